@@ -1,0 +1,837 @@
+#include "platform/db/database.h"
+
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <cstring>
+
+using namespace Firebird;
+
+namespace db {
+
+namespace {
+
+constexpr unsigned kWin1252 = 53;
+constexpr unsigned kOctets = 1;
+
+IMaster* master() {
+    static IMaster* m = fb_get_master_interface();
+    return m;
+}
+
+Error errorFrom(const IStatus* status) {
+    char buffer[2048];
+    master()->getUtilInterface()->formatStatus(buffer, sizeof buffer, const_cast<IStatus*>(status));
+    const intptr_t* vector = status->getErrors();
+    const int sqlCode = isc_sqlcode(vector);
+    const int gds = (vector && vector[0] == isc_arg_gds) ? static_cast<int>(vector[1]) : 0;
+    QString text = fromWin1252(QByteArray(buffer)).trimmed();
+    return Error(text, sqlCode, gds);
+}
+
+// One status object per call; Firebird exceptions become db::Error with the server's message.
+class Status {
+public:
+    Status() : wrapper_(master()->getStatus()) {}
+    ~Status() { wrapper_.dispose(); }
+    Status(const Status&) = delete;
+    Status& operator=(const Status&) = delete;
+    ThrowStatusWrapper* operator&() { return &wrapper_; }
+
+private:
+    ThrowStatusWrapper wrapper_;
+};
+
+template <typename F> auto guarded(F&& call) {
+    Status status;
+    try {
+        return call(&status);
+    } catch (const FbException& e) {
+        throw errorFrom(e.getStatus());
+    }
+}
+
+QByteArray dpbFor(const ConnectOptions& options, bool creating, int pageSize, bool forcedWrites) {
+    return guarded([&](ThrowStatusWrapper* st) {
+        IXpbBuilder* dpb = master()->getUtilInterface()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(st, isc_dpb_user_name, options.user.toUtf8().constData());
+        if (!options.password.isEmpty())
+            dpb->insertString(st, isc_dpb_password, options.password.toUtf8().constData());
+        dpb->insertString(st, isc_dpb_lc_ctype, "WIN1252");
+        dpb->insertInt(st, isc_dpb_sql_dialect, 3);
+        if (creating) {
+            dpb->insertString(st, isc_dpb_set_db_charset, "WIN1252");
+            dpb->insertInt(st, isc_dpb_page_size, pageSize);
+            dpb->insertInt(st, isc_dpb_force_write, forcedWrites ? 1 : 0);
+        }
+        QByteArray bytes(reinterpret_cast<const char*>(dpb->getBuffer(st)),
+                         static_cast<int>(dpb->getBufferLength(st)));
+        dpb->dispose();
+        return bytes;
+    });
+}
+
+const QDate kFirebirdEpoch(1858, 11, 17);
+
+ISC_DATE encodeDate(const QDate& d) { return static_cast<ISC_DATE>(kFirebirdEpoch.daysTo(d)); }
+QDate decodeDate(ISC_DATE d) { return kFirebirdEpoch.addDays(d); }
+// Time of day in ten-thousandths of a second.
+ISC_TIME encodeTime(const QTime& t) { return static_cast<ISC_TIME>(t.msecsSinceStartOfDay()) * 10; }
+QTime decodeTime(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(static_cast<int>(t / 10)); }
+
+std::int64_t pow10(int n) {
+    std::int64_t p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+bool isDdl(const QString& statement) {
+    static const QRegularExpression ddl(
+        QStringLiteral("^\\s*(create|alter|drop|recreate|set\\s+generator|comment|grant|revoke|declare)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return ddl.match(statement).hasMatch();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+Error::Error(const QString& message, int sqlCode, int gdsCode)
+    : std::runtime_error(message.toStdString()), message_(message), sqlCode_(sqlCode), gdsCode_(gdsCode) {}
+
+bool Error::isUniqueViolation() const { return gdsCode_ == isc_unique_key_violation || gdsCode_ == isc_no_dup; }
+bool Error::isForeignKeyViolation() const { return gdsCode_ == isc_foreign_key; }
+bool Error::isLockConflict() const {
+    return gdsCode_ == isc_lock_conflict || gdsCode_ == isc_deadlock || gdsCode_ == isc_update_conflict;
+}
+
+double Numeric::toDouble() const { return static_cast<double>(raw) / static_cast<double>(pow10(scale)); }
+
+QString Numeric::toString() const {
+    if (scale == 0)
+        return QString::number(raw);
+    const std::int64_t p = pow10(scale);
+    const bool negative = raw < 0;
+    // Work on the unsigned magnitude so the smallest int64 does not overflow.
+    const auto magnitude = negative ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+    const auto whole = magnitude / static_cast<std::uint64_t>(p);
+    const auto fraction = magnitude % static_cast<std::uint64_t>(p);
+    return QStringLiteral("%1%2.%3")
+        .arg(negative ? QStringLiteral("-") : QString())
+        .arg(whole)
+        .arg(fraction, scale, 10, QLatin1Char('0'));
+}
+
+// ---------------------------------------------------------------------------------------------
+Connection::Connection() = default;
+
+Connection::~Connection() {
+    if (attachment_) {
+        try {
+            detach();
+        } catch (const Error&) {
+            // Nothing can be reported from a destructor; the attachment is gone either way.
+            attachment_ = nullptr;
+        }
+    }
+}
+
+void Connection::attach(const ConnectOptions& options) {
+    if (attachment_)
+        throw Error(QStringLiteral("La conexión ya está abierta."));
+    const QByteArray dpb = dpbFor(options, false, 0, true);
+    attachment_ = guarded([&](ThrowStatusWrapper* st) {
+        IProvider* provider = master()->getDispatcher();
+        IAttachment* a = provider->attachDatabase(st, options.location.toUtf8().constData(),
+                                                  static_cast<unsigned>(dpb.size()),
+                                                  reinterpret_cast<const unsigned char*>(dpb.constData()));
+        provider->release();
+        return a;
+    });
+    location_ = options.location;
+}
+
+void Connection::create(const ConnectOptions& options, int pageSize, bool forcedWrites) {
+    if (attachment_)
+        throw Error(QStringLiteral("La conexión ya está abierta."));
+    const QByteArray dpb = dpbFor(options, true, pageSize, forcedWrites);
+    attachment_ = guarded([&](ThrowStatusWrapper* st) {
+        IProvider* provider = master()->getDispatcher();
+        IAttachment* a = provider->createDatabase(st, options.location.toUtf8().constData(),
+                                                  static_cast<unsigned>(dpb.size()),
+                                                  reinterpret_cast<const unsigned char*>(dpb.constData()));
+        provider->release();
+        return a;
+    });
+    location_ = options.location;
+}
+
+void Connection::executeScript(const QString& script) {
+    Transaction transaction(*this);
+    for (const QString& statement : splitScript(script)) {
+        const QString upper = statement.trimmed().toUpper();
+        if (upper == QLatin1String("COMMIT") || upper == QLatin1String("COMMIT WORK")) {
+            if (transaction.isActive())
+                transaction.commit();
+            continue;
+        }
+        // isql's own settings mean nothing here.
+        if (upper.startsWith(QLatin1String("SET ")) && !upper.startsWith(QLatin1String("SET GENERATOR")))
+            continue;
+        try {
+            Statement s(transaction, statement);
+            s.execute();
+        } catch (const Error& e) {
+            throw Error(QStringLiteral("%1\n(en: %2)").arg(e.message(), statement.left(200)), e.sqlCode(),
+                        e.gdsCode());
+        }
+        // Later statements may use what this one defined, which exists only once committed.
+        if (isDdl(statement))
+            transaction.commit();
+    }
+    if (transaction.isActive())
+        transaction.commit();
+}
+
+void Connection::detach() {
+    if (!attachment_)
+        return;
+    IAttachment* a = attachment_;
+    attachment_ = nullptr;
+    guarded([&](ThrowStatusWrapper* st) { a->detach(st); });
+}
+
+void Connection::drop() {
+    if (!attachment_)
+        return;
+    IAttachment* a = attachment_;
+    attachment_ = nullptr;
+    guarded([&](ThrowStatusWrapper* st) { a->dropDatabase(st); });
+}
+
+bool Connection::isAttached() const { return attachment_ != nullptr; }
+
+QString Connection::serverVersion() {
+    Transaction t(*this, {Isolation::ReadCommitted, true, 0});
+    return queryValue(t, QStringLiteral("select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from rdb$database"))
+        .toString();
+}
+
+// ---------------------------------------------------------------------------------------------
+Transaction::Transaction(Connection& connection, TransactionOptions options)
+    : connection_(connection), options_(options) {}
+
+Transaction::~Transaction() {
+    if (transaction_) {
+        try {
+            rollback();
+        } catch (const Error&) {
+            // The attachment may already be gone; the server rolls back what it was holding.
+            transaction_ = nullptr;
+        }
+    }
+}
+
+void Transaction::start() {
+    if (transaction_)
+        return;
+    if (!connection_.handle())
+        throw Error(QStringLiteral("No hay conexión con la base de datos."));
+    transaction_ = guarded([&](ThrowStatusWrapper* st) {
+        IXpbBuilder* tpb = master()->getUtilInterface()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0);
+        tpb->insertTag(st, options_.readOnly ? isc_tpb_read : isc_tpb_write);
+        if (options_.isolation == Isolation::ReadCommitted) {
+            tpb->insertTag(st, isc_tpb_read_committed);
+            tpb->insertTag(st, isc_tpb_rec_version);
+        } else {
+            tpb->insertTag(st, isc_tpb_concurrency);
+        }
+        if (options_.lockTimeoutSeconds > 0) {
+            tpb->insertTag(st, isc_tpb_wait);
+            tpb->insertInt(st, isc_tpb_lock_timeout, options_.lockTimeoutSeconds);
+        } else {
+            tpb->insertTag(st, isc_tpb_nowait);
+        }
+        ITransaction* t = connection_.handle()->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
+        tpb->dispose();
+        return t;
+    });
+}
+
+ITransaction* Transaction::ensureStarted() {
+    start();
+    return transaction_;
+}
+
+void Transaction::commit() {
+    if (!transaction_)
+        return;
+    guarded([&](ThrowStatusWrapper* st) { transaction_->commit(st); });
+    transaction_ = nullptr;
+}
+
+void Transaction::commitRetaining() {
+    if (!transaction_)
+        return;
+    guarded([&](ThrowStatusWrapper* st) { transaction_->commitRetaining(st); });
+}
+
+void Transaction::rollback() {
+    if (!transaction_)
+        return;
+    ITransaction* t = transaction_;
+    transaction_ = nullptr;
+    guarded([&](ThrowStatusWrapper* st) { t->rollback(st); });
+}
+
+void Transaction::rollbackRetaining() {
+    if (!transaction_)
+        return;
+    guarded([&](ThrowStatusWrapper* st) { transaction_->rollbackRetaining(st); });
+}
+
+// ---------------------------------------------------------------------------------------------
+TranslatedSql translateNamedParameters(const QString& sql) {
+    TranslatedSql out;
+    out.sql.reserve(sql.size());
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // Copy a quoted literal or identifier whole; a doubled quote stays inside it.
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == c) {
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out.sql += sql.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
+            if (j < 0)
+                j = n - 1;
+            out.sql += sql.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            qsizetype j = sql.indexOf(QLatin1String("*/"), i + 2);
+            j = j < 0 ? n - 1 : j + 1;
+            out.sql += sql.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char(':') && i + 1 < n &&
+                   (sql.at(i + 1).isLetter() || sql.at(i + 1) == QLatin1Char('_'))) {
+            qsizetype j = i + 1;
+            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_') ||
+                             sql.at(j) == QLatin1Char('$')))
+                ++j;
+            out.names.append(sql.mid(i + 1, j - i - 1).toUpper());
+            out.sql += QLatin1Char('?');
+            i = j - 1;
+        } else if (c == QLatin1Char('?')) {
+            out.names.append(QString());
+            out.sql += c;
+        } else {
+            out.sql += c;
+        }
+    }
+    return out;
+}
+
+QStringList splitScript(const QString& script) {
+    QStringList statements;
+    QString terminator = QStringLiteral(";");
+    QString current;
+    const qsizetype n = script.size();
+    static const QRegularExpression setTerm(QStringLiteral("^\\s*SET\\s+TERM\\s+(\\S+)\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    auto flush = [&]() {
+        const QString s = current.trimmed();
+        current.clear();
+        if (s.isEmpty())
+            return;
+        const auto m = setTerm.match(s);
+        if (m.hasMatch()) {
+            terminator = m.captured(1);
+            return;
+        }
+        statements.append(s);
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = script.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            qsizetype j = script.indexOf(c, i + 1);
+            while (j >= 0 && j + 1 < n && script.at(j + 1) == c)
+                j = script.indexOf(c, j + 2);
+            if (j < 0)
+                j = n - 1;
+            current += script.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char('-') && i + 1 < n && script.at(i + 1) == QLatin1Char('-')) {
+            qsizetype j = script.indexOf(QLatin1Char('\n'), i);
+            if (j < 0)
+                j = n - 1;
+            current += QLatin1Char('\n');
+            i = j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && script.at(i + 1) == QLatin1Char('*')) {
+            qsizetype j = script.indexOf(QLatin1String("*/"), i + 2);
+            i = j < 0 ? n - 1 : j + 1;
+            current += QLatin1Char(' ');
+        } else if (script.mid(i, terminator.size()) == terminator) {
+            flush();
+            i += terminator.size() - 1;
+        } else {
+            current += c;
+        }
+    }
+    flush();
+    return statements;
+}
+
+// ---------------------------------------------------------------------------------------------
+Statement::Statement(Transaction& transaction, const QString& sql) : transaction_(transaction), sql_(sql) {
+    prepare();
+}
+
+Statement::~Statement() {
+    close();
+    if (inMeta_)
+        inMeta_->release();
+    if (outMeta_)
+        outMeta_->release();
+    if (statement_) {
+        try {
+            guarded([&](ThrowStatusWrapper* st) { statement_->free(st); });
+        } catch (const Error&) {
+            // The attachment is gone; the server freed the statement with it.
+        }
+    }
+}
+
+void Statement::prepare() {
+    const TranslatedSql translated = translateNamedParameters(sql_);
+    names_ = translated.names;
+    inputs_.assign(static_cast<std::size_t>(names_.size()), QVariant());
+    const QByteArray text = toWin1252(translated.sql);
+    ITransaction* t = transaction_.ensureStarted();
+    guarded([&](ThrowStatusWrapper* st) {
+        statement_ = transaction_.connection().handle()->prepare(st, t, static_cast<unsigned>(text.size()),
+                                                                 text.constData(), 3,
+                                                                 IStatement::PREPARE_PREFETCH_METADATA);
+        outMeta_ = statement_->getOutputMetadata(st);
+        const unsigned count = outMeta_->getCount(st);
+        columns_.resize(count);
+        for (unsigned i = 0; i < count; ++i) {
+            ColumnInfo& c = columns_[i];
+            c.name = QString::fromUtf8(outMeta_->getAlias(st, i)).trimmed().toUpper();
+            c.relation = QString::fromUtf8(outMeta_->getRelation(st, i)).trimmed();
+            c.field = QString::fromUtf8(outMeta_->getField(st, i)).trimmed();
+            c.sqlType = static_cast<int>(outMeta_->getType(st, i));
+            c.subType = outMeta_->getSubType(st, i);
+            c.scale = -outMeta_->getScale(st, i);
+            c.length = static_cast<int>(outMeta_->getLength(st, i));
+            c.nullable = outMeta_->isNullable(st, i);
+        }
+        outBuffer_.assign(outMeta_->getMessageLength(st), 0);
+    });
+    row_.assign(columns_.size(), QVariant());
+}
+
+void Statement::bind(const QString& name, const QVariant& value) {
+    const QString upper = name.startsWith(QLatin1Char(':')) ? name.mid(1).toUpper() : name.toUpper();
+    bool found = false;
+    for (qsizetype i = 0; i < names_.size(); ++i) {
+        if (names_.at(i) == upper) {
+            inputs_[static_cast<std::size_t>(i)] = value;
+            found = true;
+        }
+    }
+    if (!found)
+        throw Error(QStringLiteral("La consulta no tiene el parámetro %1.").arg(name));
+}
+
+void Statement::bind(int position, const QVariant& value) {
+    if (position < 0 || static_cast<std::size_t>(position) >= inputs_.size())
+        throw Error(QStringLiteral("La consulta no tiene el parámetro número %1.").arg(position + 1));
+    inputs_[static_cast<std::size_t>(position)] = value;
+}
+
+void Statement::clearBindings() { std::fill(inputs_.begin(), inputs_.end(), QVariant()); }
+
+void Statement::writeInputs() {
+    if (inMeta_) {
+        inMeta_->release();
+        inMeta_ = nullptr;
+    }
+    if (inputs_.empty())
+        return;
+    ITransaction* t = transaction_.ensureStarted();
+    IAttachment* att = transaction_.connection().handle();
+    guarded([&](ThrowStatusWrapper* st) {
+        IMessageMetadata* serverMeta = statement_->getInputMetadata(st);
+        IMetadataBuilder* builder = serverMeta->getBuilder(st);
+        // Text travels in its own length so the server, not the client, decides what fits.
+        std::vector<QByteArray> texts(inputs_.size());
+        for (unsigned i = 0; i < inputs_.size(); ++i) {
+            const QVariant& v = inputs_[i];
+            const unsigned serverType = serverMeta->getType(st, i);
+            if (!v.isValid() || v.isNull() || serverType == SQL_BLOB)
+                continue;
+            switch (v.metaType().id()) {
+            case QMetaType::QString: {
+                texts[i] = toWin1252(v.toString());
+                builder->setType(st, i, SQL_VARYING);
+                builder->setLength(st, i, static_cast<unsigned>(std::max<qsizetype>(texts[i].size(), 1)));
+                builder->setCharSet(st, i, kWin1252);
+                break;
+            }
+            case QMetaType::QByteArray:
+                texts[i] = v.toByteArray();
+                builder->setType(st, i, SQL_VARYING);
+                builder->setLength(st, i, static_cast<unsigned>(std::max<qsizetype>(texts[i].size(), 1)));
+                builder->setCharSet(st, i, kOctets);
+                break;
+            case QMetaType::Bool:
+                if (serverType == SQL_BOOLEAN)
+                    break;
+                [[fallthrough]];
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                builder->setType(st, i, SQL_INT64);
+                builder->setLength(st, i, sizeof(ISC_INT64));
+                builder->setScale(st, i, 0);
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                builder->setType(st, i, SQL_DOUBLE);
+                builder->setLength(st, i, sizeof(double));
+                builder->setScale(st, i, 0);
+                break;
+            case QMetaType::QDate:
+                builder->setType(st, i, SQL_TYPE_DATE);
+                builder->setLength(st, i, sizeof(ISC_DATE));
+                break;
+            case QMetaType::QTime:
+                builder->setType(st, i, SQL_TYPE_TIME);
+                builder->setLength(st, i, sizeof(ISC_TIME));
+                break;
+            case QMetaType::QDateTime:
+                builder->setType(st, i, SQL_TIMESTAMP);
+                builder->setLength(st, i, sizeof(ISC_TIMESTAMP));
+                break;
+            default:
+                if (v.canConvert<Numeric>()) {
+                    const auto num = v.value<Numeric>();
+                    builder->setType(st, i, SQL_INT64);
+                    builder->setLength(st, i, sizeof(ISC_INT64));
+                    builder->setScale(st, i, -num.scale);
+                } else {
+                    throw Error(QStringLiteral("Tipo de valor no admitido en el parámetro %1.").arg(i + 1));
+                }
+            }
+        }
+        inMeta_ = builder->getMetadata(st);
+        builder->release();
+        serverMeta->release();
+
+        inBuffer_.assign(inMeta_->getMessageLength(st), 0);
+        unsigned char* buf = inBuffer_.data();
+        for (unsigned i = 0; i < inputs_.size(); ++i) {
+            const QVariant& v = inputs_[i];
+            auto* nullFlag = reinterpret_cast<short*>(buf + inMeta_->getNullOffset(st, i));
+            unsigned char* data = buf + inMeta_->getOffset(st, i);
+            if (!v.isValid() || v.isNull()) {
+                *nullFlag = -1;
+                continue;
+            }
+            *nullFlag = 0;
+            const unsigned type = inMeta_->getType(st, i);
+            switch (type) {
+            case SQL_VARYING: {
+                const auto len = static_cast<unsigned short>(texts[i].size());
+                std::memcpy(data, &len, sizeof len);
+                std::memcpy(data + sizeof len, texts[i].constData(), len);
+                break;
+            }
+            case SQL_INT64: {
+                ISC_INT64 raw = 0;
+                if (v.canConvert<Numeric>() && v.metaType() == QMetaType::fromType<Numeric>())
+                    raw = v.value<Numeric>().raw;
+                else
+                    raw = v.toLongLong();
+                std::memcpy(data, &raw, sizeof raw);
+                break;
+            }
+            case SQL_DOUBLE: {
+                const double d = v.toDouble();
+                if (!std::isfinite(d))
+                    throw Error(QStringLiteral("El valor numérico del parámetro %1 no es válido.").arg(i + 1));
+                std::memcpy(data, &d, sizeof d);
+                break;
+            }
+            case SQL_BOOLEAN: {
+                const unsigned char b = v.toBool() ? 1 : 0;
+                *data = b;
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                const ISC_DATE d = encodeDate(v.toDate());
+                std::memcpy(data, &d, sizeof d);
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                const ISC_TIME t2 = encodeTime(v.toTime());
+                std::memcpy(data, &t2, sizeof t2);
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                const QDateTime dt = v.toDateTime();
+                ISC_TIMESTAMP ts{encodeDate(dt.date()), encodeTime(dt.time())};
+                std::memcpy(data, &ts, sizeof ts);
+                break;
+            }
+            case SQL_BLOB: {
+                const QByteArray bytes = v.metaType().id() == QMetaType::QString ? toWin1252(v.toString())
+                                                                                   : v.toByteArray();
+                ISC_QUAD id{};
+                IBlob* blob = att->createBlob(st, t, &id, 0, nullptr);
+                constexpr int kSegment = 32 * 1024;
+                for (qsizetype off = 0; off < bytes.size(); off += kSegment) {
+                    const auto len = static_cast<unsigned>(std::min<qsizetype>(kSegment, bytes.size() - off));
+                    blob->putSegment(st, len, bytes.constData() + off);
+                }
+                blob->close(st);
+                std::memcpy(data, &id, sizeof id);
+                break;
+            }
+            default:
+                throw Error(QStringLiteral("Tipo de valor no admitido en el parámetro %1.").arg(i + 1));
+            }
+        }
+    });
+}
+
+void Statement::execute() {
+    close();
+    writeInputs();
+    ITransaction* t = transaction_.ensureStarted();
+    guarded([&](ThrowStatusWrapper* st) {
+        statement_->execute(st, t, inMeta_, inputs_.empty() ? nullptr : inBuffer_.data(),
+                            columns_.empty() ? nullptr : outMeta_, columns_.empty() ? nullptr : outBuffer_.data());
+    });
+    if (!columns_.empty())
+        decodeRow();
+}
+
+void Statement::open() {
+    close();
+    writeInputs();
+    ITransaction* t = transaction_.ensureStarted();
+    cursor_ = guarded([&](ThrowStatusWrapper* st) {
+        return statement_->openCursor(st, t, inMeta_, inputs_.empty() ? nullptr : inBuffer_.data(), outMeta_, 0);
+    });
+}
+
+bool Statement::next() {
+    if (!cursor_)
+        return false;
+    const int result = guarded([&](ThrowStatusWrapper* st) { return cursor_->fetchNext(st, outBuffer_.data()); });
+    if (result != IStatus::RESULT_OK) {
+        close();
+        return false;
+    }
+    decodeRow();
+    return true;
+}
+
+void Statement::close() {
+    if (!cursor_)
+        return;
+    IResultSet* c = cursor_;
+    cursor_ = nullptr;
+    try {
+        guarded([&](ThrowStatusWrapper* st) { c->close(st); });
+    } catch (const Error&) {
+        // A cursor whose transaction ended is already closed on the server.
+        c->release();
+    }
+}
+
+void Statement::decodeRow() {
+    ITransaction* t = transaction_.handle();
+    IAttachment* att = transaction_.connection().handle();
+    guarded([&](ThrowStatusWrapper* st) {
+        const unsigned char* buf = outBuffer_.data();
+        for (unsigned i = 0; i < columns_.size(); ++i) {
+            const ColumnInfo& c = columns_[i];
+            const auto* nullFlag = reinterpret_cast<const short*>(buf + outMeta_->getNullOffset(st, i));
+            const unsigned char* data = buf + outMeta_->getOffset(st, i);
+            if (*nullFlag) {
+                row_[i] = QVariant();
+                continue;
+            }
+            const unsigned charSet = outMeta_->getCharSet(st, i);
+            auto integer = [&](std::int64_t raw) {
+                if (c.scale > 0)
+                    row_[i] = QVariant::fromValue(Numeric{raw, c.scale});
+                else if (c.sqlType == SQL_INT64)
+                    row_[i] = QVariant(static_cast<qlonglong>(raw));
+                else
+                    row_[i] = QVariant(static_cast<int>(raw));
+            };
+            switch (c.sqlType) {
+            case SQL_TEXT: {
+                QByteArray bytes(reinterpret_cast<const char*>(data), c.length);
+                if (charSet == kOctets) {
+                    row_[i] = bytes;
+                } else {
+                    while (!bytes.isEmpty() && bytes.back() == ' ')
+                        bytes.chop(1);
+                    row_[i] = fromWin1252(bytes);
+                }
+                break;
+            }
+            case SQL_VARYING: {
+                unsigned short len = 0;
+                std::memcpy(&len, data, sizeof len);
+                QByteArray bytes(reinterpret_cast<const char*>(data + sizeof len), len);
+                row_[i] = charSet == kOctets ? QVariant(bytes) : QVariant(fromWin1252(bytes));
+                break;
+            }
+            case SQL_SHORT: {
+                short v = 0;
+                std::memcpy(&v, data, sizeof v);
+                integer(v);
+                break;
+            }
+            case SQL_LONG: {
+                ISC_LONG v = 0;
+                std::memcpy(&v, data, sizeof v);
+                integer(v);
+                break;
+            }
+            case SQL_INT64: {
+                ISC_INT64 v = 0;
+                std::memcpy(&v, data, sizeof v);
+                integer(v);
+                break;
+            }
+            case SQL_FLOAT: {
+                float v = 0;
+                std::memcpy(&v, data, sizeof v);
+                row_[i] = static_cast<double>(v);
+                break;
+            }
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT: {
+                double v = 0;
+                std::memcpy(&v, data, sizeof v);
+                row_[i] = v;
+                break;
+            }
+            case SQL_BOOLEAN:
+                row_[i] = *data != 0;
+                break;
+            case SQL_TYPE_DATE: {
+                ISC_DATE v = 0;
+                std::memcpy(&v, data, sizeof v);
+                row_[i] = decodeDate(v);
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                ISC_TIME v = 0;
+                std::memcpy(&v, data, sizeof v);
+                row_[i] = decodeTime(v);
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                ISC_TIMESTAMP v{};
+                std::memcpy(&v, data, sizeof v);
+                row_[i] = QDateTime(decodeDate(v.timestamp_date), decodeTime(v.timestamp_time));
+                break;
+            }
+            case SQL_BLOB: {
+                ISC_QUAD id{};
+                std::memcpy(&id, data, sizeof id);
+                IBlob* blob = att->openBlob(st, t, &id, 0, nullptr);
+                QByteArray bytes;
+                char chunk[32 * 1024];
+                for (;;) {
+                    unsigned got = 0;
+                    const int r = blob->getSegment(st, sizeof chunk, chunk, &got);
+                    if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
+                        bytes.append(chunk, static_cast<qsizetype>(got));
+                    else
+                        break;
+                }
+                blob->close(st);
+                row_[i] = c.subType == 1 ? QVariant(fromWin1252(bytes)) : QVariant(bytes);
+                break;
+            }
+            default:
+                row_[i] = QVariant();
+            }
+        }
+    });
+}
+
+int Statement::columnCount() const { return static_cast<int>(columns_.size()); }
+
+const ColumnInfo& Statement::column(int index) const { return columns_.at(static_cast<std::size_t>(index)); }
+
+int Statement::columnIndex(const QString& name) const {
+    const QString upper = name.toUpper();
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].name == upper)
+            return static_cast<int>(i);
+    return -1;
+}
+
+QVariant Statement::value(int index) const { return row_.at(static_cast<std::size_t>(index)); }
+
+QVariant Statement::value(const QString& name) const {
+    const int i = columnIndex(name);
+    if (i < 0)
+        throw Error(QStringLiteral("La consulta no tiene la columna %1.").arg(name));
+    return row_[static_cast<std::size_t>(i)];
+}
+
+bool Statement::isNull(int index) const { return row_.at(static_cast<std::size_t>(index)).isNull(); }
+
+qint64 Statement::affectedRows() const {
+    return guarded([&](ThrowStatusWrapper* st) { return static_cast<qint64>(statement_->getAffectedRecords(st)); });
+}
+
+std::vector<std::vector<QVariant>> Statement::fetchAll() {
+    std::vector<std::vector<QVariant>> rows;
+    while (next())
+        rows.push_back(row_);
+    return rows;
+}
+
+QVariant queryValue(Transaction& transaction, const QString& sql,
+                    const std::vector<std::pair<QString, QVariant>>& params) {
+    Statement s(transaction, sql);
+    for (const auto& [name, value] : params)
+        s.bind(name, value);
+    s.open();
+    QVariant result;
+    if (s.next())
+        result = s.value(0);
+    s.close();
+    return result;
+}
+
+} // namespace db

@@ -1,0 +1,73 @@
+#include "platform/db/database.h"
+
+#include <array>
+
+namespace db {
+
+namespace {
+
+// WIN1252 differs from Latin-1 only in 0x80-0x9F. The five holes of the code page are read as the
+// C1 control of the same number, as Windows does, and never written.
+constexpr std::array<char16_t, 32> kHighHalf = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+bool isHole(char16_t unit) {
+    return unit == 0x81 || unit == 0x8D || unit == 0x8F || unit == 0x90 || unit == 0x9D;
+}
+
+// The byte for one UTF-16 unit, or -1 when WIN1252 has none.
+int byteFor(char16_t unit) {
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
+        return unit;
+    for (std::size_t i = 0; i < kHighHalf.size(); ++i)
+        if (kHighHalf[i] == unit && !isHole(unit))
+            return static_cast<int>(0x80 + i);
+    return -1;
+}
+
+} // namespace
+
+bool fitsWin1252(const QString& text, QChar* offending) {
+    for (QChar c : text) {
+        if (byteFor(c.unicode()) < 0) {
+            if (offending)
+                *offending = c;
+            return false;
+        }
+    }
+    return true;
+}
+
+QByteArray toWin1252(const QString& text) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int b = byteFor(text.at(i).unicode());
+        if (b < 0) {
+            // Show the whole character, not half of a surrogate pair.
+            QString shown = text.mid(i, text.at(i).isHighSurrogate() ? 2 : 1);
+            throw Error(QStringLiteral("El texto contiene el carácter \"%1\", que la base de datos no "
+                                       "puede guardar. Quítelo o reemplácelo e intente de nuevo.")
+                            .arg(shown));
+        }
+        bytes.append(static_cast<char>(b));
+    }
+    return bytes;
+}
+
+QString fromWin1252(const QByteArray& bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 0x80 && b <= 0x9F)
+            text.append(QChar(kHighHalf[b - 0x80]));
+        else
+            text.append(QChar(b));
+    }
+    return text;
+}
+
+} // namespace db

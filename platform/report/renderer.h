@@ -1,0 +1,57 @@
+#pragma once
+
+// Fills a layout with datasets and report variables and lays the result out on pages: the
+// body flows from page to page, the layout's header is drawn at the top of every page and its
+// footer (by default "Página N de M") at the bottom.
+
+#include "platform/report/dataset.h"
+#include "platform/report/layout.h"
+
+#include <QString>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QPagedPaintDevice;
+class QPainter;
+class QPrinter;
+class QWidget;
+
+namespace report {
+
+// Answers the value of a report variable by its name; empty text when there is none.
+using VariableLookup = std::function<QString(const QString& name)>;
+
+class Renderer {
+public:
+    explicit Renderer(Layout layout);
+
+    // A dataset the layout lists with the section {{#name}}...{{/name}}. Not owned: it must
+    // outlive the rendering.
+    void addDataset(const QString& name, const Dataset& dataset);
+    void setVariables(VariableLookup lookup);
+
+    // The body as filled in, before it is laid out on pages.
+    QString bodyHtml() const;
+
+    // Each of these fills the layout first and throws report::Error when that or the output
+    // fails. They return the number of pages of the report.
+    int exportPdf(const QString& filePath) const;
+    // On the layout's page settings, only the printer's page range when it has one.
+    int print(QPrinter& printer) const;
+    // A modal preview with zoom, page setup and print; returns when it is closed.
+    void preview(QWidget* parent = nullptr) const;
+
+private:
+    struct Filled;
+    Filled fill() const;
+    int paint(const Filled& filled, QPagedPaintDevice& device, QPainter& painter, int fromPage,
+              int toPage) const;
+
+    Layout layout_;
+    std::vector<std::pair<QString, const Dataset*>> datasets_;
+    VariableLookup variables_;
+};
+
+} // namespace report

@@ -1,0 +1,41 @@
+# Shared by the run and test commands: install what is missing, then build.
+set -euo pipefail
+VELTRAX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+VELTRAX_BUILD=${VELTRAX_BUILD:-$VELTRAX_ROOT/build}
+
+VELTRAX_PACKAGES=(
+  g++ cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-translations-l10n libgl-dev
+  firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
+  libsodium-dev libbenchmark-dev libmuparser-dev libkainjow-mustache-dev
+  libgsf-1-dev libfreexl-dev poppler-utils
+)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_packages() {
+  local missing=()
+  for p in "${VELTRAX_PACKAGES[@]}" "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Instalando paquetes: ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+build_project() {
+  local werror=${VELTRAX_WERROR:-OFF}
+  if [ ! -f "$VELTRAX_BUILD/build.ninja" ]; then
+    cmake -S "$VELTRAX_ROOT" -B "$VELTRAX_BUILD" -G Ninja \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+      -DVELTRAX_WERROR="$werror"
+  else
+    cmake "$VELTRAX_BUILD" -DVELTRAX_WERROR="$werror" > /dev/null
+  fi
+  cmake --build "$VELTRAX_BUILD"
+}

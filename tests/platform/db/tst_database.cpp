@@ -1,0 +1,169 @@
+// The Firebird layer against a real engine: every column type survives a round trip, text the
+// database cannot hold never reaches it, and a commit is seen at once by another attachment.
+#include "tests/support/testdatabase.h"
+
+#include <QtTest>
+
+using testsupport::TestDatabase;
+
+class TestDatabaseLayer : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTripOfEveryType_data();
+    void roundTripOfEveryType();
+    void textOutsideWin1252IsRefusedAndNothingWritten();
+    void exactAmountsStayExact();
+    void commitIsSeenBySecondAttachment();
+    void serverMessageReachesCaller();
+    void rollbackLeavesNothing();
+    void serverVersion();
+
+private:
+    void makeTypesTable(TestDatabase& db);
+};
+
+void TestDatabaseLayer::makeTypesTable(TestDatabase& db) {
+    db.exec(QStringLiteral("create table tipos (id integer not null primary key, s smallint, i integer, b bigint,"
+                           " n numeric(18,4), d double precision, f date, h time, fh timestamp,"
+                           " t varchar(40), c char(10), foto blob sub_type 0, nota blob sub_type 1)"));
+}
+
+void TestDatabaseLayer::roundTripOfEveryType_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("smallint") << "s" << QVariant(-32000) << QVariant(-32000);
+    QTest::newRow("integer") << "i" << QVariant(2147483647) << QVariant(2147483647);
+    QTest::newRow("bigint") << "b" << QVariant(qlonglong(9000000000000LL)) << QVariant(qlonglong(9000000000000LL));
+    QTest::newRow("numeric from Numeric")
+        << "n" << QVariant::fromValue(db::Numeric{123456789, 4}) << QVariant::fromValue(db::Numeric{123456789, 4});
+    QTest::newRow("numeric from double") << "n" << QVariant(1234.5678) << QVariant::fromValue(db::Numeric{12345678, 4});
+    QTest::newRow("numeric from text") << "n" << QVariant(QStringLiteral("-0.5")) << QVariant::fromValue(db::Numeric{-5000, 4});
+    QTest::newRow("double") << "d" << QVariant(0.1) << QVariant(0.1);
+    QTest::newRow("date") << "f" << QVariant(QDate(2026, 2, 28)) << QVariant(QDate(2026, 2, 28));
+    QTest::newRow("old date") << "f" << QVariant(QDate(1850, 1, 1)) << QVariant(QDate(1850, 1, 1));
+    QTest::newRow("time") << "h" << QVariant(QTime(13, 45, 7, 250)) << QVariant(QTime(13, 45, 7, 250));
+    QTest::newRow("timestamp") << "fh" << QVariant(QDateTime(QDate(2026, 12, 14), QTime(8, 0)))
+                               << QVariant(QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
+    const QString spanish = QString::fromUtf8("Cálculo Año ñ €");
+    QTest::newRow("varchar win1252") << "t" << QVariant(spanish) << QVariant(spanish);
+    QTest::newRow("char padding trimmed") << "c" << QVariant(QStringLiteral("AB")) << QVariant(QStringLiteral("AB"));
+    QByteArray picture(100000, '\0');
+    for (int i = 0; i < picture.size(); ++i)
+        picture[i] = static_cast<char>(i * 7);
+    QTest::newRow("binary blob") << "foto" << QVariant(picture) << QVariant(picture);
+    QTest::newRow("text blob") << "nota" << QVariant(spanish) << QVariant(spanish);
+    QTest::newRow("null") << "t" << QVariant() << QVariant();
+}
+
+void TestDatabaseLayer::roundTripOfEveryType() {
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, expected);
+    TestDatabase db;
+    makeTypesTable(db);
+    db.exec(QStringLiteral("insert into tipos (id, %1) values (1, :v)").arg(column), {{"v", value}});
+
+    db::Connection other;
+    other.attach(db.options());
+    db::Transaction t(other, {db::Isolation::ReadCommitted, true, 0});
+    const QVariant read = db::queryValue(t, QStringLiteral("select %1 from tipos where id = :id").arg(column), {{"id", 1}});
+    QCOMPARE(read.isNull(), expected.isNull());
+    if (!expected.isNull()) {
+        QCOMPARE(read.metaType(), expected.metaType());
+        if (expected.metaType() == QMetaType::fromType<db::Numeric>())
+            QCOMPARE(read.value<db::Numeric>(), expected.value<db::Numeric>());
+        else
+            QCOMPARE(read, expected);
+    }
+}
+
+void TestDatabaseLayer::textOutsideWin1252IsRefusedAndNothingWritten() {
+    TestDatabase db;
+    makeTypesTable(db);
+    try {
+        db.exec(QStringLiteral("insert into tipos (id, t) values (1, :t)"), {{"t", QString::fromUtf8("Señal ✓")}});
+        QFAIL("the text should have been refused");
+    } catch (const db::Error& e) {
+        QVERIFY(e.message().contains(QStringLiteral("no puede guardar")));
+    }
+    db::Transaction t(db.connection());
+    QCOMPARE(db::queryValue(t, QStringLiteral("select count(*) from tipos")).toInt(), 0);
+}
+
+void TestDatabaseLayer::exactAmountsStayExact() {
+    TestDatabase db;
+    makeTypesTable(db);
+    // Three amounts whose binary floating-point sum is not exact.
+    db.exec(QStringLiteral("insert into tipos (id, n) values (1, :n)"), {{"n", QVariant::fromValue(db::Numeric{1, 4})}});
+    db.exec(QStringLiteral("insert into tipos (id, n) values (2, :n)"), {{"n", QVariant::fromValue(db::Numeric{2, 4})}});
+    db.exec(QStringLiteral("insert into tipos (id, n) values (3, :n)"),
+            {{"n", QVariant::fromValue(db::Numeric{999999999999, 4})}});
+    db::Transaction t(db.connection());
+    const auto sum = db::queryValue(t, QStringLiteral("select sum(n) from tipos")).value<db::Numeric>();
+    QCOMPARE(sum.toString(), QStringLiteral("100000000.0002"));
+}
+
+void TestDatabaseLayer::commitIsSeenBySecondAttachment() {
+    TestDatabase db;
+    makeTypesTable(db);
+    db::Connection other;
+    other.attach(db.options());
+    db::Transaction reader(other, {db::Isolation::ReadCommitted, true, 0});
+    QCOMPARE(db::queryValue(reader, QStringLiteral("select count(*) from tipos")).toInt(), 0);
+
+    db::Transaction writer(db.connection());
+    db::Statement insert(writer, QStringLiteral("insert into tipos (id, t) values (:id, :t)"));
+    insert.bind("id", 7);
+    insert.bind("t", QStringLiteral("visible"));
+    insert.execute();
+    QCOMPARE(insert.affectedRows(), 1);
+    QCOMPARE(db::queryValue(reader, QStringLiteral("select count(*) from tipos")).toInt(), 0);
+    writer.commit();
+    // The reader's transaction is still the same one: read committed sees the row at once.
+    QCOMPARE(db::queryValue(reader, QStringLiteral("select t from tipos where id = 7")).toString(),
+             QStringLiteral("visible"));
+}
+
+void TestDatabaseLayer::serverMessageReachesCaller() {
+    TestDatabase db;
+    makeTypesTable(db);
+    db.exec(QStringLiteral("insert into tipos (id) values (1)"));
+    try {
+        db.exec(QStringLiteral("insert into tipos (id) values (1)"));
+        QFAIL("a duplicate key must fail");
+    } catch (const db::Error& e) {
+        QVERIFY(e.isUniqueViolation());
+        QVERIFY2(e.message().contains(QStringLiteral("PRIMARY")) || e.message().contains(QStringLiteral("unique")),
+                 qPrintable(e.message()));
+    }
+    try {
+        db::Transaction t(db.connection());
+        db::Statement s(t, QStringLiteral("select no_such_column from tipos"));
+        QFAIL("an unknown column must fail");
+    } catch (const db::Error& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("NO_SUCH_COLUMN")), qPrintable(e.message()));
+    }
+}
+
+void TestDatabaseLayer::rollbackLeavesNothing() {
+    TestDatabase db;
+    makeTypesTable(db);
+    {
+        db::Transaction t(db.connection());
+        db::Statement s(t, QStringLiteral("insert into tipos (id) values (1)"));
+        s.execute();
+        // Leaving the scope without commit rolls back.
+    }
+    db::Transaction t(db.connection());
+    QCOMPARE(db::queryValue(t, QStringLiteral("select count(*) from tipos")).toInt(), 0);
+}
+
+void TestDatabaseLayer::serverVersion() {
+    TestDatabase db;
+    const QString version = db.connection().serverVersion();
+    QVERIFY2(version.startsWith(QStringLiteral("3.")), qPrintable(version));
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseLayer)
+#include "tst_database.moc"

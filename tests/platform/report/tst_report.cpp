@@ -1,0 +1,431 @@
+#include "platform/report/renderer.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using report::Error;
+using report::Layout;
+using report::Renderer;
+using report::RowsDataset;
+
+namespace {
+
+const QString kLayouts = QStringLiteral(REPORT_LAYOUTS_DIR);
+
+// The text of every page of a PDF, as poppler reads it back.
+QStringList pdfPages(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+        qWarning() << "pdftotext failed:" << process.errorString() << process.readAllStandardError();
+        return {};
+    }
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) {
+        pages.removeLast();
+    }
+    return pages;
+}
+
+QString pdfInfo(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {path});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString variable(const QString& name) {
+    static const QHash<QString, QString> values{
+        {"FECHA_DESDE", "01/03/2024"}, {"FECHA_HASTA", "31/03/2024"}, {"GRAN_TOTAL", "59,362.50"}};
+    return values.value(name);
+}
+
+// Payments of three employees: the first two with enough lines to fill more than one page,
+// the third with none.
+struct Payments {
+    RowsDataset employees{{"ID", "cod_interno", "nombres", "primer_apellido", "segundo_apellido"}};
+    RowsDataset lines{{"idEmpleado", "Item", "Concepto", "ImporteRemuneracion", "ImporteDescuento"}};
+
+    Payments() {
+        employees.appendRow({"7", "E-007", "Ana", "Mora", "Solís"});
+        employees.appendRow({"12", "E-012", "Luis", "Quirós", "Vega"});
+        employees.appendRow({"30", "E-030", "Eva", "Rojas", "Ulate"});
+        // Rows of both employees interleaved, as a table filled in another order would hold them.
+        for (int i = 1; i <= 30; ++i) {
+            lines.appendRow({"7", QString::number(i), QString("Concepto Ana %1").arg(i, 2, 10, QChar('0')),
+                             "1,000.00", ""});
+            if (i <= 25) {
+                lines.appendRow({"12", QString::number(i),
+                                 QString("Concepto Luis %1").arg(i, 2, 10, QChar('0')), "", "25.50"});
+            }
+        }
+        employees.addDetail("pagos", lines, "ID", "idEmpleado");
+    }
+
+    Renderer renderer() const {
+        Renderer renderer(Layout::load("pagosEmpleados.lrf", kLayouts));
+        renderer.addDataset("empleados", employees);
+        renderer.setVariables(variable);
+        return renderer;
+    }
+};
+
+} // namespace
+
+class TstReport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pdfShowsVariablesMastersWithTheirDetailsAndTotal();
+    void everyPageHasHeaderAndPageNumber();
+    void footerOfTheLayoutReplacesPageNumbers();
+    void fillingLooksUpColumnsThenVariables();
+    void detailRowsSeeTheirMasterRow();
+    void imagesAreFoundBesideTheLayout();
+    void detailKeyMustBeAField();
+    void pageSettings_data();
+    void pageSettings();
+    void pdfHasThePageSizeOfTheLayout();
+    void outputErrors();
+    void layoutErrors_data();
+    void layoutErrors();
+    void printerPrintsItsPageRange();
+    void previewShowsEveryPage();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TstReport::pdfShowsVariablesMastersWithTheirDetailsAndTotal() {
+    Payments payments;
+    const Renderer renderer = payments.renderer();
+    const QString pdf = dir_.filePath("pagos.pdf");
+    QVERIFY(renderer.exportPdf(pdf) >= 2);
+
+    const QString text = pdfPages(pdf).join(u'\n');
+    QVERIFY2(text.contains("Del 01/03/2024 al 31/03/2024"), qPrintable(text));
+    QVERIFY(text.contains("Total general: 59,362.50"));
+    QCOMPARE(text.count("1,000.00"), 30);
+    QCOMPARE(text.count("25.50"), 25);
+
+    // Each employee's lines stand between his heading and the next one, and no others.
+    const qsizetype ana = text.indexOf("E-007 Mora Solís, Ana");
+    const qsizetype luis = text.indexOf("E-012 Quirós Vega, Luis");
+    const qsizetype eva = text.indexOf("E-030 Rojas Ulate, Eva");
+    QVERIFY(ana >= 0 && ana < luis && luis < eva);
+    for (int i = 1; i <= 30; ++i) {
+        const qsizetype line = text.indexOf(QString("Concepto Ana %1").arg(i, 2, 10, QChar('0')));
+        QVERIFY2(line > ana && line < luis, qPrintable(QString("line %1 of Ana").arg(i)));
+    }
+    for (int i = 1; i <= 25; ++i) {
+        const qsizetype line = text.indexOf(QString("Concepto Luis %1").arg(i, 2, 10, QChar('0')));
+        QVERIFY2(line > luis && line < eva, qPrintable(QString("line %1 of Luis").arg(i)));
+    }
+    QVERIFY(text.indexOf("Sin pagos en el período.") > eva);
+    QCOMPARE(text.count("Sin pagos en el período."), 1);
+}
+
+void TstReport::everyPageHasHeaderAndPageNumber() {
+    Payments payments;
+    const Renderer renderer = payments.renderer();
+    const QString pdf = dir_.filePath("paginas.pdf");
+    const int count = renderer.exportPdf(pdf);
+
+    const QStringList pages = pdfPages(pdf);
+    QCOMPARE(pages.size(), count);
+    QVERIFY(count >= 2);
+    for (int page = 1; page <= count; ++page) {
+        const QString& text = pages[page - 1];
+        QVERIFY2(text.contains("Reporte de Pagos a Empleados"), qPrintable(QString("page %1").arg(page)));
+        QVERIFY2(text.contains("Del 01/03/2024 al 31/03/2024"), qPrintable(QString("page %1").arg(page)));
+        QVERIFY2(text.contains(QString("Página %1 de %2").arg(page).arg(count)), qPrintable(text));
+    }
+    // A table broken across pages repeats its column headings above its rows on the next page.
+    for (const QString& text : pages) {
+        const qsizetype firstLine = text.indexOf(QRegularExpression("Concepto (Ana|Luis) \\d\\d"));
+        if (firstLine >= 0) {
+            QVERIFY2(text.indexOf("Código") >= 0 && text.indexOf("Código") < firstLine, qPrintable(text));
+        }
+    }
+}
+
+void TstReport::footerOfTheLayoutReplacesPageNumbers() {
+    const QString text = "<html><body>\n"
+                         "<footer><p>Hoja {{pagina}}/{{paginas}} del {{FECHA_DESDE}}</p></footer>\n"
+                         "<p>Primera</p>\n"
+                         "<p style=\"page-break-before: always\">Segunda</p>\n"
+                         "</body></html>\n";
+    Renderer renderer(Layout::fromText(text, "pie.lrf"));
+    renderer.setVariables(variable);
+    const QString pdf = dir_.filePath("pie.pdf");
+    QCOMPARE(renderer.exportPdf(pdf), 2);
+    const QStringList pages = pdfPages(pdf);
+    QCOMPARE(pages.size(), 2);
+    QVERIFY(pages[0].contains("Primera") && pages[0].contains("Hoja 1/2 del 01/03/2024"));
+    QVERIFY(pages[1].contains("Segunda") && pages[1].contains("Hoja 2/2 del 01/03/2024"));
+    QVERIFY(!pages.join("").contains("Página"));
+}
+
+void TstReport::fillingLooksUpColumnsThenVariables() {
+    RowsDataset rows({"nombre", "nota"}, {{"Ana", "<b>A&B</b> 'x' \"y\""}, {"Luis", ""}});
+    const QString text =
+        "{{#filas}}[{{nombre}}|{{nota}}|{{TITULO}}]{{/filas}}"
+        "({{nombre}})({{ VACIA }}){{^VACIA}}sin valor{{/VACIA}}{{^faltan}}sin filas{{/faltan}}";
+    Renderer renderer(Layout::fromText(text, "x.lrf"));
+    renderer.addDataset("filas", rows);
+    QStringList asked;
+    renderer.setVariables([&asked](const QString& name) {
+        asked.append(name);
+        return name == "nombre" ? QString("variable") : name == "TITULO" ? QString("Pagos") : QString();
+    });
+    QCOMPARE(renderer.bodyHtml(),
+             "[Ana|&lt;b&gt;A&amp;B&lt;/b&gt; &apos;x&apos; &quot;y&quot;|Pagos][Luis||Pagos]"
+             "(variable)()sin valorsin filas");
+    // A column is never asked of the variables, and a variable is asked once per filling.
+    QVERIFY(!asked.contains("nota"));
+    QCOMPARE(asked.count("TITULO"), 1);
+}
+
+void TstReport::detailRowsSeeTheirMasterRow() {
+    RowsDataset masters({"ID", "nombre"}, {{"1", "Ana"}, {"2", "Luis"}, {"3", "Eva"}});
+    RowsDataset details({"idEmpleado", "concepto", "nombre"},
+                        {{"2", "Bono", "detalle"}, {"1", "Base", ""}, {"2", "Horas", ""}});
+    masters.addDetail("pagos", details, "ID", "idEmpleado");
+    Renderer renderer(
+        Layout::fromText("{{#m}}{{nombre}}:{{#pagos}}[{{concepto}} de {{ID}}]{{/pagos}};{{/m}}", "x.lrf"));
+    renderer.addDataset("m", masters);
+    // A field of the detail row hides the master's field of the same name, even when empty.
+    QCOMPARE(renderer.bodyHtml(), "Ana:[Base de 1];Luis:[Bono de 2][Horas de 2];Eva:;");
+}
+
+void TstReport::imagesAreFoundBesideTheLayout() {
+    QTemporaryDir folder;
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    QVERIFY(image.save(folder.filePath("logo.png")));
+    QFile file(folder.filePath("logo.lrf"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<header><img src=\"logo.png\"></header><p>x</p>");
+    file.close();
+    Renderer renderer(Layout::load("logo.lrf", folder.path()));
+    const QString pdf = dir_.filePath("logo.pdf");
+    renderer.exportPdf(pdf);
+    QProcess process;
+    process.start("pdfimages", {"-list", pdf});
+    QVERIFY(process.waitForFinished(30000));
+    QVERIFY2(QString::fromUtf8(process.readAllStandardOutput())
+                 .contains(QRegularExpression("\\bimage +40 +20\\b")),
+             "no image in the PDF");
+}
+
+void TstReport::detailKeyMustBeAField() {
+    RowsDataset masters({"ID"}, {{"1"}});
+    RowsDataset details({"idEmpleado"}, {{"1"}});
+    masters.addDetail("pagos", details, "ID", "idPersonal");
+    Renderer renderer(Layout::fromText("{{#m}}{{#pagos}}x{{/pagos}}{{/m}}", "x.lrf"));
+    renderer.addDataset("m", masters);
+    try {
+        renderer.bodyHtml();
+        QFAIL("no error");
+    } catch (const Error& error) {
+        QCOMPARE(error.kind(), Error::Kind::Data);
+        QCOMPARE(error.message(), "Los datos del reporte pagos no tienen el campo idPersonal.");
+    }
+}
+
+void TstReport::pageSettings_data() {
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QMarginsF>("margins"); // left, top, right, bottom
+
+    QTest::newRow("defaults") << "" << int(QPageSize::A4) << int(QPageLayout::Portrait)
+                              << QMarginsF(15, 15, 15, 15);
+    QTest::newRow("letter landscape, one margin")
+        << "<meta name=\"page-size\" content=\"Letter\"><meta content='landscape' name='orientation'>"
+           "<meta name=\"margins\" content=\"10\">"
+        << int(QPageSize::Letter) << int(QPageLayout::Landscape) << QMarginsF(10, 10, 10, 10);
+    QTest::newRow("spanish words, two margins")
+        << "<META NAME=\"Page-Size\" CONTENT=\"carta\"><meta name=\"orientation\" content=\"Horizontal\">"
+           "<meta name=\"margins\" content=\"20 12,5\">"
+        << int(QPageSize::Letter) << int(QPageLayout::Landscape) << QMarginsF(12.5, 20, 12.5, 20);
+    QTest::newRow("four margins in css order")
+        << "<meta name=\"orientation\" content=\"vertical\"><meta name=\"margins\" content=\"1 2 3 4\">"
+        << int(QPageSize::A4) << int(QPageLayout::Portrait) << QMarginsF(4, 1, 2, 3);
+    QTest::newRow("other meta tags are left alone")
+        << "<meta charset=\"utf-8\"><meta name=\"author\" content=\"RRHH\">" << int(QPageSize::A4)
+        << int(QPageLayout::Portrait) << QMarginsF(15, 15, 15, 15);
+}
+
+void TstReport::pageSettings() {
+    QFETCH(QString, head);
+    QFETCH(int, size);
+    QFETCH(int, orientation);
+    QFETCH(QMarginsF, margins);
+    const Layout layout = Layout::fromText("<html><head>" + head + "</head><body>x</body></html>", "x.lrf");
+    QCOMPARE(int(layout.pageSetup().size), size);
+    QCOMPARE(int(layout.pageSetup().orientation), orientation);
+    QCOMPARE(layout.pageSetup().margins, margins);
+}
+
+void TstReport::pdfHasThePageSizeOfTheLayout() {
+    Renderer renderer(Layout::fromText(
+        "<meta name=\"page-size\" content=\"Letter\"><meta name=\"orientation\" content=\"landscape\">x",
+        "x.lrf"));
+    const QString pdf = dir_.filePath("carta.pdf");
+    renderer.exportPdf(pdf);
+    QVERIFY2(pdfInfo(pdf).contains(QRegularExpression("Page size: +792 x 612 pts")),
+             qPrintable(pdfInfo(pdf)));
+}
+
+void TstReport::outputErrors() {
+    Renderer renderer(
+        Layout::fromText("<header><p style=\"font-size: 200pt\">A<br>B<br>C</p></header>x", "alto.lrf"));
+    const QString pdf = dir_.filePath("alto.pdf");
+    try {
+        renderer.exportPdf(pdf);
+        QFAIL("no error");
+    } catch (const Error& error) {
+        QCOMPARE(error.message(),
+                 "El encabezado y el pie de página del formato de reporte alto.lrf no dejan lugar para "
+                 "el contenido.");
+    }
+    QVERIFY(!QFile::exists(pdf));
+
+    Renderer other(Layout::fromText("x", "x.lrf"));
+    const QString unwritable = dir_.filePath("no/existe/x.pdf");
+    try {
+        other.exportPdf(unwritable);
+        QFAIL("no error");
+    } catch (const Error& error) {
+        QCOMPARE(error.message(), "No se pudo crear el archivo " + unwritable + ".");
+    }
+}
+
+void TstReport::layoutErrors_data() {
+    QTest::addColumn<QByteArray>("content"); // null: no file
+    QTest::addColumn<QString>("missingMessage");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+
+    const int missing = int(Error::Kind::MissingLayout);
+    const int syntax = int(Error::Kind::LayoutSyntax);
+    QTest::newRow("missing") << QByteArray() << "" << missing
+                             << "No se encontró el formato de reporte prueba.lrf.";
+    QTest::newRow("missing, with the window's own text")
+        << QByteArray() << "El archivo de reporte no existe en la carpeta de reportes" << missing
+        << "El archivo de reporte no existe en la carpeta de reportes";
+    QTest::newRow("section not closed")
+        << QByteArray("<body>\n<p>x</p>\n{{#empleados}}\n<p>{{nombres}}</p>\n</body>\n") << "" << syntax
+        << "El formato de reporte prueba.lrf tiene un error en la línea 3: "
+           "la sección {{#empleados}} no tiene su cierre {{/empleados}}.";
+    QTest::newRow("closing without section")
+        << QByteArray("<p>x</p>\n\n<p>{{/pagos}}</p>\n") << "" << syntax
+        << "El formato de reporte prueba.lrf tiene un error en la línea 3: "
+           "el cierre {{/pagos}} no corresponde a ninguna sección abierta.";
+    QTest::newRow("tag not closed") << QByteArray("<p>Período</p>\n<p>Ñandú</p>\n<p>{{FECHA_DESDE</p>\n")
+                                    << "" << syntax
+                                    << "El formato de reporte prueba.lrf tiene un error en la línea 3: "
+                                       "una etiqueta abierta con {{ no tiene su cierre }}.";
+    QTest::newRow("inside the header, lines of the file")
+        << QByteArray("<html>\n<header>\n<p>Reporte</p>\n<p>{{#FECHA}}</p>\n</header>\n</html>\n") << ""
+        << syntax
+        << "El formato de reporte prueba.lrf tiene un error en la línea 4: "
+           "la sección {{#FECHA}} no tiene su cierre {{/FECHA}}.";
+    QTest::newRow("after the header and footer, lines of the file")
+        << QByteArray("<header>\n<p>a</p>\n</header>\n<footer>\n<p>b</p>\n</footer>\n<p>{{/x}}</p>\n") << ""
+        << syntax
+        << "El formato de reporte prueba.lrf tiene un error en la línea 7: "
+           "el cierre {{/x}} no corresponde a ninguna sección abierta.";
+    QTest::newRow("header not closed")
+        << QByteArray("<html>\n<body>\n<header><p>a</p>\n</body>\n") << "" << syntax
+        << "El formato de reporte prueba.lrf tiene un error en la línea 3: falta el cierre </header>.";
+    QTest::newRow("two footers")
+        << QByteArray("<footer>a</footer>\n<footer>b</footer>\n") << "" << syntax
+        << "El formato de reporte prueba.lrf tiene un error en la línea 2: hay más de un <footer>.";
+    QTest::newRow("unknown page size")
+        << QByteArray("<html>\n<head>\n<meta name=\"page-size\" content=\"B5\">\n</head>\n") << "" << syntax
+        << "El formato de reporte prueba.lrf tiene un error en la línea 3: "
+           "el tamaño de página \"B5\" no es A4 ni Letter.";
+    QTest::newRow("margins not numbers")
+        << QByteArray("<meta name=\"margins\" content=\"10mm\">\n") << "" << syntax
+        << "El formato de reporte prueba.lrf tiene un error en la línea 1: "
+           "los márgenes \"10mm\" deben ser de uno a cuatro números de milímetros.";
+    QTest::newRow("not utf-8") << QByteArray("<p>Per\xEDodo</p>\n") << ""
+                               << int(Error::Kind::UnreadableLayout)
+                               << "El formato de reporte prueba.lrf no está guardado como texto UTF-8.";
+}
+
+void TstReport::layoutErrors() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, missingMessage);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+
+    QTemporaryDir folder;
+    if (!content.isNull()) {
+        QFile file(folder.filePath("prueba.lrf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    try {
+        Layout::load("prueba.lrf", folder.path(), missingMessage);
+        QFAIL("no error");
+    } catch (const Error& error) {
+        QCOMPARE(error.message(), message);
+        QCOMPARE(int(error.kind()), kind);
+    }
+}
+
+void TstReport::printerPrintsItsPageRange() {
+    Payments payments;
+    const Renderer renderer = payments.renderer();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir_.filePath("impreso.pdf"));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 2);
+    const int count = renderer.print(printer);
+
+    const QStringList pages = pdfPages(printer.outputFileName());
+    QCOMPARE(pages.size(), 1);
+    QVERIFY(pages[0].contains("Reporte de Pagos a Empleados"));
+    QVERIFY2(pages[0].contains(QString("Página 2 de %1").arg(count)), qPrintable(pages[0]));
+}
+
+void TstReport::previewShowsEveryPage() {
+    Payments payments;
+    const Renderer renderer = payments.renderer();
+    const int expected = renderer.exportPdf(dir_.filePath("vista.pdf"));
+
+    int shown = -1;
+    QString title;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        title = dialog->windowTitle();
+        auto* widget = dialog->findChild<QPrintPreviewWidget*>();
+        widget->updatePreview();
+        shown = widget->pageCount();
+        dialog->reject();
+    });
+    renderer.preview();
+    QCOMPARE(title, "Vista previa: pagosEmpleados.lrf");
+    QCOMPARE(shown, expected);
+}
+
+QTEST_MAIN(TstReport)
+#include "tst_report.moc"
