@@ -182,7 +182,7 @@ void Connection::executeScript(const QString& script) {
         if (upper.startsWith(QLatin1String("SET ")) && !upper.startsWith(QLatin1String("SET GENERATOR")))
             continue;
         try {
-            Statement s(transaction, statement);
+            Statement s(transaction, statement, false);
             s.execute();
         } catch (const Error& e) {
             throw Error(QStringLiteral("%1\n(en: %2)").arg(e.message(), statement.left(200)), e.sqlCode(),
@@ -396,7 +396,8 @@ QStringList splitScript(const QString& script) {
 }
 
 // ---------------------------------------------------------------------------------------------
-Statement::Statement(Transaction& transaction, const QString& sql) : transaction_(transaction), sql_(sql) {
+Statement::Statement(Transaction& transaction, const QString& sql, bool namedParameters)
+    : transaction_(transaction), sql_(sql), namedParameters_(namedParameters) {
     prepare();
 }
 
@@ -416,7 +417,7 @@ Statement::~Statement() {
 }
 
 void Statement::prepare() {
-    const TranslatedSql translated = translateNamedParameters(sql_);
+    const TranslatedSql translated = namedParameters_ ? translateNamedParameters(sql_) : TranslatedSql{sql_, {}};
     names_ = translated.names;
     inputs_.assign(static_cast<std::size_t>(names_.size()), QVariant());
     const QByteArray text = toWin1252(translated.sql);

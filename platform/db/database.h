@@ -167,7 +167,9 @@ struct ColumnInfo {
 // Preparing translates names to positions; literals and comments are left alone.
 class Statement {
 public:
-    Statement(Transaction& transaction, const QString& sql);
+    // `namedParameters` false sends the text as it is: procedural bodies (EXECUTE BLOCK, triggers)
+    // use ":variable" for their own variables.
+    Statement(Transaction& transaction, const QString& sql, bool namedParameters = true);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -207,6 +209,7 @@ private:
 
     Transaction& transaction_;
     QString sql_;
+    bool namedParameters_ = true;
     QStringList names_;               // one per '?' in order
     std::vector<QVariant> inputs_;    // one per position
     std::vector<ColumnInfo> columns_;

@@ -17,6 +17,7 @@ private slots:
     void serverMessageReachesCaller();
     void rollbackLeavesNothing();
     void serverVersion();
+    void scriptKeepsProceduralVariables();
 
 private:
     void makeTypesTable(TestDatabase& db);
@@ -163,6 +164,18 @@ void TestDatabaseLayer::serverVersion() {
     TestDatabase db;
     const QString version = db.connection().serverVersion();
     QVERIFY2(version.startsWith(QStringLiteral("3.")), qPrintable(version));
+}
+
+void TestDatabaseLayer::scriptKeepsProceduralVariables() {
+    TestDatabase db;
+    db.connection().executeScript(QStringLiteral(
+        "create table n (x integer);\n"
+        "SET TERM ^ ;\n"
+        "execute block as declare i integer = 0; begin while (i < 5) do begin insert into n values (:i); "
+        "i = i + 1; end end^\n"
+        "SET TERM ; ^\n"));
+    db::Transaction t(db.connection());
+    QCOMPARE(db::queryValue(t, QStringLiteral("select sum(x) from n")).toInt(), 10);
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseLayer)

@@ -1,0 +1,121 @@
+#pragma once
+
+// The payroll variables a concept formula may name (BASICO, BRUTO, IMPUESTO_SALARIO, ...): the
+// value of one of them for one receipt line, read from the database or taken from the line.
+//
+// Amounts travel as whole numbers of ten-thousandths in 64 bits (four decimals, the scale of
+// the database's amount columns), so sums and brackets never pick up the drift of binary
+// floating point.
+
+#include "platform/db/database.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+// The roundings of payroll amounts, written once for the formula engine and the variables.
+namespace importes {
+
+inline constexpr std::int64_t Uno = 10000; // one unit in ten-thousandths
+
+// The value in ten-thousandths, halves to the even neighbour; empty when it is not finite or
+// does not fit in 64 bits.
+std::optional<std::int64_t> DesdeExtendido(long double valor);
+// An exact database number (any scale) in ten-thousandths, halves to the even neighbour.
+std::int64_t DesdeNumeric(const db::Numeric& valor);
+// A column read from the database: exact number, integer, floating point; NULL is 0.
+std::int64_t DesdeColumna(const QVariant& valor);
+// a / divisor rounded to ten-thousandths, halves to the even neighbour (divisor > 0).
+std::int64_t Dividir(std::int64_t a, std::int64_t divisor);
+// The product of two amounts, rounded to ten-thousandths, halves to the even neighbour.
+std::int64_t Multiplicar(std::int64_t a, std::int64_t b);
+// The amount rounded to a whole number, halves away from zero: "5001", "-3", "0".
+QString TextoEntero(std::int64_t diezmilesimos);
+
+} // namespace importes
+
+// The two brackets of the salary tax as the configuration file gives them: percentages (10 for
+// 10 %) and amounts. A value that the file leaves empty or that is not a number stays empty; the
+// tax fails only when a formula asks for it.
+struct TTramosImpuestoSalario {
+    std::optional<double> PorcentajeUno; // IMP_SALARIO_PORC_UNO
+    std::optional<double> PorcentajeDos; // IMP_SALARIO_PORC_DOS
+    std::optional<double> CantidadUno;   // IMP_SALARIO_CANT_UNO
+    std::optional<double> CantidadDos;   // IMP_SALARIO_CANT_DOS
+};
+
+// A value a payroll variable cannot work with: a salary-tax bracket missing from the
+// configuration file, an employee whose category-table number names no table, an amount past
+// the 64-bit range. The message is for the operator.
+class EintDatoInvalido : public std::runtime_error {
+public:
+    explicit EintDatoInvalido(const QString& message);
+    QString message() const;
+};
+
+// Reads the variables of receipt lines. Each statement is prepared the first time it is needed
+// and reused for every later value; the reader writes nothing.
+class TInterpreteVariables {
+public:
+    // `lectura` is a read transaction of `conexion`; `hoy` is the date the line is computed on
+    // (AGUINALDO, VACACIONES and IMPUESTO_SALARIO count back from it).
+    TInterpreteVariables(db::Connection& conexion, db::Transaction& lectura,
+                         const TTramosImpuestoSalario& tramos, const QDate& hoy);
+    ~TInterpreteVariables();
+    TInterpreteVariables(const TInterpreteVariables&) = delete;
+    TInterpreteVariables& operator=(const TInterpreteVariables&) = delete;
+
+    // The twelve names, in the order of their numbers: BASICO, BRUTO, ..., SUMAREM(CAN).
+    static const QStringList& Variables();
+
+    // The value text of the named variable (ASCII letters matched without regard to case) for
+    // that employee, company, run, quantity and amount (ten-thousandths): a whole number, the
+    // quantity as given for CAN, empty for AUSENCIAS. A name that is not a variable gives
+    // "Variable Desconocida : " and the name. Database errors and EintDatoInvalido are thrown.
+    QString TraerValor(const QString& nombre, int idPersonal, int idEmpresa, int idLiquidacion, int cantidad,
+                       std::int64_t importe);
+
+    // The amounts behind the texts, in ten-thousandths.
+    std::int64_t Basico(int idPersonal);
+    // G(run): the remunerative lines (TIPO 1) of the employee in that run and company.
+    std::int64_t Bruto(int idPersonal, int idEmpresa, int idLiquidacion);
+    std::int64_t Aguinaldo(int idPersonal);
+    std::int64_t Vacaciones(int idPersonal, int cantidad);
+    std::int64_t ImpuestoSalario(int idPersonal, int idEmpresa, int idLiquidacion);
+    // The salary tax on a gross amount: r1 on the part of the gross above T1 up to T2, plus r2
+    // on the part above T2.
+    std::int64_t ImpuestoSobre(std::int64_t bruto) const;
+    std::int64_t Categoria(int idPersonal);
+    std::int64_t SumaRemunerativaAnterior(int idPersonal, int idLiquidacion, int cantidad);
+
+private:
+    enum Consulta {
+        ConsultaBasico,
+        ConsultaBruto,
+        ConsultaPagado,
+        ConsultaLiquidacionAnterior,
+        ConsultaCategoriaEmpleado,
+        ConsultaCategoriaUno,
+        ConsultaCategoriaDos,
+        ConsultaCategoriaTres,
+        ConsultaSumasAnteriores,
+        CantidadConsultas
+    };
+
+    db::Statement& Sentencia(Consulta consulta);
+    // The first column of the first row, or a null QVariant.
+    QVariant PrimerValor(Consulta consulta, const std::vector<std::pair<QString, QVariant>>& parametros);
+    std::int64_t Pagado(int idPersonal, const QDate& desde, const QDate& hasta);
+    std::int64_t Tramo(const std::optional<double>& valor, const char* columna) const;
+
+    db::Transaction& lectura_;
+    TTramosImpuestoSalario tramos_;
+    QDate hoy_;
+    std::array<std::unique_ptr<db::Statement>, CantidadConsultas> sentencias_;
+};

@@ -1,0 +1,159 @@
+#include "platform/data/decimal.h"
+
+#include <QString>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace data {
+
+namespace {
+
+constexpr int kMaxDigits = 36;
+
+bool fitsInt64(Int128 v) {
+    return v >= std::numeric_limits<std::int64_t>::min() && v <= std::numeric_limits<std::int64_t>::max();
+}
+
+} // namespace
+
+Int128 divideRounded(Int128 numerator, Int128 divisor) {
+    if (divisor < 0) {
+        numerator = -numerator;
+        divisor = -divisor;
+    }
+    Int128 quotient = numerator / divisor;
+    Int128 remainder = numerator % divisor;
+    if (remainder < 0)
+        remainder = -remainder;
+    // remainder >= divisor / 2, written without losing the odd half of divisor.
+    if (remainder >= divisor - remainder)
+        quotient += numerator < 0 ? -1 : 1;
+    return quotient;
+}
+
+Int128 powerOfTen(int n) {
+    Int128 p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+std::optional<Decimal> parseDecimal(QStringView text, QChar decimalPoint, QChar groupSeparator) {
+    text = text.trimmed();
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    bool negative = false;
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QChar(0x2212) || text[i] == QLatin1Char('+'))) {
+        negative = text[i] != QLatin1Char('+');
+        ++i;
+    }
+    Int128 digits = 0;
+    int significant = 0;
+    int exponent = 0;
+    bool anyDigit = false;
+    bool afterPoint = false;
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (c.isDigit() && c.unicode() < 128) {
+            anyDigit = true;
+            if (digits != 0 || c != QLatin1Char('0'))
+                ++significant;
+            if (significant > kMaxDigits)
+                return std::nullopt;
+            digits = digits * 10 + (c.unicode() - '0');
+            if (afterPoint)
+                --exponent;
+        } else if (c == decimalPoint && !afterPoint) {
+            afterPoint = true;
+        } else if (!groupSeparator.isNull() && c == groupSeparator && !afterPoint) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit)
+        return std::nullopt;
+    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        ++i;
+        bool expNegative = false;
+        if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+            expNegative = text[i] == QLatin1Char('-');
+            ++i;
+        }
+        int e = 0;
+        bool expDigit = false;
+        for (; i < n && text[i].isDigit() && text[i].unicode() < 128; ++i) {
+            expDigit = true;
+            if (e < 10000)
+                e = e * 10 + (text[i].unicode() - '0');
+        }
+        if (!expDigit)
+            return std::nullopt;
+        exponent += expNegative ? -e : e;
+    }
+    if (i != n)
+        return std::nullopt;
+    return Decimal{negative ? -digits : digits, exponent};
+}
+
+Decimal decimalFromDouble(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+    return parseDecimal(text).value_or(Decimal{});
+}
+
+std::optional<std::int64_t> toScaled(const Decimal& value, int scale) {
+    const int shift = value.exponent + scale;
+    if (value.digits == 0)
+        return 0;
+    Int128 result = 0;
+    if (shift >= 0) {
+        if (shift > 38)
+            return std::nullopt;
+        const Int128 p = powerOfTen(shift);
+        const Int128 limit = std::numeric_limits<std::int64_t>::max();
+        if (value.digits > limit / p + 1 || value.digits < -(limit / p + 1))
+            return std::nullopt;
+        result = value.digits * p;
+    } else {
+        // Beyond 10^38 every representable numerator rounds to zero.
+        if (-shift > 38)
+            return 0;
+        result = divideRounded(value.digits, powerOfTen(-shift));
+    }
+    if (!fitsInt64(result))
+        return std::nullopt;
+    return static_cast<std::int64_t>(result);
+}
+
+std::optional<std::int64_t> rescale(std::int64_t raw, int fromScale, int toScale) {
+    return toScaled(Decimal{raw, -fromScale}, toScale);
+}
+
+double decimalToDouble(const Decimal& value) {
+    const double digits = static_cast<double>(value.digits);
+    if (value.exponent >= 0)
+        return digits * std::pow(10.0, value.exponent);
+    return digits / std::pow(10.0, -value.exponent);
+}
+
+QString scaledToString(Int128 raw, int scale) {
+    const bool negative = raw < 0;
+    Int128 magnitude = negative ? -raw : raw;
+    QString digits;
+    do {
+        digits.prepend(QLatin1Char(static_cast<char>('0' + static_cast<int>(magnitude % 10))));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (scale > 0) {
+        if (digits.size() <= scale)
+            digits.prepend(QString(scale - digits.size() + 1, QLatin1Char('0')));
+        digits.insert(digits.size() - scale, QLatin1Char('.'));
+    }
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
+} // namespace data

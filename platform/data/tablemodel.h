@@ -1,0 +1,58 @@
+#pragma once
+
+// A Qt item model over a table object or an in-memory table, for grids: it follows the dataset's
+// rows (fetched as the grid scrolls), its filter and its state, shows values with their display
+// patterns, and lets an edit made in the grid post.
+
+#include "platform/data/dataset.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QStringList>
+
+namespace data {
+
+class TableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TableModel(Dataset* dataset, QObject* parent = nullptr);
+
+    Dataset* dataset() const { return dataset_; }
+    // The columns shown, by name, in this order; empty shows every column. Titles default to the
+    // columns' display labels.
+    void setColumns(const QStringList& columns, const QStringList& titles = {});
+    QStringList columns() const { return names_; }
+    // The dataset's column shown in `section`, -1 when none.
+    int datasetColumn(int section) const;
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool isReadOnly() const { return readOnly_; }
+    // The message of the last edit that could not be posted.
+    QString lastError() const { return lastError_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Moves the dataset to the row; a row in browse mode goes into edit, takes the value and posts
+    // at once; a row already being edited or inserted only takes the value (its window posts).
+    // False, with lastError() and editFailed() telling why, when the value or the post is refused.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+signals:
+    void editFailed(const QString& message);
+
+private:
+    void rebuildMapping();
+
+    QPointer<Dataset> dataset_;
+    QStringList names_;
+    QStringList titles_;
+    std::vector<int> mapping_; // section -> dataset column
+    bool readOnly_ = false;
+    QString lastError_;
+};
+
+} // namespace data

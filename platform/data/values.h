@@ -1,0 +1,61 @@
+#pragma once
+
+// Typed values of columns: how a value is brought to its column's type, how two values compare
+// (filters, locate, lookups) and the dates of client-side filter texts.
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace data {
+
+// Integer: 16 and 32 bits; BigInt: 64 bits; Decimal: exact scaled number (db::Numeric);
+// Currency: data::Money; Float: double; Text: QString; Binary: QByteArray.
+enum class ColumnType {
+    Integer,
+    BigInt,
+    Decimal,
+    Float,
+    Currency,
+    Text,
+    Date,
+    Time,
+    DateTime,
+    Boolean,
+    Binary
+};
+
+bool isNumericType(ColumnType type);
+bool isTemporalType(ColumnType type);
+
+// Brings `value` to the column's type: numbers are rounded by the program's rule, text is read in
+// the machine's locale, an empty text is a null. Throws db::Error with a Spanish message naming
+// `columnLabel` when the value cannot be read as that type. Text is not checked for width here.
+QVariant coerceValue(const QVariant& value, ColumnType type, int scale, const QString& columnLabel,
+                     const QLocale& locale = QLocale());
+
+// Compares two non-null values of comparable kinds (numbers with numbers, text with text, dates
+// and times among themselves; text against a number or a date is read as one). Empty when they
+// cannot be compared or either is null.
+std::optional<int> compareValues(const QVariant& a, const QVariant& b);
+// Null, or an empty text: what a required column may not hold.
+bool isBlank(const QVariant& value);
+// Null equals null; otherwise equal by compareValues.
+bool sameValue(const QVariant& a, const QVariant& b);
+// A text that is equal for values that compare equal, for hash lookups; empty for null.
+QString keyText(const QVariant& value);
+
+// Readers of values as the program's fields are read: nulls give 0, empty text, null dates.
+qlonglong toLongLong(const QVariant& value);
+double toDouble(const QVariant& value);
+
+// A date as client-side filter texts write it: 'dd/mm/yyyy' with the machine's date separator,
+// quoted.
+QString filterDate(const QDate& date, const QLocale& locale = QLocale());
+// A text as a filter literal: quoted, inner quotes doubled.
+QString filterText(const QString& text);
+
+} // namespace data

@@ -1,0 +1,107 @@
+#pragma once
+
+// Controls bound to the columns of a dataset: each shows the current row's value and follows the
+// cursor and the state; what the operator types goes into the field while the dataset is in edit or
+// insert. A window is then written as "controls bound, table put in edit, fields set, posted".
+
+#include "platform/data/dataset.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <vector>
+
+class QAbstractItemView;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTimeEdit;
+class QWidget;
+
+namespace widgets {
+
+class Binder : public QObject {
+    Q_OBJECT
+public:
+    explicit Binder(data::Dataset& dataset, QObject* parent = nullptr);
+    ~Binder() override;
+
+    data::Dataset* dataset() const { return dataset_; }
+
+    // Shows the display pattern while browsing and the plain text while editing; a text column's
+    // width becomes the edit's maximum length. An empty text is a null.
+    void bind(QLineEdit* edit, const QString& column);
+    void bind(QPlainTextEdit* edit, const QString& column);
+    // Ticked when the field holds checkedValue; ticking writes checkedValue, unticking uncheckedValue.
+    void bind(QCheckBox* box, const QString& column, const QString& checkedValue = QStringLiteral("S"),
+              const QString& uncheckedValue = QStringLiteral("N"));
+    // The combo's own items: an item's data (Qt::UserRole) is the stored value, or its text when
+    // it has none. No matching item shows no selection.
+    void bind(QComboBox* combo, const QString& column);
+    // A lookup combo: one item per row of `list` (displayColumn shown, keyColumn stored), kept up
+    // to date with that dataset's rows.
+    void bind(QComboBox* combo, const QString& column, data::Dataset& list, const QString& keyColumn,
+              const QString& displayColumn);
+    // A null date shows blank: the edit's minimum date stands for it.
+    void bind(QDateEdit* edit, const QString& column);
+    void bind(QTimeEdit* edit, const QString& column);
+    void bind(QLabel* label, const QString& column);
+    // Keeps the view's current row and the dataset's current row together. The view's model must
+    // list the dataset's rows in the dataset's order (data::TableModel).
+    void bind(QAbstractItemView* view);
+    void unbind(QObject* control);
+
+    // On (the default): a change by the operator in a control of a browsing dataset puts the
+    // current row into edit first. Off: controls of a browsing dataset take no changes.
+    void setAutoEdit(bool on) { autoEdit_ = on; }
+    bool autoEdit() const { return autoEdit_; }
+
+    // Shows the current values in every control again.
+    void refresh();
+    // Writes what the controls hold and the fields do not yet; post does this itself.
+    void flush();
+
+signals:
+    // A change the operator made could not go into the field (no row to edit, a value the column
+    // does not take); the control shows the field's value again.
+    void editFailed(const QString& message);
+
+private:
+    enum class Kind { LineEdit, PlainText, CheckBox, Combo, LookupCombo, DateEdit, TimeEdit, Label };
+    struct Binding {
+        QPointer<QWidget> widget;
+        Kind kind;
+        QString column;
+        QString checkedValue;
+        QString uncheckedValue;
+        QPointer<data::Dataset> list;
+        QString keyColumn;
+        QString displayColumn;
+        bool dirty = false; // typed text not yet in the field
+    };
+
+    Binding& add(QWidget* widget, Kind kind, const QString& column);
+    Binding* find(QObject* widget);
+    void show(Binding& b);
+    void fillList(Binding& b);
+    // Puts a value the operator gave into the field; false when it could not.
+    bool write(Binding& b, const QVariant& value, bool reportFailure);
+    bool beginEdit();
+    QVariant controlValue(const Binding& b) const;
+    void showColumn(const QString& column);
+    void syncViews();
+
+    QPointer<data::Dataset> dataset_;
+    std::vector<Binding> bindings_;
+    std::vector<QPointer<QAbstractItemView>> views_;
+    bool autoEdit_ = true;
+    bool updating_ = false;
+    const Binding* writing_ = nullptr;
+    int flushId_ = 0;
+};
+
+} // namespace widgets

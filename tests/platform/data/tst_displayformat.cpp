@@ -1,0 +1,91 @@
+// Display patterns as the table definitions write them, with the machine's separators.
+#include "platform/data/displayformat.h"
+#include "platform/data/money.h"
+
+#include <QtTest>
+
+class TestDisplayFormat : public QObject {
+    Q_OBJECT
+private slots:
+    void patterns_data();
+    void patterns();
+    void defaultTexts_data();
+    void defaultTexts();
+    void typedTextIsRead();
+};
+
+void TestDisplayFormat::patterns_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    const QString amount = QStringLiteral("###,##0.00");
+    QTest::newRow("exact numeric") << "C" << QVariant::fromValue(db::Numeric{123456789, 2}) << amount
+                                   << "1,234,567.89";
+    QTest::newRow("numeric rounded to cents")
+        << "C" << QVariant::fromValue(db::Numeric{-10005, 3}) << amount << "-10.01";
+    QTest::newRow("double") << "C" << QVariant(1500.5) << amount << "1,500.50";
+    QTest::newRow("integer") << "C" << QVariant(42) << amount << "42.00";
+    QTest::newRow("money, spanish") << "es_ES" << QVariant::fromValue(data::Money::fromRaw(15000000))
+                                    << amount << "1.500,00";
+    QTest::newRow("optional decimals") << "C" << QVariant(2.5) << "0.##"
+                                       << "2.5";
+    QTest::newRow("no groups") << "C" << QVariant(1234567) << "0"
+                               << "1234567";
+    QTest::newRow("afternoon") << "C" << QVariant(QTime(13, 5)) << "hh:mmampm"
+                               << "01:05PM";
+    QTest::newRow("midnight") << "C" << QVariant(QTime(0, 30)) << "hh:mmampm"
+                              << "12:30AM";
+    QTest::newRow("day month year") << "C" << QVariant(QDate(2024, 3, 7)) << "dd/mm/yyyy"
+                                    << "07/03/2024";
+    QTest::newRow("machine's date separator") << "de_DE" << QVariant(QDate(2024, 3, 7)) << "dd/mm/yyyy"
+                                              << "07.03.2024";
+    QTest::newRow("minutes after hours")
+        << "C" << QVariant(QDateTime(QDate(2024, 1, 2), QTime(8, 9, 10))) << "dd/mm/yyyy hh:mm:ss"
+        << "02/01/2024 08:09:10";
+    QTest::newRow("quoted text") << "C" << QVariant(QDate(2024, 1, 2)) << "'Día' d"
+                                 << "Día 2";
+    QTest::newRow("null") << "C" << QVariant() << amount << "";
+}
+
+void TestDisplayFormat::patterns() {
+    QFETCH(QString, locale);
+    QFETCH(QVariant, value);
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QCOMPARE(data::formatValue(value, pattern, QLocale(locale)), text);
+}
+
+void TestDisplayFormat::defaultTexts_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("numeric keeps its scale") << "es_ES" << QVariant::fromValue(db::Numeric{150, 2}) << "1,50";
+    QTest::newRow("integer without groups") << "es_ES" << QVariant(123456) << "123456";
+    QTest::newRow("double") << "C" << QVariant(0.1) << "0.1";
+    QTest::newRow("date, four-digit year") << "de_DE" << QVariant(QDate(2024, 3, 7)) << "07.03.2024";
+    QTest::newRow("time") << "C" << QVariant(QTime(7, 5, 3)) << "07:05:03";
+    QTest::newRow("money") << "C" << QVariant::fromValue(data::Money::fromRaw(12345678)) << "1,234.57";
+}
+
+void TestDisplayFormat::defaultTexts() {
+    QFETCH(QString, locale);
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    QCOMPARE(data::defaultText(value, QLocale(locale)), text);
+}
+
+void TestDisplayFormat::typedTextIsRead() {
+    const auto n = data::parseLocaleNumber(QStringLiteral("1.234,5"), QLocale(QStringLiteral("es_ES")));
+    QVERIFY(n);
+    QCOMPARE(data::toScaled(*n, 2), std::optional<std::int64_t>(123450));
+    QVERIFY(!data::parseLocaleNumber(QStringLiteral("1,2,3.4.5"), QLocale::c()));
+    QCOMPARE(data::parseDayMonthYear(QStringLiteral("31-12-2023"))->date(), QDate(2023, 12, 31));
+    QCOMPARE(*data::parseDayMonthYear(QStringLiteral("01/02/2024 13:45")),
+             QDateTime(QDate(2024, 2, 1), QTime(13, 45)));
+    QVERIFY(!data::parseDayMonthYear(QStringLiteral("31/02/2024")));
+    QCOMPARE(*data::parseTimeText(QStringLiteral("01:05 pm")), QTime(13, 5));
+}
+
+QTEST_GUILESS_MAIN(TestDisplayFormat)
+#include "tst_displayformat.moc"

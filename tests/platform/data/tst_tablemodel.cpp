@@ -1,0 +1,201 @@
+// A grid over a table object on the offscreen platform: it shows the rows with their patterns,
+// follows the filter switch and the insert state, fetches as it scrolls, and an edit typed into a
+// cell posts (or is refused with the table's message).
+#include "platform/data/table.h"
+#include "platform/data/tablemodel.h"
+#include "tests/support/testdatabase.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QtTest>
+
+using data::Dataset;
+using data::Table;
+using data::TableModel;
+
+class TestTableModel : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void gridShowsRowsAndFollowsTheFilter();
+    void gridShowsTheRowBeingInserted();
+    void editInTheGridPosts();
+    void refusedEditKeepsTheRowAndTellsWhy();
+    void gridFetchesAsItScrolls();
+
+private:
+    QString cell(int row, const QString& column) const;
+    QModelIndex indexOf(int row, const QString& column) const;
+    void typeIntoCell(int row, const QString& column, const QString& text);
+
+    std::unique_ptr<testsupport::TestDatabase> db_;
+    std::unique_ptr<db::Transaction> read_;
+    std::unique_ptr<db::Transaction> write_;
+    std::unique_ptr<Table> table_;
+    std::unique_ptr<TableModel> model_;
+    std::unique_ptr<QTableView> view_;
+    QString name_;
+    int serial_ = 0;
+};
+
+void TestTableModel::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+    db_ = std::make_unique<testsupport::TestDatabase>();
+}
+
+void TestTableModel::cleanupTestCase() {
+    db_.reset();
+}
+
+void TestTableModel::init() {
+    name_ = QStringLiteral("G%1").arg(++serial_);
+    db_->exec(QStringLiteral("create table %1 (ID integer not null primary key, NOMBRE varchar(10) not null, "
+                             "ACTIVO char(1), MONTO numeric(15,2))")
+                  .arg(name_));
+    db_->exec(QStringLiteral("insert into %1 values (1, 'Ana', 'S', 1500.5)").arg(name_));
+    db_->exec(QStringLiteral("insert into %1 values (2, 'Beto', 'N', 20)").arg(name_));
+    db_->exec(QStringLiteral("insert into %1 values (3, 'Ciro', 'S', null)").arg(name_));
+    read_ = std::make_unique<db::Transaction>(db_->connection());
+    write_ = std::make_unique<db::Transaction>(db_->connection());
+    table_ = std::make_unique<Table>(db_->connection(), *read_, write_.get(), name_,
+                                     QStringList{QStringLiteral("ID")});
+    auto commit = [this](Dataset& d) {
+        write_->ensureStarted();
+        write_->commit();
+        d.refresh();
+    };
+    table_->setAfterPost(commit);
+    table_->setAfterDelete(commit);
+    table_->setDisplayPattern(QStringLiteral("MONTO"), QStringLiteral("###,##0.00"));
+    table_->setDisplayLabel(QStringLiteral("NOMBRE"), QStringLiteral("Nombre"));
+    table_->setStatement(QStringLiteral("select * from %1 order by ID").arg(name_));
+    model_ = std::make_unique<TableModel>(table_.get());
+    view_ = std::make_unique<QTableView>();
+    view_->setModel(model_.get());
+    view_->resize(400, 300);
+    view_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+}
+
+void TestTableModel::cleanup() {
+    view_.reset();
+    model_.reset();
+    table_.reset();
+    write_.reset();
+    if (read_ && read_->isActive())
+        read_->commit();
+    read_.reset();
+}
+
+QModelIndex TestTableModel::indexOf(int row, const QString& column) const {
+    const int section =
+        model_->columns().isEmpty() ? table_->columnIndex(column) : model_->columns().indexOf(column);
+    return view_->model()->index(row, section);
+}
+
+QString TestTableModel::cell(int row, const QString& column) const {
+    return view_->model()->data(indexOf(row, column)).toString();
+}
+
+void TestTableModel::typeIntoCell(int row, const QString& column, const QString& text) {
+    const QModelIndex index = indexOf(row, column);
+    view_->setCurrentIndex(index);
+    view_->edit(index);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits the editor's text from the event loop.
+    QTRY_VERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+}
+
+void TestTableModel::gridShowsRowsAndFollowsTheFilter() {
+    table_->open();
+    QCOMPARE(view_->verticalHeader()->count(), 3);
+    QCOMPARE(cell(1, "NOMBRE"), QStringLiteral("Beto"));
+    QCOMPARE(cell(0, "MONTO"), QStringLiteral("1,500.50"));
+    QCOMPARE(cell(2, "MONTO"), QString());
+    QCOMPARE(model_->headerData(table_->columnIndex("NOMBRE"), Qt::Horizontal).toString(),
+             QStringLiteral("Nombre"));
+
+    table_->setFilter(QStringLiteral("ACTIVO='S'"));
+    table_->setFiltered(true);
+    QCOMPARE(view_->verticalHeader()->count(), 2);
+    QCOMPARE(cell(1, "NOMBRE"), QStringLiteral("Ciro"));
+    table_->setFiltered(false);
+    QCOMPARE(view_->verticalHeader()->count(), 3);
+
+    model_->setColumns({QStringLiteral("NOMBRE"), QStringLiteral("MONTO")},
+                       {QString(), QStringLiteral("Monto")});
+    QCOMPARE(view_->horizontalHeader()->count(), 2);
+    QCOMPARE(cell(0, "MONTO"), QStringLiteral("1,500.50"));
+    QCOMPARE(model_->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Monto"));
+}
+
+void TestTableModel::gridShowsTheRowBeingInserted() {
+    table_->open();
+    table_->append();
+    QCOMPARE(view_->verticalHeader()->count(), 4);
+    table_->setValue("NOMBRE", "Nuevo");
+    QCOMPARE(cell(3, "NOMBRE"), QStringLiteral("Nuevo"));
+    table_->cancel();
+    QCOMPARE(view_->verticalHeader()->count(), 3);
+}
+
+void TestTableModel::editInTheGridPosts() {
+    table_->open();
+    typeIntoCell(1, QStringLiteral("NOMBRE"), QStringLiteral("Bruno"));
+    QCOMPARE(table_->state(), Dataset::State::Browse);
+    QCOMPARE(cell(1, "NOMBRE"), QStringLiteral("Bruno"));
+    QCOMPARE(table_->asInt("ID"), 2);
+    db::Connection other;
+    other.attach(db_->options());
+    db::Transaction t(other);
+    QCOMPARE(db::queryValue(t, QStringLiteral("select NOMBRE from %1 where ID = 2").arg(name_)).toString(),
+             QStringLiteral("Bruno"));
+    t.commit();
+}
+
+void TestTableModel::refusedEditKeepsTheRowAndTellsWhy() {
+    table_->open();
+    QSignalSpy failed(model_.get(), &TableModel::editFailed);
+    typeIntoCell(0, QStringLiteral("NOMBRE"), QStringLiteral("Nombre muy largo"));
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().first().toString(),
+             QStringLiteral("El campo Nombre admite como máximo 10 caracteres."));
+    QCOMPARE(table_->state(), Dataset::State::Browse);
+    QCOMPARE(cell(0, "NOMBRE"), QStringLiteral("Ana"));
+}
+
+void TestTableModel::gridFetchesAsItScrolls() {
+    {
+        db::Transaction fill(db_->connection());
+        db::Statement insert(fill,
+                             QStringLiteral("insert into %1 (ID, NOMBRE) values (:id, 'x')").arg(name_));
+        for (int i = 10; i < 3010; ++i) {
+            insert.bind(QStringLiteral("id"), i);
+            insert.execute();
+        }
+        fill.commit();
+    }
+    table_->open();
+    QCoreApplication::processEvents();
+    const int first = model_->rowCount();
+    QVERIFY2(first < 3003, qPrintable(QString::number(first)));
+    for (int i = 0; i < 100 && model_->canFetchMore(QModelIndex()); ++i) {
+        view_->scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(model_->rowCount(), 3003);
+}
+
+QTEST_MAIN(TestTableModel)
+#include "tst_tablemodel.moc"
