@@ -23,14 +23,23 @@
 #include "core/configuracion.h"
 #include "core/consultageneral.h"
 #include "core/cuenta.h"
+#include "platform/data/memtable.h"
 #include "platform/data/table.h"
 #include "platform/db/database.h"
+#include "platform/report/layout.h"
+#include "platform/report/renderer.h"
+#include "platform/report/tabledataset.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TdmSueldos : public QObject {
@@ -170,6 +179,156 @@ public:
     // ibtrLee, or writing in ibtrEscribe and committed after each execute.
     std::unique_ptr<ConsultaGeneral> NuevaConsultaLectura();
     std::unique_ptr<ConsultaGeneral> NuevaConsultaEscritura();
+
+    // ==== Services of the data module: the questions that cross subsystems, the filters and
+    // counters of the reports, the report tables, the report objects and their value handler.
+    // Implemented in udatos_servicios.cpp (questions, filters, counters) and udatos_reportes.cpp
+    // (report tables and objects). Database errors are not caught here: they reach the caller.
+
+    // ---- questions; none moves or narrows a table object
+    // ID_EMPRESA of the company whose EMPRESA_ACTIVA is "S" (the first the server returns); 0 when
+    // none is. A query of its own, so no general query changes.
+    int TraerEmpresaActiva();
+    // ID_LIQUIDACION of the active run (ACTIVA "S") of the active company; 0 when there is none or
+    // no company is active. A query of its own.
+    int TraerLiquidacionActiva();
+    // FECHA_DE_PAGO of that run in the machine's short date format; empty when there is none.
+    // Runs on ibsqlLee2 and leaves the result open there.
+    QString TraerFechaLiquidacionActual();
+    // RAZON_SOCIAL of the active company; empty when none is active. Runs on ibsqlLee2.
+    QString TraerRazonSocialEmpresaActiva();
+    // ID_CONCEPTO of the active company's concept whose CODIGO is exactly `codigo` (letter case
+    // and blanks count); 0 when it has none or no company is active. Runs on ibsqlLee.
+    int TraerIdConcepto(const QString& codigo);
+
+    // ---- the employee table object ibtbPersonal
+    // Client-side filter ACTIVO='S', switched on.
+    void FiltrarPersonalActivo();
+    // The start-up state: no server-side condition, client-side filter ACTIVO='S' switched on.
+    void RestaurarFiltroPersonal();
+    // That employee alone, whatever its ACTIVO, as the current row.
+    void FiltrarPersonalPorId(int idPersonal);
+    // ID_PERSONAL of every row ibtbPersonal shows now, in its order; leaves it on its first row.
+    QList<int> ListaIdsPersonal();
+
+    // ---- report filters: a server-side condition on the shared table object, which reads its
+    // rows again; both ends of a range count, and an end before the start leaves no rows.
+    // Marks and absences dated in the range; disability leaves that overlap the range.
+    void FiltrarAsistenciaPorFechas(const QDate& desde, const QDate& hasta);
+    void AplicarFiltroAsistencia(const QDate& desde, const QDate& hasta);
+    void FiltrarAsistenciaEmpleado(int idPersonal, const QDate& desde, const QDate& hasta);
+    void FiltrarAusenciasPorFechas(const QDate& desde, const QDate& hasta);
+    void FiltrarAusenciasEmpleado(int idPersonal, const QDate& desde, const QDate& hasta);
+    void FiltrarIncapacidadesPorFechas(const QDate& desde, const QDate& hasta);
+    void FiltrarIncapacidadesEmpleado(int idPersonal, const QDate& desde, const QDate& hasta);
+    // No condition and the client-side filter off.
+    void QuitarFiltroAsistencia();
+    void QuitarFiltroAusencias();
+    void QuitarFiltroIncapacidades();
+    void QuitarFiltroVacaciones();
+
+    // ---- counters over a range, both ends included (an end before the start counts nothing).
+    // Without an employee they count for the current row of ibtbPersonal. Each counts with a
+    // query of its own: no table object a window shows is narrowed or moved.
+    // Marks of late entry (ESTADO_MARCACION 1) dated in the range.
+    int CantidadTardias(const QDate& desde, const QDate& hasta);
+    int CantidadTardias(int idPersonal, const QDate& desde, const QDate& hasta);
+    // Absences dated in the range with JUSTIFICADA "N" / "S".
+    int CantidadAusenciasInjustificadas(const QDate& desde, const QDate& hasta);
+    int CantidadAusenciasInjustificadas(int idPersonal, const QDate& desde, const QDate& hasta);
+    int CantidadAusenciasJustificadas(const QDate& desde, const QDate& hasta);
+    int CantidadAusenciasJustificadas(int idPersonal, const QDate& desde, const QDate& hasta);
+    // Disability certificates (not days) whose leave overlaps the range.
+    int CantidadIncapacidades(const QDate& desde, const QDate& hasta);
+    int CantidadIncapacidades(int idPersonal, const QDate& desde, const QDate& hasta);
+    // Vacation days that fall in the range: a vacation of DIAS days from FECHA_INICIO takes the
+    // calendar days FECHA_INICIO to FECHA_INICIO + DIAS - 1.
+    int TotalDiasVacaciones(const QDate& desde, const QDate& hasta);
+    int TotalDiasVacaciones(int idPersonal, const QDate& desde, const QDate& hasta);
+
+    // ---- report variables
+    // The value handler of the report objects: `valor` becomes the current list's value of
+    // `nombre` (trimmed, exact case); it is left as it came when there is no list or no value.
+    void reporteAsistenciaGetValue(const QString& nombre, QVariant& valor) const;
+
+    // ---- report tables: empty until a report window fills them; all open from the start but
+    // vtDetallePagosAsociacion. The links of detail to master are the report datasets' (below),
+    // so a window that fills a detail table sees every row it put there.
+    // One row per employee: the master of every report.
+    data::MemTable vTabla1;
+    // Attendance, absence, disability and vacation lines; detail of vTabla1 by ID = ID_PERSONAL.
+    data::MemTable vTablaDetalles;
+    // Garnishment payments; detail of vTabla1 by ID = idPersonal. DESCRIPCION is the garnishment's.
+    data::MemTable vtDetallePagosEmbargos;
+    // Solidarity-association payments; no master.
+    data::MemTable vtDetallePagosAsociacion;
+    // The payments report's lines; detail of vTabla1 by ID = idEmpleado.
+    data::MemTable vtDetalleReporteGeneralPagos;
+    data::Dataset* const dsVTabla1 = &vTabla1;
+    data::Dataset* const dsVTablaDetalles = &vTablaDetalles;
+    data::Dataset* const dsDetallePagosAsociacion = &vtDetallePagosAsociacion;
+    data::Dataset* const dsDetalleReporteGeneralPagos = &vtDetalleReporteGeneralPagos;
+
+    // The report datasets, by the names a layout lists them with ({{#frDSReportes}}...).
+    // Inside a row of frDSReportes, frDSDetalles, fsDSDetallePagosEmbargo and
+    // frDetalleReporteGeneralPagos list only that employee's rows.
+    report::TableDataset frDSReportes{vTabla1};
+    report::TableDataset frDSDetalles{vTablaDetalles};
+    report::TableDataset fsDSDetallePagosEmbargo{vtDetallePagosEmbargos};
+    report::TableDataset frDSDetallePagosAsociacion{vtDetallePagosAsociacion};
+    report::TableDataset frDetalleReporteGeneralPagos{vtDetalleReporteGeneralPagos};
+
+    // A report of the program: a layout file of the folder "reportes" beside the program, filled
+    // with every report dataset above and, when it has the value handler, the report variables.
+    class TObjetoReporte {
+    public:
+        TObjetoReporte(TdmSueldos& datos, bool conVariables) : datos_(datos), conVariables_(conVariables) {}
+
+        // Loads `archivo`, a file name of the folder "reportes" (or a full path). A missing file
+        // throws report::Error with `mensajeFalta` (the report layer's own text when empty); a
+        // layout with a mistake throws report::Error naming the file and the line. After a
+        // failure no layout is loaded.
+        void CargarDesdeArchivo(const QString& archivo, const QString& mensajeFalta = QString());
+        bool Cargado() const { return formato_.has_value(); }
+
+        // Each fills the loaded layout with the report tables as they are now; report::Error
+        // when no layout is loaded or the output fails.
+        // The modal preview (zoom, page setup, print); returns when it is closed.
+        void MostrarReporte(QWidget* padre = nullptr);
+        // Pages written.
+        int ExportarPdf(const QString& ruta);
+        int Imprimir(QPrinter& impresora);
+        // The filled body before it is laid out on pages.
+        QString PrepararReporte();
+
+    private:
+        report::Renderer armar();
+
+        TdmSueldos& datos_;
+        bool conVariables_;
+        std::optional<report::Layout> formato_;
+    };
+    TObjetoReporte reporteAsistencia{*this, true};
+    TObjetoReporte frReportePagosEmbargo{*this, true};
+    TObjetoReporte frReport1{*this, false};
+    TObjetoReporte frRReporteGeneralPagos{*this, true};
+
+private:
+    int idPersonalActual() const;
+    void aplicarCondicion(data::Table& tabla, const QString& condicion, const data::Parameters& parametros);
+    void quitarCondicion(data::Table& tabla);
+    int contar(const QString& sql, const data::Parameters& parametros);
+    void definirTablasReporte();
+    void vtDetallePagosEmbargosCalcFields(data::CalcRow& fila);
+
+    // Descriptions of garnishments read for the garnishment payments report, by ID_EMBARGO;
+    // forgotten whenever that table is emptied, so each report reads them afresh.
+    QHash<int, QString> descripcionesEmbargo_;
+    // Declares the report tables and opens them as the module is made, after every member above.
+    struct DefinicionTablasReporte {
+        explicit DefinicionTablasReporte(TdmSueldos& datos) { datos.definirTablasReporte(); }
+    } definicionTablasReporte_{*this};
+    // ==== end of the services
 
 private:
     data::Table* crearTabla(const QString& nombre, const QString& tabla, const QStringList& claves,

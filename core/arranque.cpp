@@ -1,0 +1,84 @@
+#include "core/arranque.h"
+
+#include "core/cuenta.h"
+#include "core/mensajes.h"
+#include "core/udatos.h"
+#include "core/ulogin.h"
+#include "core/uprincipal.h"
+
+#include <QApplication>
+#include <QDir>
+
+Programa::~Programa() {
+    principal.reset();
+    if (dmSueldos == datos.get())
+        dmSueldos = nullptr;
+    datos.reset();
+}
+
+QString MensajeVersionAntigua() {
+    return QStringLiteral("Este sistema necesita una versión de\r\nFirebird más reciente que la instalada.");
+}
+
+QString MensajeGeneradores() {
+    return QStringLiteral("No se pudo resetear los generadores.");
+}
+
+namespace {
+
+void conectar(TdmSueldos& datos, const QString& ubicacion) {
+    if (ubicacion.isEmpty())
+        throw db::Error(
+            QStringLiteral("No se sabe dónde está la base de datos: el archivo \"datos.ini\" de la "
+                           "carpeta %1 no existe o no indica la ubicación (sección [BaseDatos], "
+                           "clave \"ubicacion\").")
+                .arg(QDir::toNativeSeparators(QDir::currentPath())));
+    try {
+        datos.Conectar(ubicacion, LeerCuentaBaseDatos());
+    } catch (const db::Error& e) {
+        throw db::Error(QStringLiteral("No se pudo conectar con la base de datos \"%1\".\n\n%2")
+                            .arg(ubicacion, e.message()));
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Programa> IniciarPrograma(const QString& ubicacion, const OpcionesArranque& opciones) {
+    auto programa = std::make_unique<Programa>();
+    try {
+        programa->datos = std::make_unique<TdmSueldos>(opciones.carpetaPrograma);
+        dmSueldos = programa->datos.get();
+        TdmSueldos& datos = *programa->datos;
+        programa->principal = std::make_unique<TfrmPrincipal>(datos);
+        programa->principal->hide();
+
+        conectar(datos, ubicacion);
+        if (!datos.VerificarVersionServidor(opciones.versionMinima)) {
+            MostrarMensajeSimple(nullptr, MensajeVersionAntigua());
+            datos.Desconectar();
+            return nullptr;
+        }
+        datos.ActivarTablas();
+        datos.AbrirConfiguracion();
+    } catch (const std::exception& e) {
+        MostrarError(nullptr, QStringLiteral("El programa no puede iniciar.\n\n") + TextoError(e));
+        return nullptr;
+    }
+
+    if (!programa->datos->ResetearGeneradores())
+        MostrarInformacion(nullptr, MensajeGeneradores());
+
+    programa->principal->Login()->show();
+    return programa;
+}
+
+int EjecutarPrograma(Programa& programa) {
+    // The operator ends the program by cancelling the login or leaving the main window, never by
+    // closing whichever window happens to be the last one.
+    QApplication::setQuitOnLastWindowClosed(false);
+    programa.principal->show();
+    TfrmLogin* login = programa.principal->Login();
+    login->raise();
+    login->activateWindow();
+    return QApplication::exec();
+}

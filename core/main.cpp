@@ -1,0 +1,23 @@
+// Veltrax5: payroll and personnel. Reads where the database is, starts the application, and hands
+// over to the login window and the main window.
+
+#include "core/arranque.h"
+#include "core/registroventanas.h"
+#include "core/uconfiguracionini.h"
+#include "core/uprincipal.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    // Read once, before anything else, as the folder the program starts from may change later.
+    const QString UbicacionBaseDatos = LeerUbicacionBaseDatos();
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Veltrax5"));
+
+    std::unique_ptr<Programa> programa = IniciarPrograma(UbicacionBaseDatos);
+    if (!programa)
+        return 1;
+    RegistrarVentanasModulos(*programa->principal);
+    return EjecutarPrograma(*programa);
+}

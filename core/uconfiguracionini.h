@@ -1,0 +1,16 @@
+#pragma once
+
+// The settings file "datos.ini" of the folder the program is started from (not the program's
+// folder): where the database is, and the region. It is read afresh at every call.
+
+#include <QString>
+
+// "datos.ini" of the current folder.
+QString RutaDatosIni();
+
+// The database the program works on: "servidor:ubicacion", or "ubicacion" alone when no server
+// is named, which the engine opens in this process. Empty when the file or its keys are missing.
+QString LeerUbicacionBaseDatos();
+
+// True unless "Region" of section "Conf" holds something other than exactly "CR".
+bool EsRegionCR();

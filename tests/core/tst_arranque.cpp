@@ -1,0 +1,212 @@
+// Start-up: where the settings file says the database is, what ends the start (with its reason
+// shown and no window), and the generators brought up to their tables.
+#include "core/uconfiguracionini.h"
+#include "core/ulogin.h"
+#include "core/uprincipal.h"
+#include "tests/core/ventanasprueba.h"
+
+#include <QDir>
+
+namespace {
+
+void escribirDatosIni(const QString& carpeta, const QByteArray& contenido) {
+    QFile archivo(carpeta + QStringLiteral("/datos.ini"));
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("No se pudo escribir datos.ini");
+    archivo.write(contenido);
+}
+
+// The program's folder is the current one while a test runs start-up from the settings file.
+class CarpetaActual {
+public:
+    explicit CarpetaActual(const QString& carpeta) : anterior_(QDir::currentPath()) {
+        QDir::setCurrent(carpeta);
+    }
+    ~CarpetaActual() { QDir::setCurrent(anterior_); }
+
+private:
+    QString anterior_;
+};
+
+qlonglong valorGenerador(testsupport::TestDatabase& base, const QString& generador) {
+    db::Transaction t(base.connection());
+    return db::queryValue(t, QStringLiteral("select gen_id(%1, 0) from rdb$database").arg(generador))
+        .toLongLong();
+}
+
+bool hayVentanaVisible() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestArranque : public QObject {
+    Q_OBJECT
+private slots:
+    void settingsFile_data();
+    void settingsFile();
+    void startsWithLoginShown();
+    void failureEndsStartWithReason_data();
+    void failureEndsStartWithReason();
+    void oldServerRefused();
+    void generatorsFollowTheirTables();
+};
+
+void TestArranque::settingsFile_data() {
+    QTest::addColumn<QByteArray>("contenido");
+    QTest::addColumn<QString>("ubicacion");
+    QTest::addColumn<bool>("regionCR");
+
+    QTest::newRow("no file") << QByteArray() << "" << true;
+    QTest::newRow("server and Windows path")
+        << QByteArray("[BaseDatos]\r\nservidor=contabilidad\r\nubicacion=C:\\Datos\\VELTRAX.FDB\r\n[Conf]"
+                      "\r\nRegion=CR\r\n")
+        << "contabilidad:C:\\Datos\\VELTRAX.FDB" << true;
+    QTest::newRow("no server: embedded")
+        << QByteArray("[BaseDatos]\nservidor=\nubicacion=/datos/veltrax.fdb\n") << "/datos/veltrax.fdb"
+        << true;
+    QTest::newRow("server with port")
+        << QByteArray("[BaseDatos]\nservidor=srv/3051\nubicacion=/d/v.fdb\n[Conf]\nRegion=cr\n")
+        << "srv/3051:/d/v.fdb" << false;
+    QTest::newRow("another region") << QByteArray("[BaseDatos]\nubicacion=v.fdb\n[Conf]\nRegion=PA\n")
+                                    << "v.fdb" << false;
+    QTest::newRow("no region key") << QByteArray("[BaseDatos]\nubicacion=v.fdb\n[Conf]\nOtra=1\n") << "v.fdb"
+                                   << true;
+}
+
+void TestArranque::settingsFile() {
+    QFETCH(QByteArray, contenido);
+    QFETCH(QString, ubicacion);
+    QFETCH(bool, regionCR);
+
+    QTemporaryDir carpeta;
+    if (!contenido.isEmpty())
+        escribirDatosIni(carpeta.path(), contenido);
+    CarpetaActual actual(carpeta.path());
+    QCOMPARE(LeerUbicacionBaseDatos(), ubicacion);
+    QCOMPARE(EsRegionCR(), regionCR);
+}
+
+void TestArranque::startsWithLoginShown() {
+    ProgramaPrueba prueba;
+    QTemporaryDir inicio;
+    escribirDatosIni(inicio.path(), QStringLiteral("[BaseDatos]\nservidor=%1\nubicacion=%2\n")
+                                        .arg(prueba.base.servidor(), prueba.base.ubicacion())
+                                        .toUtf8());
+    CarpetaActual actual(inicio.path());
+
+    RespuestaCajas cajas;
+    std::unique_ptr<Programa> programa = IniciarPrograma(
+        LeerUbicacionBaseDatos(), OpcionesArranque{QStringLiteral("2.5"), prueba.carpeta.path()});
+    QVERIFY(programa);
+    QCOMPARE(cajas.textos().join(QLatin1Char('|')), QString());
+    QCOMPARE(dmSueldos, programa->datos.get());
+    TfrmPrincipal& principal = *programa->principal;
+    QVERIFY(principal.Login()->isVisible());
+    QVERIFY(principal.Login()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!principal.isVisible());
+    QVERIFY(!principal.isEnabled());
+    QCOMPARE(principal.TextoPanelEstado(0), QStringLiteral("Usuario Logeado:"));
+    for (data::Table* tabla : programa->datos->Tablas())
+        QVERIFY2(tabla->isOpen(), qPrintable(tabla->tableName()));
+    QCOMPARE(programa->datos->sdfConfiguracion.asString(QStringLiteral("MUESTRA_INTRODUCCION")),
+             QStringLiteral("N"));
+    programa.reset();
+    QCOMPARE(dmSueldos, nullptr);
+}
+
+void TestArranque::failureEndsStartWithReason_data() {
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("razon");
+    QTest::newRow("no datos.ini") << "sinIni"
+                                  << "datos.ini";
+    QTest::newRow("database not found") << "sinBase"
+                                        << "No se pudo conectar con la base de datos";
+    QTest::newRow("no conf.cfg") << "sinConf"
+                                 << "conf.cfg";
+}
+
+void TestArranque::failureEndsStartWithReason() {
+    QFETCH(QString, caso);
+    QFETCH(QString, razon);
+
+    QTemporaryDir inicio;
+    QTemporaryDir programaSinConf;
+    std::unique_ptr<testsupport::TestDatabase> base;
+    QString carpetaPrograma = programaSinConf.path();
+    if (caso == QLatin1String("sinBase")) {
+        escribirDatosIni(inicio.path(),
+                         "[BaseDatos]\nservidor=\nubicacion=" + inicio.filePath("falta.fdb").toUtf8() + "\n");
+        EscribirConfiguracion(carpetaPrograma, QStringLiteral("N"));
+    } else if (caso == QLatin1String("sinConf")) {
+        base = std::make_unique<testsupport::TestDatabase>(testsupport::Content::InitialData);
+        escribirDatosIni(inicio.path(), QStringLiteral("[BaseDatos]\nservidor=%1\nubicacion=%2\n")
+                                            .arg(base->servidor(), base->ubicacion())
+                                            .toUtf8());
+    }
+    CarpetaActual actual(inicio.path());
+
+    RespuestaCajas cajas;
+    const std::unique_ptr<Programa> programa =
+        IniciarPrograma(LeerUbicacionBaseDatos(), OpcionesArranque{QStringLiteral("2.5"), carpetaPrograma});
+    QVERIFY(!programa);
+    QCOMPARE(cajas.vistas().size(), 1);
+    const CajaVista& caja = cajas.vistas().first();
+    QVERIFY2(caja.texto.contains(razon), qPrintable(caja.texto));
+    QCOMPARE(caja.icono, QMessageBox::Critical);
+    QCOMPARE(caja.otrasVentanas, QStringList());
+    QVERIFY(!hayVentanaVisible());
+}
+
+void TestArranque::oldServerRefused() {
+    // The engine here reports 3.0 or later: asking for a later one stands for an old server.
+    ProgramaPrueba prueba;
+    RespuestaCajas cajas;
+    const std::unique_ptr<Programa> programa = IniciarPrograma(
+        prueba.base.options().location, OpcionesArranque{QStringLiteral("99.0"), prueba.carpeta.path()});
+    QVERIFY(!programa);
+    QCOMPARE(cajas.vistas().size(), 1);
+    QCOMPARE(
+        cajas.vistas().first().texto,
+        QStringLiteral("Este sistema necesita una versión de\r\nFirebird más reciente que la instalada."));
+    QCOMPARE(cajas.vistas().first().otrasVentanas, QStringList());
+    QVERIFY(!hayVentanaVisible());
+}
+
+void TestArranque::generatorsFollowTheirTables() {
+    ProgramaPrueba prueba;
+    testsupport::TestDatabase& base = prueba.base;
+    // USUARIOS is empty in a new database and comes second: the generators after it still follow.
+    base.exec(
+        QStringLiteral("insert into NACIONALIDADES (ID_NACIONALIDAD, DESCRIPCION) values (57, 'Otra')"));
+    base.exec(QStringLiteral("set generator GEN_NACIONALIDADES_ID to 3"));
+    base.exec(QStringLiteral("set generator GEN_ACTIVIDADES_ID to 0"));
+    // Keys drawn by another client beyond the table's largest are never handed out again.
+    base.exec(QStringLiteral("set generator GEN_PROVINCIAS_ID to 100"));
+    base.exec(QStringLiteral("set generator GEN_USUARIOS_ID to 0"));
+
+    RespuestaCajas cajas;
+    QVERIFY(prueba.iniciar());
+    QCOMPARE(cajas.textos().join(QLatin1Char('|')), QString());
+    QCOMPARE(valorGenerador(base, QStringLiteral("GEN_NACIONALIDADES_ID")), 57);
+    QCOMPARE(valorGenerador(base, QStringLiteral("GEN_USUARIOS_ID")), 0);
+    QCOMPARE(valorGenerador(base, QStringLiteral("GEN_PROVINCIAS_ID")), 100);
+    {
+        db::Transaction t(base.connection());
+        QCOMPARE(valorGenerador(base, QStringLiteral("GEN_ACTIVIDADES_ID")),
+                 db::queryValue(t, QStringLiteral("select max(ID_ACTIVIDAD) from ACTIVIDADES")).toLongLong());
+    }
+
+    data::Table& nacionalidades = *prueba.programa->datos->ibtbNacionalidades;
+    nacionalidades.append();
+    nacionalidades.setValue(QStringLiteral("DESCRIPCION"), QStringLiteral("Nueva"));
+    nacionalidades.post();
+    QCOMPARE(nacionalidades.asInt(QStringLiteral("ID_NACIONALIDAD")), 58);
+}
+
+QTEST_MAIN(TestArranque)
+#include "tst_arranque.moc"
