@@ -22,8 +22,19 @@ start_test_server() {
   VELTRAX_SERVER_PASSWORD=$(cat "$state/sysdba.password")
   local secdb=/var/lib/firebird/3.0/system/security3.fdb
   # The security database is only writable while no server holds it open.
-  echo "create or alter user SYSDBA password '$VELTRAX_SERVER_PASSWORD' using plugin Srp; commit;" |
-    as_root isql-fb -q -user SYSDBA "$secdb" > /dev/null
+  # Another server on the machine may hold it for a moment (a developer's own test run): wait.
+  local try
+  for try in $(seq 1 30); do
+    if echo "create or alter user SYSDBA password '$VELTRAX_SERVER_PASSWORD' using plugin Srp; commit;" |
+      as_root isql-fb -q -user SYSDBA "$secdb" > /dev/null 2>&1; then
+      break
+    fi
+    if [ "$try" -eq 30 ]; then
+      echo "No se pudo preparar la cuenta SYSDBA del servidor de pruebas (¿otro servidor Firebird en uso?)" >&2
+      return 1
+    fi
+    sleep 2
+  done
   VELTRAX_SERVER_DIR=$(mktemp -d /tmp/veltrax-server-XXXXXX)
   chmod 1777 "$VELTRAX_SERVER_DIR"
   VELTRAX_SERVER_PORT=$(find_free_port)
