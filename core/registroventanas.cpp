@@ -1,7 +1,9 @@
 #include "core/registroventanas.h"
 
 #include "core/uprincipal.h"
+#include "companies/registro_configuracion.h"
 #include "payroll/registro_conceptos.h"
+#include "personnel/registro_personal.h"
 
 // Each module window is registered here under its instance name, with the factory that makes a
 // new instance at every opening and, when its opening has steps of its own, what to do once it is
@@ -20,5 +22,7 @@
 // The library that holds a window is linked to the program in that module's CMakeLists.txt:
 //     target_link_libraries(Veltrax5 PRIVATE veltrax_ventanas_<module>)
 void RegistrarVentanasModulos(TfrmPrincipal& principal) {
+    RegistrarVentanaConfiguracion(principal);
     RegistrarVentanaConceptos(principal);
+    RegistrarVentanaPersonal(principal);
 }

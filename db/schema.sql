@@ -19,7 +19,7 @@
 -- are keyed by the columns that tell one row from another.
 -- Five tables also get rows from statements that leave the key out: their BEFORE INSERT
 -- triggers draw it from the generator when it arrives NULL, and keep a key that was given.
--- No foreign keys yet.
+-- Foreign keys only where a window must know that a row is in use (see the end of the file).
 
 -- Generators
 
@@ -588,3 +588,16 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+-- Foreign keys
+--
+-- A profile that users hold and a department that employees belong to cannot be deleted: the
+-- database refuses it, whoever asks. A NULL still means "none".
+-- The other references to the catalogues (EMPRESAS.ID_TIPOEMPRESA, ID_PROVINCIA, ID_ACTIVIDAD;
+-- PERSONAL.ID_TIPO_DOCUMENTO, ID_ESTADO_CIVIL) are checked by the configuration window before
+-- it deletes a catalogue row.
+
+ALTER TABLE USUARIOS ADD CONSTRAINT FK_USUARIOS_PERFIL
+    FOREIGN KEY (PERFIL) REFERENCES PERFILES (ID_PERFIL);
+ALTER TABLE PERSONAL ADD CONSTRAINT FK_PERSONAL_DEPARTAMENTO
+    FOREIGN KEY (ID_DEPARTAMENTO) REFERENCES DEPARTAMENTOS (ID_DEPARTAMENTOS);

@@ -505,6 +505,9 @@ void Dataset::cancel() {
     }
     if (state_ != State::Insert)
         return;
+    // Leave the insert state before anyone hears of the removal: a grid that moves its current
+    // row in answer would otherwise post the very row being cancelled.
+    state_ = State::Browse;
     const int at = indexOfVisible(pendingRow_.get());
     if (at >= 0) {
         emit rowsAboutToBeRemoved(at, at);
@@ -518,7 +521,7 @@ void Dataset::cancel() {
     const int count = fetchedRowCount();
     current_ = count == 0 ? -1 : (back >= 0 ? back : std::clamp(at, 0, count - 1));
     bof_ = eof_ = count == 0;
-    setState(State::Browse);
+    emit stateChanged(state_);
     emit currentRowChanged(current_);
 }
 

@@ -1,0 +1,6 @@
+#pragma once
+
+class TfrmPrincipal;
+
+// Gives the main window the employee records window ("frmPersonal").
+void RegistrarVentanaPersonal(TfrmPrincipal& principal);
