@@ -3,6 +3,7 @@
 #include "core/uprincipal.h"
 #include "companies/registro_configuracion.h"
 #include "payroll/registro_conceptos.h"
+#include "payroll/registro_liquidacion.h"
 #include "personnel/registro_personal.h"
 
 // Each module window is registered here under its instance name, with the factory that makes a
@@ -24,5 +25,6 @@
 void RegistrarVentanasModulos(TfrmPrincipal& principal) {
     RegistrarVentanaConfiguracion(principal);
     RegistrarVentanaConceptos(principal);
+    RegistrarVentanaLiquidacion(principal);
     RegistrarVentanaPersonal(principal);
 }

@@ -1,0 +1,189 @@
+#include "payroll/grillarecibo.h"
+
+#include "platform/data/table.h"
+#include "platform/data/tablemodel.h"
+#include "platform/widgets/binder.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <functional>
+
+class TGrillaRecibo::ModeloLineas : public data::TableModel {
+public:
+    using TableModel::TableModel;
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        const Qt::ItemFlags f = TableModel::flags(index);
+        const bool editable = (index.column() == ColCantidad && CantidadEditable) ||
+                              (index.column() == ColImporte && ImporteEditable);
+        return editable ? f : f & ~Qt::ItemIsEditable;
+    }
+
+    // Storing a line reads the lines again, which would take the editor away while the view still
+    // holds it: a typed value goes into the line's edit buffer, and ValorTomado stores it once the
+    // editor has closed.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override {
+        data::Dataset* lineas = dataset();
+        if (role != Qt::EditRole || lineas == nullptr || !index.isValid() ||
+            !(flags(index) & Qt::ItemIsEditable))
+            return false;
+        try {
+            if (!lineas->moveTo(index.row()))
+                return false;
+            if (!lineas->isEditing())
+                lineas->edit();
+        } catch (const db::Error& e) {
+            emit editFailed(e.message());
+            return false;
+        }
+        if (!TableModel::setData(index, value, role)) {
+            lineas->cancel();
+            return false;
+        }
+        if (ValorTomado)
+            ValorTomado();
+        return true;
+    }
+
+    bool CantidadEditable = true;
+    bool ImporteEditable = true;
+    std::function<void()> ValorTomado;
+};
+
+// Knows the editor it opened, so the keys can store what is typed in it before moving.
+class TGrillaRecibo::DelegadoLineas : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        editor_ = editor;
+        return editor;
+    }
+    QWidget* EditorAbierto() const { return editor_ && !editor_->isHidden() ? editor_.data() : nullptr; }
+
+private:
+    mutable QPointer<QWidget> editor_;
+};
+
+TGrillaRecibo::TGrillaRecibo(QTableView& vista, data::Table& recibos, QObject* parent)
+    : QObject(parent), vista_(vista), recibos_(recibos) {
+    modelo_ = new ModeloLineas(&recibos_, this);
+    modelo_->setColumns({QStringLiteral("ITEM"), QStringLiteral("CONCEPTO"), QStringLiteral("CANTIDAD"),
+                         QStringLiteral("IMPPARCIAL"), QStringLiteral("ImporteRemuneracion"),
+                         QStringLiteral("ImporteDescuento"), QStringLiteral("ImporteAsignacion")},
+                        {QStringLiteral("Código"), QStringLiteral("Concepto"), QStringLiteral("Cantidad"),
+                         QStringLiteral("Importe"), QStringLiteral("Remuneración"),
+                         QStringLiteral("Descuento"), QStringLiteral("Asignación")});
+    vista_.setModel(modelo_);
+    delegado_ = new DelegadoLineas(&vista_);
+    vista_.setItemDelegate(delegado_);
+    vista_.setColumnWidth(ColCodigo, 70);
+    vista_.setColumnWidth(ColConcepto, 330);
+    for (int columna = ColCantidad; columna <= ColAsignacion; ++columna)
+        vista_.setColumnWidth(columna, 130);
+    vista_.installEventFilter(this);
+    (new widgets::Binder(recibos_, this))->bind(&vista_);
+
+    connect(modelo_, &data::TableModel::editFailed, this, &TGrillaRecibo::edicionFallida);
+    modelo_->ValorTomado = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                try {
+                    GuardarEdicion();
+                } catch (const std::exception& e) {
+                    emit edicionFallida(QString::fromUtf8(e.what()));
+                }
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+TGrillaRecibo::~TGrillaRecibo() = default;
+
+data::TableModel* TGrillaRecibo::Modelo() const {
+    return modelo_;
+}
+
+bool TGrillaRecibo::HayLinea() const {
+    return recibos_.isOpen() && recibos_.currentRow() >= 0;
+}
+
+int TGrillaRecibo::IdLineaActual() const {
+    return HayLinea() ? recibos_.asInt(QStringLiteral("ID_RECIBOS")) : 0;
+}
+
+void TGrillaRecibo::ColumnaDobleClic(const QModelIndex& indice) {
+    if (!indice.isValid())
+        return;
+    const auto marca = [&](const QString& columna) {
+        return recibos_.value(indice.row(), recibos_.columnIndex(columna)).toBool();
+    };
+    if (indice.column() == ColCantidad)
+        modelo_->CantidadEditable = marca(QStringLiteral("TieneCant"));
+    else if (indice.column() == ColImporte)
+        modelo_->ImporteEditable = marca(QStringLiteral("TieneImp"));
+}
+
+void TGrillaRecibo::ConfirmarEdicion() {
+    if (QWidget* editor = delegado_->EditorAbierto()) {
+        emit delegado_->commitData(editor);
+        if (delegado_->EditorAbierto() == editor)
+            emit delegado_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    GuardarEdicion();
+}
+
+void TGrillaRecibo::GuardarEdicion() {
+    if (!recibos_.isEditing())
+        return;
+    try {
+        recibos_.post();
+    } catch (...) {
+        // What the operator typed was not stored: the line shows what the database holds.
+        if (recibos_.isEditing())
+            recibos_.cancel();
+        throw;
+    }
+}
+
+bool TGrillaRecibo::EsTeclaDeMovimiento(int tecla) {
+    return tecla == Qt::Key_Down || tecla == Qt::Key_Up || tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+}
+
+bool TGrillaRecibo::Mover(int tecla) {
+    ConfirmarEdicion();
+    // On an empty receipt there is no line to move to: nothing is added.
+    if (!HayLinea())
+        return false;
+    const int fila = recibos_.currentRow();
+    if (tecla == Qt::Key_Down && fila + 1 < recibos_.rowCount())
+        recibos_.next();
+    else if (tecla == Qt::Key_Up && fila > 0)
+        recibos_.prior();
+    vista_.setFocus();
+    return true;
+}
+
+bool TGrillaRecibo::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto != &vista_ || evento->type() != QEvent::KeyPress)
+        return QObject::eventFilter(objeto, evento);
+    const int tecla = static_cast<QKeyEvent*>(evento)->key();
+    if (!EsTeclaDeMovimiento(tecla))
+        return false;
+    const bool intro = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+    if (intro && delegado_->EditorAbierto() != nullptr) {
+        // The editor hands over its value once this key is handled; the line moves after that.
+        QMetaObject::invokeMethod(
+            this, [this, tecla] { emit teclaMovimiento(tecla); }, Qt::QueuedConnection);
+    } else {
+        emit teclaMovimiento(tecla);
+    }
+    // The grid does not move by itself.
+    return true;
+}

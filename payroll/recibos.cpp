@@ -1,0 +1,502 @@
+#include "payroll/recibos.h"
+
+#include "core/udatos.h"
+#include "core/udatos_calc.h"
+#include "payroll/interpretevariables.h"
+
+#include <QLocale>
+
+namespace {
+
+const QString kItemEmbargo = QStringLiteral("EMB");
+const QString kItemAsociacion = QStringLiteral("ASO");
+
+const QString kCondicionRecibo =
+    QStringLiteral("ID_PERSONAL = :idper and ID_LIQUIDACION = :idliq and ID_EMPRESA = :idem");
+
+void BindRecibo(db::Statement& sentencia, const TClaveRecibo& recibo) {
+    sentencia.bind(QStringLiteral("idper"), recibo.IdPersonal);
+    sentencia.bind(QStringLiteral("idliq"), recibo.IdLiquidacion);
+    sentencia.bind(QStringLiteral("idem"), recibo.IdEmpresa);
+}
+
+void BindRecibo(ConsultaGeneral& consulta, const TClaveRecibo& recibo) {
+    consulta.bind(QStringLiteral("idper"), recibo.IdPersonal);
+    consulta.bind(QStringLiteral("idliq"), recibo.IdLiquidacion);
+    consulta.bind(QStringLiteral("idem"), recibo.IdEmpresa);
+}
+
+data::Money ImporteColumna(const QVariant& valor) {
+    return data::Money::fromRaw(importes::DesdeColumna(valor));
+}
+
+QVariant ValorImporte(const std::optional<data::Money>& importe) {
+    return importe ? QVariant::fromValue(importe->toNumeric()) : QVariant();
+}
+
+// A whole quantity from CANTIDAD, halves away from zero.
+int CantidadEntera(const QVariant& valor) {
+    const data::Money cantidad = ImporteColumna(valor).rounded(0);
+    return static_cast<int>(cantidad.raw() / data::Money::kOne);
+}
+
+bool Nulo(const QVariant& valor) {
+    return !valor.isValid() || valor.isNull();
+}
+
+} // namespace
+
+bool TConceptoRecibo::TieneCantidad() const {
+    return FormulaTieneCantidad(Formula);
+}
+
+bool TConceptoRecibo::TieneImporte() const {
+    return FormulaTieneImporte(Formula);
+}
+
+// ---- texts
+
+QString TReglasRecibo::MensajeYaExiste() {
+    return QStringLiteral("El concepto ya existe dentro del recibo");
+}
+
+QString TReglasRecibo::MensajeCancelado() {
+    return QStringLiteral("Operación cancelada por el usuario");
+}
+
+QString TReglasRecibo::MensajeValorIncorrecto(const QString& texto) {
+    return QStringLiteral("El valor ingresado es incorrecto : ") + texto;
+}
+
+QString TReglasRecibo::TituloPregunta() {
+    return QStringLiteral("Se necesita");
+}
+
+QString TReglasRecibo::TextoPregunta(const QString& que, const QString& descripcion) {
+    return QStringLiteral("Ingrese ") + que + QStringLiteral(" para el concepto : ") + descripcion;
+}
+
+QString TReglasRecibo::MensajeFallos(const std::vector<TFalloCalculo>& fallos) {
+    if (fallos.empty())
+        return QString();
+    const auto linea = [](const TFalloCalculo& f) {
+        return QStringLiteral("%1 - %2: %3").arg(f.Item, f.Concepto, f.Mensaje);
+    };
+    if (fallos.size() == 1)
+        return QStringLiteral("No se pudo calcular el importe de esta línea del recibo, que quedó sin "
+                              "importe:\n\n") +
+               linea(fallos.front());
+    QStringList lineas;
+    for (const TFalloCalculo& f : fallos)
+        lineas.append(linea(f));
+    return QStringLiteral("No se pudo calcular el importe de estas líneas del recibo, que quedaron sin "
+                          "importe:\n\n") +
+           lineas.join(QLatin1Char('\n'));
+}
+
+std::optional<int> TReglasRecibo::LeerCantidad(const QString& texto) {
+    bool ok = false;
+    const int cantidad = QLocale().toInt(texto.trimmed(), &ok);
+    return ok ? std::optional<int>(cantidad) : std::nullopt;
+}
+
+std::optional<data::Money> TReglasRecibo::LeerImporte(const QString& texto) {
+    const QString limpio = texto.trimmed();
+    if (limpio.isEmpty())
+        return std::nullopt;
+    try {
+        return data::Money::fromString(limpio, QLocale());
+    } catch (const std::overflow_error&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<data::Money> TReglasRecibo::ImporteDeResultado(const QString& texto,
+                                                             const QString& separadorDecimal) {
+    // The engine writes "-1234.5" with the given separator and nothing else: no groups, no
+    // blanks, so anything else is one of its messages.
+    QString numero = texto;
+    if (!separadorDecimal.isEmpty() && separadorDecimal != QLatin1String(".")) {
+        if (numero.contains(QLatin1Char('.')))
+            return std::nullopt;
+        numero.replace(separadorDecimal, QStringLiteral("."));
+    }
+    qsizetype i = numero.startsWith(QLatin1Char('-')) ? 1 : 0;
+    bool digitos = false;
+    bool punto = false;
+    for (; i < numero.size(); ++i) {
+        const QChar c = numero.at(i);
+        if (c.isDigit() && c.unicode() < 128)
+            digitos = true;
+        else if (c == QLatin1Char('.') && !punto)
+            punto = true;
+        else
+            return std::nullopt;
+    }
+    if (!digitos)
+        return std::nullopt;
+    try {
+        return data::Money::fromString(numero, QLocale::c());
+    } catch (const std::overflow_error&) {
+        return std::nullopt;
+    }
+}
+
+QString TReglasRecibo::TextoEmpleado(const QStringList& partes) {
+    QStringList usadas;
+    for (const QString& parte : partes) {
+        const QString limpia = parte.trimmed();
+        if (!limpia.isEmpty())
+            usadas.append(limpia);
+    }
+    return usadas.join(QLatin1Char(' '));
+}
+
+// ---- lists
+
+TReglasRecibo::TReglasRecibo(TdmSueldos& datos, const TEntornoFormulas& entorno)
+    : datos_(datos), entorno_(entorno) {}
+
+db::TransactionOptions TReglasRecibo::OpcionesEscritura() const {
+    // As the data module's write transaction: read committed, a short wait for a locked row.
+    return db::TransactionOptions{db::Isolation::ReadCommitted, false, 5};
+}
+
+std::vector<TEmpleadoRecibo> TReglasRecibo::EmpleadosActivos(int idEmpresa) const {
+    const auto consulta = datos_.NuevaConsultaLectura();
+    consulta->setSql(
+        QStringLiteral("select ID_PERSONAL, COD_INTERNO, NOMBRES, PRIMER_APELLIDO, SEGUNDO_APELLIDO "
+                       "from PERSONAL where ID_EMPRESA = :empresa and ACTIVO = :activo"));
+    consulta->bind(QStringLiteral("empresa"), idEmpresa);
+    consulta->bind(QStringLiteral("activo"), QStringLiteral("S"));
+    consulta->open();
+    std::vector<TEmpleadoRecibo> empleados;
+    for (; !consulta->eof(); consulta->next()) {
+        empleados.push_back({consulta->value(0).toInt(),
+                             TextoEmpleado({consulta->value(1).toString(), consulta->value(2).toString(),
+                                            consulta->value(3).toString(), consulta->value(4).toString()})});
+    }
+    return empleados;
+}
+
+std::vector<TEmbargoRecibo> TReglasRecibo::Embargos() const {
+    const auto consulta = datos_.NuevaConsultaLectura();
+    consulta->setSql(QStringLiteral("select ID_EMPLEADO, ID_EMBARGO, IMPORTE_PAGO, DESCRIPCION from "
+                                    "EMBARGOS_EMPLEADOS order by ID_EMBARGO"));
+    consulta->open();
+    std::vector<TEmbargoRecibo> embargos;
+    for (; !consulta->eof(); consulta->next()) {
+        embargos.push_back({consulta->value(0).toInt(), consulta->value(1).toInt(),
+                            ImporteColumna(consulta->value(2)), consulta->value(3).toString()});
+    }
+    return embargos;
+}
+
+std::vector<TAsociacionRecibo> TReglasRecibo::Asociaciones() const {
+    const auto consulta = datos_.NuevaConsultaLectura();
+    consulta->setSql(QStringLiteral(
+        "select P.ID_PERSONAL, A.COD_ASOCIACION, A.PORC_APORTE_EMP, P.BASICO, A.NOMBRE "
+        "from PERSONAL P join ASOCIACIONES_SOLIDARISTAS A on A.COD_ASOCIACION = P.COD_ASOCIACION_SOLID "
+        "order by P.ID_PERSONAL"));
+    consulta->open();
+    std::vector<TAsociacionRecibo> asociaciones;
+    for (; !consulta->eof(); consulta->next()) {
+        const int porcentaje = consulta->value(2).toInt();
+        const data::Money basico = ImporteColumna(consulta->value(3));
+        asociaciones.push_back({consulta->value(0).toInt(), consulta->value(1).toString(), porcentaje,
+                                basico * (porcentaje / 100.0), consulta->value(4).toString()});
+    }
+    return asociaciones;
+}
+
+std::optional<TConceptoRecibo> TReglasRecibo::Concepto(int idConcepto) const {
+    const auto consulta = datos_.NuevaConsultaLectura();
+    consulta->setSql(
+        QStringLiteral("select ID_CONCEPTO, CODIGO, DESCRIPCION, TITULO_IMPRESION, FORMULA, TIPO, "
+                       "IMPRIMIR from CONCEPTOS where ID_CONCEPTO = :idcon"));
+    consulta->bind(QStringLiteral("idcon"), idConcepto);
+    consulta->open();
+    if (consulta->eof())
+        return std::nullopt;
+    TConceptoRecibo concepto;
+    concepto.IdConcepto = consulta->value(0).toInt();
+    concepto.Codigo = consulta->value(1).toString();
+    concepto.Descripcion = consulta->value(2).toString();
+    concepto.TituloImpresion = consulta->value(3).toString();
+    concepto.Formula = consulta->value(4).toString();
+    concepto.Tipo = consulta->value(5).toInt();
+    concepto.Imprimir = consulta->value(6).toString();
+    return concepto;
+}
+
+std::optional<TDatosLiquidacion> TReglasRecibo::DatosLiquidacion(int idLiquidacion, int idEmpresa) const {
+    const auto consulta = datos_.NuevaConsultaLectura();
+    QString sql =
+        QStringLiteral("select PERIODO_LIQUIDADO, BANCO, NRO_LEY, FECHA_DE_PAGO, FECHA_DESDE, FECHA_HASTA "
+                       "from LIQUIDACIONES where ID_LIQUIDACION = :idliq");
+    if (idEmpresa != 0)
+        sql += QStringLiteral(" and ID_EMPRESA = :idem");
+    consulta->setSql(sql);
+    consulta->bind(QStringLiteral("idliq"), idLiquidacion);
+    if (idEmpresa != 0)
+        consulta->bind(QStringLiteral("idem"), idEmpresa);
+    consulta->open();
+    if (consulta->eof())
+        return std::nullopt;
+    return TDatosLiquidacion{consulta->value(0).toString(), consulta->value(1).toString(),
+                             consulta->value(2).toString(), consulta->value(3).toDate(),
+                             consulta->value(4).toDate(),   consulta->value(5).toDate()};
+}
+
+int TReglasRecibo::EnteroDeConcepto(const QString& columna, int idConcepto) const {
+    const auto consulta = datos_.NuevaConsultaLectura();
+    consulta->setSql(QStringLiteral("select %1 from CONCEPTOS where ID_CONCEPTO = :idcon").arg(columna));
+    consulta->bind(QStringLiteral("idcon"), idConcepto);
+    consulta->open();
+    return consulta->eof() ? 0 : consulta->value(0).toInt();
+}
+
+int TReglasRecibo::TraerQuincenaConcepto(int idConcepto) const {
+    return EnteroDeConcepto(QStringLiteral("QUINCENA"), idConcepto);
+}
+
+int TReglasRecibo::TraerTipoSijpConcepto(int idConcepto) const {
+    return EnteroDeConcepto(QStringLiteral("TIPO_SIJP"), idConcepto);
+}
+
+// ---- lines
+
+bool TReglasRecibo::Existe(const TClaveRecibo& recibo, const QString& item, const QString* formula) const {
+    const auto consulta = datos_.NuevaConsultaLectura();
+    QString sql = QStringLiteral("select count(*) from RECIBOS where ") + kCondicionRecibo +
+                  QStringLiteral(" and ITEM = :item");
+    if (formula != nullptr)
+        sql += QStringLiteral(" and FORMULA = :formula");
+    consulta->setSql(sql);
+    BindRecibo(*consulta, recibo);
+    consulta->bind(QStringLiteral("item"), item);
+    if (formula != nullptr)
+        consulta->bind(QStringLiteral("formula"), *formula);
+    consulta->open();
+    return consulta->value(0).toInt() > 0;
+}
+
+bool TReglasRecibo::ExisteConcepto(const TClaveRecibo& recibo, const QString& codigo) const {
+    return Existe(recibo, codigo, nullptr);
+}
+
+bool TReglasRecibo::ExisteEmbargo(const TClaveRecibo& recibo, int idEmbargo) const {
+    const QString formula = QString::number(idEmbargo);
+    return Existe(recibo, kItemEmbargo, &formula);
+}
+
+bool TReglasRecibo::ExisteAsociacion(const TClaveRecibo& recibo, const QString& codAsociacion) const {
+    return Existe(recibo, kItemAsociacion, &codAsociacion);
+}
+
+int TReglasRecibo::CantidadLineas(const TClaveRecibo& recibo) const {
+    const auto consulta = datos_.NuevaConsultaLectura();
+    consulta->setSql(QStringLiteral("select count(*) from RECIBOS where ") + kCondicionRecibo);
+    BindRecibo(*consulta, recibo);
+    consulta->open();
+    return consulta->value(0).toInt();
+}
+
+int TReglasRecibo::Agregar(const TClaveRecibo& recibo, const LineaNueva& linea) {
+    if (recibo.IdPersonal <= 0)
+        return 0;
+    db::Transaction escritura(datos_.ibDbSueldos, OpcionesEscritura());
+    const int id =
+        db::queryValue(escritura, QStringLiteral("select gen_id(GEN_RECIBOS_ID, 1) from rdb$database"))
+            .toInt();
+    db::Statement insertar(
+        escritura, QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, "
+                                  "ITEM, CONCEPTO, FORMULA, CANTIDAD, IMPPARCIAL, IMPORTE, TIPO, IMPRIMIR) "
+                                  "values (:id, :idper, :idliq, :idem, :item, :concepto, :formula, "
+                                  ":cantidad, :impparcial, :importe, :tipo, :imprimir)"));
+    insertar.bind(QStringLiteral("id"), id);
+    BindRecibo(insertar, recibo);
+    insertar.bind(QStringLiteral("item"), linea.Item);
+    insertar.bind(QStringLiteral("concepto"), linea.Concepto);
+    insertar.bind(QStringLiteral("formula"), linea.Formula);
+    insertar.bind(QStringLiteral("cantidad"), QVariant::fromValue(db::Numeric{linea.Cantidad, 0}));
+    insertar.bind(QStringLiteral("impparcial"), QVariant::fromValue(linea.ImpParcial.toNumeric()));
+    insertar.bind(QStringLiteral("importe"), ValorImporte(linea.Importe));
+    insertar.bind(QStringLiteral("tipo"), linea.Tipo);
+    insertar.bind(QStringLiteral("imprimir"), linea.Imprimir);
+    insertar.execute();
+    escritura.commit();
+    return id;
+}
+
+int TReglasRecibo::AgregarConcepto(const TClaveRecibo& recibo, const TConceptoRecibo& concepto, int cantidad,
+                                   data::Money importe) {
+    if (ExisteConcepto(recibo, concepto.Codigo))
+        return 0;
+    return Agregar(recibo, {concepto.Codigo, concepto.TituloImpresion, concepto.Formula, cantidad, importe,
+                            std::nullopt, concepto.Tipo, concepto.Imprimir});
+}
+
+int TReglasRecibo::AgregarParaCalculo(const TClaveRecibo& recibo, const TConceptoRecibo& concepto) {
+    if (ExisteConcepto(recibo, concepto.Codigo))
+        return 0;
+    return Agregar(recibo, {concepto.Codigo, concepto.TituloImpresion, concepto.Formula, 0, data::Money(),
+                            data::Money(), concepto.Tipo, QStringLiteral("N")});
+}
+
+int TReglasRecibo::AgregarEmbargo(const TClaveRecibo& recibo, const TEmbargoRecibo& embargo) {
+    if (ExisteEmbargo(recibo, embargo.IdEmbargo))
+        return 0;
+    return Agregar(recibo, {kItemEmbargo, embargo.Descripcion, QString::number(embargo.IdEmbargo), 0,
+                            data::Money(), embargo.Importe, tipolinea::Embargo, QStringLiteral("S")});
+}
+
+int TReglasRecibo::AgregarAsociacion(const TClaveRecibo& recibo, const TAsociacionRecibo& asociacion) {
+    if (ExisteAsociacion(recibo, asociacion.CodAsociacion))
+        return 0;
+    return Agregar(recibo, {kItemAsociacion, asociacion.Descripcion, asociacion.CodAsociacion, 0,
+                            data::Money(), asociacion.ImpAporte, tipolinea::Asociacion, QStringLiteral("S")});
+}
+
+std::optional<TFalloCalculo> TReglasRecibo::Calcular(db::Transaction& transaccion, db::Statement& guardar,
+                                                     const LineaPendiente& linea) {
+    const TDatosLinea datosLinea{linea.Recibo.IdEmpresa, linea.Recibo.IdLiquidacion, linea.Recibo.IdPersonal,
+                                 linea.Cantidad, linea.ImpParcial.raw()};
+    QString resultado;
+    try {
+        TFormulador formulador(datos_.ibDbSueldos, transaccion, entorno_, datosLinea);
+        resultado = formulador.TraerResultado(linea.Formula.trimmed());
+    } catch (const EintDatoInvalido& e) {
+        // A bracket missing from the configuration: this line cannot be computed, the others can.
+        resultado = e.message();
+    }
+    const std::optional<data::Money> importe = ImporteDeResultado(resultado, entorno_.SeparadorDecimal);
+    if (!importe)
+        return TFalloCalculo{linea.IdRecibo, linea.Item, linea.Concepto, resultado};
+    guardar.bind(QStringLiteral("importe"), QVariant::fromValue(importe->toNumeric()));
+    guardar.bind(QStringLiteral("id"), linea.IdRecibo);
+    guardar.execute();
+    return std::nullopt;
+}
+
+TResultadoCalculo TReglasRecibo::RecalcularRecibo(const TClaveRecibo& recibo) {
+    TResultadoCalculo resultado;
+    db::Transaction escritura(datos_.ibDbSueldos, OpcionesEscritura());
+    std::vector<LineaPendiente> pendientes;
+    {
+        db::Statement leer(
+            escritura,
+            QStringLiteral("select ID_RECIBOS, ITEM, CONCEPTO, FORMULA, CANTIDAD, IMPPARCIAL "
+                           "from RECIBOS where ") +
+                kCondicionRecibo +
+                QStringLiteral(" and IMPORTE is null and (TIPO is null or TIPO not in (%1, %2, %3)) "
+                               "order by case when TIPO = %4 then 0 else 1 end, ID_RECIBOS")
+                    .arg(tipolinea::ParaCalculos)
+                    .arg(tipolinea::Embargo)
+                    .arg(tipolinea::Asociacion)
+                    .arg(tipolinea::Remunerativo));
+        BindRecibo(leer, recibo);
+        leer.open();
+        while (leer.next()) {
+            pendientes.push_back({leer.value(0).toInt(), recibo, leer.value(1).toString(),
+                                  leer.value(2).toString(), leer.value(3).toString(),
+                                  CantidadEntera(leer.value(4)), ImporteColumna(leer.value(5))});
+        }
+    }
+    if (pendientes.empty())
+        return resultado;
+    db::Statement guardar(escritura,
+                          QStringLiteral("update RECIBOS set IMPORTE = :importe where ID_RECIBOS = :id"));
+    for (const LineaPendiente& linea : pendientes) {
+        if (auto fallo = Calcular(escritura, guardar, linea))
+            resultado.Fallos.push_back(std::move(*fallo));
+        else
+            ++resultado.Calculadas;
+    }
+    escritura.commit();
+    return resultado;
+}
+
+std::optional<TFalloCalculo> TReglasRecibo::CalcularLinea(int idRecibo) {
+    db::Transaction escritura(datos_.ibDbSueldos, OpcionesEscritura());
+    LineaPendiente linea;
+    {
+        db::Statement leer(
+            escritura,
+            QStringLiteral("select ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, FORMULA, "
+                           "CANTIDAD, IMPPARCIAL, TIPO from RECIBOS where ID_RECIBOS = :id"));
+        leer.bind(QStringLiteral("id"), idRecibo);
+        leer.open();
+        if (!leer.next())
+            return std::nullopt;
+        const QVariant tipo = leer.value(8);
+        if (!Nulo(tipo) && (tipo.toInt() == tipolinea::Embargo || tipo.toInt() == tipolinea::Asociacion))
+            return std::nullopt;
+        linea = {idRecibo,
+                 {leer.value(0).toInt(), leer.value(1).toInt(), leer.value(2).toInt()},
+                 leer.value(3).toString(),
+                 leer.value(4).toString(),
+                 leer.value(5).toString(),
+                 CantidadEntera(leer.value(6)),
+                 ImporteColumna(leer.value(7))};
+    }
+    // The old amount goes first, so the line's own gross does not count it while it is computed.
+    db::Statement vaciar(escritura,
+                         QStringLiteral("update RECIBOS set IMPORTE = null where ID_RECIBOS = :id"));
+    vaciar.bind(QStringLiteral("id"), idRecibo);
+    vaciar.execute();
+    db::Statement guardar(escritura,
+                          QStringLiteral("update RECIBOS set IMPORTE = :importe where ID_RECIBOS = :id"));
+    std::optional<TFalloCalculo> fallo = Calcular(escritura, guardar, linea);
+    escritura.commit();
+    return fallo;
+}
+
+void TReglasRecibo::ExcluirLinea(int idRecibo) {
+    db::Transaction escritura(datos_.ibDbSueldos, OpcionesEscritura());
+    db::Statement borrar(escritura, QStringLiteral("delete from RECIBOS where ID_RECIBOS = :id"));
+    borrar.bind(QStringLiteral("id"), idRecibo);
+    borrar.execute();
+    escritura.commit();
+}
+
+void TReglasRecibo::BlanquearRecibo(const TClaveRecibo& recibo) {
+    db::Transaction escritura(datos_.ibDbSueldos, OpcionesEscritura());
+    db::Statement borrar(escritura, QStringLiteral("delete from RECIBOS where ") + kCondicionRecibo);
+    BindRecibo(borrar, recibo);
+    borrar.execute();
+    escritura.commit();
+}
+
+TTotalesRecibo TReglasRecibo::CalcularTotales(const TClaveRecibo& recibo) const {
+    const auto consulta = datos_.NuevaConsultaLectura();
+    consulta->setSql(
+        QStringLiteral("select sum(IMPORTE) as \"Total\", TIPO as \"tipo\" from RECIBOS where ") +
+        kCondicionRecibo + QStringLiteral(" group by TIPO order by TIPO"));
+    BindRecibo(*consulta, recibo);
+    consulta->open();
+    TTotalesRecibo totales;
+    for (; !consulta->eof(); consulta->next()) {
+        if (Nulo(consulta->value(1)))
+            continue;
+        const data::Money suma = ImporteColumna(consulta->value(0));
+        switch (consulta->value(1).toInt()) {
+        case tipolinea::Remunerativo:
+        case tipolinea::NoRemunerativo:
+            totales.Remuneracion += suma;
+            break;
+        case tipolinea::Descuento:
+        case tipolinea::Embargo:
+        case tipolinea::Asociacion:
+            totales.Descuentos += suma;
+            break;
+        case tipolinea::Asignacion:
+            totales.Asignaciones += suma;
+            break;
+        default:
+            break;
+        }
+    }
+    totales.Neto = totales.Remuneracion - totales.Descuentos + totales.Asignaciones;
+    return totales;
+}

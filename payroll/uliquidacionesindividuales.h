@@ -1,0 +1,149 @@
+#pragma once
+
+// The pay-run window: the receipts of the active run of the active company, one per employee. The
+// operator picks an employee, adds lines from the pages that list the company's concepts by kind
+// and the employee's garnishments and associations, lets the formula engine compute the amounts,
+// corrects quantities and amounts in the receipt grid and reads the four totals. Every change is
+// stored at once; "Guardar Recibos y Salir" only closes the window.
+//
+// The main window makes a new one at every opening, embeds it in its work area and fills it
+// through its entry points, in this order for the current run:
+//     CargarDatosFijos(); MostrarDatosLiquidacion(IdLiquidacion(), IdEmpresa());
+//     CargarDatos(); MostrarPeriodoLiquidado();
+//
+// The window shows the data module's receipt-line and concept table objects, pointed at the
+// lines of the chosen employee and at the company's concepts of the page shown; what the rules
+// write (TReglasRecibo) reaches the grid by one refresh of the receipt lines.
+
+#include "payroll/recibos.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAbstractItemView;
+class TGrillaRecibo;
+class QMenu;
+class QModelIndex;
+class TdmSueldos;
+
+namespace data {
+class MemTable;
+class TableModel;
+} // namespace data
+namespace Ui {
+class TfrmLiquidacionesIndividuales;
+}
+
+class TfrmLiquidacionesIndividuales : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmLiquidacionesIndividuales(TdmSueldos& datos, QWidget* parent = nullptr);
+    ~TfrmLiquidacionesIndividuales() override;
+
+    // "            ----------Elija un empleado----------"
+    static QString TextoSinEmpleado();
+
+    // ---- entry points of the main window and the new-run dialog
+    // The active run and the active company; each 0 when there is none.
+    void CargarDatosFijos();
+    void MostrarDatosLiquidacion(int idLiquidacion, int idEmpresa);
+    // The employee combo, then an empty receipt.
+    void CargarDatos();
+    // The period text and "Del dd/mm/yyyy al dd/mm/yyyy" of the run worked on.
+    void MostrarPeriodoLiquidado();
+    // Points the receipt lines at that employee, run and company and stands on the last line.
+    void FiltrarRecibosGrid(int idPersonal, int idLiquidacion, int idEmpresa);
+    // The active employees of the active company, after the placeholder.
+    void CargarEmpleados();
+
+    int IdPersonal() const { return IdPersonal_; }
+    int IdLiquidacion() const { return IdLiquidacion_; }
+    int IdEmpresa() const { return IdEmpresa_; }
+    // The employee of combo entry i + 1 is element i.
+    const QList<int>& IdsEmpleados() const { return IdsEmpleados_; }
+    TReglasRecibo& Reglas() { return reglas_; }
+
+    // ---- handlers
+    void cbbElegirEmpleadoSelect();
+    // `boton` is btnEmpleadoAtras or btnEmpleadoAdelante.
+    void CambioAutomaticoClick(QObject* boton);
+    void pcLiquidacionIndividualChange();
+    void MenuItem2Click();
+    void AgregarConDobleClick();
+    void MenuItem1Click();
+    void MenuItem3Click();
+    void grdReciboDblClick(const QModelIndex& indice);
+    // Up, Down and Enter in the receipt grid; true when the key was used.
+    bool GridKeyDown(int tecla);
+    void spbtnCompletarLiquidacionClick();
+    void spbtnBlanquearReciboClick();
+    void spbtnLiquidacionGlobal1Click();
+    void spbtnLiquidacionOtroEmpleadoClick();
+    void spbtnSalirClick();
+
+    // ---- operations
+    void CargarEmbargosYAsociaciones();
+    void FiltrarEmbargosEmpleado(int idPersonal);
+    void FiltrarAsociacionesEmpleado(int idPersonal);
+    void FiltrarConceptosGrid(int tipo);
+    // Each returns the ID_RECIBOS of the line it added; 0 when it added none.
+    int IncluirEnRecibo();
+    int IncluirParaCalculoEnRecibo();
+    int IncluirEmbargoEnRecibo();
+    int IncluirAsociacionEnRecibo();
+    // Asks for the quantity ("cantidad") or amount ("importe") of a concept until it converts;
+    // false, with the cancel message shown, when the operator cancels.
+    bool PedirValor(const QString& descripcion, const QString& que, QString& texto);
+    // Computes the current receipt line again ("Calcular Concepto").
+    void CalcularImporteConcepto();
+    void RecalcularRecibo();
+    void CalcularTotales();
+    void ExcluirDeRecibo();
+    void CerrarEmbargosYAsociaciones();
+    int TraerQuincenaConcepto(int idConcepto) const;
+    int TraerTipoSijpConcepto(int idConcepto) const;
+
+    data::MemTable* vtEmbargosEmpleados() const { return vtEmbargosEmpleados_; }
+    data::MemTable* vtAsociacionesSolidaristas() const { return vtAsociacionesSolidaristas_; }
+
+private:
+    void crearListas();
+    void prepararGrillas();
+    void conectar();
+    void prepararGrillaConceptos(QAbstractItemView* grilla);
+    void actualizarAccionesLinea();
+    void habilitarBotonesRecibo();
+    TClaveRecibo Recibo() const;
+    bool HayLinea() const;
+    void MostrarFallos(const std::vector<TFalloCalculo>& fallos);
+    void MostrarNoDisponible();
+    // What every add checks before its line is stored: a line already in the receipt is refused
+    // with the message; nothing is added without an employee or without a row to add.
+    bool PuedeIncluir(bool yaEnRecibo, bool hayFila);
+    // The current row of the concept grid as a receipt line copies it.
+    std::optional<TConceptoRecibo> ConceptoActual() const;
+    // Runs an action of a handler; a failure is shown to the operator.
+    template <typename Accion> void Intentar(Accion&& accion);
+
+    std::unique_ptr<Ui::TfrmLiquidacionesIndividuales> ui;
+    TdmSueldos& datos_;
+    TReglasRecibo reglas_;
+    int IdPersonal_ = 0;
+    int IdLiquidacion_ = 0;
+    int IdEmpresa_ = 0;
+    QList<int> IdsEmpleados_;
+    QList<int> IdsLiquidaciones_;
+    data::MemTable* vtEmbargosEmpleados_ = nullptr;
+    data::MemTable* vtAsociacionesSolidaristas_ = nullptr;
+    TGrillaRecibo* grilla_ = nullptr;
+    QMenu* ppLiquidacionIndividual_ = nullptr;
+    QMenu* ppgrdConceptos_ = nullptr;
+};
+
+// The window while it exists; the new-run dialog and the one-concept window work on it.
+extern TfrmLiquidacionesIndividuales* frmLiquidacionesIndividuales;

@@ -1,0 +1,588 @@
+// The pay-run window on the offscreen platform, driven as the operator drives it: choosing
+// employees in the combo and with the arrows, adding lines from the pages by double click,
+// answering the quantity and amount questions, the grid keys that recompute a line, and the
+// opening from the main window.
+#include "core/uprincipal.h"
+#include "payroll/registro_liquidacion.h"
+#include "payroll/uliquidacionesindividuales.h"
+#include "platform/data/memtable.h"
+#include "tests/payroll/dialogosprueba.h"
+#include "tests/payroll/liquidacionprueba.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+const int Empresa = 1;
+const int Liquidacion = 20;
+const int Ana = 10;
+const int Luis = 11;
+
+// The columns of the receipt grid.
+enum { ColCodigo, ColConcepto, ColCantidad, ColImporte, ColRemuneracion, ColDescuento, ColAsignacion };
+
+QString Importe(const char* texto) {
+    return data::Money::fromString(QString::fromLatin1(texto), QLocale::c())->format();
+}
+
+} // namespace
+
+class TestLiquidacionesIndividuales : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void sinEmpleadosSoloElMarcador();
+    void lasFlechasRecorrenLosEmpleados();
+    void agregarDesdeLasPaginas();
+    void conceptoRepetidoRechazado();
+    void preguntasDeCantidadEImporte_data();
+    void preguntasDeCantidadEImporte();
+    void elegirEmpleadoEnOtraPaginaCargaSusLineas();
+    void unaFormulaErroneaSeInformaYNoDetieneNada();
+    void teclasDeLaGrillaRecalculan();
+    void soloSeEditaLoQueLaFormulaUsa();
+    void editarCantidadYConfirmar_data();
+    void editarCantidadYConfirmar();
+    void reciboVacioSinAccionesDeLinea();
+    void excluirYBlanquear();
+    void abreDesdeLaVentanaPrincipal();
+
+private:
+    void abrir();
+    // The window open on Ana, the company's only employee, with a basic salary of 10000.
+    void abrirConAna();
+    void elegir(int entrada);
+    void mostrarPagina(int pagina);
+    // Double clicks the row of the page's grid whose first column shows `texto`.
+    void dobleClic(const QString& grilla, const QString& texto);
+    QTableView* grilla(const QString& nombre) const;
+    QString celda(int fila, int columna) const;
+    QString total(const QString& nombre) const;
+    int filaDe(const QString& item) const;
+    void moverA(const QString& item);
+    // Double clicks a cell of the receipt grid; the editor it opened, or null.
+    QLineEdit* editarCelda(const QString& item, int columna);
+
+    std::unique_ptr<BaseLiquidacion> base_;
+    std::unique_ptr<RespuestaDialogos> dialogos_;
+    std::unique_ptr<TfrmLiquidacionesIndividuales> ventana_;
+};
+
+void TestLiquidacionesIndividuales::initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::CostaRica));
+}
+
+void TestLiquidacionesIndividuales::init() {
+    dialogos_ = std::make_unique<RespuestaDialogos>();
+    base_ = std::make_unique<BaseLiquidacion>();
+    base_->Empresa(Empresa);
+    base_->Liquidacion(Liquidacion, Empresa);
+    base_->Concepto(1, QStringLiteral("10"), QStringLiteral("BASICO / 2"), tipolinea::Remunerativo, Empresa,
+                    QStringLiteral("Salario quincenal"));
+    base_->Concepto(2, QStringLiteral("1"), QStringLiteral("100"), tipolinea::Remunerativo, Empresa);
+    base_->Concepto(3, QStringLiteral("11"), QStringLiteral("CAN * 100"), tipolinea::Remunerativo, Empresa,
+                    QStringLiteral("Horas extra"));
+    base_->Concepto(4, QStringLiteral("40"), QStringLiteral("CAN * IMP"), tipolinea::Asignacion, Empresa,
+                    QStringLiteral("Viáticos"));
+    base_->Concepto(5, QStringLiteral("30"), QStringLiteral("BRUTO / 10"), tipolinea::Descuento, Empresa,
+                    QStringLiteral("Cuota"));
+    base_->Concepto(6, QStringLiteral("50"), QStringLiteral("PREMIO * 2"), tipolinea::Remunerativo, Empresa,
+                    QStringLiteral("Premio"));
+    base_->Concepto(7, QStringLiteral("60"), QStringLiteral("BASICO"), tipolinea::ParaCalculos, Empresa,
+                    QStringLiteral("Base"));
+}
+
+void TestLiquidacionesIndividuales::cleanup() {
+    ventana_.reset();
+    base_.reset();
+    dialogos_.reset();
+}
+
+void TestLiquidacionesIndividuales::abrir() {
+    base_->Activar();
+    ventana_ = std::make_unique<TfrmLiquidacionesIndividuales>(*base_->datos);
+    ventana_->resize(1185, 640);
+    ventana_->show();
+    ventana_->CargarDatosFijos();
+    ventana_->MostrarDatosLiquidacion(ventana_->IdLiquidacion(), ventana_->IdEmpresa());
+    ventana_->CargarDatos();
+    ventana_->MostrarPeriodoLiquidado();
+}
+
+void TestLiquidacionesIndividuales::abrirConAna() {
+    base_->Empleado(Ana, Empresa, QStringLiteral("10000"), QStringLiteral("Ana"));
+    abrir();
+    elegir(1);
+}
+
+void TestLiquidacionesIndividuales::elegir(int entrada) {
+    auto* combo = ventana_->findChild<QComboBox*>(QStringLiteral("cbbElegirEmpleado"));
+    combo->setCurrentIndex(entrada);
+    emit combo->activated(entrada);
+}
+
+void TestLiquidacionesIndividuales::mostrarPagina(int pagina) {
+    ventana_->findChild<QTabWidget*>(QStringLiteral("pcLiquidacionIndividual"))->setCurrentIndex(pagina);
+}
+
+QTableView* TestLiquidacionesIndividuales::grilla(const QString& nombre) const {
+    return ventana_->findChild<QTableView*>(nombre);
+}
+
+void TestLiquidacionesIndividuales::dobleClic(const QString& nombre, const QString& texto) {
+    QTableView* vista = grilla(nombre);
+    QVERIFY(vista->isVisible());
+    for (int fila = 0; fila < vista->model()->rowCount(); ++fila) {
+        const QModelIndex indice = vista->model()->index(fila, 0);
+        if (indice.data().toString() != texto)
+            continue;
+        const QPoint punto = vista->visualRect(indice).center();
+        QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, punto);
+        QTest::mouseDClick(vista->viewport(), Qt::LeftButton, {}, punto);
+        QTest::mouseRelease(vista->viewport(), Qt::LeftButton, {}, punto);
+        return;
+    }
+    QFAIL(qPrintable(QStringLiteral("No hay fila %1 en %2").arg(texto, nombre)));
+}
+
+QString TestLiquidacionesIndividuales::celda(int fila, int columna) const {
+    return grilla(QStringLiteral("grdRecibo"))->model()->index(fila, columna).data().toString();
+}
+
+QString TestLiquidacionesIndividuales::total(const QString& nombre) const {
+    return ventana_->findChild<QLineEdit*>(nombre)->text();
+}
+
+int TestLiquidacionesIndividuales::filaDe(const QString& item) const {
+    const QAbstractItemModel* modelo = grilla(QStringLiteral("grdRecibo"))->model();
+    for (int fila = 0; fila < modelo->rowCount(); ++fila)
+        if (modelo->index(fila, ColCodigo).data().toString() == item)
+            return fila;
+    return -1;
+}
+
+void TestLiquidacionesIndividuales::moverA(const QString& item) {
+    QTableView* vista = grilla(QStringLiteral("grdRecibo"));
+    const int fila = filaDe(item);
+    QVERIFY(fila >= 0);
+    QTest::mouseClick(vista->viewport(), Qt::LeftButton, {},
+                      vista->visualRect(vista->model()->index(fila, ColCodigo)).center());
+    QCOMPARE(base_->datos->ibtbRecibos->currentRow(), fila);
+}
+
+QLineEdit* TestLiquidacionesIndividuales::editarCelda(const QString& item, int columna) {
+    QTableView* vista = grilla(QStringLiteral("grdRecibo"));
+    const QPoint punto = vista->visualRect(vista->model()->index(filaDe(item), columna)).center();
+    QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, punto);
+    QTest::mouseDClick(vista->viewport(), Qt::LeftButton, {}, punto);
+    QTest::mouseRelease(vista->viewport(), Qt::LeftButton, {}, punto);
+    for (QLineEdit* editor : vista->viewport()->findChildren<QLineEdit*>())
+        if (!editor->isHidden())
+            return editor;
+    return nullptr;
+}
+
+void TestLiquidacionesIndividuales::sinEmpleadosSoloElMarcador() {
+    base_->Empleado(Ana, Empresa, QStringLiteral("1000"), QStringLiteral("Ana"), QStringLiteral("Solís"),
+                    QVariant(), QStringLiteral("N"));
+    abrir();
+    auto* combo = ventana_->findChild<QComboBox*>(QStringLiteral("cbbElegirEmpleado"));
+    QCOMPARE(combo->count(), 1);
+    QCOMPARE(combo->itemText(0), QStringLiteral("            ----------Elija un empleado----------"));
+    for (const char* boton :
+         {"spbtnLiquidacionOtroEmpleado", "spbtnCompletarLiquidacion", "spbtnBlanquearRecibo"})
+        QVERIFY(!ventana_->findChild<QPushButton*>(QLatin1String(boton))->isEnabled());
+    QVERIFY(!ventana_->findChild<QPushButton*>(QStringLiteral("spbtnLiquidacionGlobal1"))->isVisible());
+    QCOMPARE(ventana_->findChild<QLineEdit*>(QStringLiteral("edPeriodoLiquidado"))->text(),
+             QStringLiteral("Marzo 2024"));
+    QCOMPARE(ventana_->findChild<QLineEdit*>(QStringLiteral("edFechaPago"))->text(),
+             QStringLiteral("Del 01/03/2024 al 31/03/2024"));
+    QCOMPARE(total(QStringLiteral("edTotalNeto")), data::Money().format());
+
+    // Adding does nothing without an employee.
+    mostrarPagina(1);
+    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("10"));
+    QCOMPARE(base_->datos->ibtbRecibos->rowCount(), 0);
+    QVERIFY(dialogos_->mensajes().isEmpty());
+}
+
+void TestLiquidacionesIndividuales::lasFlechasRecorrenLosEmpleados() {
+    base_->Empleado(Ana, Empresa, QStringLiteral("1000"), QStringLiteral("Ana"));
+    base_->Empleado(Luis, Empresa, QStringLiteral("2000"), QStringLiteral("Luis"), QVariant());
+    abrir();
+    auto* combo = ventana_->findChild<QComboBox*>(QStringLiteral("cbbElegirEmpleado"));
+    auto* atras = ventana_->findChild<QToolButton*>(QStringLiteral("btnEmpleadoAtras"));
+    auto* adelante = ventana_->findChild<QToolButton*>(QStringLiteral("btnEmpleadoAdelante"));
+    // Without a second surname the employee is still named.
+    QCOMPARE(combo->itemText(2), QStringLiteral("E11 Luis Mora"));
+
+    elegir(2);
+    QCOMPARE(ventana_->IdPersonal(), Luis);
+    QVERIFY(atras->isEnabled());
+    QVERIFY(!adelante->isEnabled());
+    elegir(0);
+    QCOMPARE(ventana_->IdPersonal(), 0);
+    QVERIFY(!atras->isEnabled());
+
+    QTest::mouseClick(adelante, Qt::LeftButton);
+    QCOMPARE(combo->currentIndex(), 1);
+    QCOMPARE(ventana_->IdPersonal(), Ana);
+    QVERIFY(ventana_->findChild<QPushButton*>(QStringLiteral("spbtnBlanquearRecibo"))->isEnabled());
+
+    // Back from the first employee: the placeholder, no employee; again: still there.
+    for (int vez = 0; vez < 2; ++vez) {
+        QTest::mouseClick(atras, Qt::LeftButton);
+        QCOMPARE(combo->currentIndex(), 0);
+        QCOMPARE(ventana_->IdPersonal(), 0);
+        QVERIFY(atras->isEnabled());
+        QVERIFY(adelante->isEnabled());
+        QVERIFY(!ventana_->findChild<QPushButton*>(QStringLiteral("spbtnBlanquearRecibo"))->isEnabled());
+        QCOMPARE(total(QStringLiteral("edTotalNeto")), data::Money().format());
+    }
+}
+
+void TestLiquidacionesIndividuales::agregarDesdeLasPaginas() {
+    base_->Asociacion(QStringLiteral("A1"), Empresa, 5, QStringLiteral("Asociación Uno"));
+    base_->Empleado(Ana, Empresa, QStringLiteral("10000"), QStringLiteral("Ana"), QStringLiteral("Solís"),
+                    QStringLiteral("A1"));
+    base_->Empleado(Luis, Empresa, QStringLiteral("2000"), QStringLiteral("Luis"));
+    base_->Embargo(3, Ana, QStringLiteral("75.50"), QStringLiteral("Pensión"));
+    base_->Embargo(4, Luis, QStringLiteral("99"), QStringLiteral("Embargo de Luis"));
+    abrir();
+    elegir(1);
+
+    mostrarPagina(1);
+    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("10"));
+    mostrarPagina(2);
+    dobleClic(QStringLiteral("grdDescuentos"), QStringLiteral("30"));
+    mostrarPagina(5);
+    dobleClic(QStringLiteral("gridNoRemunerativos1"), QStringLiteral("60"));
+    mostrarPagina(6);
+    // Only Ana's garnishment is listed.
+    QCOMPARE(grilla(QStringLiteral("grdEmabargos"))->model()->rowCount(), 1);
+    dobleClic(QStringLiteral("grdEmabargos"), QStringLiteral("Pensión"));
+    mostrarPagina(7);
+    QCOMPARE(grilla(QStringLiteral("grdAsociaciones"))->model()->index(0, 2).data().toString(),
+             Importe("500"));
+    dobleClic(QStringLiteral("grdAsociaciones"), QStringLiteral("Asociación Uno"));
+    QVERIFY(dialogos_->mensajes().isEmpty());
+
+    mostrarPagina(0);
+    QCOMPARE(grilla(QStringLiteral("grdRecibo"))->model()->rowCount(), 5);
+    QCOMPARE(celda(filaDe(QStringLiteral("10")), ColConcepto), QStringLiteral("SALARIO QUINCENAL"));
+    QCOMPARE(celda(filaDe(QStringLiteral("10")), ColRemuneracion), Importe("5000"));
+    QCOMPARE(celda(filaDe(QStringLiteral("30")), ColDescuento), Importe("500"));
+    QCOMPARE(celda(filaDe(QStringLiteral("EMB")), ColDescuento), Importe("75.5"));
+    QCOMPARE(celda(filaDe(QStringLiteral("ASO")), ColDescuento), Importe("500"));
+    QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("60")), QStringLiteral("0.0000"));
+    QCOMPARE(total(QStringLiteral("edTotalRemuneracion")), Importe("5000"));
+    QCOMPARE(total(QStringLiteral("edTotalDescuento")), Importe("1075.5"));
+    QCOMPARE(total(QStringLiteral("edTotalAsignaciones")), Importe("0"));
+    QCOMPARE(total(QStringLiteral("edTotalNeto")), Importe("3924.5"));
+}
+
+void TestLiquidacionesIndividuales::conceptoRepetidoRechazado() {
+    abrirConAna();
+    mostrarPagina(1);
+    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("10"));
+    // Code 1 is not code 10.
+    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("1"));
+    QVERIFY(dialogos_->mensajes().isEmpty());
+    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("10"));
+    QCOMPARE(dialogos_->mensajes().size(), 1);
+    QCOMPARE(dialogos_->mensajes().first().titulo, QStringLiteral("Atención"));
+    QCOMPARE(dialogos_->mensajes().first().texto, QStringLiteral("El concepto ya existe dentro del recibo"));
+    QCOMPARE(dialogos_->mensajes().first().icono, QMessageBox::Information);
+    QCOMPARE(base_->datos->ibtbRecibos->rowCount(), 2);
+}
+
+void TestLiquidacionesIndividuales::preguntasDeCantidadEImporte_data() {
+    QTest::addColumn<QStringList>("respuestas");
+    QTest::addColumn<QStringList>("preguntas"); // prompt, then the text it opened with
+    QTest::addColumn<QStringList>("mensajes");
+    QTest::addColumn<QString>("importe"); // the stored line's amount, "missing" for none
+
+    const QString can = QStringLiteral("Ingrese cantidad para el concepto : Viáticos");
+    const QString imp = QStringLiteral("Ingrese importe para el concepto : Viáticos");
+    const QString cancelado = QStringLiteral("Operación cancelada por el usuario");
+    QTest::newRow("both answered") << QStringList{"3", "250,5"} << QStringList{can, "", imp, ""}
+                                   << QStringList{} << "753.0000"; // IMP enters as a whole number
+    QTest::newRow("quantity cancelled") << QStringList{RespuestaDialogos::Cancelar()} << QStringList{can, ""}
+                                        << QStringList{cancelado} << "missing";
+    QTest::newRow("amount cancelled") << QStringList{"3", RespuestaDialogos::Cancelar()}
+                                      << QStringList{can, "", imp, ""} << QStringList{cancelado} << "missing";
+    QTest::newRow("letters asked again")
+        << QStringList{"abc", "2", "10"} << QStringList{can, "", can, "abc", imp, ""}
+        << QStringList{"El valor ingresado es incorrecto : abc"} << "20.0000";
+    QTest::newRow("empty asked again")
+        << QStringList{"", "1", "5,25"} << QStringList{can, "", can, "", imp, ""}
+        << QStringList{"El valor ingresado es incorrecto : "} << "5.0000";
+}
+
+void TestLiquidacionesIndividuales::preguntasDeCantidadEImporte() {
+    QFETCH(QStringList, respuestas);
+    QFETCH(QStringList, preguntas);
+    QFETCH(QStringList, mensajes);
+    QFETCH(QString, importe);
+    abrirConAna();
+    mostrarPagina(3);
+    dialogos_->responder(respuestas);
+    dobleClic(QStringLiteral("grdAsignaciones"), QStringLiteral("40"));
+
+    QStringList vistas;
+    for (const DialogoVisto& p : dialogos_->preguntas()) {
+        QCOMPARE(p.titulo, QStringLiteral("Se necesita"));
+        vistas << p.texto << p.valorAnterior;
+    }
+    QCOMPARE(vistas, preguntas);
+    QCOMPARE(dialogos_->textosMensajes(), mensajes);
+    QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("40")), importe);
+}
+
+void TestLiquidacionesIndividuales::elegirEmpleadoEnOtraPaginaCargaSusLineas() {
+    base_->Empleado(Ana, Empresa, QStringLiteral("10000"), QStringLiteral("Ana"));
+    base_->Empleado(Luis, Empresa, QStringLiteral("2000"), QStringLiteral("Luis"));
+    abrir();
+    elegir(1);
+    mostrarPagina(1);
+    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("10"));
+    QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("10")), QStringLiteral("5000.0000"));
+
+    // Ana's line without amount would be computed with Luis's salary if her lines stayed loaded.
+    base_->base.exec(QStringLiteral("update RECIBOS set IMPORTE = null"));
+    elegir(2);
+    QCOMPARE(ventana_->IdPersonal(), Luis);
+    QCOMPARE(base_->datos->ibtbRecibos->rowCount(), 0);
+    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("10"));
+    QVERIFY(dialogos_->mensajes().isEmpty());
+    QCOMPARE(base_->ImporteLinea(Luis, Liquidacion, QStringLiteral("10")), QStringLiteral("1000.0000"));
+    QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("10")), QStringLiteral("null"));
+    QCOMPARE(total(QStringLiteral("edTotalNeto")), Importe("1000"));
+}
+
+void TestLiquidacionesIndividuales::unaFormulaErroneaSeInformaYNoDetieneNada() {
+    abrirConAna();
+    mostrarPagina(1);
+    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("10"));
+    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("50"));
+    QCOMPARE(dialogos_->mensajes().size(), 1);
+    const DialogoVisto aviso = dialogos_->mensajes().first();
+    QCOMPARE(aviso.titulo, QStringLiteral("Atención"));
+    QVERIFY2(aviso.texto.contains(QStringLiteral("50 - PREMIO: Idententificador no definido \"PREMIO\"")),
+             qPrintable(aviso.texto));
+    QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("50")), QStringLiteral("null"));
+    QCOMPARE(total(QStringLiteral("edTotalNeto")), Importe("5000"));
+
+    // The next line added is computed; the failing one is tried again and reported again.
+    mostrarPagina(2);
+    dobleClic(QStringLiteral("grdDescuentos"), QStringLiteral("30"));
+    QCOMPARE(dialogos_->mensajes().size(), 2);
+    QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("30")), QStringLiteral("500.0000"));
+    QTest::mouseClick(ventana_->findChild<QPushButton*>(QStringLiteral("spbtnCompletarLiquidacion")),
+                      Qt::LeftButton);
+    QCOMPARE(dialogos_->mensajes().size(), 3);
+    QCOMPARE(total(QStringLiteral("edTotalNeto")), Importe("4500"));
+}
+
+void TestLiquidacionesIndividuales::teclasDeLaGrillaRecalculan() {
+    base_->Empleado(Ana, Empresa, QStringLiteral("10000"), QStringLiteral("Ana"));
+    base_->Embargo(3, Ana, QStringLiteral("75.50"), QStringLiteral("Pensión"));
+    abrir();
+    elegir(1);
+    mostrarPagina(1);
+    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("10"));
+    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("1"));
+    mostrarPagina(6);
+    dobleClic(QStringLiteral("grdEmabargos"), QStringLiteral("Pensión"));
+    mostrarPagina(0);
+    base_->base.exec(QStringLiteral("update PERSONAL set BASICO = 20000"));
+    base_->base.exec(QStringLiteral("update RECIBOS set IMPORTE = 1 where ITEM = '1'"));
+    QTableView* vista = grilla(QStringLiteral("grdRecibo"));
+
+    // Down from the first line recomputes the second, not the first.
+    moverA(QStringLiteral("10"));
+    const int fila10 = filaDe(QStringLiteral("10"));
+    QTest::keyClick(vista, Qt::Key_Down);
+    QCOMPARE(base_->datos->ibtbRecibos->currentRow(), fila10 + 1);
+    QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("1")), QStringLiteral("100.0000"));
+    QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("10")), QStringLiteral("5000.0000"));
+    // Up recomputes the line above.
+    QTest::keyClick(vista, Qt::Key_Up);
+    QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("10")), QStringLiteral("10000.0000"));
+    QCOMPARE(celda(fila10, ColRemuneracion), Importe("10000"));
+    QCOMPARE(total(QStringLiteral("edTotalRemuneracion")), Importe("10100"));
+
+    // The garnishment keeps its instalment; Down on the last line stays there.
+    base_->base.exec(QStringLiteral("update RECIBOS set IMPORTE = 2 where ITEM = '1'"));
+    moverA(QStringLiteral("EMB"));
+    QTest::keyClick(vista, Qt::Key_Down);
+    QCOMPARE(base_->datos->ibtbRecibos->currentRow(), filaDe(QStringLiteral("EMB")));
+    QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("EMB")), QStringLiteral("75.5000"));
+    QTest::keyClick(vista, Qt::Key_Return);
+    QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("EMB")), QStringLiteral("75.5000"));
+    QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("1")), QStringLiteral("2.0000"));
+    QVERIFY(dialogos_->mensajes().isEmpty());
+}
+
+void TestLiquidacionesIndividuales::soloSeEditaLoQueLaFormulaUsa() {
+    abrirConAna();
+    mostrarPagina(1);
+    dialogos_->responder({QStringLiteral("2")});
+    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("11"));
+    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("1"));
+    mostrarPagina(0);
+
+    // The code and the concept never take edits; the typed amount only where the formula has IMP.
+    QVERIFY(editarCelda(QStringLiteral("11"), ColCodigo) == nullptr);
+    QVERIFY(editarCelda(QStringLiteral("11"), ColImporte) == nullptr);
+    QVERIFY(editarCelda(QStringLiteral("1"), ColCantidad) == nullptr);
+    // The last double click on the column decides, for every line.
+    QTableView* vista = grilla(QStringLiteral("grdRecibo"));
+    moverA(QStringLiteral("11"));
+    QVERIFY(!(vista->model()->flags(vista->model()->index(filaDe(QStringLiteral("11")), ColCantidad)) &
+              Qt::ItemIsEditable));
+    QLineEdit* editor = editarCelda(QStringLiteral("11"), ColCantidad);
+    QVERIFY(editor != nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape);
+}
+
+void TestLiquidacionesIndividuales::editarCantidadYConfirmar_data() {
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QString>("recalculada"); // the line computed after the key
+    QTest::newRow("Enter recomputes the edited line") << int(Qt::Key_Return) << "11";
+    QTest::newRow("Down stores it and recomputes the line below") << int(Qt::Key_Down) << "1";
+}
+
+void TestLiquidacionesIndividuales::editarCantidadYConfirmar() {
+    QFETCH(int, tecla);
+    QFETCH(QString, recalculada);
+    abrirConAna();
+    mostrarPagina(1);
+    dialogos_->responder({QStringLiteral("2")});
+    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("11"));
+    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("1"));
+    mostrarPagina(0);
+    base_->base.exec(QStringLiteral("update RECIBOS set IMPORTE = 7 where ITEM = '1'"));
+    QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("11")), QStringLiteral("200.0000"));
+
+    QTableView* vista = grilla(QStringLiteral("grdRecibo"));
+    moverA(QStringLiteral("11"));
+    const QModelIndex cantidad = vista->model()->index(filaDe(QStringLiteral("11")), ColCantidad);
+    // A double click on the quantity of a line whose formula uses CAN opens its editor.
+    const QPoint punto = vista->visualRect(cantidad).center();
+    QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, punto);
+    QTest::mouseDClick(vista->viewport(), Qt::LeftButton, {}, punto);
+    QTest::mouseRelease(vista->viewport(), Qt::LeftButton, {}, punto);
+    auto* editor = vista->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor != nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("5"));
+    QTest::keyClick(editor, static_cast<Qt::Key>(tecla));
+    QTRY_COMPARE(base_->ImporteLinea(Ana, Liquidacion, recalculada), recalculada == QLatin1String("11")
+                                                                         ? QStringLiteral("500.0000")
+                                                                         : QStringLiteral("100.0000"));
+    // The quantity was stored either way; only the line the key landed on was computed.
+    db::Transaction lectura(base_->base.connection());
+    QCOMPARE(db::queryValue(lectura, QStringLiteral("select CANTIDAD from RECIBOS where ITEM = '11'"))
+                 .value<db::Numeric>()
+                 .toString(),
+             QStringLiteral("5.0000"));
+    if (recalculada != QLatin1String("11"))
+        QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("11")), QStringLiteral("200.0000"));
+    QVERIFY(dialogos_->mensajes().isEmpty());
+}
+
+void TestLiquidacionesIndividuales::reciboVacioSinAccionesDeLinea() {
+    abrirConAna();
+    auto* calcular = ventana_->findChild<QAction*>(QStringLiteral("MenuItem1"));
+    auto* excluir = ventana_->findChild<QAction*>(QStringLiteral("MenuItem3"));
+    QVERIFY(!calcular->isEnabled());
+    QVERIFY(!excluir->isEnabled());
+    QTableView* vista = grilla(QStringLiteral("grdRecibo"));
+    for (Qt::Key tecla : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Return})
+        QTest::keyClick(vista, tecla);
+    calcular->trigger();
+    excluir->trigger();
+    QCOMPARE(base_->datos->ibtbRecibos->state(), data::Dataset::State::Browse);
+    QCOMPARE(base_->datos->ibtbRecibos->rowCount(), 0);
+    QVERIFY(dialogos_->mensajes().isEmpty());
+
+    mostrarPagina(1);
+    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("10"));
+    QVERIFY(calcular->isEnabled());
+    QVERIFY(excluir->isEnabled());
+}
+
+void TestLiquidacionesIndividuales::excluirYBlanquear() {
+    abrirConAna();
+    mostrarPagina(1);
+    for (const char* codigo : {"10", "1"})
+        dobleClic(QStringLiteral("grdRemuneracion"), QString::fromLatin1(codigo));
+    mostrarPagina(2);
+    dobleClic(QStringLiteral("grdDescuentos"), QStringLiteral("30"));
+    mostrarPagina(0);
+    QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("30")), QStringLiteral("510.0000"));
+
+    // Excluding a line asks nothing; a deduction taken on the gross is computed again only on request.
+    moverA(QStringLiteral("1"));
+    ventana_->findChild<QAction*>(QStringLiteral("MenuItem3"))->trigger();
+    QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("1")), QStringLiteral("missing"));
+    QCOMPARE(total(QStringLiteral("edTotalNeto")), Importe("4490"));
+    moverA(QStringLiteral("30"));
+    ventana_->findChild<QAction*>(QStringLiteral("MenuItem1"))->trigger();
+    QCOMPARE(total(QStringLiteral("edTotalNeto")), Importe("4500"));
+
+    QTest::mouseClick(ventana_->findChild<QPushButton*>(QStringLiteral("spbtnBlanquearRecibo")),
+                      Qt::LeftButton);
+    QCOMPARE(base_->datos->ibtbRecibos->rowCount(), 0);
+    QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("10")), QStringLiteral("missing"));
+    for (const char* nombre :
+         {"edTotalRemuneracion", "edTotalDescuento", "edTotalAsignaciones", "edTotalNeto"})
+        QCOMPARE(total(QLatin1String(nombre)), data::Money().format());
+    QVERIFY(dialogos_->mensajes().isEmpty());
+}
+
+void TestLiquidacionesIndividuales::abreDesdeLaVentanaPrincipal() {
+    base_->Empleado(Ana, Empresa, QStringLiteral("10000"), QStringLiteral("Ana"));
+    base_->Activar();
+    TfrmPrincipal principal(*base_->datos);
+    RegistrarVentanaLiquidacion(principal);
+    principal.resize(1200, 800);
+    principal.show();
+    // As a login leaves it.
+    principal.setEnabled(true);
+
+    principal.ItemMenu(QStringLiteral("mnuItLiquidacionActual"))->trigger();
+    QVERIFY(frmLiquidacionesIndividuales != nullptr);
+    QCOMPARE(frmLiquidacionesIndividuales->objectName(), QStringLiteral("frmLiquidacionesIndividuales"));
+    QCOMPARE(frmLiquidacionesIndividuales->parentWidget(), principal.AreaTrabajo());
+    QVERIFY(frmLiquidacionesIndividuales->isVisible());
+    QCOMPARE(frmLiquidacionesIndividuales->IdLiquidacion(), Liquidacion);
+    QCOMPARE(frmLiquidacionesIndividuales->IdsEmpleados(), QList<int>{Ana});
+    QCOMPARE(
+        frmLiquidacionesIndividuales->findChild<QLineEdit*>(QStringLiteral("edPeriodoLiquidado"))->text(),
+        QStringLiteral("Marzo 2024"));
+
+    // A new run belongs to the new-run dialog, which this build does not have yet.
+    principal.VerLiquidacionIndividual(2);
+    QCOMPARE(dialogos_->textosMensajes(),
+             QStringList{QStringLiteral("Esta función aún no está disponible.")});
+
+    QTest::mouseClick(frmLiquidacionesIndividuales->findChild<QPushButton*>(QStringLiteral("spbtnSalir")),
+                      Qt::LeftButton);
+    QVERIFY(!frmLiquidacionesIndividuales->isVisible());
+    QVERIFY(!frmLiquidacionesIndividuales->vtEmbargosEmpleados()->isOpen());
+}
+
+QTEST_MAIN(TestLiquidacionesIndividuales)
+#include "tst_liquidacionesindividuales.moc"
