@@ -2,8 +2,10 @@
 
 #include "core/uprincipal.h"
 #include "companies/registro_configuracion.h"
+#include "companies/registro_empresas.h"
 #include "payroll/registro_conceptos.h"
 #include "payroll/registro_liquidacion.h"
+#include "payroll/registro_nuevopago.h"
 #include "personnel/registro_personal.h"
 
 // Each module window is registered here under its instance name, with the factory that makes a
@@ -23,8 +25,11 @@
 // The library that holds a window is linked to the program in that module's CMakeLists.txt:
 //     target_link_libraries(Veltrax5 PRIVATE veltrax_ventanas_<module>)
 void RegistrarVentanasModulos(TfrmPrincipal& principal) {
+    RegistrarVentanaEmpresas(principal);
     RegistrarVentanaConfiguracion(principal);
     RegistrarVentanaConceptos(principal);
     RegistrarVentanaLiquidacion(principal);
+    // Replaces the pay-run opening for a new run, so it comes after the pay-run window.
+    RegistrarNuevoPago(principal);
     RegistrarVentanaPersonal(principal);
 }

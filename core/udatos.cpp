@@ -155,8 +155,11 @@ TdmSueldos::TdmSueldos(const QString& carpetaPrograma, QObject* parent)
                    {QStringLiteral("ID_EMBARGO")}, QStringLiteral("GEN_EMBARGOS_EMPLEADOS_ID"));
     ibtbPefiles = crearTabla(QStringLiteral("ibtbPefiles"), QStringLiteral("PERFILES"),
                              {QStringLiteral("ID_PERFIL")}, QStringLiteral("GEN_PERFILES_ID"));
-    ibtbPolizasEmpresas = crearTabla(QStringLiteral("ibtbPolizasEmpresas"),
-                                     QStringLiteral("POLIZAS_EMPRESAS"), {QStringLiteral("NRO_POLIZA")});
+    // Two companies may hold the same policy number, so a policy is identified by both; an employer
+    // number belongs to one company in the whole system and identifies its row alone.
+    ibtbPolizasEmpresas =
+        crearTabla(QStringLiteral("ibtbPolizasEmpresas"), QStringLiteral("POLIZAS_EMPRESAS"),
+                   {QStringLiteral("ID_EMPRESA"), QStringLiteral("NRO_POLIZA")});
     ibtbNumerosPatronales =
         crearTabla(QStringLiteral("ibtbNumerosPatronales"), QStringLiteral("NUMEROS_PATRONALES"),
                    {QStringLiteral("NRO_PATRONAL")});

@@ -1,0 +1,571 @@
+#include "payroll/cierreliquidacion.h"
+
+#include "core/udatos.h"
+#include "payroll/interpretevariables.h"
+#include "payroll/recibos.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+const QString kSi = QStringLiteral("S");
+const QString kNo = QStringLiteral("N");
+// Widths of LIQUIDACIONES.PERIODO_LIQUIDADO and PERIODO_DEPOSITADO.
+constexpr int kAnchoPeriodoLiquidado = 40;
+constexpr int kAnchoPeriodoDepositado = 20;
+
+bool Nulo(const QVariant& valor) {
+    return !valor.isValid() || valor.isNull();
+}
+
+std::optional<data::Money> Importe(const QVariant& valor) {
+    if (Nulo(valor))
+        return std::nullopt;
+    return data::Money::fromRaw(importes::DesdeColumna(valor));
+}
+
+QVariant Columna(const data::Money& importe) {
+    return QVariant::fromValue(importe.toNumeric());
+}
+
+// "Empleado E1 Ana Mora Solís", from COD_INTERNO and the names; the key when the employee's row
+// is gone.
+QString TextoEmpleado(const db::Statement& fila, int primeraColumna, int idPersonal) {
+    QStringList partes;
+    for (int i = 0; i < 4; ++i)
+        partes << fila.value(primeraColumna + i).toString();
+    const QString texto = TReglasRecibo::TextoEmpleado(partes);
+    return texto.isEmpty() ? QStringLiteral("Empleado con clave %1").arg(idPersonal)
+                           : QStringLiteral("Empleado ") + texto;
+}
+
+const QString kColumnasEmpleado =
+    QStringLiteral("P.COD_INTERNO, P.NOMBRES, P.PRIMER_APELLIDO, P.SEGUNDO_APELLIDO");
+
+} // namespace
+
+ECierreLiquidacion::ECierreLiquidacion(const QString& mensaje) : std::runtime_error(mensaje.toStdString()) {}
+
+QString ECierreLiquidacion::Mensaje() const {
+    return QString::fromStdString(what());
+}
+
+// One garnishment payment and one association contribution, computed before anything is written.
+struct TCierreLiquidacion::PagoEmbargo {
+    int IdLiquidacion = 0;
+    int IdPersonal = 0;
+    int IdEmbargo = 0;
+    data::Money Monto;
+    data::Money Saldo;
+};
+
+struct TCierreLiquidacion::AporteAsociacion {
+    int IdLiquidacion = 0;
+    int IdPersonal = 0;
+    QString CodAsociacion;
+    int PorcEmpleado = 0;
+    data::Money ImpEmpleado;
+    int PorcEmpleador = 0;
+    data::Money ImpEmpleador;
+};
+
+// What one closing works with: its transaction, the moment it is made, and what it found.
+struct TCierreLiquidacion::Proceso {
+    Proceso(db::Transaction& t, const QDateTime& momento) : transaccion(t), ahora(momento) {}
+
+    db::Transaction& transaccion;
+    QDateTime ahora;
+    QStringList problemas;
+    std::vector<PagoEmbargo> pagos;
+    std::vector<AporteAsociacion> aportes;
+    std::unique_ptr<db::Statement> insertarPago;
+    std::unique_ptr<db::Statement> insertarAporte;
+};
+
+// ---- texts of the dialog
+
+QStringList TCierreLiquidacion::Meses() {
+    QStringList meses;
+    for (int mes = 1; mes <= 12; ++mes)
+        meses << QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'));
+    return meses;
+}
+
+QStringList TCierreLiquidacion::AnhosPeriodo(int anhoActual) {
+    QStringList anhos;
+    for (int anho = anhoActual - AnhosAnteriores; anho <= anhoActual + 1; ++anho)
+        anhos << QString::number(anho);
+    return anhos;
+}
+
+QString TCierreLiquidacion::TextoPeriodo(int tipoPago, int indiceMes, const QString& anho) {
+    static const QStringList tipos = {QStringLiteral("Pago Semanal "), QStringLiteral("Pago Bisemanal "),
+                                      QStringLiteral("Pago Quincenal "), QStringLiteral("Pago Mensual "),
+                                      QStringLiteral("Otro Tipo de Pago ")};
+    static const QStringList nombres = {
+        QStringLiteral("ENERO"),   QStringLiteral("FEBRERO"),   QStringLiteral("MARZO"),
+        QStringLiteral("ABRIL"),   QStringLiteral("MAYO"),      QStringLiteral("JUNIO"),
+        QStringLiteral("JULIO"),   QStringLiteral("AGOSTO"),    QStringLiteral("SEPTIEMBRE"),
+        QStringLiteral("OCTUBRE"), QStringLiteral("NOVIEMBRE"), QStringLiteral("DICIEMBRE")};
+    const QString tipo = tipoPago >= 0 && tipoPago < tipos.size() ? tipos.at(tipoPago) : QString();
+    const QString mes = indiceMes >= 0 && indiceMes < nombres.size() ? nombres.at(indiceMes) : QString();
+    return tipo + mes + QStringLiteral(" ") + anho;
+}
+
+QString TCierreLiquidacion::ValidarDatos(int indiceMes, const QString& anho, const QDate& desde,
+                                         const QDate& hasta) {
+    if (indiceMes < 0 || indiceMes > 11)
+        return QStringLiteral("Elija el mes del período pagado, de 01 a 12.");
+    const QString limpio = anho.trimmed();
+    bool numero = false;
+    const int valor = limpio.toInt(&numero);
+    if (limpio.size() != 4 || !numero || valor < 1900)
+        return QStringLiteral("Escriba el año del período pagado con sus cuatro cifras.");
+    if (!desde.isValid() || !hasta.isValid())
+        return QStringLiteral("Indique las fechas Desde y Hasta del período pagado.");
+    if (hasta < desde)
+        return QStringLiteral("La fecha Hasta no puede ser anterior a la fecha Desde.");
+    return QString();
+}
+
+data::Money TCierreLiquidacion::AporteEmpleador(data::Money aporteEmpleado, int porcEmpleado,
+                                                int porcEmpleador) {
+    if (porcEmpleado <= 0)
+        throw ECierreLiquidacion(
+            QStringLiteral("El porcentaje de aporte del empleado debe ser mayor que cero."));
+    // Rates in ten-thousandths (5 % is 0.0500), each step rounded as every payroll amount is.
+    const std::int64_t tasaEmpleado = static_cast<std::int64_t>(porcEmpleado) * 100;
+    const std::int64_t tasaEmpleador = static_cast<std::int64_t>(porcEmpleador) * 100;
+    std::int64_t dividendo = 0;
+    if (__builtin_mul_overflow(aporteEmpleado.raw(), importes::Uno, &dividendo))
+        throw ECierreLiquidacion(
+            QStringLiteral("El aporte %1 es demasiado grande.").arg(aporteEmpleado.format()));
+    const std::int64_t base = importes::Dividir(dividendo, tasaEmpleado);
+    try {
+        return data::Money::fromRaw(importes::Multiplicar(tasaEmpleador, base));
+    } catch (const EintDatoInvalido& e) {
+        throw ECierreLiquidacion(e.message());
+    }
+}
+
+// ---- the closing
+
+TCierreLiquidacion::TCierreLiquidacion(TdmSueldos& datos) : datos_(datos) {}
+
+namespace {
+
+db::TransactionOptions OpcionesEscritura() {
+    // As every write of the program: read committed, a short wait for a row another clerk holds.
+    return db::TransactionOptions{db::Isolation::ReadCommitted, false, 5};
+}
+
+QString MensajeProblemas(const QStringList& problemas) {
+    return QStringLiteral("No se puede cerrar la liquidación actual; no se modificó nada.\n\n") +
+           problemas.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TResultadoCierre TCierreLiquidacion::NuevaLiquidacion(const TDatosNuevaLiquidacion& datos,
+                                                      const QDateTime& ahora) {
+    if (!datos.FechaDesde.isValid() || !datos.FechaHasta.isValid())
+        throw ECierreLiquidacion(QStringLiteral("Indique las fechas Desde y Hasta del período pagado."));
+    TResultadoCierre resultado;
+    db::Transaction transaccion(datos_.ibDbSueldos, OpcionesEscritura());
+    Proceso proceso(transaccion, ahora);
+
+    const QVariant empresa = db::queryValue(
+        transaccion, QStringLiteral("select first 1 ID_EMPRESA from EMPRESAS where EMPRESA_ACTIVA = :si"),
+        {{QStringLiteral("si"), kSi}});
+    if (Nulo(empresa))
+        throw ECierreLiquidacion(
+            QStringLiteral("No hay ninguna empresa activa: elija una antes de crear un pago."));
+    const int idEmpresa = empresa.toInt();
+
+    const QVariant activa = db::queryValue(
+        transaccion,
+        QStringLiteral(
+            "select first 1 ID_LIQUIDACION from LIQUIDACIONES where ACTIVA = :si and ID_EMPRESA = :idem "
+            "order by ID_LIQUIDACION"),
+        {{QStringLiteral("si"), kSi}, {QStringLiteral("idem"), idEmpresa}});
+    if (!Nulo(activa))
+        CerrarLiquidacion(proceso, activa.toInt(), resultado);
+
+    resultado.IdLiquidacionNueva = AgregarLiquidacion(proceso, idEmpresa, datos);
+    CambiarLiqActualEmpresa(proceso, idEmpresa, resultado.IdLiquidacionNueva);
+    transaccion.commit();
+    resultado.ErrorRefresco = RefrescarTablas();
+    return resultado;
+}
+
+TResultadoCierre TCierreLiquidacion::CerrarLiquidacion(int idLiquidacion, const QDateTime& ahora) {
+    TResultadoCierre resultado;
+    db::Transaction transaccion(datos_.ibDbSueldos, OpcionesEscritura());
+    Proceso proceso(transaccion, ahora);
+    CerrarLiquidacion(proceso, idLiquidacion, resultado);
+    transaccion.commit();
+    resultado.ErrorRefresco = RefrescarTablas();
+    return resultado;
+}
+
+void TCierreLiquidacion::CerrarLiquidacion(Proceso& proceso, int idLiquidacion, TResultadoCierre& resultado) {
+    db::Transaction& t = proceso.transaccion;
+    int idEmpresa = 0;
+    {
+        db::Statement leer(
+            t, QStringLiteral("select ACTIVA, ID_EMPRESA from LIQUIDACIONES where ID_LIQUIDACION = :idliq"));
+        leer.bind(QStringLiteral("idliq"), idLiquidacion);
+        leer.open();
+        if (!leer.next())
+            throw ECierreLiquidacion(QStringLiteral("La liquidación %1 no existe.").arg(idLiquidacion));
+        if (leer.value(0).toString() != kSi)
+            throw ECierreLiquidacion(
+                QStringLiteral("La liquidación %1 ya está cerrada: no se vuelve a cerrar.")
+                    .arg(idLiquidacion));
+        idEmpresa = leer.value(1).toInt();
+    }
+
+    ComprobarConceptos(proceso, idLiquidacion);
+    PrepararHistoricos(proceso, idLiquidacion);
+    if (!proceso.problemas.isEmpty())
+        throw ECierreLiquidacion(MensajeProblemas(proceso.problemas));
+
+    // Marking the run closed first takes its row: a second clerk closing the same run at the same
+    // time waits here and then finds it closed, instead of writing the history a second time.
+    db::Statement cerrar(t, QStringLiteral("update LIQUIDACIONES set ACTIVA = :no, FECHA_DE_PAGO = :fecha "
+                                           "where ID_LIQUIDACION = :idliq and ACTIVA = :si"));
+    cerrar.bind(QStringLiteral("no"), kNo);
+    cerrar.bind(QStringLiteral("si"), kSi);
+    cerrar.bind(QStringLiteral("fecha"), proceso.ahora.date());
+    cerrar.bind(QStringLiteral("idliq"), idLiquidacion);
+    cerrar.execute();
+    if (cerrar.affectedRows() != 1)
+        throw ECierreLiquidacion(
+            QStringLiteral("La liquidación %1 ya fue cerrada por otro usuario.").arg(idLiquidacion));
+
+    // A run reactivated from the history still holds what its first closing wrote: it is
+    // replaced, so nothing is counted twice.
+    for (const QString& tabla :
+         {QStringLiteral("CONCEPTOS_LIQUIDACION"), QStringLiteral("HISTORICO_PAGOS_EMBAR"),
+          QStringLiteral("HISTORICO_PAGOS_ASO")}) {
+        db::Statement borrar(t, QStringLiteral("delete from %1 where ID_LIQUIDACION = :idliq").arg(tabla));
+        borrar.bind(QStringLiteral("idliq"), idLiquidacion);
+        borrar.execute();
+    }
+
+    // The run copies are made by the server, so a run of thousands of lines closes without a round
+    // trip per line: first the lines whose code is a concept of the run's company (the lowest key
+    // when the code repeats), then the lines of concepts that are gone, with 0 for the concept.
+    const QString insertar = QStringLiteral(
+        "insert into CONCEPTOS_LIQUIDACION (ID_CONCEPTO, ID_EMPRESA, ID_LIQUIDACION, ID_PERSONAL, CODIGO, "
+        "DESCRIPCION, FORMULA, IMPRIMIR, QUINCENA, TIPO_SIJP, TIPO, TITULO_IMPRESION) ");
+    const QString lineas =
+        QStringLiteral("R.ID_LIQUIDACION = :idliq and (R.TIPO is null or R.TIPO not in (%1, %2))")
+            .arg(tipolinea::Embargo)
+            .arg(tipolinea::Asociacion);
+    const bool codigosRepetidos =
+        !Nulo(db::queryValue(t,
+                             QStringLiteral("select first 1 CODIGO from CONCEPTOS where ID_EMPRESA = :idem "
+                                            "group by CODIGO having count(*) > 1"),
+                             {{QStringLiteral("idem"), idEmpresa}}));
+    db::Statement copiar(
+        t,
+        insertar +
+            QStringLiteral("select C.ID_CONCEPTO, :idem, R.ID_LIQUIDACION, R.ID_PERSONAL, R.ITEM, "
+                           "coalesce(R.CONCEPTO, ''), coalesce(R.FORMULA, ''), R.IMPRIMIR, "
+                           "coalesce(C.QUINCENA, 0), coalesce(C.TIPO_SIJP, 0), R.TIPO, R.CONCEPTO "
+                           "from RECIBOS R join CONCEPTOS C on C.CODIGO = R.ITEM and C.ID_EMPRESA = :idem "
+                           "where ") +
+            lineas +
+            (codigosRepetidos ? QStringLiteral(" and not exists (select 1 from CONCEPTOS K where K.CODIGO = "
+                                               "C.CODIGO and K.ID_EMPRESA = :idem and K.ID_CONCEPTO < "
+                                               "C.ID_CONCEPTO)")
+                              : QString()));
+    copiar.bind(QStringLiteral("idliq"), idLiquidacion);
+    copiar.bind(QStringLiteral("idem"), idEmpresa);
+    copiar.execute();
+    db::Statement copiarSinConcepto(
+        t,
+        insertar +
+            QStringLiteral(
+                "select 0, :idem, R.ID_LIQUIDACION, R.ID_PERSONAL, R.ITEM, coalesce(R.CONCEPTO, ''), "
+                "coalesce(R.FORMULA, ''), R.IMPRIMIR, 0, 0, R.TIPO, R.CONCEPTO from RECIBOS R where ") +
+            lineas +
+            QStringLiteral(" and not exists (select 1 from CONCEPTOS_LIQUIDACION X where X.ID_LIQUIDACION = "
+                           "R.ID_LIQUIDACION and X.ID_PERSONAL = R.ID_PERSONAL and X.CODIGO = R.ITEM)"));
+    copiarSinConcepto.bind(QStringLiteral("idliq"), idLiquidacion);
+    copiarSinConcepto.bind(QStringLiteral("idem"), idEmpresa);
+    copiarSinConcepto.execute();
+    resultado.ConceptosCopiados = static_cast<int>(copiar.affectedRows() + copiarSinConcepto.affectedRows());
+
+    for (const PagoEmbargo& pago : proceso.pagos)
+        RegistrarPagoEmbargo(proceso, pago);
+    for (const AporteAsociacion& aporte : proceso.aportes)
+        RegistrarAporteAsociacion(proceso, aporte);
+    resultado.PagosEmbargo = static_cast<int>(proceso.pagos.size());
+    resultado.AportesAsociacion = static_cast<int>(proceso.aportes.size());
+    resultado.IdLiquidacionCerrada = idLiquidacion;
+}
+
+void TCierreLiquidacion::ComprobarConceptos(Proceso& proceso, int idLiquidacion) {
+    // A run copy is keyed by run, employee and code: a line without code, or a code twice in one
+    // receipt, could not be recorded.
+    db::Statement leer(
+        proceso.transaccion,
+        QStringLiteral("select D.ID_PERSONAL, D.ITEM, D.LINEAS, ") + kColumnasEmpleado +
+            QStringLiteral(" from (select ID_PERSONAL, ITEM, count(*) as LINEAS from RECIBOS "
+                           "where ID_LIQUIDACION = :idliq and (TIPO is null or TIPO not in (%1, %2)) "
+                           "group by ID_PERSONAL, ITEM having count(*) > 1 or ITEM is null) D "
+                           "left join PERSONAL P on P.ID_PERSONAL = D.ID_PERSONAL "
+                           "order by D.ID_PERSONAL, D.ITEM")
+                .arg(tipolinea::Embargo)
+                .arg(tipolinea::Asociacion));
+    leer.bind(QStringLiteral("idliq"), idLiquidacion);
+    leer.open();
+    while (leer.next()) {
+        const QString empleado = TextoEmpleado(leer, 3, leer.value(0).toInt());
+        if (Nulo(leer.value(1)))
+            proceso.problemas << empleado +
+                                     QStringLiteral(": una línea del recibo no tiene código de concepto.");
+        else
+            proceso.problemas << empleado + QStringLiteral(": el concepto %1 está %2 veces en el recibo.")
+                                                .arg(leer.value(1).toString())
+                                                .arg(leer.value(2).toInt());
+    }
+}
+
+void TCierreLiquidacion::PrepararHistoricos(Proceso& proceso, int idLiquidacion) {
+    db::Transaction& t = proceso.transaccion;
+    db::Statement leer(
+        t, QStringLiteral("select R.ID_PERSONAL, R.TIPO, R.FORMULA, R.IMPORTE, R.CONCEPTO, ") +
+               kColumnasEmpleado +
+               QStringLiteral(" from RECIBOS R left join PERSONAL P on P.ID_PERSONAL = R.ID_PERSONAL "
+                              "where R.ID_LIQUIDACION = :idliq and R.TIPO in (%1, %2) "
+                              "order by R.ID_PERSONAL, R.ID_RECIBOS")
+                   .arg(tipolinea::Embargo)
+                   .arg(tipolinea::Asociacion));
+    leer.bind(QStringLiteral("idliq"), idLiquidacion);
+
+    // Balance before this run of each garnishment: the newest payment of an earlier run, else the
+    // garnishment's total. Earlier runs only, so a reactivated run is not charged its own payment.
+    // One pass over the history for every garnishment, rather than a search of it per line. The
+    // payments of this run then take each balance down in turn, so two lines of one garnishment
+    // pay it one after the other.
+    QHash<int, data::Money> saldos;
+    {
+        db::Statement ultimos(
+            t,
+            QStringLiteral("select ID_EMBARGO, SALDO_ACTUAL from (select ID_EMBARGO, SALDO_ACTUAL, "
+                           "row_number() over (partition by ID_EMBARGO order by ID_LIQUIDACION desc, "
+                           "SALDO_ACTUAL) as ORDEN from HISTORICO_PAGOS_EMBAR where ID_LIQUIDACION < :idliq) "
+                           "where ORDEN = 1"));
+        ultimos.bind(QStringLiteral("idliq"), idLiquidacion);
+        ultimos.open();
+        while (ultimos.next()) {
+            if (const std::optional<data::Money> saldo = Importe(ultimos.value(1)))
+                saldos.insert(ultimos.value(0).toInt(), *saldo);
+        }
+    }
+    db::Statement totalEmbargo(
+        t, QStringLiteral("select MONTO from EMBARGOS_EMPLEADOS where ID_EMBARGO = :idemb"));
+    db::Statement asociacion(
+        t, QStringLiteral("select PORC_APORTE_EMP, PORC_APORTE_EMPRE from "
+                          "ASOCIACIONES_SOLIDARISTAS where COD_ASOCIACION = cast(:cod as varchar(255))"));
+    QSet<QString> vistos; // "employee/kind/key" of the lines already taken
+
+    leer.open();
+    while (leer.next()) {
+        const int idPersonal = leer.value(0).toInt();
+        const int tipo = leer.value(1).toInt();
+        const QString formula = leer.value(2).toString();
+        const std::optional<data::Money> importe = Importe(leer.value(3));
+        const QString empleado = TextoEmpleado(leer, 5, idPersonal);
+        const QString concepto = leer.value(4).toString();
+
+        if (tipo == tipolinea::Embargo) {
+            bool entero = false;
+            const int idEmbargo = formula.trimmed().toInt(&entero);
+            if (!entero) {
+                proceso.problemas << empleado + QStringLiteral(
+                                                    ": la línea de embargo \"%1\" no indica qué embargo paga "
+                                                    "(\"%2\" no es una clave de embargo).")
+                                                    .arg(concepto, formula);
+                continue;
+            }
+            if (!importe) {
+                proceso.problemas
+                    << empleado +
+                           QStringLiteral(": la línea de embargo \"%1\" no tiene importe.").arg(concepto);
+                continue;
+            }
+            const QString clave = QStringLiteral("%1/E/%2").arg(idPersonal).arg(idEmbargo);
+            if (vistos.contains(clave)) {
+                proceso.problemas << empleado + QStringLiteral(
+                                                    ": el embargo \"%1\" está más de una vez en el recibo.")
+                                                    .arg(concepto);
+                continue;
+            }
+            vistos.insert(clave);
+            if (!saldos.contains(idEmbargo)) {
+                std::optional<data::Money> saldo;
+                totalEmbargo.bind(QStringLiteral("idemb"), idEmbargo);
+                totalEmbargo.open();
+                if (totalEmbargo.next())
+                    saldo = Importe(totalEmbargo.value(0));
+                totalEmbargo.close();
+                if (!saldo) {
+                    proceso.problemas
+                        << empleado + QStringLiteral(": el embargo \"%1\" (clave %2) ya no existe y no tiene "
+                                                     "pagos anteriores de los que tomar el saldo.")
+                                          .arg(concepto)
+                                          .arg(idEmbargo);
+                    continue;
+                }
+                saldos.insert(idEmbargo, *saldo);
+            }
+            const data::Money saldo = saldos.value(idEmbargo) - *importe;
+            saldos.insert(idEmbargo, saldo);
+            proceso.pagos.push_back({idLiquidacion, idPersonal, idEmbargo, *importe, saldo});
+            continue;
+        }
+
+        // An association line: FORMULA holds the association's code.
+        asociacion.bind(QStringLiteral("cod"), formula);
+        asociacion.open();
+        const bool existe = asociacion.next();
+        const int porcEmpleado = existe ? asociacion.value(0).toInt() : 0;
+        const int porcEmpleador = existe ? asociacion.value(1).toInt() : 0;
+        asociacion.close();
+        if (!existe) {
+            proceso.problemas << empleado +
+                                     QStringLiteral(": la asociación solidarista \"%1\" (código %2) ya no "
+                                                    "existe.")
+                                         .arg(concepto, formula);
+            continue;
+        }
+        if (porcEmpleado <= 0) {
+            proceso.problemas << empleado +
+                                     QStringLiteral(": la asociación solidarista \"%1\" (código %2) no tiene "
+                                                    "un porcentaje de aporte del empleado mayor que cero.")
+                                         .arg(concepto, formula);
+            continue;
+        }
+        if (!importe) {
+            proceso.problemas << empleado +
+                                     QStringLiteral(": la línea de la asociación solidarista \"%1\" no tiene "
+                                                    "importe.")
+                                         .arg(concepto);
+            continue;
+        }
+        const QString clave = QStringLiteral("%1/A/%2").arg(idPersonal).arg(formula);
+        if (vistos.contains(clave)) {
+            proceso.problemas << empleado +
+                                     QStringLiteral(": la asociación solidarista \"%1\" está más de una vez "
+                                                    "en el recibo.")
+                                         .arg(concepto);
+            continue;
+        }
+        vistos.insert(clave);
+        try {
+            proceso.aportes.push_back({idLiquidacion, idPersonal, formula, porcEmpleado, *importe,
+                                       porcEmpleador,
+                                       AporteEmpleador(*importe, porcEmpleado, porcEmpleador)});
+        } catch (const ECierreLiquidacion& e) {
+            proceso.problemas << empleado + QStringLiteral(": ") + e.Mensaje();
+        }
+    }
+}
+
+void TCierreLiquidacion::RegistrarPagoEmbargo(Proceso& proceso, const PagoEmbargo& pago) {
+    if (!proceso.insertarPago) {
+        proceso.insertarPago = std::make_unique<db::Statement>(
+            proceso.transaccion,
+            QStringLiteral(
+                "insert into HISTORICO_PAGOS_EMBAR (FECHA, HORA, ID_EMBARGO, ID_LIQUIDACION, ID_PERSONAL, "
+                "MONTO, SALDO_ACTUAL) values (:fecha, :hora, :idemb, :idliq, :idper, :monto, :saldo)"));
+    }
+    db::Statement& insertar = *proceso.insertarPago;
+    insertar.bind(QStringLiteral("fecha"), proceso.ahora.date());
+    insertar.bind(QStringLiteral("hora"), proceso.ahora.time());
+    insertar.bind(QStringLiteral("idemb"), pago.IdEmbargo);
+    insertar.bind(QStringLiteral("idliq"), pago.IdLiquidacion);
+    insertar.bind(QStringLiteral("idper"), pago.IdPersonal);
+    insertar.bind(QStringLiteral("monto"), Columna(pago.Monto));
+    insertar.bind(QStringLiteral("saldo"), Columna(pago.Saldo));
+    insertar.execute();
+}
+
+void TCierreLiquidacion::RegistrarAporteAsociacion(Proceso& proceso, const AporteAsociacion& aporte) {
+    if (!proceso.insertarAporte) {
+        proceso.insertarAporte = std::make_unique<db::Statement>(
+            proceso.transaccion,
+            QStringLiteral(
+                "insert into HISTORICO_PAGOS_ASO (ID_LIQUIDACION, COD_ASOCIACION, ID_PERSONAL, "
+                "IMP_APORTE_EMP, IMP_APORTE_EMPRE, PORC_APORTE_EMPRE, PORC_APORTE_EMP, FECHA_HORA) "
+                "values (:idliq, :cod, :idper, :impemp, :impempre, :porcempre, :porcemp, :momento)"));
+    }
+    db::Statement& insertar = *proceso.insertarAporte;
+    insertar.bind(QStringLiteral("idliq"), aporte.IdLiquidacion);
+    insertar.bind(QStringLiteral("cod"), aporte.CodAsociacion);
+    insertar.bind(QStringLiteral("idper"), aporte.IdPersonal);
+    insertar.bind(QStringLiteral("impemp"), Columna(aporte.ImpEmpleado));
+    insertar.bind(QStringLiteral("impempre"), Columna(aporte.ImpEmpleador));
+    insertar.bind(QStringLiteral("porcempre"), aporte.PorcEmpleador);
+    insertar.bind(QStringLiteral("porcemp"), aporte.PorcEmpleado);
+    insertar.bind(QStringLiteral("momento"), proceso.ahora);
+    insertar.execute();
+}
+
+int TCierreLiquidacion::AgregarLiquidacion(Proceso& proceso, int idEmpresa,
+                                           const TDatosNuevaLiquidacion& datos) {
+    db::Transaction& t = proceso.transaccion;
+    const int id =
+        db::queryValue(t, QStringLiteral("select gen_id(GEN_ID_LIQUIDACION, 1) from rdb$database")).toInt();
+    db::Statement insertar(
+        t,
+        QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, FECHA_DE_PAGO, FECHA_DESDE, FECHA_HASTA, "
+                       "PERIODO_LIQUIDADO, PERIODO_DEPOSITADO, ACTIVA, COD_IDENTIFICADOR, BANCO, NRO_LEY, "
+                       "TIPO_LIQUIDACION, ID_EMPRESA) values (:id, :desde, :desde, :hasta, :liquidado, "
+                       ":depositado, :si, 0, '', '', '', :idem)"));
+    insertar.bind(QStringLiteral("id"), id);
+    insertar.bind(QStringLiteral("desde"), datos.FechaDesde);
+    insertar.bind(QStringLiteral("hasta"), datos.FechaHasta);
+    insertar.bind(QStringLiteral("liquidado"), datos.Periodo.left(kAnchoPeriodoLiquidado));
+    insertar.bind(QStringLiteral("depositado"), datos.Periodo.left(kAnchoPeriodoDepositado));
+    insertar.bind(QStringLiteral("si"), kSi);
+    insertar.bind(QStringLiteral("idem"), idEmpresa);
+    insertar.execute();
+    return id;
+}
+
+void TCierreLiquidacion::CambiarLiqActualEmpresa(Proceso& proceso, int idEmpresa, int idLiquidacion) {
+    db::Statement cambiar(proceso.transaccion,
+                          QStringLiteral("update EMPRESAS set LIQ_ACTIVA = :liq where ID_EMPRESA = :idem"));
+    cambiar.bind(QStringLiteral("liq"), idLiquidacion);
+    cambiar.bind(QStringLiteral("idem"), idEmpresa);
+    cambiar.execute();
+}
+
+QString TCierreLiquidacion::RefrescarTablas() {
+    QString error;
+    for (data::Table* tabla : {datos_.ibtbLiquidaciones, datos_.ibtbEmpresas, datos_.ibtbConceptosLiquidacion,
+                               datos_.ibtbHistoricoAporteEmbago, datos_.ibtbHistoricoAporteAsiciacion}) {
+        // A row someone is editing stays as it is; that table is read again when it is stored.
+        if (tabla == nullptr || !tabla->isOpen() || tabla->isEditing())
+            continue;
+        try {
+            tabla->refresh();
+        } catch (const std::exception& e) {
+            if (error.isEmpty())
+                error = QStringLiteral(
+                            "La liquidación quedó guardada, pero no se pudo volver a leer la tabla %1: %2")
+                            .arg(tabla->tableName(), QString::fromUtf8(e.what()));
+        }
+    }
+    return error;
+}

@@ -1,0 +1,412 @@
+// Closing a pay run and starting the next one against a real database: the run copies of the
+// concepts, the garnishment balances and the association contributions of every employee of the
+// run (also one deactivated while it was open), all or nothing, never twice, and the new run
+// active for its own company only.
+#include "payroll/cierreliquidacion.h"
+#include "payroll/recibos.h"
+#include "tests/payroll/cierreprueba.h"
+
+#include <QtTest>
+
+namespace {
+
+const int Empresa = 1;
+const int OtraEmpresa = 2;
+const int Anterior = 5;
+const int Liquidacion = 20;
+const int LiquidacionOtraEmpresa = 30;
+const int Ana = 10;
+const int Luis = 11;
+const int Eva = 12; // deactivated while the run was open
+const QDateTime Ahora(QDate(2024, 4, 2), QTime(10, 30));
+const TDatosNuevaLiquidacion Marzo{QStringLiteral("Pago Mensual MARZO 2024"), QDate(2024, 3, 1),
+                                   QDate(2024, 3, 31)};
+
+data::Money Dinero(const char* texto) {
+    return *data::Money::fromString(QString::fromLatin1(texto), QLocale::c());
+}
+
+} // namespace
+
+class TestCierre : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void cierraLaLiquidacionYCreaLaNueva();
+    void elSaldoBajaDeLiquidacionEnLiquidacion();
+    void unaLiquidacionReactivadaSeReemplaza();
+    void unCodigoRepetidoTomaElConceptoDeMenorClave();
+    void unaLiquidacionCerradaNoSeCierraOtraVez();
+    void sinLiquidacionActiva();
+    void sinEmpresaActivaNoSeCreaNada();
+    void unProblemaNoCambiaNada_data();
+    void unProblemaNoCambiaNada();
+    void textoPeriodo_data();
+    void textoPeriodo();
+    void anhosSinHuecos();
+    void validarDatos_data();
+    void validarDatos();
+    void aporteEmpleador_data();
+    void aporteEmpleador();
+
+private:
+    QStringList Historicos(const QString& tabla, int idLiquidacion);
+
+    std::unique_ptr<BaseLiquidacion> base_;
+};
+
+void TestCierre::init() {
+    base_ = std::make_unique<BaseLiquidacion>();
+    BaseLiquidacion& b = *base_;
+    b.Empresa(Empresa);
+    b.Empresa(OtraEmpresa, QStringLiteral("N"));
+    // Keys of new runs come after every run of the fixture, as the program's own runs do.
+    b.base.exec(QStringLiteral("set generator GEN_ID_LIQUIDACION to 100"));
+    b.Liquidacion(Anterior, Empresa, QStringLiteral("N"), QDate(2024, 2, 29));
+    b.Liquidacion(Liquidacion, Empresa, QStringLiteral("S"), QDate(2024, 3, 1));
+    b.Liquidacion(LiquidacionOtraEmpresa, OtraEmpresa, QStringLiteral("S"), QDate(2024, 3, 1));
+    b.Empleado(Ana, Empresa, QStringLiteral("10000"), QStringLiteral("Ana"));
+    b.Empleado(Luis, Empresa, QStringLiteral("8000"), QStringLiteral("Luis"));
+    b.Empleado(Eva, Empresa, QStringLiteral("6000"), QStringLiteral("Eva"), QStringLiteral("Solís"),
+               QVariant(), QStringLiteral("N"));
+    b.Empleado(13, OtraEmpresa, QStringLiteral("1"), QStringLiteral("Otro"));
+    // The other company's concept of the same code has the lowest key: the run copy must still
+    // name the run company's own.
+    b.Concepto(1, QStringLiteral("10"), QStringLiteral("1"), tipolinea::Remunerativo, OtraEmpresa);
+    b.Concepto(2, QStringLiteral("10"), QStringLiteral("BASICO / 2"), tipolinea::Remunerativo, Empresa);
+    b.Concepto(5, QStringLiteral("30"), QStringLiteral("10# / 10"), tipolinea::Descuento, Empresa);
+
+    EmbargoConMonto(b, 100, Ana, QStringLiteral("1000"), QStringLiteral("Pensión"));
+    EmbargoConMonto(b, 101, Luis, QStringLiteral("1000"), QStringLiteral("Banco"));
+    EmbargoConMonto(b, 102, Eva, QStringLiteral("500"), QStringLiteral("Tienda"));
+    // Luis already paid 300 of his garnishment in the earlier run.
+    b.base.exec(
+        QStringLiteral("insert into HISTORICO_PAGOS_EMBAR (ID_PERSONAL, ID_LIQUIDACION, MONTO, ID_EMBARGO, "
+                       "SALDO_ACTUAL) values (11, 5, 300, 101, 700)"));
+    AsociacionConPorcentajes(b, QStringLiteral("ASO1"), Empresa, 5, 3);
+    AsociacionConPorcentajes(b, QStringLiteral("ASO2"), Empresa, 4, 6);
+
+    const auto linea = [&b](int id, int personal, const char* item, int tipo, const char* formula,
+                            const char* importe, const char* concepto) {
+        Linea(b,
+              {id, personal, Liquidacion, Empresa, QString::fromUtf8(item), tipo, QString::fromUtf8(formula),
+               Numero(QString::fromLatin1(importe)), QString::fromUtf8(concepto)});
+    };
+    linea(201, Ana, "10", tipolinea::Remunerativo, "BASICO / 2", "5000", "Básico");
+    linea(202, Ana, "30", tipolinea::Descuento, "10# / 10", "500", "Deducción");
+    linea(203, Ana, "EMB", tipolinea::Embargo, "100", "250", "Pensión");
+    linea(204, Ana, "ASO", tipolinea::Asociacion, "ASO1", "250", "ASO1");
+    linea(211, Luis, "10", tipolinea::Remunerativo, "BASICO / 2", "4000", "Básico");
+    linea(212, Luis, "EMB", tipolinea::Embargo, "101", "100", "Banco");
+    linea(213, Luis, "77", tipolinea::Asignacion, "75", "75", "Concepto borrado");
+    linea(221, Eva, "10", tipolinea::Remunerativo, "BASICO / 2", "3000", "Básico");
+    linea(222, Eva, "EMB", tipolinea::Embargo, "102", "50", "Tienda");
+    linea(223, Eva, "ASO", tipolinea::Asociacion, "ASO2", "120", "ASO2");
+    Linea(b, {301, 13, LiquidacionOtraEmpresa, OtraEmpresa, QStringLiteral("10"), tipolinea::Remunerativo,
+              QStringLiteral("1"), Numero(QStringLiteral("1")), QStringLiteral("Otro")});
+}
+
+void TestCierre::cleanup() {
+    base_.reset();
+}
+
+QStringList TestCierre::Historicos(const QString& tabla, int idLiquidacion) {
+    if (tabla == QLatin1String("EMBAR"))
+        return Volcado(base_->base,
+                       QStringLiteral("select ID_PERSONAL, ID_EMBARGO, MONTO, SALDO_ACTUAL, FECHA, HORA "
+                                      "from HISTORICO_PAGOS_EMBAR where ID_LIQUIDACION = %1 "
+                                      "order by ID_PERSONAL, ID_EMBARGO")
+                           .arg(idLiquidacion));
+    if (tabla == QLatin1String("ASO"))
+        return Volcado(
+            base_->base,
+            QStringLiteral("select ID_PERSONAL, COD_ASOCIACION, PORC_APORTE_EMP, IMP_APORTE_EMP, "
+                           "PORC_APORTE_EMPRE, IMP_APORTE_EMPRE, FECHA_HORA from HISTORICO_PAGOS_ASO "
+                           "where ID_LIQUIDACION = %1 order by ID_PERSONAL, COD_ASOCIACION")
+                .arg(idLiquidacion));
+    return Volcado(base_->base,
+                   QStringLiteral("select ID_CONCEPTO, ID_EMPRESA, ID_PERSONAL, CODIGO, DESCRIPCION, "
+                                  "FORMULA, TIPO, QUINCENA, TIPO_SIJP, IMPRIMIR, TITULO_IMPRESION from "
+                                  "CONCEPTOS_LIQUIDACION where ID_LIQUIDACION = %1 "
+                                  "order by ID_PERSONAL, CODIGO")
+                       .arg(idLiquidacion));
+}
+
+void TestCierre::cierraLaLiquidacionYCreaLaNueva() {
+    base_->Activar();
+    TCierreLiquidacion cierre(*base_->datos);
+    const TResultadoCierre hecho = cierre.NuevaLiquidacion(Marzo, Ahora);
+
+    QCOMPARE(hecho.IdLiquidacionCerrada, Liquidacion);
+    QCOMPARE(hecho.IdLiquidacionNueva, 101);
+    QCOMPARE(hecho.ConceptosCopiados, 5);
+    QCOMPARE(hecho.PagosEmbargo, 3);
+    QCOMPARE(hecho.AportesAsociacion, 2);
+    QVERIFY2(hecho.ErrorRefresco.isEmpty(), qPrintable(hecho.ErrorRefresco));
+
+    // One copy per concept line of every employee, Eva's too; the concept of a code that is gone
+    // is 0 with its period and kind 0.
+    QCOMPARE(Historicos(QStringLiteral("CONCEPTOS"), Liquidacion),
+             QStringList({QStringLiteral("2|1|10|10|Básico|BASICO / 2|1|2|3|S|Básico"),
+                          QStringLiteral("5|1|10|30|Deducción|10# / 10|3|2|3|S|Deducción"),
+                          QStringLiteral("2|1|11|10|Básico|BASICO / 2|1|2|3|S|Básico"),
+                          QStringLiteral("0|1|11|77|Concepto borrado|75|4|0|0|S|Concepto borrado"),
+                          QStringLiteral("2|1|12|10|Básico|BASICO / 2|1|2|3|S|Básico")}));
+    // Each balance goes down by exactly the line's amount: from the total for a first payment,
+    // from the earlier run's balance for Luis.
+    QCOMPARE(Historicos(QStringLiteral("EMBAR"), Liquidacion),
+             QStringList({QStringLiteral("10|100|250.0000|750.0000|2024-04-02|10:30:00.000"),
+                          QStringLiteral("11|101|100.0000|600.0000|2024-04-02|10:30:00.000"),
+                          QStringLiteral("12|102|50.0000|450.0000|2024-04-02|10:30:00.000")}));
+    // 250 at 5 % was taken from 5000, the employer pays 3 % of it; 120 at 4 % from 3000, 6 % of it.
+    QCOMPARE(Historicos(QStringLiteral("ASO"), Liquidacion),
+             QStringList({QStringLiteral("10|ASO1|5|250.0000|3|150.0000|2024-04-02T10:30:00"),
+                          QStringLiteral("12|ASO2|4|120.0000|6|180.0000|2024-04-02T10:30:00")}));
+
+    QCOMPARE(
+        Volcado(base_->base, QStringLiteral("select ID_LIQUIDACION, ACTIVA, FECHA_DE_PAGO, FECHA_DESDE, "
+                                            "FECHA_HASTA, PERIODO_LIQUIDADO, PERIODO_DEPOSITADO, "
+                                            "COD_IDENTIFICADOR, ID_EMPRESA from LIQUIDACIONES "
+                                            "where ID_LIQUIDACION in (20, 30, 101) order by ID_LIQUIDACION")),
+        QStringList({QStringLiteral("20|N|2024-04-02|2024-03-01|2024-03-31|Marzo 2024|null|null|1"),
+                     QStringLiteral("30|S|2024-03-01|2024-03-01|2024-03-31|Marzo 2024|null|null|2"),
+                     QStringLiteral("101|S|2024-03-01|2024-03-01|2024-03-31|Pago Mensual MARZO 2024|"
+                                    "Pago Mensual MARZO 2|0|1")}));
+    // The new run is the active run of its company only.
+    QCOMPARE(Volcado(base_->base, QStringLiteral("select ID_EMPRESA, LIQ_ACTIVA from EMPRESAS order by 1")),
+             QStringList({QStringLiteral("1|101"), QStringLiteral("2|null")}));
+    QCOMPARE(base_->datos->TraerLiquidacionActiva(), 101);
+    // The receipt lines stay where they were.
+    QCOMPARE(Volcado(base_->base, QStringLiteral("select count(*) from RECIBOS where ID_LIQUIDACION = 20")),
+             QStringList(QStringLiteral("10")));
+    // What the windows show was read again.
+    QVERIFY(base_->datos->ibtbLiquidaciones->moveToKey(101));
+    QCOMPARE(base_->datos->ibtbLiquidaciones->value(QStringLiteral("ACTIVA")).toString(),
+             QStringLiteral("S"));
+}
+
+void TestCierre::elSaldoBajaDeLiquidacionEnLiquidacion() {
+    TCierreLiquidacion cierre(*base_->datos);
+    const int nueva = cierre.NuevaLiquidacion(Marzo, Ahora).IdLiquidacionNueva;
+    Linea(*base_, {401, Ana, nueva, Empresa, QStringLiteral("EMB"), tipolinea::Embargo, QStringLiteral("100"),
+                   Numero(QStringLiteral("250")), QStringLiteral("Pensión")});
+    Linea(*base_, {402, Luis, nueva, Empresa, QStringLiteral("EMB"), tipolinea::Embargo,
+                   QStringLiteral("101"), Numero(QStringLiteral("100")), QStringLiteral("Banco")});
+    cierre.NuevaLiquidacion(Marzo, Ahora.addDays(15));
+
+    QCOMPARE(
+        Volcado(base_->base, QStringLiteral("select ID_LIQUIDACION, SALDO_ACTUAL from HISTORICO_PAGOS_EMBAR "
+                                            "where ID_EMBARGO = 100 order by ID_LIQUIDACION")),
+        QStringList({QStringLiteral("20|750.0000"), QStringLiteral("101|500.0000")}));
+    QCOMPARE(
+        Volcado(base_->base, QStringLiteral("select ID_LIQUIDACION, SALDO_ACTUAL from HISTORICO_PAGOS_EMBAR "
+                                            "where ID_EMBARGO = 101 order by ID_LIQUIDACION")),
+        QStringList(
+            {QStringLiteral("5|700.0000"), QStringLiteral("20|600.0000"), QStringLiteral("101|500.0000")}));
+}
+
+void TestCierre::unaLiquidacionReactivadaSeReemplaza() {
+    TCierreLiquidacion cierre(*base_->datos);
+    cierre.NuevaLiquidacion(Marzo, Ahora);
+    // The run history reactivates run 20 (only the flags change) and the clerk corrects Ana's
+    // garnishment line before closing it again.
+    base_->base.exec(QStringLiteral("update LIQUIDACIONES set ACTIVA = 'N'"));
+    base_->base.exec(QStringLiteral("update LIQUIDACIONES set ACTIVA = 'S' where ID_LIQUIDACION = 20"));
+    base_->base.exec(QStringLiteral("update RECIBOS set IMPORTE = 300 where ID_RECIBOS = 203"));
+
+    const TResultadoCierre hecho = cierre.NuevaLiquidacion(Marzo, Ahora.addDays(1));
+    QCOMPARE(hecho.IdLiquidacionCerrada, Liquidacion);
+    QCOMPARE(Historicos(QStringLiteral("CONCEPTOS"), Liquidacion).size(), 5);
+    QCOMPARE(Historicos(QStringLiteral("ASO"), Liquidacion).size(), 2);
+    // One payment per garnishment, from the balance before this run: the first closing's payment
+    // is not counted again.
+    QCOMPARE(Historicos(QStringLiteral("EMBAR"), Liquidacion),
+             QStringList({QStringLiteral("10|100|300.0000|700.0000|2024-04-03|10:30:00.000"),
+                          QStringLiteral("11|101|100.0000|600.0000|2024-04-03|10:30:00.000"),
+                          QStringLiteral("12|102|50.0000|450.0000|2024-04-03|10:30:00.000")}));
+}
+
+void TestCierre::unCodigoRepetidoTomaElConceptoDeMenorClave() {
+    base_->Concepto(3, QStringLiteral("30"), QStringLiteral("1"), tipolinea::Descuento, Empresa);
+    base_->Concepto(7, QStringLiteral("30"), QStringLiteral("2"), tipolinea::Descuento, Empresa);
+    QCOMPARE(TCierreLiquidacion(*base_->datos).NuevaLiquidacion(Marzo, Ahora).ConceptosCopiados, 5);
+    QCOMPARE(Volcado(base_->base,
+                     QStringLiteral("select ID_CONCEPTO from CONCEPTOS_LIQUIDACION where CODIGO = '30'")),
+             QStringList(QStringLiteral("3")));
+}
+
+void TestCierre::unaLiquidacionCerradaNoSeCierraOtraVez() {
+    TCierreLiquidacion cierre(*base_->datos);
+    QCOMPARE(cierre.CerrarLiquidacion(Liquidacion, Ahora).PagosEmbargo, 3);
+    const QStringList antes = VolcadoCompleto(base_->base);
+    try {
+        cierre.CerrarLiquidacion(Liquidacion, Ahora.addDays(1));
+        QFAIL("a closed run was closed again");
+    } catch (const ECierreLiquidacion& e) {
+        QCOMPARE(e.Mensaje(), QStringLiteral("La liquidación 20 ya está cerrada: no se vuelve a cerrar."));
+    }
+    QCOMPARE(VolcadoCompleto(base_->base), antes);
+}
+
+void TestCierre::sinLiquidacionActiva() {
+    base_->base.exec(QStringLiteral("update LIQUIDACIONES set ACTIVA = 'N' where ID_LIQUIDACION = 20"));
+    const TResultadoCierre hecho = TCierreLiquidacion(*base_->datos).NuevaLiquidacion(Marzo, Ahora);
+    QCOMPARE(hecho.IdLiquidacionCerrada, 0);
+    QCOMPARE(hecho.IdLiquidacionNueva, 101);
+    QCOMPARE(Historicos(QStringLiteral("CONCEPTOS"), Liquidacion), QStringList());
+    QCOMPARE(
+        Volcado(base_->base, QStringLiteral("select ACTIVA from LIQUIDACIONES where ID_LIQUIDACION = 101")),
+        QStringList(QStringLiteral("S")));
+}
+
+void TestCierre::sinEmpresaActivaNoSeCreaNada() {
+    base_->base.exec(QStringLiteral("update EMPRESAS set EMPRESA_ACTIVA = 'N'"));
+    const QStringList antes = VolcadoCompleto(base_->base);
+    QVERIFY_THROWS_EXCEPTION(ECierreLiquidacion,
+                             TCierreLiquidacion(*base_->datos).NuevaLiquidacion(Marzo, Ahora));
+    QCOMPARE(VolcadoCompleto(base_->base), antes);
+}
+
+void TestCierre::unProblemaNoCambiaNada_data() {
+    QTest::addColumn<QString>("preparacion");
+    QTest::addColumn<QString>("esperado");
+
+    QTest::newRow("association with a zero employee percentage")
+        << "update ASOCIACIONES_SOLIDARISTAS set PORC_APORTE_EMP = 0 where COD_ASOCIACION = 'ASO2';"
+        << "Empleado E12 Eva Mora Solís: la asociación solidarista \"ASO2\" (código ASO2) no tiene un "
+           "porcentaje "
+           "de aporte del empleado mayor que cero.";
+    QTest::newRow("association that is gone")
+        << "delete from ASOCIACIONES_SOLIDARISTAS where COD_ASOCIACION = 'ASO1';"
+        << "Empleado E10 Ana Mora Solís: la asociación solidarista \"ASO1\" (código ASO1) ya no existe.";
+    QTest::newRow("garnishment key that is not a number")
+        << "update RECIBOS set FORMULA = 'cien' where ID_RECIBOS = 212;"
+        << "Empleado E11 Luis Mora Solís: la línea de embargo \"Banco\" no indica qué embargo paga (\"cien\" "
+           "no es "
+           "una clave de embargo).";
+    QTest::newRow("garnishment line without amount")
+        << "update RECIBOS set IMPORTE = null where ID_RECIBOS = 222;"
+        << "Empleado E12 Eva Mora Solís: la línea de embargo \"Tienda\" no tiene importe.";
+    QTest::newRow("garnishment without total or payments")
+        << "delete from EMBARGOS_EMPLEADOS where ID_EMBARGO = 100;"
+        << "Empleado E10 Ana Mora Solís: el embargo \"Pensión\" (clave 100) ya no existe y no tiene pagos "
+           "anteriores "
+           "de los que tomar el saldo.";
+    QTest::newRow("concept twice in one receipt")
+        << "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, "
+           "FORMULA, "
+           "IMPORTE, TIPO) values (205, 10, 20, 1, '30', 'Deducción', '1', 1, 3);"
+        << "Empleado E10 Ana Mora Solís: el concepto 30 está 2 veces en el recibo.";
+    // The last write of the closing fails in the database: everything before it is undone too.
+    QTest::newRow("database failure while writing")
+        << "create exception E_PRUEBA 'El disco está lleno';\n"
+           "set term ^ ;\n"
+           "create trigger HISTORICO_PAGOS_ASO_PRUEBA for HISTORICO_PAGOS_ASO before insert as "
+           "begin exception E_PRUEBA; end^\n"
+           "set term ; ^"
+        << "El disco está lleno";
+}
+
+void TestCierre::unProblemaNoCambiaNada() {
+    QFETCH(QString, preparacion);
+    QFETCH(QString, esperado);
+    base_->base.connection().executeScript(preparacion);
+    const QStringList antes = VolcadoCompleto(base_->base);
+
+    QString mensaje;
+    try {
+        TCierreLiquidacion(*base_->datos).NuevaLiquidacion(Marzo, Ahora);
+        QFAIL("the closing went through");
+    } catch (const ECierreLiquidacion& e) {
+        mensaje = e.Mensaje();
+        QVERIFY(mensaje.startsWith(
+            QStringLiteral("No se puede cerrar la liquidación actual; no se modificó nada.")));
+    } catch (const db::Error& e) {
+        mensaje = e.message();
+    }
+    QVERIFY2(mensaje.contains(esperado), qPrintable(mensaje));
+    QCOMPARE(VolcadoCompleto(base_->base), antes);
+    QCOMPARE(base_->datos->TraerLiquidacionActiva(), Liquidacion);
+}
+
+void TestCierre::textoPeriodo_data() {
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<QString>("texto");
+
+    QTest::newRow("weekly, January") << int(TCierreLiquidacion::PagoSemanal) << 0
+                                     << "Pago Semanal ENERO 2024";
+    QTest::newRow("monthly, March") << int(TCierreLiquidacion::PagoMensual) << 2 << "Pago Mensual MARZO 2024";
+    QTest::newRow("other, September")
+        << int(TCierreLiquidacion::OtrosPagos) << 8 << "Otro Tipo de Pago SEPTIEMBRE 2024";
+    QTest::newRow("fortnightly, December")
+        << int(TCierreLiquidacion::PagoQuincenal) << 11 << "Pago Quincenal DICIEMBRE 2024";
+    QTest::newRow("no month chosen") << int(TCierreLiquidacion::PagoBisemanal) << -1
+                                     << "Pago Bisemanal  2024";
+}
+
+void TestCierre::textoPeriodo() {
+    QFETCH(int, tipo);
+    QFETCH(int, mes);
+    QFETCH(QString, texto);
+    QCOMPARE(TCierreLiquidacion::TextoPeriodo(tipo, mes, QStringLiteral("2024")), texto);
+}
+
+void TestCierre::anhosSinHuecos() {
+    QCOMPARE(TCierreLiquidacion::AnhosPeriodo(2025),
+             QStringList({QStringLiteral("2020"), QStringLiteral("2021"), QStringLiteral("2022"),
+                          QStringLiteral("2023"), QStringLiteral("2024"), QStringLiteral("2025"),
+                          QStringLiteral("2026")}));
+}
+
+void TestCierre::validarDatos_data() {
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<QString>("anho");
+    QTest::addColumn<QDate>("hasta");
+    QTest::addColumn<QString>("mensaje");
+
+    const QDate desde(2024, 3, 1);
+    QTest::newRow("good") << 2 << "2024" << desde << QString();
+    QTest::newRow("no month") << -1 << "2024" << desde.addDays(30)
+                              << "Elija el mes del período pagado, de 01 a 12.";
+    QTest::newRow("year with letters")
+        << 2 << "20x4" << desde << "Escriba el año del período pagado con sus cuatro cifras.";
+    QTest::newRow("short year") << 2 << "24" << desde
+                                << "Escriba el año del período pagado con sus cuatro cifras.";
+    QTest::newRow("to before from") << 2 << "2024" << desde.addDays(-1)
+                                    << "La fecha Hasta no puede ser anterior a la fecha Desde.";
+}
+
+void TestCierre::validarDatos() {
+    QFETCH(int, mes);
+    QFETCH(QString, anho);
+    QFETCH(QDate, hasta);
+    QFETCH(QString, mensaje);
+    QCOMPARE(TCierreLiquidacion::ValidarDatos(mes, anho, QDate(2024, 3, 1), hasta), mensaje);
+}
+
+void TestCierre::aporteEmpleador_data() {
+    QTest::addColumn<QString>("aporte");
+    QTest::addColumn<int>("empleado");
+    QTest::addColumn<int>("empleador");
+    QTest::addColumn<QString>("esperado");
+
+    QTest::newRow("5000 at 5 %, employer 3 %") << "5000" << 5 << 3 << "3000";
+    // 333.33 / 0.07 = 4761.857142... is 4761.8571; 3 % of it is 142.855713, 142.8557.
+    QTest::newRow("each step rounded") << "333.33" << 7 << 3 << "142.8557";
+    QTest::newRow("employer pays nothing") << "250" << 5 << 0 << "0";
+}
+
+void TestCierre::aporteEmpleador() {
+    QFETCH(QString, aporte);
+    QFETCH(int, empleado);
+    QFETCH(int, empleador);
+    QFETCH(QString, esperado);
+    QCOMPARE(TCierreLiquidacion::AporteEmpleador(Dinero(qPrintable(aporte)), empleado, empleador),
+             Dinero(qPrintable(esperado)));
+}
+
+QTEST_GUILESS_MAIN(TestCierre)
+#include "tst_cierre.moc"
