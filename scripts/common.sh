@@ -28,14 +28,15 @@ install_packages() {
 }
 
 build_project() {
-  local werror=${VELTRAX_WERROR:-OFF}
   if [ ! -f "$VELTRAX_BUILD/build.ninja" ]; then
     cmake -S "$VELTRAX_ROOT" -B "$VELTRAX_BUILD" -G Ninja \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-      -DVELTRAX_WERROR="$werror"
-  else
-    cmake "$VELTRAX_BUILD" -DVELTRAX_WERROR="$werror" > /dev/null
+      -DVELTRAX_WERROR="${VELTRAX_WERROR:-OFF}"
+  elif [ -n "${VELTRAX_WERROR:-}" ]; then
+    # Only the test command asks for it; the run command keeps whatever the folder has, so
+    # running the program after the tests does not rebuild everything.
+    cmake "$VELTRAX_BUILD" -DVELTRAX_WERROR="$VELTRAX_WERROR" > /dev/null
   fi
   cmake --build "$VELTRAX_BUILD"
 }
