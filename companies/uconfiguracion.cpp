@@ -1,4 +1,5 @@
 #include "companies/uconfiguracion.h"
+#include "platform/widgets/focuscolour.h"
 
 #include "companies/editortablageneral.h"
 #include "core/claves.h"
@@ -61,7 +62,7 @@ TfrmConfiguracion::~TfrmConfiguracion() {
 }
 
 QColor TfrmConfiguracion::ColorEdicion() {
-    return QColor(0xF8, 0xC8, 0xAB);
+    return widgets::focusColour();
 }
 
 // ---- the window and the configuration record

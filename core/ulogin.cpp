@@ -1,4 +1,5 @@
 #include "core/ulogin.h"
+#include "platform/widgets/focuscolour.h"
 
 #include "core/claves.h"
 #include "core/mensajes.h"
@@ -65,7 +66,7 @@ QPushButton* TfrmLogin::btnCancelar() const {
 }
 
 QColor TfrmLogin::ColorEdicion() {
-    return QColor(0xF8, 0xC8, 0xAB);
+    return widgets::focusColour();
 }
 
 void TfrmLogin::showEvent(QShowEvent* event) {
