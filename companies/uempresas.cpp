@@ -1,4 +1,5 @@
 #include "companies/uempresas.h"
+#include "platform/widgets/hoverbold.h"
 
 #include "companies/editorsubtabla.h"
 #include "core/empresaactiva.h"
@@ -536,13 +537,8 @@ void TfrmEmpresas::mostrarImagenes() {
 // ---- focus, lists, typed values
 
 bool TfrmEmpresas::eventFilter(QObject* objeto, QEvent* evento) {
-    if (auto* boton = qobject_cast<QToolButton*>(objeto)) {
-        // OnEnterSpeedButton / OnExitSpeedButton
-        if (evento->type() == QEvent::Enter || evento->type() == QEvent::Leave) {
-            QFont letra = boton->font();
-            letra.setBold(evento->type() == QEvent::Enter);
-            boton->setFont(letra);
-        }
+    if (qobject_cast<QToolButton*>(objeto)) {
+        widgets::boldToolButtonOnHover(objeto, evento);
         return QWidget::eventFilter(objeto, evento);
     }
     if (evento->type() == QEvent::KeyPress && edKeyPressCurrency(objeto, evento))

@@ -1,4 +1,5 @@
 #include "core/uprincipal.h"
+#include "platform/widgets/hoverbold.h"
 
 #include "core/escritorio.h"
 #include "core/mensajes.h"
@@ -557,12 +558,6 @@ bool TfrmPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
         ubicarBarraEstado();
         return false;
     }
-    if (auto* boton = qobject_cast<QToolButton*>(objeto)) {
-        if (evento->type() == QEvent::Enter || evento->type() == QEvent::Leave) {
-            QFont letra = boton->font();
-            letra.setBold(evento->type() == QEvent::Enter);
-            boton->setFont(letra);
-        }
-    }
+    widgets::boldToolButtonOnHover(objeto, evento);
     return QWidget::eventFilter(objeto, evento);
 }

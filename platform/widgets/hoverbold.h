@@ -1,0 +1,12 @@
+#pragma once
+
+class QEvent;
+class QObject;
+
+namespace widgets {
+
+// The button bars show the button under the mouse in bold. Call from an event filter installed on
+// the bar's QToolButtons; other objects and events are left alone.
+void boldToolButtonOnHover(QObject* object, QEvent* event);
+
+} // namespace widgets
