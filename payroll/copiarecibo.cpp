@@ -1,7 +1,6 @@
 #include "payroll/copiarecibo.h"
 
 #include "core/udatos.h"
-#include "payroll/interpretevariables.h"
 #include "platform/data/displayformat.h"
 
 namespace {
@@ -13,10 +12,6 @@ void BindRecibo(db::Statement& sentencia, const TClaveRecibo& recibo, const QStr
     sentencia.bind(prefijo + QStringLiteral("idper"), recibo.IdPersonal);
     sentencia.bind(prefijo + QStringLiteral("idliq"), recibo.IdLiquidacion);
     sentencia.bind(prefijo + QStringLiteral("idem"), recibo.IdEmpresa);
-}
-
-db::TransactionOptions OpcionesEscritura() {
-    return db::TransactionOptions{db::Isolation::ReadCommitted, false, 5};
 }
 
 } // namespace
@@ -50,7 +45,7 @@ QString TCopiaRecibo::MensajeMismaLiquidacion() {
 }
 
 TCopiaRecibo::TCopiaRecibo(TdmSueldos& datos, const TEntornoFormulas& entorno)
-    : datos_(datos), entorno_(entorno) {}
+    : datos_(datos), reglas_(datos, entorno) {}
 
 std::vector<TLiquidacionAnterior> TCopiaRecibo::OtrasLiquidaciones(const TClaveRecibo& recibo) const {
     const auto consulta = datos_.NuevaConsultaLectura();
@@ -75,7 +70,7 @@ TResultadoCalculo TCopiaRecibo::CopiarReciboDeEmpleado(const TClaveRecibo& recib
         return {};
     if (idPersonalOrigen == recibo.IdPersonal)
         throw ECopiaRecibo(MensajeMismoEmpleado());
-    db::Transaction escritura(datos_.ibDbSueldos, OpcionesEscritura());
+    db::Transaction escritura(datos_.ibDbSueldos, TReglasRecibo::OpcionesEscritura());
     // Garnishments and contributions belong to the other employee; the concept lines come without
     // amount, except those for calculations only, which are never computed.
     Reemplazar(escritura, recibo, {idPersonalOrigen, recibo.IdLiquidacion, recibo.IdEmpresa},
@@ -83,7 +78,7 @@ TResultadoCalculo TCopiaRecibo::CopiarReciboDeEmpleado(const TClaveRecibo& recib
                    .arg(tipolinea::Embargo)
                    .arg(tipolinea::Asociacion),
                QStringLiteral("case when TIPO = %1 then 0 else null end").arg(tipolinea::ParaCalculos));
-    TResultadoCalculo resultado = Calcular(escritura, recibo);
+    TResultadoCalculo resultado = reglas_.CalcularPendientes(escritura, recibo);
     escritura.commit();
     return resultado;
 }
@@ -93,7 +88,7 @@ void TCopiaRecibo::CopiarReciboDeLiquidacion(const TClaveRecibo& recibo, int idL
         return;
     if (idLiquidacionOrigen == recibo.IdLiquidacion)
         throw ECopiaRecibo(MensajeMismaLiquidacion());
-    db::Transaction escritura(datos_.ibDbSueldos, OpcionesEscritura());
+    db::Transaction escritura(datos_.ibDbSueldos, TReglasRecibo::OpcionesEscritura());
     Reemplazar(escritura, recibo, {recibo.IdPersonal, idLiquidacionOrigen, recibo.IdEmpresa},
                QStringLiteral("1 = 1"), QStringLiteral("coalesce(IMPORTE, 0)"));
     escritura.commit();
@@ -118,68 +113,4 @@ void TCopiaRecibo::Reemplazar(db::Transaction& transaccion, const TClaveRecibo& 
     BindRecibo(copiar, recibo, QStringLiteral("nuevo"));
     BindRecibo(copiar, origen);
     copiar.execute();
-}
-
-TResultadoCalculo TCopiaRecibo::Calcular(db::Transaction& transaccion, const TClaveRecibo& recibo) {
-    struct Pendiente {
-        int IdRecibo = 0;
-        QString Item;
-        QString Concepto;
-        QString Formula;
-        int Cantidad = 0;
-        std::int64_t ImpParcial = 0;
-    };
-    std::vector<Pendiente> pendientes;
-    {
-        // The remunerative lines first, as the pay-run window computes a receipt: the gross and
-        // the salary tax of the later lines count them.
-        db::Statement leer(
-            transaccion,
-            QStringLiteral("select ID_RECIBOS, ITEM, CONCEPTO, FORMULA, CANTIDAD, IMPPARCIAL from "
-                           "RECIBOS where ") +
-                kCondicionRecibo +
-                QStringLiteral(" and IMPORTE is null and (TIPO is null or TIPO not in (%1, %2, %3)) "
-                               "order by case when TIPO = %4 then 0 else 1 end, ID_RECIBOS")
-                    .arg(tipolinea::ParaCalculos)
-                    .arg(tipolinea::Embargo)
-                    .arg(tipolinea::Asociacion)
-                    .arg(tipolinea::Remunerativo));
-        BindRecibo(leer, recibo);
-        leer.open();
-        while (leer.next()) {
-            pendientes.push_back({leer.value(0).toInt(), leer.value(1).toString(), leer.value(2).toString(),
-                                  leer.value(3).toString(),
-                                  static_cast<int>(importes::DesdeColumna(leer.value(4)) / importes::Uno),
-                                  importes::DesdeColumna(leer.value(5))});
-        }
-    }
-    TResultadoCalculo resultado;
-    if (pendientes.empty())
-        return resultado;
-    db::Statement guardar(transaccion,
-                          QStringLiteral("update RECIBOS set IMPORTE = :importe where ID_RECIBOS = :id"));
-    for (const Pendiente& linea : pendientes) {
-        const TDatosLinea datosLinea{recibo.IdEmpresa, recibo.IdLiquidacion, recibo.IdPersonal,
-                                     linea.Cantidad, linea.ImpParcial};
-        QString texto;
-        try {
-            TFormulador formulador(datos_.ibDbSueldos, transaccion, entorno_, datosLinea);
-            texto = formulador.TraerResultado(linea.Formula.trimmed());
-        } catch (const EintDatoInvalido& e) {
-            // A value this line needs is missing (a salary-tax bracket): the line stays without
-            // amount and the others are computed.
-            texto = e.message();
-        }
-        const std::optional<data::Money> importe =
-            TReglasRecibo::ImporteDeResultado(texto, entorno_.SeparadorDecimal);
-        if (!importe) {
-            resultado.Fallos.push_back({linea.IdRecibo, linea.Item, linea.Concepto, texto});
-            continue;
-        }
-        guardar.bind(QStringLiteral("importe"), QVariant::fromValue(importe->toNumeric()));
-        guardar.bind(QStringLiteral("id"), linea.IdRecibo);
-        guardar.execute();
-        ++resultado.Calculadas;
-    }
-    return resultado;
 }

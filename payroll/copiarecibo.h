@@ -71,9 +71,9 @@ private:
     // `importe` is the SQL of the copy's IMPORTE.
     void Reemplazar(db::Transaction& transaccion, const TClaveRecibo& recibo, const TClaveRecibo& origen,
                     const QString& filtro, const QString& importe);
-    // Computes the receipt's lines that have no amount, inside the copy's transaction.
-    TResultadoCalculo Calcular(db::Transaction& transaccion, const TClaveRecibo& recibo);
 
     TdmSueldos& datos_;
-    TEntornoFormulas entorno_;
+    // Computes the copied lines, inside the copy's transaction, as the pay-run window computes a
+    // receipt.
+    TReglasRecibo reglas_;
 };

@@ -157,8 +157,7 @@ QString TReglasRecibo::TextoEmpleado(const QStringList& partes) {
 TReglasRecibo::TReglasRecibo(TdmSueldos& datos, const TEntornoFormulas& entorno)
     : datos_(datos), entorno_(entorno) {}
 
-db::TransactionOptions TReglasRecibo::OpcionesEscritura() const {
-    // As the data module's write transaction: read committed, a short wait for a locked row.
+db::TransactionOptions TReglasRecibo::OpcionesEscritura() {
     return db::TransactionOptions{db::Isolation::ReadCommitted, false, 5};
 }
 
@@ -380,12 +379,19 @@ std::optional<TFalloCalculo> TReglasRecibo::Calcular(db::Transaction& transaccio
 }
 
 TResultadoCalculo TReglasRecibo::RecalcularRecibo(const TClaveRecibo& recibo) {
-    TResultadoCalculo resultado;
     db::Transaction escritura(datos_.ibDbSueldos, OpcionesEscritura());
+    TResultadoCalculo resultado = CalcularPendientes(escritura, recibo);
+    escritura.commit();
+    return resultado;
+}
+
+TResultadoCalculo TReglasRecibo::CalcularPendientes(db::Transaction& transaccion,
+                                                    const TClaveRecibo& recibo) {
+    TResultadoCalculo resultado;
     std::vector<LineaPendiente> pendientes;
     {
         db::Statement leer(
-            escritura,
+            transaccion,
             QStringLiteral("select ID_RECIBOS, ITEM, CONCEPTO, FORMULA, CANTIDAD, IMPPARCIAL "
                            "from RECIBOS where ") +
                 kCondicionRecibo +
@@ -405,15 +411,14 @@ TResultadoCalculo TReglasRecibo::RecalcularRecibo(const TClaveRecibo& recibo) {
     }
     if (pendientes.empty())
         return resultado;
-    db::Statement guardar(escritura,
+    db::Statement guardar(transaccion,
                           QStringLiteral("update RECIBOS set IMPORTE = :importe where ID_RECIBOS = :id"));
     for (const LineaPendiente& linea : pendientes) {
-        if (auto fallo = Calcular(escritura, guardar, linea))
+        if (auto fallo = Calcular(transaccion, guardar, linea))
             resultado.Fallos.push_back(std::move(*fallo));
         else
             ++resultado.Calculadas;
     }
-    escritura.commit();
     return resultado;
 }
 

@@ -135,6 +135,9 @@ public:
     // part is left out.
     static QString TextoEmpleado(const QStringList& partes);
 
+    // As the data module's write transaction: read committed, a short wait for a locked row.
+    static db::TransactionOptions OpcionesEscritura();
+
     // `entorno` is what every formula engine of these rules is made with.
     TReglasRecibo(TdmSueldos& datos, const TEntornoFormulas& entorno);
 
@@ -176,6 +179,9 @@ public:
     // gross and the salary tax see the same lines whatever order the database keeps. A line
     // the engine cannot compute stays without amount and the others go on.
     TResultadoCalculo RecalcularRecibo(const TClaveRecibo& recibo);
+    // The same computation inside a transaction of the caller's, which commits it together with
+    // what else it wrote (a copied receipt is computed before the copy is committed).
+    TResultadoCalculo CalcularPendientes(db::Transaction& transaccion, const TClaveRecibo& recibo);
     // Computes one line again from its formula ("Calcular Concepto"); garnishment and
     // association lines keep their amounts. Empty when it was computed or left alone.
     std::optional<TFalloCalculo> CalcularLinea(int idRecibo);
@@ -214,7 +220,6 @@ private:
     // The amount of one line, computed through `transaccion`; the message when it fails.
     std::optional<TFalloCalculo> Calcular(db::Transaction& transaccion, db::Statement& guardar,
                                           const LineaPendiente& linea);
-    db::TransactionOptions OpcionesEscritura() const;
 
     TdmSueldos& datos_;
     TEntornoFormulas entorno_;

@@ -10,7 +10,11 @@
 #include "ui_uliquidacionesindividuales.h"
 
 #include <QInputDialog>
+#include <QListWidget>
 #include <QMenu>
+#include <QResizeEvent>
+
+#include <algorithm>
 
 TfrmLiquidacionesIndividuales* frmLiquidacionesIndividuales = nullptr;
 
@@ -66,13 +70,14 @@ QString TfrmLiquidacionesIndividuales::TextoSinEmpleado() {
 
 TfrmLiquidacionesIndividuales::TfrmLiquidacionesIndividuales(TdmSueldos& datos, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmLiquidacionesIndividuales>()), datos_(datos),
-      reglas_(datos, EntornoDesdeConfiguracion(datos.sdfConfiguracion)) {
+      reglas_(datos, EntornoDesdeConfiguracion(datos.sdfConfiguracion)), copia_(datos, reglas_.Entorno()) {
     ui->setupUi(this);
     frmLiquidacionesIndividuales = this;
     ui->spbtnBlanquearRecibo->setToolTip(
         QStringLiteral("Este boton permite hacer la limpieza total del recibo del cliente que \r\n"
                        "actualmente esta seleccionado"));
     ui->cbbElegirEmpleado->addItem(TextoSinEmpleado());
+    ui->cbbElegirLiquidacion->addItem(TCopiaRecibo::TextoSinPagoAnterior());
 
     crearListas();
     prepararGrillas();
@@ -204,6 +209,10 @@ void TfrmLiquidacionesIndividuales::conectar() {
     connect(ui->spbtnLiquidacionOtroEmpleado, &QPushButton::clicked, this,
             &TfrmLiquidacionesIndividuales::spbtnLiquidacionOtroEmpleadoClick);
     connect(ui->spbtnSalir, &QPushButton::clicked, this, &TfrmLiquidacionesIndividuales::spbtnSalirClick);
+    connect(ui->lstboxOtrosEmpleados, &QListWidget::itemClicked, this,
+            &TfrmLiquidacionesIndividuales::lstboxOtrosEmpleadosClick);
+    connect(ui->cbbElegirLiquidacion, &QComboBox::activated, this,
+            &TfrmLiquidacionesIndividuales::cbbElegirLiquidacionSelect);
 
     data::Dataset* recibos = datos_.dsRecibos;
     connect(recibos, &data::Dataset::rowsReset, this,
@@ -287,6 +296,9 @@ void TfrmLiquidacionesIndividuales::habilitarBotonesRecibo() {
     ui->spbtnLiquidacionOtroEmpleado->setEnabled(hayEmpleado);
     ui->spbtnBlanquearRecibo->setEnabled(hayEmpleado);
     ui->spbtnCompletarLiquidacion->setEnabled(hayEmpleado);
+    // Without an employee there is no receipt to copy onto.
+    if (!hayEmpleado)
+        ui->lstboxOtrosEmpleados->hide();
 }
 
 void TfrmLiquidacionesIndividuales::cbbElegirEmpleadoSelect() {
@@ -296,6 +308,7 @@ void TfrmLiquidacionesIndividuales::cbbElegirEmpleadoSelect() {
     // recalculating work on them.
     FiltrarRecibosGrid(IdPersonal_, IdLiquidacion_, IdEmpresa_);
     CalcularTotales();
+    CargarOtrasLiquidaciones();
     FiltrarAsociacionesEmpleado(IdPersonal_);
     FiltrarEmbargosEmpleado(IdPersonal_);
     habilitarBotonesRecibo();
@@ -646,8 +659,99 @@ void TfrmLiquidacionesIndividuales::spbtnLiquidacionGlobal1Click() {
     MostrarNoDisponible();
 }
 
+// ---- copying and importing a receipt
+
 void TfrmLiquidacionesIndividuales::spbtnLiquidacionOtroEmpleadoClick() {
-    MostrarNoDisponible();
+    QListWidget* lista = ui->lstboxOtrosEmpleados;
+    if (!lista->isHidden()) {
+        lista->hide();
+        return;
+    }
+    CargarOtrosEmpleados();
+    UbicarOtrosEmpleados();
+    lista->show();
+    lista->raise();
+    lista->setFocus();
+}
+
+void TfrmLiquidacionesIndividuales::CargarOtrosEmpleados() {
+    QListWidget* lista = ui->lstboxOtrosEmpleados;
+    const QComboBox* empleados = ui->cbbElegirEmpleado;
+    lista->clear();
+    for (int entrada = 0; entrada < empleados->count(); ++entrada) {
+        auto* item = new QListWidgetItem(empleados->itemText(entrada), lista);
+        // The key, not the text, tells the employees apart: two of them may read the same.
+        if (entrada > 0 && entrada - 1 < IdsEmpleados_.size())
+            item->setData(Qt::UserRole, IdsEmpleados_.at(entrada - 1));
+    }
+}
+
+void TfrmLiquidacionesIndividuales::UbicarOtrosEmpleados() {
+    // Above the totals, which stay in sight, and in line with the copy button.
+    const int izquierda = ui->spbtnLiquidacionOtroEmpleado->mapTo(this, QPoint(0, 0)).x();
+    const int base = ui->edTotalRemuneracion->mapTo(this, QPoint(0, 0)).y() - 4;
+    const int alto = std::clamp(base - ui->pcLiquidacionIndividual->mapTo(this, QPoint(0, 0)).y(), 0, 260);
+    ui->lstboxOtrosEmpleados->setGeometry(izquierda, base - alto, ui->cbbElegirEmpleado->width(), alto);
+}
+
+void TfrmLiquidacionesIndividuales::resizeEvent(QResizeEvent* evento) {
+    QWidget::resizeEvent(evento);
+    if (!ui->lstboxOtrosEmpleados->isHidden())
+        UbicarOtrosEmpleados();
+}
+
+template <typename Reemplazo> void TfrmLiquidacionesIndividuales::ReemplazarRecibo(Reemplazo&& reemplazo) {
+    Intentar([this, &reemplazo] {
+        // What is typed in the grid belongs to a line the replacement deletes: it is stored first,
+        // so it is not stored later onto a line that is gone.
+        grilla_->ConfirmarEdicion();
+        std::vector<TFalloCalculo> fallos;
+        try {
+            fallos = reemplazo();
+        } catch (const ECopiaRecibo& e) {
+            MostrarInformacion(this, e.Mensaje());
+            return;
+        }
+        FiltrarRecibosGrid(IdPersonal_, IdLiquidacion_, IdEmpresa_);
+        CalcularTotales();
+        MostrarFallos(fallos);
+    });
+}
+
+void TfrmLiquidacionesIndividuales::lstboxOtrosEmpleadosClick(QListWidgetItem* entrada) {
+    const QVariant clave = entrada != nullptr ? entrada->data(Qt::UserRole) : QVariant();
+    if (!clave.isValid())
+        return;
+    ui->lstboxOtrosEmpleados->hide();
+    // The copied lines were computed in the copy itself: a recalculation would only try the
+    // failed ones again and tell them twice.
+    ReemplazarRecibo([this, idPersonal = clave.toInt()] {
+        return copia_.CopiarReciboDeEmpleado(Recibo(), idPersonal).Fallos;
+    });
+}
+
+void TfrmLiquidacionesIndividuales::CargarOtrasLiquidaciones() {
+    QComboBox* combo = ui->cbbElegirLiquidacion;
+    combo->clear();
+    combo->addItem(TCopiaRecibo::TextoSinLiquidacion());
+    IdsLiquidaciones_.clear();
+    if (IdPersonal_ <= 0)
+        return;
+    for (const TLiquidacionAnterior& liquidacion : copia_.OtrasLiquidaciones(Recibo())) {
+        combo->addItem(TCopiaRecibo::TextoLiquidacion(liquidacion.FechaPago));
+        IdsLiquidaciones_.append(liquidacion.IdLiquidacion);
+    }
+}
+
+void TfrmLiquidacionesIndividuales::cbbElegirLiquidacionSelect() {
+    const int indice = ui->cbbElegirLiquidacion->currentIndex();
+    if (ui->cbbElegirEmpleado->currentIndex() <= 0 || indice <= 0 || indice - 1 >= IdsLiquidaciones_.size())
+        return;
+    // Imported lines keep their amounts: none is left to compute.
+    ReemplazarRecibo([this, idLiquidacion = IdsLiquidaciones_.at(indice - 1)] {
+        copia_.CopiarReciboDeLiquidacion(Recibo(), idLiquidacion);
+        return std::vector<TFalloCalculo>();
+    });
 }
 
 void TfrmLiquidacionesIndividuales::spbtnSalirClick() {

@@ -14,7 +14,12 @@
 // The window shows the data module's receipt-line and concept table objects, pointed at the
 // lines of the chosen employee and at the company's concepts of the page shown; what the rules
 // write (TReglasRecibo) reaches the grid by one refresh of the receipt lines.
+//
+// Two shortcuts replace the receipt shown as a whole (TCopiaRecibo): "Copiar Recibo de Otro
+// Empleado" opens a list of the employees to copy from, and the import combo lists the employee's
+// own receipts of earlier runs.
 
+#include "payroll/copiarecibo.h"
 #include "payroll/recibos.h"
 
 #include <QList>
@@ -26,6 +31,7 @@
 #include <vector>
 
 class QAbstractItemView;
+class QListWidgetItem;
 class TGrillaRecibo;
 class QMenu;
 class QModelIndex;
@@ -66,6 +72,8 @@ public:
     int IdEmpresa() const { return IdEmpresa_; }
     // The employee of combo entry i + 1 is element i.
     const QList<int>& IdsEmpleados() const { return IdsEmpleados_; }
+    // The run of import combo entry i + 1 is element i.
+    const QList<int>& IdsLiquidaciones() const { return IdsLiquidaciones_; }
     TReglasRecibo& Reglas() { return reglas_; }
 
     // ---- handlers
@@ -83,7 +91,13 @@ public:
     void spbtnCompletarLiquidacionClick();
     void spbtnBlanquearReciboClick();
     void spbtnLiquidacionGlobal1Click();
+    // Shows the list of employees to copy a receipt from, or hides it when it is shown.
     void spbtnLiquidacionOtroEmpleadoClick();
+    // Replaces the receipt by the one of the employee of that list entry; the placeholder does
+    // nothing.
+    void lstboxOtrosEmpleadosClick(QListWidgetItem* entrada);
+    // Replaces the receipt by the employee's own receipt of the run chosen in the import combo.
+    void cbbElegirLiquidacionSelect();
     void spbtnSalirClick();
 
     // ---- operations
@@ -105,11 +119,18 @@ public:
     void CalcularTotales();
     void ExcluirDeRecibo();
     void CerrarEmbargosYAsociaciones();
+    // The copy list's entries are the employee combo's, each with its employee key.
+    void CargarOtrosEmpleados();
+    // The import combo: its first entry, then the earlier runs of the employee shown.
+    void CargarOtrasLiquidaciones();
     int TraerQuincenaConcepto(int idConcepto) const;
     int TraerTipoSijpConcepto(int idConcepto) const;
 
     data::MemTable* vtEmbargosEmpleados() const { return vtEmbargosEmpleados_; }
     data::MemTable* vtAsociacionesSolidaristas() const { return vtAsociacionesSolidaristas_; }
+
+protected:
+    void resizeEvent(QResizeEvent* evento) override;
 
 private:
     void crearListas();
@@ -122,6 +143,11 @@ private:
     bool HayLinea() const;
     void MostrarFallos(const std::vector<TFalloCalculo>& fallos);
     void MostrarNoDisponible();
+    // The copy list lies over the lower left of the window, above the totals.
+    void UbicarOtrosEmpleados();
+    // Runs a replacement of the receipt and shows the receipt it left; a refusal is told to the
+    // operator and changes nothing.
+    template <typename Reemplazo> void ReemplazarRecibo(Reemplazo&& reemplazo);
     // What every add checks before its line is stored: a line already in the receipt is refused
     // with the message; nothing is added without an employee or without a row to add.
     bool PuedeIncluir(bool yaEnRecibo, bool hayFila);
@@ -133,6 +159,7 @@ private:
     std::unique_ptr<Ui::TfrmLiquidacionesIndividuales> ui;
     TdmSueldos& datos_;
     TReglasRecibo reglas_;
+    TCopiaRecibo copia_;
     int IdPersonal_ = 0;
     int IdLiquidacion_ = 0;
     int IdEmpresa_ = 0;

@@ -8,6 +8,7 @@
 #include "platform/data/memtable.h"
 #include "tests/payroll/dialogosprueba.h"
 #include "tests/payroll/liquidacionprueba.h"
+#include "tests/payroll/ventanaprueba.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -109,14 +110,7 @@ void TestLiquidacionesIndividuales::cleanup() {
 }
 
 void TestLiquidacionesIndividuales::abrir() {
-    base_->Activar();
-    ventana_ = std::make_unique<TfrmLiquidacionesIndividuales>(*base_->datos);
-    ventana_->resize(1185, 640);
-    ventana_->show();
-    ventana_->CargarDatosFijos();
-    ventana_->MostrarDatosLiquidacion(ventana_->IdLiquidacion(), ventana_->IdEmpresa());
-    ventana_->CargarDatos();
-    ventana_->MostrarPeriodoLiquidado();
+    ventana_ = AbrirLiquidacion(*base_);
 }
 
 void TestLiquidacionesIndividuales::abrirConAna() {
@@ -408,29 +402,43 @@ void TestLiquidacionesIndividuales::teclasDeLaGrillaRecalculan() {
     base_->base.exec(QStringLiteral("update PERSONAL set BASICO = 20000"));
     base_->base.exec(QStringLiteral("update RECIBOS set IMPORTE = 1 where ITEM = '1'"));
     QTableView* vista = grilla(QStringLiteral("grdRecibo"));
+    // The receipt shows the lines in the database's order, which an update may change: each key
+    // is pressed on the line next to the one it must land on.
+    const auto llegarA = [&](const QString& item, Qt::Key tecla) {
+        const int fila = filaDe(item);
+        moverA(celda(tecla == Qt::Key_Down ? fila - 1 : fila + 1, ColCodigo));
+        QTest::keyClick(vista, tecla);
+        QCOMPARE(base_->datos->ibtbRecibos->currentRow(), fila);
+    };
+    const auto tecla = [&](const QString& item, Qt::Key preferida) {
+        const int fila = filaDe(item);
+        const bool puede = preferida == Qt::Key_Down ? fila > 0 : fila + 1 < vista->model()->rowCount();
+        return puede ? preferida : (preferida == Qt::Key_Down ? Qt::Key_Up : Qt::Key_Down);
+    };
 
-    // Down from the first line recomputes the second, not the first.
-    moverA(QStringLiteral("10"));
-    const int fila10 = filaDe(QStringLiteral("10"));
-    QTest::keyClick(vista, Qt::Key_Down);
-    QCOMPARE(base_->datos->ibtbRecibos->currentRow(), fila10 + 1);
+    // The key recomputes the line it lands on, not the one it leaves.
+    llegarA(QStringLiteral("1"), tecla(QStringLiteral("1"), Qt::Key_Down));
     QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("1")), QStringLiteral("100.0000"));
     QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("10")), QStringLiteral("5000.0000"));
-    // Up recomputes the line above.
-    QTest::keyClick(vista, Qt::Key_Up);
+    llegarA(QStringLiteral("10"), tecla(QStringLiteral("10"), Qt::Key_Up));
     QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("10")), QStringLiteral("10000.0000"));
-    QCOMPARE(celda(fila10, ColRemuneracion), Importe("10000"));
+    QCOMPARE(celda(filaDe(QStringLiteral("10")), ColRemuneracion), Importe("10000"));
     QCOMPARE(total(QStringLiteral("edTotalRemuneracion")), Importe("10100"));
 
-    // The garnishment keeps its instalment; Down on the last line stays there.
+    // The garnishment keeps its instalment, whatever key lands on it; Enter stays on the line.
     base_->base.exec(QStringLiteral("update RECIBOS set IMPORTE = 2 where ITEM = '1'"));
-    moverA(QStringLiteral("EMB"));
-    QTest::keyClick(vista, Qt::Key_Down);
-    QCOMPARE(base_->datos->ibtbRecibos->currentRow(), filaDe(QStringLiteral("EMB")));
+    llegarA(QStringLiteral("EMB"), tecla(QStringLiteral("EMB"), Qt::Key_Down));
     QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("EMB")), QStringLiteral("75.5000"));
+    const int filaEmbargo = filaDe(QStringLiteral("EMB"));
     QTest::keyClick(vista, Qt::Key_Return);
+    QCOMPARE(base_->datos->ibtbRecibos->currentRow(), filaEmbargo);
     QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("EMB")), QStringLiteral("75.5000"));
     QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("1")), QStringLiteral("2.0000"));
+    // Down on the last line stays there.
+    const int ultima = vista->model()->rowCount() - 1;
+    moverA(celda(ultima, ColCodigo));
+    QTest::keyClick(vista, Qt::Key_Down);
+    QCOMPARE(base_->datos->ibtbRecibos->currentRow(), ultima);
     QVERIFY(dialogos_->mensajes().isEmpty());
 }
 
