@@ -67,11 +67,14 @@ QList<qlonglong> componentesVersion(const QString& version) {
 
 } // namespace
 
+db::TransactionOptions TdmSueldos::OpcionesEscritura() {
+    return db::TransactionOptions{db::Isolation::ReadCommitted, false, kEsperaBloqueoSegundos};
+}
+
 TdmSueldos::TdmSueldos(const QString& carpetaPrograma, QObject* parent)
     : QObject(parent), ibtrLee(ibDbSueldos, db::TransactionOptions{db::Isolation::ReadCommitted, true, 0}),
-      ibtrEscribe(ibDbSueldos,
-                  db::TransactionOptions{db::Isolation::ReadCommitted, false, kEsperaBloqueoSegundos}),
-      ibsqlLee(ibtrLee), ibsqlLee2(ibtrLee), ibsqlEscribe(ibtrEscribe),
+      ibtrEscribe(ibDbSueldos, OpcionesEscritura()), ibsqlLee(ibtrLee), ibsqlLee2(ibtrLee),
+      ibsqlEscribe(ibtrEscribe),
       carpeta_(carpetaPrograma.isEmpty() ? QCoreApplication::applicationDirPath() : carpetaPrograma) {
     setObjectName(QStringLiteral("dmSueldos"));
     sdfConfiguracion.setObjectName(QStringLiteral("sdfConfiguracion"));

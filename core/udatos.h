@@ -59,6 +59,9 @@ public:
     db::Transaction ibtrLee;
     // Read committed with a short lock wait: every write, committed after each one.
     db::Transaction ibtrEscribe;
+    // The settings of ibtrEscribe, for the few operations that write several rows in one
+    // transaction of their own (closing a run, recalculating or replacing a receipt).
+    static db::TransactionOptions OpcionesEscritura();
 
     // ---- general queries
     ConsultaGeneral ibsqlLee;

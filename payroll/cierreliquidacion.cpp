@@ -159,11 +159,6 @@ TCierreLiquidacion::TCierreLiquidacion(TdmSueldos& datos) : datos_(datos) {}
 
 namespace {
 
-db::TransactionOptions OpcionesEscritura() {
-    // As every write of the program: read committed, a short wait for a row another clerk holds.
-    return db::TransactionOptions{db::Isolation::ReadCommitted, false, 5};
-}
-
 QString MensajeProblemas(const QStringList& problemas) {
     return QStringLiteral("No se puede cerrar la liquidación actual; no se modificó nada.\n\n") +
            problemas.join(QLatin1Char('\n'));
@@ -176,7 +171,7 @@ TResultadoCierre TCierreLiquidacion::NuevaLiquidacion(const TDatosNuevaLiquidaci
     if (!datos.FechaDesde.isValid() || !datos.FechaHasta.isValid())
         throw ECierreLiquidacion(QStringLiteral("Indique las fechas Desde y Hasta del período pagado."));
     TResultadoCierre resultado;
-    db::Transaction transaccion(datos_.ibDbSueldos, OpcionesEscritura());
+    db::Transaction transaccion(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
     Proceso proceso(transaccion, ahora);
 
     const QVariant empresa = db::queryValue(
@@ -205,7 +200,7 @@ TResultadoCierre TCierreLiquidacion::NuevaLiquidacion(const TDatosNuevaLiquidaci
 
 TResultadoCierre TCierreLiquidacion::CerrarLiquidacion(int idLiquidacion, const QDateTime& ahora) {
     TResultadoCierre resultado;
-    db::Transaction transaccion(datos_.ibDbSueldos, OpcionesEscritura());
+    db::Transaction transaccion(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
     Proceso proceso(transaccion, ahora);
     CerrarLiquidacion(proceso, idLiquidacion, resultado);
     transaccion.commit();

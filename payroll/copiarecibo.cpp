@@ -70,7 +70,7 @@ TResultadoCalculo TCopiaRecibo::CopiarReciboDeEmpleado(const TClaveRecibo& recib
         return {};
     if (idPersonalOrigen == recibo.IdPersonal)
         throw ECopiaRecibo(MensajeMismoEmpleado());
-    db::Transaction escritura(datos_.ibDbSueldos, TReglasRecibo::OpcionesEscritura());
+    db::Transaction escritura(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
     // Garnishments and contributions belong to the other employee; the concept lines come without
     // amount, except those for calculations only, which are never computed.
     Reemplazar(escritura, recibo, {idPersonalOrigen, recibo.IdLiquidacion, recibo.IdEmpresa},
@@ -88,7 +88,7 @@ void TCopiaRecibo::CopiarReciboDeLiquidacion(const TClaveRecibo& recibo, int idL
         return;
     if (idLiquidacionOrigen == recibo.IdLiquidacion)
         throw ECopiaRecibo(MensajeMismaLiquidacion());
-    db::Transaction escritura(datos_.ibDbSueldos, TReglasRecibo::OpcionesEscritura());
+    db::Transaction escritura(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
     Reemplazar(escritura, recibo, {recibo.IdPersonal, idLiquidacionOrigen, recibo.IdEmpresa},
                QStringLiteral("1 = 1"), QStringLiteral("coalesce(IMPORTE, 0)"));
     escritura.commit();

@@ -157,10 +157,6 @@ QString TReglasRecibo::TextoEmpleado(const QStringList& partes) {
 TReglasRecibo::TReglasRecibo(TdmSueldos& datos, const TEntornoFormulas& entorno)
     : datos_(datos), entorno_(entorno) {}
 
-db::TransactionOptions TReglasRecibo::OpcionesEscritura() {
-    return db::TransactionOptions{db::Isolation::ReadCommitted, false, 5};
-}
-
 std::vector<TEmpleadoRecibo> TReglasRecibo::EmpleadosActivos(int idEmpresa) const {
     const auto consulta = datos_.NuevaConsultaLectura();
     consulta->setSql(
@@ -304,7 +300,7 @@ int TReglasRecibo::CantidadLineas(const TClaveRecibo& recibo) const {
 int TReglasRecibo::Agregar(const TClaveRecibo& recibo, const LineaNueva& linea) {
     if (recibo.IdPersonal <= 0)
         return 0;
-    db::Transaction escritura(datos_.ibDbSueldos, OpcionesEscritura());
+    db::Transaction escritura(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
     const int id =
         db::queryValue(escritura, QStringLiteral("select gen_id(GEN_RECIBOS_ID, 1) from rdb$database"))
             .toInt();
@@ -379,7 +375,7 @@ std::optional<TFalloCalculo> TReglasRecibo::Calcular(db::Transaction& transaccio
 }
 
 TResultadoCalculo TReglasRecibo::RecalcularRecibo(const TClaveRecibo& recibo) {
-    db::Transaction escritura(datos_.ibDbSueldos, OpcionesEscritura());
+    db::Transaction escritura(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
     TResultadoCalculo resultado = CalcularPendientes(escritura, recibo);
     escritura.commit();
     return resultado;
@@ -423,7 +419,7 @@ TResultadoCalculo TReglasRecibo::CalcularPendientes(db::Transaction& transaccion
 }
 
 std::optional<TFalloCalculo> TReglasRecibo::CalcularLinea(int idRecibo) {
-    db::Transaction escritura(datos_.ibDbSueldos, OpcionesEscritura());
+    db::Transaction escritura(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
     LineaPendiente linea;
     {
         db::Statement leer(
@@ -458,7 +454,7 @@ std::optional<TFalloCalculo> TReglasRecibo::CalcularLinea(int idRecibo) {
 }
 
 void TReglasRecibo::ExcluirLinea(int idRecibo) {
-    db::Transaction escritura(datos_.ibDbSueldos, OpcionesEscritura());
+    db::Transaction escritura(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
     db::Statement borrar(escritura, QStringLiteral("delete from RECIBOS where ID_RECIBOS = :id"));
     borrar.bind(QStringLiteral("id"), idRecibo);
     borrar.execute();
@@ -466,7 +462,7 @@ void TReglasRecibo::ExcluirLinea(int idRecibo) {
 }
 
 void TReglasRecibo::BlanquearRecibo(const TClaveRecibo& recibo) {
-    db::Transaction escritura(datos_.ibDbSueldos, OpcionesEscritura());
+    db::Transaction escritura(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
     db::Statement borrar(escritura, QStringLiteral("delete from RECIBOS where ") + kCondicionRecibo);
     BindRecibo(borrar, recibo);
     borrar.execute();

@@ -135,9 +135,6 @@ public:
     // part is left out.
     static QString TextoEmpleado(const QStringList& partes);
 
-    // As the data module's write transaction: read committed, a short wait for a locked row.
-    static db::TransactionOptions OpcionesEscritura();
-
     // `entorno` is what every formula engine of these rules is made with.
     TReglasRecibo(TdmSueldos& datos, const TEntornoFormulas& entorno);
 
