@@ -5,6 +5,7 @@
 // concepts, a run, garnishments and associations).
 
 #include "core/udatos.h"
+#include "payroll/formulador.h"
 #include "tests/support/testdatabase.h"
 
 #include <QDate>
@@ -25,6 +26,15 @@ inline QVariant Numero(const QString& texto) {
 }
 
 struct BaseLiquidacion {
+    // What an engine of the tests works with: the brackets of the conf.cfg below, a fixed day.
+    static TEntornoFormulas Entorno() {
+        TEntornoFormulas entorno;
+        entorno.Tramos = {10.0, 15.0, 5000.0, 10000.0};
+        entorno.Hoy = QDate(2024, 3, 15);
+        entorno.SeparadorDecimal = QStringLiteral(",");
+        return entorno;
+    }
+
     // The salary tax of the tests: 10 % of the gross above 5000 up to 10000, 15 % above 10000.
     BaseLiquidacion() {
         QFile archivo(carpeta.filePath(QStringLiteral("conf.cfg")));

@@ -16,11 +16,7 @@ const int Luis = 11;
 const TClaveRecibo ReciboAna{Ana, Liquidacion, Empresa};
 
 TEntornoFormulas Entorno() {
-    TEntornoFormulas entorno;
-    entorno.Tramos = {10.0, 15.0, 5000.0, 10000.0};
-    entorno.Hoy = QDate(2024, 3, 15);
-    entorno.SeparadorDecimal = QStringLiteral(",");
-    return entorno;
+    return BaseLiquidacion::Entorno();
 }
 
 data::Money Dinero(const char* texto) {
