@@ -1,6 +1,7 @@
 #include "core/arranque.h"
 
 #include "core/cuenta.h"
+#include "core/esquema.h"
 #include "core/mensajes.h"
 #include "core/udatos.h"
 #include "core/ulogin.h"
@@ -58,6 +59,7 @@ std::unique_ptr<Programa> IniciarPrograma(const QString& ubicacion, const Opcion
             datos.Desconectar();
             return nullptr;
         }
+        ActualizarEsquema(datos.ibDbSueldos);
         datos.ActivarTablas();
         datos.AbrirConfiguracion();
     } catch (const std::exception& e) {

@@ -146,7 +146,7 @@ TdmSueldos::TdmSueldos(const QString& carpetaPrograma, QObject* parent)
     ibtbHorarios = crearTabla(QStringLiteral("ibtbHorarios"), QStringLiteral("HORARIOS"),
                               {QStringLiteral("ID_HORARIO")}, QStringLiteral("GEN_HORARIOS_ID"));
     ibtbDiasHorario = crearTabla(QStringLiteral("ibtbDiasHorario"), QStringLiteral("DIAS_HORARIOS"),
-                                 {QStringLiteral("ID_HORARIO"), QStringLiteral("DIA")});
+                                 {QStringLiteral("ID_HORARIO"), QStringLiteral("DIA"), QStringLiteral("ID_PERIODO")});
     ibtbHorariosEmpleados =
         crearTabla(QStringLiteral("ibtbHorariosEmpleados"), QStringLiteral("HORARIOS_EMPLEADOS"),
                    {QStringLiteral("ID_EMPLEADO"), QStringLiteral("ORDEN")});

@@ -505,12 +505,13 @@ CREATE TABLE HORARIOS (
     CONSTRAINT PK_HORARIOS PRIMARY KEY (ID_HORARIO)
 );
 
--- One shift period per weekday (DIA 0 Monday to 6 Sunday) of a schedule.
+-- The shift periods of each weekday (DIA 0 Monday to 6 Sunday) of a schedule; a split shift
+-- gives a day more than one period.
 CREATE TABLE DIAS_HORARIOS (
     ID_HORARIO   INTEGER NOT NULL,
     DIA          SMALLINT NOT NULL,
     ID_PERIODO   INTEGER NOT NULL,
-    CONSTRAINT PK_DIAS_HORARIOS PRIMARY KEY (ID_HORARIO, DIA)
+    CONSTRAINT PK_DIAS_HORARIOS PRIMARY KEY (ID_HORARIO, DIA, ID_PERIODO)
 );
 
 -- An employee holds each order number once in the sequence of schedules.

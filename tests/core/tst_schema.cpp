@@ -385,7 +385,7 @@ const KeySpec kPrimaryKeys[] = {
     {"DIAS_FESTIVOS", "ID_DIA_FESTIVO"},
     {"PERIODOS", "ID_PERIODO"},
     {"HORARIOS", "ID_HORARIO"},
-    {"DIAS_HORARIOS", "ID_HORARIO,DIA"},
+    {"DIAS_HORARIOS", "ID_HORARIO,DIA,ID_PERIODO"},
     {"HORARIOS_EMPLEADOS", "ID_EMPLEADO,ORDEN"},
     {"CONF_CSV", "ID_CONF_CSV"},
 };
@@ -811,11 +811,11 @@ void TestSchema::repeatedTableObjectKeyIsKeptButWholeKeyIsUnique_data() {
         << with(with(payment, QStringLiteral("ID_LIQUIDACION"), 2), QStringLiteral("SALDO_ACTUAL"), 800.0)
         << with(payment, QStringLiteral("SALDO_ACTUAL"), 800.0);
 
-    // A schedule has a row per weekday, and one period for each.
+    // A weekday of a schedule may hold several periods (a split shift), each once.
     const QVariantMap day{
         {QStringLiteral("ID_HORARIO"), 1}, {QStringLiteral("DIA"), 0}, {QStringLiteral("ID_PERIODO"), 1}};
-    QTest::newRow("DIAS_HORARIOS") << "DIAS_HORARIOS" << day << with(day, QStringLiteral("DIA"), 1)
-                                   << with(day, QStringLiteral("ID_PERIODO"), 2);
+    QTest::newRow("DIAS_HORARIOS") << "DIAS_HORARIOS" << day << with(day, QStringLiteral("ID_PERIODO"), 2)
+                                   << day;
 
     // A schedule is given to many employees, and an employee holds each order number once.
     const QVariantMap assignment{{QStringLiteral("ID_EMPLEADO"), 1},

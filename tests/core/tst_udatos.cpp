@@ -3,6 +3,7 @@
 // computed columns read their lookups, the configuration record is positioned, and the start-up
 // services check the server and bring the generators up to their tables.
 #include "core/udatos.h"
+#include "core/esquema.h"
 
 #include "tests/support/testdatabase.h"
 
@@ -136,6 +137,7 @@ private slots:
     void verificarVersionServidor();
     void resetearGeneradores();
     void resetearGeneradoresSigueTrasUnFallo();
+    void actualizarEsquemaTraeLaClaveNueva();
 
 private:
     void preparar(Content contenido);
@@ -307,13 +309,13 @@ void TestUdatos::camposCalculadosYBusquedas() {
     QCOMPARE(dm_->ibtbIncapacidades->asInt("DiasIncapacidad"), 2);
     QCOMPARE(dm_->ibtbIncapacidades->asString("NombreCompleto"), QStringLiteral("Ana Mora "));
 
-    QVERIFY(dm_->ibtbDiasHorario->moveToKey(QVariantList{4, 0}));
+    QVERIFY(dm_->ibtbDiasHorario->moveToKey(QVariantList{4, 0, 3}));
     QCOMPARE(dm_->ibtbDiasHorario->asString("DescripcionDia"), QStringLiteral("Lunes"));
     QCOMPARE(dm_->ibtbDiasHorario->asString("DESCRIPCION"), QStringLiteral("Diurno"));
     QCOMPARE(dm_->ibtbDiasHorario->asString("HORA_ENTRADA_CALCULADO"), QStringLiteral("08:00:00"));
     QCOMPARE(dm_->ibtbDiasHorario->asString("HORA_SALIDA_CALCULADO"), QStringLiteral("17:30:00"));
     // A day whose period is gone: empty lookups, midnight in the computed times.
-    QVERIFY(dm_->ibtbDiasHorario->moveToKey(QVariantList{4, 1}));
+    QVERIFY(dm_->ibtbDiasHorario->moveToKey(QVariantList{4, 1, 99}));
     QVERIFY(dm_->ibtbDiasHorario->isNull("HORA_ENTRADA"));
     QCOMPARE(dm_->ibtbDiasHorario->asString("HORA_ENTRADA_CALCULADO"), QStringLiteral("00:00:00"));
     QCOMPARE(dm_->ibtbDiasHorario->asString("HORA_SALIDA_CALCULADO"), QStringLiteral("00:00:00"));
@@ -333,7 +335,7 @@ void TestUdatos::horasDelDiaNoMuevenLosPeriodos() {
     dm_->ibtbPeriodos->setFiltered(true);
     dm_->ibtbPeriodos->first();
 
-    QVERIFY(dm_->ibtbDiasHorario->moveToKey(QVariantList{4, 0}));
+    QVERIFY(dm_->ibtbDiasHorario->moveToKey(QVariantList{4, 0, 3}));
     QCOMPARE(dm_->ibtbDiasHorario->asString("HORA_ENTRADA_CALCULADO"), QStringLiteral("08:00:00"));
     QCOMPARE(
         dm_->ibtbDiasHorario->value(0, dm_->ibtbDiasHorario->columnIndex("HORA_SALIDA_CALCULADO")).toString(),
@@ -348,14 +350,16 @@ void TestUdatos::horasDelDiaNoMuevenLosPeriodos() {
     dm_->ibtbPeriodos->edit();
     dm_->ibtbPeriodos->setValue("HORA_ENTRADA", QTime(7, 45));
     dm_->ibtbPeriodos->post();
-    QVERIFY(dm_->ibtbDiasHorario->moveToKey(QVariantList{4, 0}));
+    QVERIFY(dm_->ibtbDiasHorario->moveToKey(QVariantList{4, 0, 3}));
     QCOMPARE(dm_->ibtbDiasHorario->asString("HORA_ENTRADA_CALCULADO"), QStringLiteral("07:45:00"));
 }
 
 void TestUdatos::postVisibleParaOtraConexion_data() {
     QTest::addColumn<QString>("objeto");
+    // Every column of a schedule day is part of its key: a day is added and deleted, never changed.
     for (const QString& nombre : kOrdenApertura)
-        QTest::newRow(qPrintable(nombre)) << nombre;
+        if (nombre != QStringLiteral("ibtbDiasHorario"))
+            QTest::newRow(qPrintable(nombre)) << nombre;
     QTest::newRow("ibtbConfCSV") << QStringLiteral("ibtbConfCSV");
 }
 
@@ -511,7 +515,7 @@ void TestUdatos::postFallidoNoDejaNada_data() {
         << "ibtbDiasHorario"
         << "DIAS_HORARIOS"
         << "insert into DIAS_HORARIOS (ID_HORARIO, DIA, ID_PERIODO) values (4, 0, 3)" << QVariant()
-        << QVariantMap{{"ID_HORARIO", 4}, {"DIA", 0}, {"ID_PERIODO", 5}} << "PK_DIAS_HORARIOS";
+        << QVariantMap{{"ID_HORARIO", 4}, {"DIA", 0}, {"ID_PERIODO", 3}} << "PK_DIAS_HORARIOS";
     QTest::newRow("consecutivo bancario 0")
         << "ibtbEmpresas"
         << "EMPRESAS" << QString::fromUtf8(kFilas[0]) << QVariant(1)
@@ -763,6 +767,27 @@ void TestUdatos::resetearGeneradoresSigueTrasUnFallo() {
     QVERIFY(!dm_->ResetearGeneradores());
     QVERIFY(!dm_->ibtrEscribe.isActive());
     QCOMPARE(otraConexion("select gen_id(GEN_ACTIVIDADES_ID, 0) from rdb$database").toLongLong(), 9);
+}
+
+// A database made when a weekday held one period gets the key that allows split shifts, keeping
+// its rows; running the upgrade again changes nothing.
+void TestUdatos::actualizarEsquemaTraeLaClaveNueva() {
+    crearBase(Content::SchemaOnly);
+    db::Connection& c = db_->connection();
+    esquema::EjecutarDdl(c, {QStringLiteral("alter table DIAS_HORARIOS drop constraint PK_DIAS_HORARIOS"),
+                             QStringLiteral("alter table DIAS_HORARIOS add constraint PK_DIAS_HORARIOS "
+                                            "primary key (ID_HORARIO, DIA)")});
+    db_->exec(QStringLiteral("insert into DIAS_HORARIOS (ID_HORARIO, DIA, ID_PERIODO) values (1, 0, 1)"));
+
+    for (int vez = 0; vez < 2; ++vez) {
+        ActualizarEsquema(c);
+        db::Transaction t(c);
+        QCOMPARE(esquema::ColumnasClavePrimaria(t, QStringLiteral("DIAS_HORARIOS")),
+                 QStringList({QStringLiteral("ID_HORARIO"), QStringLiteral("DIA"), QStringLiteral("ID_PERIODO")}));
+    }
+    db_->exec(QStringLiteral("insert into DIAS_HORARIOS (ID_HORARIO, DIA, ID_PERIODO) values (1, 0, 2)"));
+    db::Transaction t(c);
+    QCOMPARE(db::queryValue(t, QStringLiteral("select count(*) from DIAS_HORARIOS")).toInt(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestUdatos)
