@@ -1,5 +1,7 @@
 #include "core/esquema.h"
 
+#include "core/actualizacionesdatos.h"
+
 namespace esquema {
 
 namespace {
@@ -70,6 +72,11 @@ const std::vector<Paso>& Pasos() {
                              QStringLiteral("alter table DIAS_HORARIOS add constraint PK_DIAS_HORARIOS "
                                             "primary key (ID_HORARIO, DIA, ID_PERIODO)")});
          }},
+        // Created empty: whether the concepts of an earlier database still use the earlier
+        // numbering of kinds is not known here, and only conceptfix may say it converted them.
+        {QStringLiteral("registro de actualizaciones de datos"),
+         [](db::Transaction& t) { return !ExisteTablaActualizacionesDatos(t); },
+         [](db::Connection& c) { CrearTablaActualizacionesDatos(c); }},
     };
     return pasos;
 }

@@ -108,6 +108,10 @@ INSERT INTO CONF_CSV (ID_CONF_CSV, CANTIDAD_COLUMNAS,
                       ENCIERRA_COMILLAS, CARACTER_SEPARADOR, FORMATO_ARCHIVO)
 VALUES (1, 4, 1, 2, 3, 4, 'E', 'S', 5, 10, 8, 1, 'N', ';', 0);
 
+-- The concepts of a new database use the program's own numbering of kinds: conceptfix, which
+-- converts the earlier numbering, must never run on it.
+INSERT INTO ACTUALIZACIONES_DATOS (NOMBRE) VALUES ('RENUMERACION_TIPOS_CONCEPTO');
+
 INSERT INTO PERFILES (ID_PERFIL, DESCRIPCION, MOD_PERSONAL, MOD_EMPRESAS, MOD_CONCEPTOS,
                       MOD_LIQUIDACIONES, MOD_IMPRE_RECIBOS, MOD_REPORTES, MOD_CONFIGURACIONES)
 VALUES (1, 'Administradores', 'S', 'S', 'S', 'S', 'S', 'S', 'S');

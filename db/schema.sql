@@ -544,6 +544,14 @@ CREATE TABLE CONF_CSV (
     CONSTRAINT PK_CONF_CSV PRIMARY KEY (ID_CONF_CSV)
 );
 
+-- One row for each change of the data that must be made once in a database's life (conceptfix's
+-- renumbering of the concept kinds), with the moment it was made.
+CREATE TABLE ACTUALIZACIONES_DATOS (
+    NOMBRE   VARCHAR(60) NOT NULL,
+    FECHA    TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+    CONSTRAINT PK_ACTUALIZACIONES_DATOS PRIMARY KEY (NOMBRE)
+);
+
 -- Keys of rows inserted without one
 
 SET TERM ^ ;

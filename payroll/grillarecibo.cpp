@@ -17,8 +17,8 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         const Qt::ItemFlags f = TableModel::flags(index);
-        const bool editable = (index.column() == ColCantidad && CantidadEditable) ||
-                              (index.column() == ColImporte && ImporteEditable);
+        const bool editable = (index.column() == ColumnaCantidad && CantidadEditable) ||
+                              (index.column() == ColumnaImporte && ImporteEditable);
         return editable ? f : f & ~Qt::ItemIsEditable;
     }
 
@@ -48,6 +48,8 @@ public:
         return true;
     }
 
+    int ColumnaCantidad = ColCantidad;
+    int ColumnaImporte = ColImporte;
     bool CantidadEditable = true;
     bool ImporteEditable = true;
     std::function<void()> ValorTomado;
@@ -70,22 +72,30 @@ private:
     mutable QPointer<QWidget> editor_;
 };
 
-TGrillaRecibo::TGrillaRecibo(QTableView& vista, data::Table& recibos, QObject* parent)
+TGrillaRecibo::Disposicion TGrillaRecibo::DisposicionRecibo() {
+    return {{QStringLiteral("ITEM"), QStringLiteral("CONCEPTO"), QStringLiteral("CANTIDAD"),
+             QStringLiteral("IMPPARCIAL"), QStringLiteral("ImporteRemuneracion"),
+             QStringLiteral("ImporteDescuento"), QStringLiteral("ImporteAsignacion")},
+            {QStringLiteral("Código"), QStringLiteral("Concepto"), QStringLiteral("Cantidad"),
+             QStringLiteral("Importe"), QStringLiteral("Remuneración"), QStringLiteral("Descuento"),
+             QStringLiteral("Asignación")},
+            {70, 330, 130, 130, 130, 130, 130},
+            ColCantidad,
+            ColImporte};
+}
+
+TGrillaRecibo::TGrillaRecibo(QTableView& vista, data::Table& recibos, QObject* parent,
+                             const Disposicion& disposicion)
     : QObject(parent), vista_(vista), recibos_(recibos) {
     modelo_ = new ModeloLineas(&recibos_, this);
-    modelo_->setColumns({QStringLiteral("ITEM"), QStringLiteral("CONCEPTO"), QStringLiteral("CANTIDAD"),
-                         QStringLiteral("IMPPARCIAL"), QStringLiteral("ImporteRemuneracion"),
-                         QStringLiteral("ImporteDescuento"), QStringLiteral("ImporteAsignacion")},
-                        {QStringLiteral("Código"), QStringLiteral("Concepto"), QStringLiteral("Cantidad"),
-                         QStringLiteral("Importe"), QStringLiteral("Remuneración"),
-                         QStringLiteral("Descuento"), QStringLiteral("Asignación")});
+    modelo_->setColumns(disposicion.columnas, disposicion.titulos);
+    modelo_->ColumnaCantidad = disposicion.columnaCantidad;
+    modelo_->ColumnaImporte = disposicion.columnaImporte;
     vista_.setModel(modelo_);
     delegado_ = new DelegadoLineas(&vista_);
     vista_.setItemDelegate(delegado_);
-    vista_.setColumnWidth(ColCodigo, 70);
-    vista_.setColumnWidth(ColConcepto, 330);
-    for (int columna = ColCantidad; columna <= ColAsignacion; ++columna)
-        vista_.setColumnWidth(columna, 130);
+    for (int columna = 0; columna < disposicion.anchos.size(); ++columna)
+        vista_.setColumnWidth(columna, disposicion.anchos.at(columna));
     vista_.installEventFilter(this);
     (new widgets::Binder(recibos_, this))->bind(&vista_);
 
@@ -110,6 +120,19 @@ data::TableModel* TGrillaRecibo::Modelo() const {
     return modelo_;
 }
 
+void TGrillaRecibo::FijarEditables(bool cantidad, bool importe) {
+    modelo_->CantidadEditable = cantidad;
+    modelo_->ImporteEditable = importe;
+}
+
+bool TGrillaRecibo::CantidadEditable() const {
+    return modelo_->CantidadEditable;
+}
+
+bool TGrillaRecibo::ImporteEditable() const {
+    return modelo_->ImporteEditable;
+}
+
 bool TGrillaRecibo::HayLinea() const {
     return recibos_.isOpen() && recibos_.currentRow() >= 0;
 }
@@ -124,9 +147,9 @@ void TGrillaRecibo::ColumnaDobleClic(const QModelIndex& indice) {
     const auto marca = [&](const QString& columna) {
         return recibos_.value(indice.row(), recibos_.columnIndex(columna)).toBool();
     };
-    if (indice.column() == ColCantidad)
+    if (indice.column() == modelo_->ColumnaCantidad)
         modelo_->CantidadEditable = marca(QStringLiteral("TieneCant"));
-    else if (indice.column() == ColImporte)
+    else if (indice.column() == modelo_->ColumnaImporte)
         modelo_->ImporteEditable = marca(QStringLiteral("TieneImp"));
 }
 

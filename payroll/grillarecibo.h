@@ -6,9 +6,14 @@
 // to compute the line the cursor lands on.
 //
 // Only the quantity and the typed amount take edits, and each only while the last double click on
-// its column found a line whose formula uses it (CAN, IMP).
+// its column found a line whose formula uses it (CAN, IMP), or while its window says so.
+//
+// The pay-run window shows a receipt's lines with the columns below; the one-concept window shows
+// one concept's lines of every employee with a layout of its own.
 
+#include <QList>
 #include <QObject>
+#include <QStringList>
 
 class QModelIndex;
 class QTableView;
@@ -32,8 +37,26 @@ public:
         ColAsignacion
     };
 
-    TGrillaRecibo(QTableView& vista, data::Table& recibos, QObject* parent = nullptr);
+    // Which columns a grid shows, their titles and widths, and which of them hold the quantity
+    // and the typed amount.
+    struct Disposicion {
+        QStringList columnas;
+        QStringList titulos;
+        QList<int> anchos;
+        int columnaCantidad = ColCantidad;
+        int columnaImporte = ColImporte;
+    };
+    // The receipt of one employee, as the enum above gives its columns.
+    static Disposicion DisposicionRecibo();
+
+    TGrillaRecibo(QTableView& vista, data::Table& recibos, QObject* parent = nullptr,
+                  const Disposicion& disposicion = DisposicionRecibo());
     ~TGrillaRecibo() override;
+
+    // Which of the two columns take edits, for every line.
+    void FijarEditables(bool cantidad, bool importe);
+    bool CantidadEditable() const;
+    bool ImporteEditable() const;
 
     data::TableModel* Modelo() const;
     bool HayLinea() const;

@@ -2,8 +2,10 @@
 
 #include "core/mensajes.h"
 #include "core/udatos.h"
+#include "core/uprincipal.h"
 #include "payroll/entornoformulas.h"
 #include "payroll/grillarecibo.h"
+#include "payroll/uliquidacionesglobales.h"
 #include "platform/data/memtable.h"
 #include "platform/data/tablemodel.h"
 #include "platform/widgets/binder.h"
@@ -233,6 +235,8 @@ void TfrmLiquidacionesIndividuales::conectar() {
 void TfrmLiquidacionesIndividuales::CargarDatosFijos() {
     IdLiquidacion_ = datos_.TraerLiquidacionActiva();
     IdEmpresa_ = datos_.TraerEmpresaActiva();
+    // One concept for every employee is entered only in a run that is still open.
+    ui->spbtnLiquidacionGlobal1->setVisible(IdLiquidacion_ != 0);
 }
 
 void TfrmLiquidacionesIndividuales::MostrarDatosLiquidacion(int idLiquidacion, int idEmpresa) {
@@ -651,12 +655,27 @@ int TfrmLiquidacionesIndividuales::TraerTipoSijpConcepto(int idConcepto) const {
     return reglas_.TraerTipoSijpConcepto(idConcepto);
 }
 
-void TfrmLiquidacionesIndividuales::MostrarNoDisponible() {
-    MostrarInformacion(this, QStringLiteral("Esta función aún no está disponible."));
-}
-
 void TfrmLiquidacionesIndividuales::spbtnLiquidacionGlobal1Click() {
-    MostrarNoDisponible();
+    Intentar([this] {
+        grilla_->ConfirmarEdicion();
+        auto* global = new TfrmLiquidacionesGlobales(datos_, this);
+        global->setAttribute(Qt::WA_DeleteOnClose);
+        // Its lines replace the receipt in the shared table object: once it closes, the grid shows
+        // this window's own employee again, never another's lines.
+        connect(global, &TfrmLiquidacionesGlobales::cerrada, this, [this] {
+            Intentar([this] {
+                FiltrarRecibosGrid(IdPersonal_, IdLiquidacion_, IdEmpresa_);
+                CalcularTotales();
+            });
+        });
+        if (frmPrincipal != nullptr && parentWidget() != nullptr)
+            frmPrincipal->AjustarVentana(global, parentWidget());
+        else
+            global->setWindowFlags(Qt::Window);
+        global->CargarConceptos(IdEmpresa_, IdLiquidacion_);
+        global->show();
+        global->raise();
+    });
 }
 
 // ---- copying and importing a receipt

@@ -142,7 +142,6 @@ private:
     TClaveRecibo Recibo() const;
     bool HayLinea() const;
     void MostrarFallos(const std::vector<TFalloCalculo>& fallos);
-    void MostrarNoDisponible();
     // The copy list lies over the lower left of the window, above the totals.
     void UbicarOtrosEmpleados();
     // Runs a replacement of the receipt and shows the receipt it left; a refusal is told to the

@@ -342,6 +342,8 @@ const ColumnSpec kColumns[] = {
     {"CONF_CSV", "ENCIERRA_COMILLAS", "VARCHAR(1)", true},
     {"CONF_CSV", "CARACTER_SEPARADOR", "VARCHAR(1)", false},
     {"CONF_CSV", "FORMATO_ARCHIVO", "SMALLINT", false},
+    {"ACTUALIZACIONES_DATOS", "NOMBRE", "VARCHAR(60)", true},
+    {"ACTUALIZACIONES_DATOS", "FECHA", "TIMESTAMP", false},
 };
 
 struct KeySpec {
@@ -388,6 +390,7 @@ const KeySpec kPrimaryKeys[] = {
     {"DIAS_HORARIOS", "ID_HORARIO,DIA,ID_PERIODO"},
     {"HORARIOS_EMPLEADOS", "ID_EMPLEADO,ORDEN"},
     {"CONF_CSV", "ID_CONF_CSV"},
+    {"ACTUALIZACIONES_DATOS", "NOMBRE"},
 };
 
 struct GeneratorSpec {
@@ -634,7 +637,7 @@ void TestSchema::tablesAreExactlyTheExpectedOnes() {
                                      QStringLiteral("select rdb$relation_name from rdb$relations"
                                                     " where rdb$system_flag = 0 and rdb$view_blr is null"));
     tables.sort();
-    QCOMPARE(tables.size(), 38);
+    QCOMPARE(tables.size(), 39);
     QCOMPARE(tables, expectedTables());
 }
 

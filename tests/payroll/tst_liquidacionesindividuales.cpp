@@ -196,7 +196,8 @@ void TestLiquidacionesIndividuales::sinEmpleadosSoloElMarcador() {
     for (const char* boton :
          {"spbtnLiquidacionOtroEmpleado", "spbtnCompletarLiquidacion", "spbtnBlanquearRecibo"})
         QVERIFY(!ventana_->findChild<QPushButton*>(QLatin1String(boton))->isEnabled());
-    QVERIFY(!ventana_->findChild<QPushButton*>(QStringLiteral("spbtnLiquidacionGlobal1"))->isVisible());
+    // The run is active, so one concept can still be entered for every employee.
+    QVERIFY(ventana_->findChild<QPushButton*>(QStringLiteral("spbtnLiquidacionGlobal1"))->isVisible());
     QCOMPARE(ventana_->findChild<QLineEdit*>(QStringLiteral("edPeriodoLiquidado"))->text(),
              QStringLiteral("Marzo 2024"));
     QCOMPARE(ventana_->findChild<QLineEdit*>(QStringLiteral("edFechaPago"))->text(),

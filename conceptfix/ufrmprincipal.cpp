@@ -1,0 +1,126 @@
+#include "conceptfix/ufrmprincipal.h"
+
+#include "conceptfix/renumeracion.h"
+#include "core/cuenta.h"
+#include "ui_ufrmprincipal.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Atencion");
+
+// A step that failed: the step's own sentence, then what the engine said, so the operator (or
+// whoever supports them) can tell a missing file from a refused account.
+class FalloPaso : public std::runtime_error {
+public:
+    FalloPaso(const QString& paso, const QString& causa)
+        : std::runtime_error(paso.toStdString()), texto_(causa.isEmpty() ? paso : paso + QStringLiteral("\n\n") + causa) {}
+    QString texto() const { return texto_; }
+
+private:
+    QString texto_;
+};
+
+QMessageBox::StandardButton Mensaje(QWidget* padre, const QString& texto, QMessageBox::Icon icono,
+                                    QMessageBox::StandardButtons botones) {
+    QMessageBox caja(icono, kTitulo, texto, botones, padre);
+    return static_cast<QMessageBox::StandardButton>(caja.exec());
+}
+
+QString Causa(const std::exception& e) {
+    if (const auto* error = dynamic_cast<const db::Error*>(&e))
+        return error->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+TfrmPrincipal::TfrmPrincipal(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      ui(std::make_unique<Ui::TfrmPrincipal>()) {
+    ui->setupUi(this);
+    setFixedSize(292, 152);
+    connect(ui->btnIniciar, &QPushButton::clicked, this, &TfrmPrincipal::btnIniciarClick);
+    connect(ui->btnCerrar, &QPushButton::clicked, this, &TfrmPrincipal::btnCerrarClick);
+}
+
+TfrmPrincipal::~TfrmPrincipal() = default;
+
+QString TfrmPrincipal::RutaBaseDatos() {
+    const QString carpeta = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("db"));
+    return QStringLiteral("localhost:") +
+           QDir::toNativeSeparators(QDir(carpeta).filePath(QStringLiteral("VELTRAXDB.FDB")));
+}
+
+void TfrmPrincipal::btnIniciarClick() {
+    const auto respuesta =
+        Mensaje(this,
+                QStringLiteral("Antes de continuar asegurese de tener cerrado el sistema Veltrax5\r\n"
+                               "¿Esta listo para continuar?"),
+                QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No);
+    if (respuesta == QMessageBox::Yes)
+        Procesar();
+}
+
+void TfrmPrincipal::btnCerrarClick() {
+    QApplication::quit();
+}
+
+bool TfrmPrincipal::Procesar() {
+    try {
+        Conectar();
+        ActualizarTipos();
+        Desconectar();
+    } catch (const conceptfix::YaRenumerada& e) {
+        Desconectar();
+        Mensaje(this, e.texto(), QMessageBox::Information, QMessageBox::Ok);
+        return false;
+    } catch (const FalloPaso& e) {
+        Mensaje(this, e.texto(), QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No);
+        return false;
+    }
+    Mensaje(this, QStringLiteral("Completado con exito!!!"), QMessageBox::Information, QMessageBox::Ok);
+    return true;
+}
+
+void TfrmPrincipal::Conectar() {
+    try {
+        if (ibdb.isAttached())
+            ibdb.detach();
+        db::ConnectOptions opciones;
+        if (opciones_) {
+            opciones = *opciones_;
+        } else {
+            const CuentaBaseDatos cuenta = LeerCuentaBaseDatos();
+            opciones.location = RutaBaseDatos();
+            opciones.user = cuenta.usuario;
+            opciones.password = cuenta.clave;
+        }
+        ibdb.attach(opciones);
+    } catch (const std::exception& e) {
+        throw FalloPaso(QStringLiteral("Se ha producido un error al tratar de conectar la base de datos"), Causa(e));
+    }
+}
+
+void TfrmPrincipal::ActualizarTipos() {
+    try {
+        conceptfix::ActualizarTipos(ibdb);
+    } catch (const conceptfix::YaRenumerada&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw FalloPaso(QStringLiteral("Se ha producido un error al tratar de ejecutar las ordenes"), Causa(e));
+    }
+}
+
+void TfrmPrincipal::Desconectar() {
+    try {
+        if (ibdb.isAttached())
+            ibdb.detach();
+    } catch (const std::exception& e) {
+        throw FalloPaso(QStringLiteral("Se ha producido un error al tratar de desconectar la base de datos"),
+                        Causa(e));
+    }
+}

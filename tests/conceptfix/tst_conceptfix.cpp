@@ -1,0 +1,276 @@
+// conceptfix against a real database: the kinds renumbered once, carried into each company's
+// receipt lines and run copies, a second run refused, a failure leaving everything as it was; and
+// its window, answered as an operator would.
+
+#include "conceptfix/renumeracion.h"
+#include "conceptfix/ufrmprincipal.h"
+#include "tests/support/testdatabase.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using testsupport::Content;
+using testsupport::TestDatabase;
+
+namespace {
+
+// Concepts of every kind in company 1, and code 102 again in company 2 with another kind.
+const char* const kFixture[] = {
+    "insert into CONCEPTOS (ID_CONCEPTO, CODIGO, DESCRIPCION, FORMULA, TIPO, ID_EMPRESA) values "
+    "(1, '101', 'Salario', 'BASICO', 1, 1)",
+    "insert into CONCEPTOS (ID_CONCEPTO, CODIGO, DESCRIPCION, FORMULA, TIPO, ID_EMPRESA) values "
+    "(2, '102', 'Seguro', '10', 2, 1)",
+    "insert into CONCEPTOS (ID_CONCEPTO, CODIGO, DESCRIPCION, FORMULA, TIPO, ID_EMPRESA) values "
+    "(3, '103', 'Viaticos', '20', 3, 1)",
+    "insert into CONCEPTOS (ID_CONCEPTO, CODIGO, DESCRIPCION, FORMULA, TIPO, ID_EMPRESA) values "
+    "(4, '104', 'Bono', '30', 4, 1)",
+    "insert into CONCEPTOS (ID_CONCEPTO, CODIGO, DESCRIPCION, FORMULA, TIPO, ID_EMPRESA) values "
+    "(5, '105', 'Base', '40', 5, 1)",
+    "insert into CONCEPTOS (ID_CONCEPTO, CODIGO, DESCRIPCION, FORMULA, TIPO, ID_EMPRESA) values "
+    "(6, '106', 'Sin tipo', '50', null, 1)",
+    "insert into CONCEPTOS (ID_CONCEPTO, CODIGO, DESCRIPCION, FORMULA, TIPO, ID_EMPRESA) values "
+    "(7, '102', 'Bono', '60', 4, 2)",
+    // Receipt lines of both companies (kinds as the earlier numbering left them), a garnishment
+    // and an association line.
+    "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ITEM, TIPO, ID_EMPRESA) values "
+    "(1, 10, 1, '101', 1, 1)",
+    "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ITEM, TIPO, ID_EMPRESA) values "
+    "(2, 10, 1, '102', 2, 1)",
+    "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ITEM, TIPO, ID_EMPRESA) values "
+    "(3, 10, 1, '105', 9, 1)",
+    "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ITEM, TIPO, ID_EMPRESA) values "
+    "(4, 10, 1, '106', 2, 1)",
+    "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ITEM, TIPO, ID_EMPRESA) values "
+    "(5, 20, 2, '102', 4, 2)",
+    "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ITEM, FORMULA, TIPO, ID_EMPRESA) values "
+    "(6, 10, 1, 'EMB', '3', 6, 1)",
+    "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ITEM, FORMULA, TIPO, ID_EMPRESA) values "
+    "(7, 10, 1, 'ASO', 'ASO01', 7, 1)",
+    // Run copies, one of a concept that no longer exists (key 0).
+    "insert into CONCEPTOS_LIQUIDACION (ID_CONCEPTO, ID_LIQUIDACION, CODIGO, DESCRIPCION, FORMULA, TIPO, "
+    "ID_EMPRESA, ID_PERSONAL) values (3, 1, '103', 'Viaticos', '20', 3, 1, 10)",
+    "insert into CONCEPTOS_LIQUIDACION (ID_CONCEPTO, ID_LIQUIDACION, CODIGO, DESCRIPCION, FORMULA, TIPO, "
+    "ID_EMPRESA, ID_PERSONAL) values (7, 2, '102', 'Bono', '60', 4, 2, 20)",
+    "insert into CONCEPTOS_LIQUIDACION (ID_CONCEPTO, ID_LIQUIDACION, CODIGO, DESCRIPCION, FORMULA, TIPO, "
+    "ID_EMPRESA, ID_PERSONAL) values (0, 1, '199', 'Borrado', '1', 2, 1, 10)",
+};
+
+QString Tipos(db::Connection& c, const QString& sql) {
+    db::Transaction t(c, {db::Isolation::ReadCommitted, true, 0});
+    db::Statement s(t, sql);
+    s.open();
+    QStringList tipos;
+    while (s.next())
+        tipos << (s.isNull(0) ? QStringLiteral("-") : s.value(0).toString());
+    return tipos.join(QLatin1Char(' '));
+}
+
+QString TiposConceptos(db::Connection& c) {
+    return Tipos(c, QStringLiteral("select TIPO from CONCEPTOS order by ID_CONCEPTO"));
+}
+QString TiposRecibos(db::Connection& c) {
+    return Tipos(c, QStringLiteral("select TIPO from RECIBOS order by ID_RECIBOS"));
+}
+QString TiposCopias(db::Connection& c) {
+    return Tipos(c, QStringLiteral("select TIPO from CONCEPTOS_LIQUIDACION order by ID_LIQUIDACION, CODIGO"));
+}
+
+// Answers each message box with the next button of the queue (OK when the queue is empty) and
+// keeps what it said.
+class Operador : public QObject {
+public:
+    explicit Operador(QList<QMessageBox::StandardButton> respuestas = {}) : respuestas_(std::move(respuestas)) {
+        connect(&reloj_, &QTimer::timeout, this, &Operador::revisar);
+        reloj_.start(5);
+    }
+    QStringList textos;
+    QStringList titulos;
+
+private:
+    void revisar() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* caja = qobject_cast<QMessageBox*>(w);
+            if (!caja || !caja->isVisible())
+                continue;
+            textos << caja->text();
+            titulos << caja->windowTitle();
+            QAbstractButton* boton = nullptr;
+            if (!respuestas_.isEmpty())
+                boton = caja->button(respuestas_.takeFirst());
+            if (!boton)
+                boton = caja->buttons().first();
+            boton->click();
+        }
+    }
+    QTimer reloj_;
+    QList<QMessageBox::StandardButton> respuestas_;
+};
+
+} // namespace
+
+class TestConceptfix : public QObject {
+    Q_OBJECT
+private slots:
+    void nuevoTipo_data();
+    void nuevoTipo();
+    void renumeraUnaVezPorEmpresa();
+    void fallaAMitadNoCambiaNada();
+    void baseNuevaNoSeRenumera();
+    void baseAnteriorSinTablaDeRegistro();
+    void rutaBaseDatos();
+    void ventanaPreguntaYRenumera();
+    void ventanaSinBaseDatos();
+
+private:
+    std::unique_ptr<TestDatabase> baseConDatos() {
+        auto base = std::make_unique<TestDatabase>(Content::SchemaOnly);
+        for (const char* sql : kFixture)
+            base->exec(QString::fromUtf8(sql));
+        return base;
+    }
+};
+
+void TestConceptfix::nuevoTipo_data() {
+    QTest::addColumn<int>("leido");
+    QTest::addColumn<int>("escrito");
+    QTest::newRow("remunerativo") << 1 << 1;
+    QTest::newRow("2 pasa a 3") << 2 << 3;
+    QTest::newRow("3 pasa a 4") << 3 << 4;
+    QTest::newRow("4 pasa a 2") << 4 << 2;
+    QTest::newRow("solo para cálculo") << 5 << 5;
+    QTest::newRow("vacío") << 0 << 0;
+}
+
+void TestConceptfix::nuevoTipo() {
+    QFETCH(int, leido);
+    QFETCH(int, escrito);
+    QCOMPARE(conceptfix::NuevoTipo(leido), escrito);
+}
+
+void TestConceptfix::renumeraUnaVezPorEmpresa() {
+    auto base = baseConDatos();
+    db::Connection& c = base->connection();
+
+    const conceptfix::Resultado r = conceptfix::ActualizarTipos(c);
+    QCOMPARE(r.conceptos, 7);
+    QCOMPARE(TiposConceptos(c), QStringLiteral("1 3 4 2 5 0 2"));
+    // Code 102 takes the kind of its own company's concept in each company; lines of kind 1 and 5
+    // take their concept's kind too; garnishment and association lines keep theirs.
+    QCOMPARE(TiposRecibos(c), QStringLiteral("1 3 5 0 2 6 7"));
+    // Run copies by their concept; a copy of a deleted concept keeps its kind.
+    QCOMPARE(TiposCopias(c), QStringLiteral("4 2 2"));
+
+    // A second run is refused and changes nothing.
+    QVERIFY_THROWS_EXCEPTION(conceptfix::YaRenumerada, conceptfix::ActualizarTipos(c));
+    QCOMPARE(TiposConceptos(c), QStringLiteral("1 3 4 2 5 0 2"));
+    QCOMPARE(TiposRecibos(c), QStringLiteral("1 3 5 0 2 6 7"));
+}
+
+// A statement refused half way leaves every table as it was, and the database can still be
+// renumbered once the cause is gone.
+void TestConceptfix::fallaAMitadNoCambiaNada() {
+    auto base = baseConDatos();
+    db::Connection& c = base->connection();
+    base->exec(QStringLiteral("create exception E_PRUEBA 'copias bloqueadas'"));
+    db::Transaction ddl(c);
+    db::Statement(ddl,
+                  QStringLiteral("create trigger CL_BU for CONCEPTOS_LIQUIDACION before update as "
+                                 "begin exception E_PRUEBA; end"),
+                  false)
+        .execute();
+    ddl.commit();
+    const QString conceptos = TiposConceptos(c), recibos = TiposRecibos(c), copias = TiposCopias(c);
+
+    try {
+        conceptfix::ActualizarTipos(c);
+        QFAIL("the renumbering went through a refused update");
+    } catch (const db::Error& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("copias bloqueadas")), qPrintable(e.message()));
+    }
+    QCOMPARE(TiposConceptos(c), conceptos);
+    QCOMPARE(TiposRecibos(c), recibos);
+    QCOMPARE(TiposCopias(c), copias);
+
+    base->exec(QStringLiteral("drop trigger CL_BU"));
+    conceptfix::ActualizarTipos(c);
+    QCOMPARE(TiposConceptos(c), QStringLiteral("1 3 4 2 5 0 2"));
+}
+
+// A database the program made already uses the program's numbering.
+void TestConceptfix::baseNuevaNoSeRenumera() {
+    TestDatabase base(Content::InitialData);
+    base.exec(QString::fromUtf8(kFixture[1]));
+    QVERIFY_THROWS_EXCEPTION(conceptfix::YaRenumerada, conceptfix::ActualizarTipos(base.connection()));
+    QCOMPARE(TiposConceptos(base.connection()), QStringLiteral("2"));
+}
+
+void TestConceptfix::baseAnteriorSinTablaDeRegistro() {
+    auto base = baseConDatos();
+    base->exec(QStringLiteral("drop table ACTUALIZACIONES_DATOS"));
+    conceptfix::ActualizarTipos(base->connection());
+    QCOMPARE(TiposConceptos(base->connection()), QStringLiteral("1 3 4 2 5 0 2"));
+    QVERIFY_THROWS_EXCEPTION(conceptfix::YaRenumerada, conceptfix::ActualizarTipos(base->connection()));
+}
+
+void TestConceptfix::rutaBaseDatos() {
+    const QString esperada = QStringLiteral("localhost:") +
+                             QDir::toNativeSeparators(QCoreApplication::applicationDirPath() +
+                                                      QStringLiteral("/db/VELTRAXDB.FDB"));
+    QCOMPARE(TfrmPrincipal::RutaBaseDatos(), esperada);
+}
+
+void TestConceptfix::ventanaPreguntaYRenumera() {
+    auto base = baseConDatos();
+    TfrmPrincipal ventana;
+    ventana.setOpcionesConexion(base->options());
+    ventana.show();
+    QCOMPARE(ventana.windowTitle(), QStringLiteral("conceptfix"));
+    auto* iniciar = ventana.findChild<QPushButton*>(QStringLiteral("btnIniciar"));
+    QVERIFY(iniciar);
+
+    {
+        // "No" changes nothing.
+        Operador operador({QMessageBox::No});
+        iniciar->click();
+        QCOMPARE(operador.textos.size(), 1);
+        QVERIFY(operador.textos.first().startsWith(QStringLiteral("Antes de continuar asegurese")));
+        QCOMPARE(operador.titulos.first(), QStringLiteral("Atencion"));
+    }
+    QCOMPARE(TiposConceptos(base->connection()), QStringLiteral("1 2 3 4 5 - 4"));
+    {
+        Operador operador({QMessageBox::Yes, QMessageBox::Ok});
+        iniciar->click();
+        QCOMPARE(operador.textos, QStringList({operador.textos.first(), QStringLiteral("Completado con exito!!!")}));
+    }
+    QCOMPARE(TiposConceptos(base->connection()), QStringLiteral("1 3 4 2 5 0 2"));
+    {
+        Operador operador({QMessageBox::Yes, QMessageBox::Ok});
+        iniciar->click();
+        QCOMPARE(operador.textos.size(), 2);
+        QVERIFY2(operador.textos.last().contains(QStringLiteral("ya se renumeraron")),
+                 qPrintable(operador.textos.last()));
+    }
+    QCOMPARE(TiposConceptos(base->connection()), QStringLiteral("1 3 4 2 5 0 2"));
+}
+
+void TestConceptfix::ventanaSinBaseDatos() {
+    QTemporaryDir carpeta;
+    TfrmPrincipal ventana;
+    db::ConnectOptions opciones;
+    opciones.location = carpeta.filePath(QStringLiteral("no-existe.fdb"));
+    ventana.setOpcionesConexion(opciones);
+    Operador operador({QMessageBox::Yes, QMessageBox::No});
+    QVERIFY(!ventana.Procesar());
+    QCOMPARE(operador.textos.size(), 1);
+    QVERIFY(operador.textos.first().startsWith(
+        QStringLiteral("Se ha producido un error al tratar de conectar la base de datos\n\n")));
+    // The engine's own reason follows, naming the file.
+    QVERIFY2(operador.textos.first().contains(QStringLiteral("no-existe.fdb")), qPrintable(operador.textos.first()));
+}
+
+QTEST_MAIN(TestConceptfix)
+#include "tst_conceptfix.moc"
