@@ -1,11 +1,15 @@
 // The shift-periods, schedules and add-periods windows driven as the operator does it: what is
 // stored, what is refused and said, and what a window never lets slip into another row.
 #include "companies/horariosreglas.h"
+#include "companies/registro_asistencia.h"
 #include "companies/uagregarperiodos.h"
 #include "companies/uhorarios.h"
 #include "companies/uperiodos.h"
+#include "core/uprincipal.h"
 #include "tests/companies/baseasistencia.h"
 #include "tests/personnel/teclado.h"
+
+#include <QAction>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,6 +57,8 @@ void elegirFila(QWidget* ventana, const char* grilla, int fila) {
 class TestPeriodosHorarios : public QObject {
     Q_OBJECT
 private slots:
+    void abrenDesdeElMenu_data();
+    void abrenDesdeElMenu();
     void agregarPeriodo();
     void horasDeLaFilaActualYPanelBloqueado();
     void periodoInvalidoQuedaPendiente();
@@ -65,6 +71,36 @@ private slots:
     void agregarPeriodosSinPeriodos();
     void eliminarHorario();
 };
+
+void TestPeriodosHorarios::abrenDesdeElMenu_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("clase");
+    QTest::addColumn<QString>("titulo");
+    QTest::newRow("periodos") << "mnuItPeriodos" << "TfrmPeriodos" << "Periodos";
+    QTest::newRow("horarios") << "mnuItHorarios" << "TfrmHorarios" << "Gestión de Horarios";
+    QTest::newRow("horarios de empleados") << "mnuItHorariosEmpleados" << "TfrmHorariosEmpleados"
+                                           << "Horarios de Empleados";
+    QTest::newRow("dias festivos") << "mnuItDiasFestivos" << "TfrmDiasFestivos" << "Dias Festivos";
+}
+
+void TestPeriodosHorarios::abrenDesdeElMenu() {
+    QFETCH(QString, item);
+    QFETCH(QString, clase);
+    QFETCH(QString, titulo);
+    RespuestaCajas cajas;
+    ProgramaPrueba prueba;
+    QVERIFY(prueba.iniciar());
+    TfrmPrincipal& principal = *prueba.programa->principal;
+    RegistrarVentanasControlAsistencia(principal);
+    principal.ItemMenu(item)->trigger();
+    QWidget* abierta = nullptr;
+    for (QWidget* v : principal.findChildren<QWidget*>())
+        if (v->isWindow() && v->isVisible() && QString::fromLatin1(v->metaObject()->className()) == clase)
+            abierta = v;
+    QVERIFY(abierta != nullptr);
+    QCOMPARE(abierta->windowTitle(), titulo);
+    QVERIFY(cajas.vistas().isEmpty());
+}
 
 void TestPeriodosHorarios::agregarPeriodo() {
     BaseAsistencia b;
