@@ -25,9 +25,8 @@ struct Ciclos {
 };
 
 Ciclos CiclosHorario(db::Transaction& transaccion, int idHorario) {
-    db::Statement consulta(transaccion,
-                           QStringLiteral("select UNIDAD_CICLOS, NUMEROS_CICLOS from HORARIOS "
-                                          "where ID_HORARIO = :idhorario"));
+    db::Statement consulta(transaccion, QStringLiteral("select UNIDAD_CICLOS, NUMEROS_CICLOS from HORARIOS "
+                                                       "where ID_HORARIO = :idhorario"));
     consulta.bind(QStringLiteral("idhorario"), idHorario);
     consulta.open();
     if (!consulta.next())
@@ -39,9 +38,9 @@ bool OrdenValido(int orden) {
     return orden >= 0 && orden <= std::numeric_limits<qint16>::max();
 }
 
-const QString kInsertarAsignacion = QStringLiteral(
-    "insert into HORARIOS_EMPLEADOS (ID_EMPLEADO, ID_HORARIO, ORDEN, FECHA_INICIO, FECHA_ACTUAL, FECHA_FINAL) "
-    "values (:idem, :idhor, :orden, :hoy, :hoy, :final)");
+const QString kInsertarAsignacion = QStringLiteral("insert into HORARIOS_EMPLEADOS (ID_EMPLEADO, ID_HORARIO, "
+                                                   "ORDEN, FECHA_INICIO, FECHA_ACTUAL, FECHA_FINAL) "
+                                                   "values (:idem, :idhor, :orden, :hoy, :hoy, :final)");
 
 } // namespace
 
@@ -64,7 +63,8 @@ QString TReglasHorarios::MensajeOrdenRepetido() {
 }
 
 QString TReglasHorarios::MensajePeriodoEnUso() {
-    return QStringLiteral("El periodo está asignado a uno o más horarios; quítelo de ellos antes de eliminarlo.");
+    return QStringLiteral(
+        "El periodo está asignado a uno o más horarios; quítelo de ellos antes de eliminarlo.");
 }
 
 QString TReglasHorarios::MensajeSinPeriodos() {
@@ -72,10 +72,12 @@ QString TReglasHorarios::MensajeSinPeriodos() {
 }
 
 int TReglasHorarios::HorariosConPeriodo(int idPeriodo) {
-    db::Transaction lectura(datos_.ibDbSueldos, db::TransactionOptions{db::Isolation::ReadCommitted, true, 0});
-    return Contar(lectura,
-                  QStringLiteral("select count(distinct ID_HORARIO) from DIAS_HORARIOS where ID_PERIODO = :id"),
-                  {{QStringLiteral("id"), idPeriodo}});
+    db::Transaction lectura(datos_.ibDbSueldos,
+                            db::TransactionOptions{db::Isolation::ReadCommitted, true, 0});
+    return Contar(
+        lectura,
+        QStringLiteral("select count(distinct ID_HORARIO) from DIAS_HORARIOS where ID_PERIODO = :id"),
+        {{QStringLiteral("id"), idPeriodo}});
 }
 
 void TReglasHorarios::BorrarPeriodo(int idPeriodo) {
@@ -139,7 +141,8 @@ void TReglasHorarios::AsignarHorarioEmpleado(int idEmpleado, int idHorario, int 
     db::Transaction escritura(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
     const Ciclos ciclos = CiclosHorario(escritura, idHorario);
     if (Contar(escritura,
-               QStringLiteral("select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO = :idem and ORDEN = :orden"),
+               QStringLiteral(
+                   "select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO = :idem and ORDEN = :orden"),
                {{QStringLiteral("idem"), idEmpleado}, {QStringLiteral("orden"), orden}}) > 0)
         throw EHorarios(MensajeOrdenRepetido());
     try {
@@ -165,12 +168,11 @@ int TReglasHorarios::AsignarHorarioDepartamento(int idDepartamento, int idEmpres
     db::Transaction escritura(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
     const Ciclos ciclos = CiclosHorario(escritura, idHorario);
     db::Statement empleados(
-        escritura,
-        QStringLiteral("select p.ID_PERSONAL, (select count(*) from HORARIOS_EMPLEADOS o where "
-                       "o.ID_EMPLEADO = p.ID_PERSONAL and o.ORDEN = :orden) from PERSONAL p "
-                       "where p.ID_DEPARTAMENTO = :dep and p.ID_EMPRESA = :empresa and not exists "
-                       "(select 1 from HORARIOS_EMPLEADOS h where h.ID_EMPLEADO = p.ID_PERSONAL "
-                       "and h.ID_HORARIO = :idhor) order by p.ID_PERSONAL"));
+        escritura, QStringLiteral("select p.ID_PERSONAL, (select count(*) from HORARIOS_EMPLEADOS o where "
+                                  "o.ID_EMPLEADO = p.ID_PERSONAL and o.ORDEN = :orden) from PERSONAL p "
+                                  "where p.ID_DEPARTAMENTO = :dep and p.ID_EMPRESA = :empresa and not exists "
+                                  "(select 1 from HORARIOS_EMPLEADOS h where h.ID_EMPLEADO = p.ID_PERSONAL "
+                                  "and h.ID_HORARIO = :idhor) order by p.ID_PERSONAL"));
     empleados.bind(QStringLiteral("orden"), orden);
     empleados.bind(QStringLiteral("dep"), idDepartamento);
     empleados.bind(QStringLiteral("empresa"), idEmpresa);

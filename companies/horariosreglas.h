@@ -17,7 +17,8 @@ class TdmSueldos;
 // A rule refused the operation; the text is for the operator.
 class EHorarios : public std::runtime_error {
 public:
-    explicit EHorarios(const QString& mensaje) : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje) {}
+    explicit EHorarios(const QString& mensaje)
+        : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje) {}
     QString Mensaje() const { return mensaje_; }
 
 private:

@@ -14,6 +14,7 @@ void RegistrarVentanasControlAsistencia(TfrmPrincipal& principal) {
     principal.RegistrarVentana(QStringLiteral("frmHorariosEmpleados"), [&principal]() -> QWidget* {
         return new TfrmHorariosEmpleados(principal.Datos());
     });
-    principal.RegistrarVentana(QStringLiteral("frmDiasFestivos"),
-                               [&principal]() -> QWidget* { return new TfrmDiasFestivos(principal.Datos()); });
+    principal.RegistrarVentana(QStringLiteral("frmDiasFestivos"), [&principal]() -> QWidget* {
+        return new TfrmDiasFestivos(principal.Datos());
+    });
 }

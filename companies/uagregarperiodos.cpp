@@ -10,8 +10,9 @@ TfrmAgregarPeriodos::TfrmAgregarPeriodos(TdmSueldos& datos, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmAgregarPeriodos>()), datos_(datos), reglas_(datos) {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
-    periodos_ = std::make_unique<data::Table>(datos_.ibDbSueldos, datos_.ibtrLee, &datos_.ibtrEscribe,
-                                              QStringLiteral("PERIODOS"), QStringList{QStringLiteral("ID_PERIODO")});
+    periodos_ =
+        std::make_unique<data::Table>(datos_.ibDbSueldos, datos_.ibtrLee, &datos_.ibtrEscribe,
+                                      QStringLiteral("PERIODOS"), QStringList{QStringLiteral("ID_PERIODO")});
     periodos_->setObjectName(QStringLiteral("periodosAgregar"));
     periodos_->open();
     PrepararGrilla(ui->grdEleccionPeriodo, periodos_.get(), {QStringLiteral("DESCRIPCION")});
@@ -29,8 +30,8 @@ TfrmAgregarPeriodos::~TfrmAgregarPeriodos() {
 }
 
 DiasSemana TfrmAgregarPeriodos::DiasMarcados() const {
-    return {ui->chkLunes->isChecked(),   ui->chkMartes->isChecked(), ui->chkMiercoles->isChecked(),
-            ui->chkJueves->isChecked(),  ui->chkViernes->isChecked(), ui->chkSabado->isChecked(),
+    return {ui->chkLunes->isChecked(),  ui->chkMartes->isChecked(),  ui->chkMiercoles->isChecked(),
+            ui->chkJueves->isChecked(), ui->chkViernes->isChecked(), ui->chkSabado->isChecked(),
             ui->chkDomingo->isChecked()};
 }
 
@@ -40,7 +41,8 @@ void TfrmAgregarPeriodos::btnAceptarClick() {
             MostrarInformacion(this, TReglasHorarios::MensajeSinPeriodos());
             return;
         }
-        reglas_.InsertarDiasHorario(IdHorario, periodos_->asInt(QStringLiteral("ID_PERIODO")), DiasMarcados());
+        reglas_.InsertarDiasHorario(IdHorario, periodos_->asInt(QStringLiteral("ID_PERIODO")),
+                                    DiasMarcados());
         datos_.ibtbDiasHorario->refresh();
     } catch (const std::exception& e) {
         MostrarError(this, e);

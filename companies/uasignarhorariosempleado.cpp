@@ -10,12 +10,14 @@
 #include <QRegularExpressionValidator>
 
 TfrmAsignacionHorariosEmpleados::TfrmAsignacionHorariosEmpleados(TdmSueldos& datos, QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TfrmAsignacionHorariosEmpleados>()), datos_(datos), reglas_(datos) {
+    : QWidget(parent), ui(std::make_unique<Ui::TfrmAsignacionHorariosEmpleados>()), datos_(datos),
+      reglas_(datos) {
     ui->setupUi(this);
     VentanaFija(this);
-    PrepararGrilla(ui->grdHorarios, datos_.ibtbHorarios,
-                   {QStringLiteral("DESCRIPCION"), QStringLiteral("DescUnidadCiclo"), QStringLiteral("NUMEROS_CICLOS")},
-                   {QStringLiteral("Descripción"), QStringLiteral("Unidad"), QStringLiteral("Ciclos")});
+    PrepararGrilla(
+        ui->grdHorarios, datos_.ibtbHorarios,
+        {QStringLiteral("DESCRIPCION"), QStringLiteral("DescUnidadCiclo"), QStringLiteral("NUMEROS_CICLOS")},
+        {QStringLiteral("Descripción"), QStringLiteral("Unidad"), QStringLiteral("Ciclos")});
     auto* enlace = new widgets::Binder(*datos_.ibtbHorarios, this);
     enlace->setAutoEdit(false);
     enlace->bind(ui->grdHorarios);
@@ -45,16 +47,12 @@ int TfrmAsignacionHorariosEmpleados::horarioElegido() {
     return horarios.asInt(QStringLiteral("ID_HORARIO"));
 }
 
-void TfrmAsignacionHorariosEmpleados::AsignarHorarioEmpleado() {
-    if (idEmpleado_ <= 0) {
-        MostrarInformacion(this, QStringLiteral("No hay un empleado elegido para asignarle el horario."));
-        return;
-    }
+void TfrmAsignacionHorariosEmpleados::asignar(const std::function<void(int horario, int orden)>& guardar) {
     const int horario = horarioElegido();
     if (horario == 0)
         return;
     try {
-        reglas_.AsignarHorarioEmpleado(idEmpleado_, horario, ui->edOrden->text().toInt(), QDate::currentDate());
+        guardar(horario, ui->edOrden->text().toInt());
     } catch (const EHorarios& e) {
         MostrarInformacion(this, e.Mensaje());
         return;
@@ -66,29 +64,27 @@ void TfrmAsignacionHorariosEmpleados::AsignarHorarioEmpleado() {
     close();
 }
 
+void TfrmAsignacionHorariosEmpleados::AsignarHorarioEmpleado() {
+    if (idEmpleado_ <= 0) {
+        MostrarInformacion(this, QStringLiteral("No hay un empleado elegido para asignarle el horario."));
+        return;
+    }
+    asignar([this](int horario, int orden) {
+        reglas_.AsignarHorarioEmpleado(idEmpleado_, horario, orden, QDate::currentDate());
+    });
+}
+
 void TfrmAsignacionHorariosEmpleados::AsignarHorarioDepartamento() {
     if (idDepartamento_ <= 0 || idEmpresa_ <= 0) {
         MostrarInformacion(this, QStringLiteral("No hay un departamento elegido para asignarle el horario."));
         return;
     }
-    const int horario = horarioElegido();
-    if (horario == 0)
-        return;
-    try {
-        const int asignados = reglas_.AsignarHorarioDepartamento(idDepartamento_, idEmpresa_, horario,
-                                                                 ui->edOrden->text().toInt(), QDate::currentDate());
-        if (asignados == 0)
+    asignar([this](int horario, int orden) {
+        if (reglas_.AsignarHorarioDepartamento(idDepartamento_, idEmpresa_, horario, orden,
+                                               QDate::currentDate()) == 0)
             MostrarInformacion(this, QStringLiteral("Ningún empleado del departamento quedó con el horario: "
                                                     "no hay empleados o ya lo tienen todos."));
-    } catch (const EHorarios& e) {
-        MostrarInformacion(this, e.Mensaje());
-        return;
-    } catch (const std::exception& e) {
-        MostrarError(this, e);
-        return;
-    }
-    emit HorarioAsignado();
-    close();
+    });
 }
 
 bool TfrmAsignacionHorariosEmpleados::eventFilter(QObject* objeto, QEvent* evento) {

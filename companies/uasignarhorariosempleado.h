@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class TdmSueldos;
@@ -47,6 +48,9 @@ protected:
 private:
     // The schedule chosen, 0 (with the reason shown) when the list is empty.
     int horarioElegido();
+    // Stores with the schedule chosen and the order typed, then closes; a refusal is shown and
+    // the window stays open.
+    void asignar(const std::function<void(int horario, int orden)>& guardar);
 
     std::unique_ptr<Ui::TfrmAsignacionHorariosEmpleados> ui;
     TdmSueldos& datos_;

@@ -29,7 +29,8 @@ TfrmDiasFestivos::TfrmDiasFestivos(TdmSueldos& datos, QWidget* parent)
     if (festivos->isEditing())
         festivos->cancel();
     idEmpresa_ = datos_.TraerEmpresaActiva();
-    festivos->setCondition(QStringLiteral("ID_EMPRESA = :empresa"), {{QStringLiteral("empresa"), idEmpresa_}});
+    festivos->setCondition(QStringLiteral("ID_EMPRESA = :empresa"),
+                           {{QStringLiteral("empresa"), idEmpresa_}});
     PrepararGrilla(ui->grdDiasFestivos, festivos, {QStringLiteral("DESCRIPCION"), kFecha},
                    {QStringLiteral("Descripción"), QStringLiteral("Fecha")});
     ui->eddtFecha->setMinimumDate(FechaMinima());
@@ -44,9 +45,12 @@ TfrmDiasFestivos::TfrmDiasFestivos(TdmSueldos& datos, QWidget* parent)
             mostrarFecha();
     });
 
-    connect(ui->btnAgregarDiaFestivo, &QPushButton::clicked, this, &TfrmDiasFestivos::btnAgregarDiaFestivoClick);
-    connect(ui->btnEditarDiaFestivo, &QPushButton::clicked, this, &TfrmDiasFestivos::btnEditarDiaFestivoClick);
-    connect(ui->btnBorrarDiaFestivo, &QPushButton::clicked, this, &TfrmDiasFestivos::btnBorrarDiaFestivoClick);
+    connect(ui->btnAgregarDiaFestivo, &QPushButton::clicked, this,
+            &TfrmDiasFestivos::btnAgregarDiaFestivoClick);
+    connect(ui->btnEditarDiaFestivo, &QPushButton::clicked, this,
+            &TfrmDiasFestivos::btnEditarDiaFestivoClick);
+    connect(ui->btnBorrarDiaFestivo, &QPushButton::clicked, this,
+            &TfrmDiasFestivos::btnBorrarDiaFestivoClick);
     connect(ui->btnAceptar, &QPushButton::clicked, this, [this] { btnAceptarClick(); });
     connect(ui->btnCancelar, &QPushButton::clicked, this, &TfrmDiasFestivos::btnCancelarClick);
     connect(ui->btnCerrar, &QPushButton::clicked, this, &QWidget::close);
@@ -69,7 +73,8 @@ void TfrmDiasFestivos::CambiarEstadoControles(bool edicion) {
     ui->eddtFecha->setEnabled(edicion);
     // Moving to another holiday would store the one being edited on the way.
     ui->grdDiasFestivos->setEnabled(!edicion);
-    for (QWidget* boton : {ui->btnAgregarDiaFestivo, ui->btnEditarDiaFestivo, ui->btnBorrarDiaFestivo, ui->btnCerrar})
+    for (QWidget* boton :
+         {ui->btnAgregarDiaFestivo, ui->btnEditarDiaFestivo, ui->btnBorrarDiaFestivo, ui->btnCerrar})
         boton->setEnabled(!edicion);
 }
 

@@ -23,9 +23,10 @@ TfrmHorarios::TfrmHorarios(TdmSueldos& datos, QWidget* parent)
     ui->setupUi(this);
     VentanaFija(this);
     data::Table* horarios = datos_.ibtbHorarios;
-    PrepararGrilla(ui->grdHorarios, horarios,
-                   {QStringLiteral("DESCRIPCION"), QStringLiteral("DescUnidadCiclo"), kNumerosCiclos},
-                   {QStringLiteral("Descripción"), QStringLiteral("Unidad Ciclos"), QStringLiteral("Cantidad Ciclos")});
+    PrepararGrilla(
+        ui->grdHorarios, horarios,
+        {QStringLiteral("DESCRIPCION"), QStringLiteral("DescUnidadCiclo"), kNumerosCiclos},
+        {QStringLiteral("Descripción"), QStringLiteral("Unidad Ciclos"), QStringLiteral("Cantidad Ciclos")});
     PrepararGrilla(ui->grdDetalleHorario, datos_.ibtbDiasHorario,
                    {QStringLiteral("DESCRIPCION"), QStringLiteral("DescripcionDia"),
                     QStringLiteral("HORA_ENTRADA_CALCULADO"), QStringLiteral("HORA_SALIDA_CALCULADO")},

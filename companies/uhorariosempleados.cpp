@@ -22,15 +22,17 @@ TfrmHorariosEmpleados::TfrmHorariosEmpleados(TdmSueldos& datos, QWidget* parent)
     idEmpresa_ = datos_.TraerEmpresaActiva();
     // Another window may have narrowed the employees on the server; the filter below is ours.
     datos_.RestaurarFiltroPersonal();
+    // The assignments name their schedules through this list; another clerk may have added one.
+    datos_.ibtbHorarios->refresh();
 
     PrepararGrilla(ui->grdDepartamentos, datos_.ibtbDepartamentos, {QStringLiteral("DESCRIPCION")});
     PrepararGrilla(ui->grdEmpleados, datos_.ibtbPersonal,
                    {QStringLiteral("COD_INTERNO"), QStringLiteral("NombreCompleto")});
     PrepararGrilla(ui->grdHorariosAsignados, datos_.ibtbHorariosEmpleados,
-                   {QStringLiteral("DESCRIPCION"), QStringLiteral("FECHA_INICIO"), QStringLiteral("FECHA_FINAL"),
-                    QStringLiteral("ORDEN")},
-                   {QStringLiteral("Descripción"), QStringLiteral("Fecha Inicio"), QStringLiteral("Fecha Final"),
-                    QStringLiteral("Orden")});
+                   {QStringLiteral("DESCRIPCION"), QStringLiteral("FECHA_INICIO"),
+                    QStringLiteral("FECHA_FINAL"), QStringLiteral("ORDEN")},
+                   {QStringLiteral("Descripción"), QStringLiteral("Fecha Inicio"),
+                    QStringLiteral("Fecha Final"), QStringLiteral("Orden")});
     const std::pair<data::Dataset*, QTableView*> enlaces[] = {
         {datos_.ibtbDepartamentos, ui->grdDepartamentos},
         {datos_.ibtbPersonal, ui->grdEmpleados},
@@ -45,19 +47,22 @@ TfrmHorariosEmpleados::TfrmHorariosEmpleados(TdmSueldos& datos, QWidget* parent)
     // Tab all reach a row through them.
     connect(datos_.ibtbDepartamentos, &data::Dataset::currentRowChanged, this,
             &TfrmHorariosEmpleados::departamentoElegido);
-    connect(datos_.ibtbPersonal, &data::Dataset::currentRowChanged, this, &TfrmHorariosEmpleados::empleadoElegido);
+    connect(datos_.ibtbPersonal, &data::Dataset::currentRowChanged, this,
+            &TfrmHorariosEmpleados::empleadoElegido);
 
     auto* menuDep = new QMenu(this);
     menuDep->setObjectName(QStringLiteral("menuDep"));
     QAction* agregarDep = menuDep->addAction(QStringLiteral("Agregar Horario a Departamento"));
     agregarDep->setObjectName(QStringLiteral("mnuItAgregarHorarioDep"));
     connect(agregarDep, &QAction::triggered, this, [this] { mnuItAgregarHorarioDepClick(); });
-    connect(ui->grdDepartamentos, &QWidget::customContextMenuRequested, this, [this, menuDep](const QPoint& punto) {
-        menuDep->popup(ui->grdDepartamentos->viewport()->mapToGlobal(punto));
-    });
+    connect(ui->grdDepartamentos, &QWidget::customContextMenuRequested, this,
+            [this, menuDep](const QPoint& punto) {
+                menuDep->popup(ui->grdDepartamentos->viewport()->mapToGlobal(punto));
+            });
 
     connect(ui->btnAsigHorario, &QPushButton::clicked, this, [this] { btnAsigHorarioClick(); });
-    connect(ui->btnDesasigHorario, &QPushButton::clicked, this, &TfrmHorariosEmpleados::btnDesasigHorarioClick);
+    connect(ui->btnDesasigHorario, &QPushButton::clicked, this,
+            &TfrmHorariosEmpleados::btnDesasigHorarioClick);
     connect(ui->btnCerrar, &QPushButton::clicked, this, &QWidget::close);
 
     departamentoElegido();
@@ -141,7 +146,8 @@ TfrmAsignacionHorariosEmpleados* TfrmHorariosEmpleados::btnAsigHorarioClick() {
         MostrarInformacion(this, QStringLiteral("No hay un empleado elegido para asignarle el horario."));
         return nullptr;
     }
-    TfrmAsignacionHorariosEmpleados* ventana = abrirAsignacion(TfrmAsignacionHorariosEmpleados::AsignarEmpleado);
+    TfrmAsignacionHorariosEmpleados* ventana =
+        abrirAsignacion(TfrmAsignacionHorariosEmpleados::AsignarEmpleado);
     if (ventana != nullptr) {
         ventana->SetIdEmpleado(personal.asInt(kIdPersonal));
         ventana->show();

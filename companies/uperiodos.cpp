@@ -27,9 +27,10 @@ TfrmPeriodos::TfrmPeriodos(TdmSueldos& datos, QWidget* parent)
     ui->setupUi(this);
     VentanaFija(this);
     data::Table* periodos = datos_.ibtbPeriodos;
-    PrepararGrilla(ui->grdPeriodos, periodos,
-                   {QStringLiteral("DESCRIPCION"), QStringLiteral("HORA_ENTRADA"), QStringLiteral("HORA_SALIDA")},
-                   {QStringLiteral("Descripción"), QStringLiteral("Hora Entrada"), QStringLiteral("Hora Salida")});
+    PrepararGrilla(
+        ui->grdPeriodos, periodos,
+        {QStringLiteral("DESCRIPCION"), QStringLiteral("HORA_ENTRADA"), QStringLiteral("HORA_SALIDA")},
+        {QStringLiteral("Descripción"), QStringLiteral("Hora Entrada"), QStringLiteral("Hora Salida")});
     for (QLineEdit* minutos : {ui->edMinutosTarde, ui->edMinutosTemprano}) {
         minutos->setValidator(new QIntValidator(0, 9999, minutos));
         minutos->installEventFilter(this);

@@ -16,29 +16,6 @@
 
 namespace {
 
-template <class T> T* control(QWidget* ventana, const char* nombre) {
-    T* c = ventana->findChild<T*>(QLatin1String(nombre));
-    if (c == nullptr)
-        qFatal("no hay control %s", nombre);
-    return c;
-}
-
-void clic(QWidget* ventana, const char* boton) {
-    QTest::mouseClick(control<QPushButton>(ventana, boton), Qt::LeftButton);
-}
-
-int filas(QWidget* ventana, const char* grilla) {
-    return control<QTableView>(ventana, grilla)->model()->rowCount();
-}
-
-QStringList columna(QWidget* ventana, const char* grilla, int col) {
-    QAbstractItemModel* modelo = control<QTableView>(ventana, grilla)->model();
-    QStringList valores;
-    for (int fila = 0; fila < modelo->rowCount(); ++fila)
-        valores << modelo->index(fila, col).data().toString();
-    return valores;
-}
-
 void elegirDepartamento(BaseAsistencia& b, int id) {
     QVERIFY(b.datos->ibtbDepartamentos->locate(QStringLiteral("ID_DEPARTAMENTOS"), id));
 }
@@ -100,9 +77,10 @@ void TestHorariosEmpleados::asignarAlEmpleadoElegidoAlAbrir() {
     QTRY_VERIFY(vigilada.isNull());
     QVERIFY(cajas.vistas().isEmpty());
     const QDate hoy = QDate::currentDate();
-    QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO = 10 and "
-                                     "ID_HORARIO = 1 and ORDEN = 0 and FECHA_INICIO = :hoy and FECHA_ACTUAL = :hoy "
-                                     "and FECHA_FINAL = :final"),
+    QCOMPARE(b.contar(QStringLiteral(
+                          "select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO = 10 and "
+                          "ID_HORARIO = 1 and ORDEN = 0 and FECHA_INICIO = :hoy and FECHA_ACTUAL = :hoy "
+                          "and FECHA_FINAL = :final"),
                       {{QStringLiteral("hoy"), hoy}, {QStringLiteral("final"), hoy.addDays(14)}}),
              1);
     QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS")), 1);
@@ -165,7 +143,8 @@ void TestHorariosEmpleados::asignarADepartamento() {
     QTRY_VERIFY(vigilada.isNull());
     QVERIFY(cajas.vistas().isEmpty());
     QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS where ID_HORARIO = 1")), 2);
-    QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO in (10, 11)")), 2);
+    QCOMPARE(
+        b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO in (10, 11)")), 2);
 }
 
 void TestHorariosEmpleados::desasignar() {
@@ -178,7 +157,8 @@ void TestHorariosEmpleados::desasignar() {
     v.show();
     elegirDepartamento(b, 5);
     elegirEmpleado(b, 10);
-    QCOMPARE(filas(&v, "grdHorariosAsignados"), 2);
+    QCOMPARE(columna(&v, "grdHorariosAsignados", 0),
+             (QStringList{QStringLiteral("Oficina"), QStringLiteral("Otro")}));
     auto* asignados = control<QTableView>(&v, "grdHorariosAsignados");
     asignados->setCurrentIndex(asignados->model()->index(1, 0));
     clic(&v, "btnDesasigHorario");
@@ -196,8 +176,7 @@ void TestHorariosEmpleados::ordenSoloDigitos() {
     QTest::keyClicks(orden, QStringLiteral("a1b2-"));
     QCOMPARE(orden->text(), QStringLiteral("12"));
     orden->clear();
-    QFocusEvent salida(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(orden, &salida);
+    salir(orden);
     QCOMPARE(orden->text(), QStringLiteral("0"));
 }
 
@@ -220,9 +199,10 @@ void TestHorariosEmpleados::festivosDeLaEmpresaActiva() {
     QTest::keyClicks(control<QLineEdit>(&v, "edDescripcion"), QStringLiteral("Independencia"));
     clic(&v, "btnAceptar");
     QVERIFY(cajas.vistas().isEmpty());
-    QCOMPARE(b.contar(QStringLiteral("select ID_EMPRESA from DIAS_FESTIVOS where DESCRIPCION = 'Independencia' "
-                                     "and FECHA = '2031-09-15'")),
-             1);
+    QCOMPARE(
+        b.contar(QStringLiteral("select ID_EMPRESA from DIAS_FESTIVOS where DESCRIPCION = 'Independencia' "
+                                "and FECHA = '2031-09-15'")),
+        1);
     QCOMPARE(columna(&v, "grdDiasFestivos", 0), QStringList{QStringLiteral("Independencia")});
     QVERIFY(control<QTableView>(&v, "grdDiasFestivos")->isEnabled());
 
@@ -257,8 +237,8 @@ void TestHorariosEmpleados::festivoInvalidoYListaVacia() {
     v.show();
     clic(&v, "btnEditarDiaFestivo");
     clic(&v, "btnBorrarDiaFestivo");
-    QCOMPARE(cajas.textos(),
-             (QStringList{QStringLiteral("No hay datos para editar"), QStringLiteral("No hay datos para borrar")}));
+    QCOMPARE(cajas.textos(), (QStringList{QStringLiteral("No hay datos para editar"),
+                                          QStringLiteral("No hay datos para borrar")}));
     clic(&v, "btnAgregarDiaFestivo");
     clic(&v, "btnAceptar");
     QCOMPARE(cajas.textos().last(), QStringLiteral("Datos invalidos,revise sus datos he intentelo de nuevo"));

@@ -64,9 +64,10 @@ void TestHorariosReglas::diasDeUnHorarioSinRepetidos() {
     BaseAsistencia b;
     TReglasHorarios reglas(*b.datos);
     QCOMPARE(reglas.InsertarDiasHorario(1, 1, {true, false, true, false, true, false, false}), 3);
-    QCOMPARE(b.contar(QStringLiteral("select count(*) from DIAS_HORARIOS where ID_HORARIO = 1 and ID_PERIODO = 1 "
-                                     "and DIA in (0, 2, 4)")),
-             3);
+    QCOMPARE(
+        b.contar(QStringLiteral("select count(*) from DIAS_HORARIOS where ID_HORARIO = 1 and ID_PERIODO = 1 "
+                                "and DIA in (0, 2, 4)")),
+        3);
     QCOMPARE(b.diasHorario(1), 3);
     // Monday again, with the same period and with another one: the split shift is kept, the
     // repetition is not.
@@ -136,11 +137,13 @@ void TestHorariosReglas::asignarDepartamento() {
     const int asignados = TReglasHorarios(*b.datos).AsignarHorarioDepartamento(5, 1, 1, 2, QDate(2024, 3, 4));
     // Ana gets it; Luis has it already; Mariana is of another company.
     QCOMPARE(asignados, 1);
-    QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO = 10 and ORDEN = 2 "
-                                     "and FECHA_FINAL = '2024-03-18'")),
+    QCOMPARE(b.contar(QStringLiteral(
+                 "select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO = 10 and ORDEN = 2 "
+                 "and FECHA_FINAL = '2024-03-18'")),
              1);
     QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO = 11")), 1);
-    QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO in (12, 13)")), 0);
+    QCOMPARE(
+        b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO in (12, 13)")), 0);
 }
 
 void TestHorariosReglas::departamentoConOrdenOcupadoNoAsignaANadie() {

@@ -23,33 +23,11 @@
 
 namespace {
 
-template <class T> T* control(QWidget* ventana, const char* nombre) {
-    T* c = ventana->findChild<T*>(QLatin1String(nombre));
-    if (c == nullptr)
-        qFatal("no hay control %s", nombre);
-    return c;
-}
-
-void clic(QWidget* ventana, const char* boton) {
-    QTest::mouseClick(control<QPushButton>(ventana, boton), Qt::LeftButton);
-}
-
 void escribir(QWidget* ventana, const char* campo, const QString& texto) {
     auto* edicion = control<QLineEdit>(ventana, campo);
     edicion->selectAll();
     edicion->del();
     Teclear(edicion, texto);
-}
-
-// The operator leaves the field.
-void salir(QWidget* campo) {
-    QFocusEvent salida(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(campo, &salida);
-}
-
-void elegirFila(QWidget* ventana, const char* grilla, int fila) {
-    auto* vista = control<QTableView>(ventana, grilla);
-    vista->setCurrentIndex(vista->model()->index(fila, 0));
 }
 
 } // namespace
@@ -76,11 +54,18 @@ void TestPeriodosHorarios::abrenDesdeElMenu_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("clase");
     QTest::addColumn<QString>("titulo");
-    QTest::newRow("periodos") << "mnuItPeriodos" << "TfrmPeriodos" << "Periodos";
-    QTest::newRow("horarios") << "mnuItHorarios" << "TfrmHorarios" << "Gestión de Horarios";
-    QTest::newRow("horarios de empleados") << "mnuItHorariosEmpleados" << "TfrmHorariosEmpleados"
+    QTest::newRow("periodos") << "mnuItPeriodos"
+                              << "TfrmPeriodos"
+                              << "Periodos";
+    QTest::newRow("horarios") << "mnuItHorarios"
+                              << "TfrmHorarios"
+                              << "Gestión de Horarios";
+    QTest::newRow("horarios de empleados") << "mnuItHorariosEmpleados"
+                                           << "TfrmHorariosEmpleados"
                                            << "Horarios de Empleados";
-    QTest::newRow("dias festivos") << "mnuItDiasFestivos" << "TfrmDiasFestivos" << "Dias Festivos";
+    QTest::newRow("dias festivos") << "mnuItDiasFestivos"
+                                   << "TfrmDiasFestivos"
+                                   << "Dias Festivos";
 }
 
 void TestPeriodosHorarios::abrenDesdeElMenu() {
@@ -150,8 +135,10 @@ void TestPeriodosHorarios::horasDeLaFilaActualYPanelBloqueado() {
     elegirFila(&v, "grdPeriodos", 1);
     clic(&v, "btnEditarPeriodo");
     clic(&v, "btnAceptar");
-    QCOMPARE(b.leer(QStringLiteral("select HORA_ENTRADA from PERIODOS where ID_PERIODO = 2")).toTime(), QTime(13, 0));
-    QCOMPARE(b.leer(QStringLiteral("select HORA_ENTRADA from PERIODOS where ID_PERIODO = 1")).toTime(), QTime(8, 0));
+    QCOMPARE(b.leer(QStringLiteral("select HORA_ENTRADA from PERIODOS where ID_PERIODO = 2")).toTime(),
+             QTime(13, 0));
+    QCOMPARE(b.leer(QStringLiteral("select HORA_ENTRADA from PERIODOS where ID_PERIODO = 1")).toTime(),
+             QTime(8, 0));
     QVERIFY(cajas.vistas().isEmpty());
 }
 
@@ -228,10 +215,11 @@ void TestPeriodosHorarios::nuevoHorario() {
     control<QComboBox>(&v, "cbbUnidadCiclos")->setCurrentIndex(1);
     clic(&v, "btnAceptar");
     QVERIFY(cajas.vistas().isEmpty());
-    QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS where DESCRIPCION = 'Nuevo Horario' and "
-                                     "NUMEROS_CICLOS = 0 and UNIDAD_CICLOS = 1 and FECHA_INICIO = '1900-01-01' "
-                                     "and FECHA_FINALIZA = '2020-01-01'")),
-             1);
+    QCOMPARE(
+        b.contar(QStringLiteral("select count(*) from HORARIOS where DESCRIPCION = 'Nuevo Horario' and "
+                                "NUMEROS_CICLOS = 0 and UNIDAD_CICLOS = 1 and FECHA_INICIO = '1900-01-01' "
+                                "and FECHA_FINALIZA = '2020-01-01'")),
+        1);
     QVERIFY(!control<QPushButton>(&v, "btnAceptar")->isVisible());
     QVERIFY(control<QPushButton>(&v, "btnAgregarHorario")->isEnabled());
 }
@@ -279,7 +267,8 @@ void TestPeriodosHorarios::turnoPartidoGuardadoListadoYBorrado() {
                      detalle->model()->index(fila, 1).data().toString() + QLatin1Char('/') +
                      detalle->model()->index(fila, 2).data().toString();
     lista.sort();
-    QCOMPARE(lista, (QStringList{QStringLiteral("Mañana/Lunes/08:00:00"), QStringLiteral("Mañana/Miercoles/08:00:00"),
+    QCOMPARE(lista, (QStringList{QStringLiteral("Mañana/Lunes/08:00:00"),
+                                 QStringLiteral("Mañana/Miercoles/08:00:00"),
                                  QStringLiteral("Tarde/Lunes/13:00:00")}));
 
     // Taking the afternoon off Monday leaves Monday's morning.
@@ -287,7 +276,8 @@ void TestPeriodosHorarios::turnoPartidoGuardadoListadoYBorrado() {
         if (detalle->model()->index(fila, 0).data().toString() == QStringLiteral("Tarde"))
             elegirFila(&v, "grdDetalleHorario", fila);
     clic(&v, "btnBorrarPeriodo");
-    QCOMPARE(b.contar(QStringLiteral("select count(*) from DIAS_HORARIOS where DIA = 0 and ID_PERIODO = 1")), 1);
+    QCOMPARE(b.contar(QStringLiteral("select count(*) from DIAS_HORARIOS where DIA = 0 and ID_PERIODO = 1")),
+             1);
     QCOMPARE(b.diasHorario(1), 2);
     QCOMPARE(detalle->model()->rowCount(), 2);
     clic(&v, "btnCancelar");
