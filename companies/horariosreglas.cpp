@@ -71,15 +71,6 @@ QString TReglasHorarios::MensajeSinPeriodos() {
     return QStringLiteral("No hay periodos para aplicar. Agregue primero un periodo.");
 }
 
-int TReglasHorarios::HorariosConPeriodo(int idPeriodo) {
-    db::Transaction lectura(datos_.ibDbSueldos,
-                            db::TransactionOptions{db::Isolation::ReadCommitted, true, 0});
-    return Contar(
-        lectura,
-        QStringLiteral("select count(distinct ID_HORARIO) from DIAS_HORARIOS where ID_PERIODO = :id"),
-        {{QStringLiteral("id"), idPeriodo}});
-}
-
 void TReglasHorarios::BorrarPeriodo(int idPeriodo) {
     db::Transaction escritura(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
     // Counted in the deleting transaction, so a day given the period meanwhile is seen.

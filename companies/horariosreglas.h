@@ -43,8 +43,6 @@ public:
     static QString MensajeSinPeriodos();
 
     // ---- shift periods
-    // Schedules (distinct) that give `idPeriodo` to some day.
-    int HorariosConPeriodo(int idPeriodo);
     // Deletes the period unless a schedule uses it (EHorarios). A period with no row is no error.
     void BorrarPeriodo(int idPeriodo);
 

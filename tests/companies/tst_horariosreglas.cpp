@@ -48,7 +48,6 @@ void TestHorariosReglas::periodoEnUsoNoSeBorra() {
     BaseAsistencia b;
     b.diaHorario(1, 0, 1);
     TReglasHorarios reglas(*b.datos);
-    QCOMPARE(reglas.HorariosConPeriodo(1), 1);
     try {
         reglas.BorrarPeriodo(1);
         QFAIL("un periodo de un horario se borró");
