@@ -1,6 +1,7 @@
 #include "core/registroventanas.h"
 
 #include "core/uprincipal.h"
+#include "companies/registro_asistencia.h"
 #include "companies/registro_configuracion.h"
 #include "companies/registro_empresas.h"
 #include "payroll/registro_conceptos.h"
@@ -27,6 +28,7 @@
 void RegistrarVentanasModulos(TfrmPrincipal& principal) {
     RegistrarVentanaEmpresas(principal);
     RegistrarVentanaConfiguracion(principal);
+    RegistrarVentanasControlAsistencia(principal);
     RegistrarVentanaConceptos(principal);
     RegistrarVentanaLiquidacion(principal);
     // Replaces the pay-run opening for a new run, so it comes after the pay-run window.

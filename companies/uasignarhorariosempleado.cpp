@@ -1,0 +1,94 @@
+#include "companies/uasignarhorariosempleado.h"
+
+#include "companies/ventanasasistencia.h"
+#include "core/mensajes.h"
+#include "core/udatos.h"
+#include "platform/widgets/binder.h"
+#include "ui_uasignarhorariosempleado.h"
+
+#include <QEvent>
+#include <QRegularExpressionValidator>
+
+TfrmAsignacionHorariosEmpleados::TfrmAsignacionHorariosEmpleados(TdmSueldos& datos, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TfrmAsignacionHorariosEmpleados>()), datos_(datos),
+      reglas_(datos) {
+    ui->setupUi(this);
+    VentanaFija(this);
+    PrepararGrilla(
+        ui->grdHorarios, datos_.ibtbHorarios,
+        {QStringLiteral("DESCRIPCION"), QStringLiteral("DescUnidadCiclo"), QStringLiteral("NUMEROS_CICLOS")},
+        {QStringLiteral("Descripción"), QStringLiteral("Unidad"), QStringLiteral("Ciclos")});
+    auto* enlace = new widgets::Binder(*datos_.ibtbHorarios, this);
+    enlace->setAutoEdit(false);
+    enlace->bind(ui->grdHorarios);
+    ui->edOrden->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), ui->edOrden));
+    ui->edOrden->installEventFilter(this);
+
+    connect(ui->btnAceptar, &QPushButton::clicked, this, &TfrmAsignacionHorariosEmpleados::btnAceptarClick);
+    connect(ui->btnCancelar, &QPushButton::clicked, this, &QWidget::close);
+}
+
+TfrmAsignacionHorariosEmpleados::~TfrmAsignacionHorariosEmpleados() = default;
+
+void TfrmAsignacionHorariosEmpleados::btnAceptarClick() {
+    if (TipoAsignacion == AsignarDepartamento)
+        AsignarHorarioDepartamento();
+    else
+        AsignarHorarioEmpleado();
+}
+
+int TfrmAsignacionHorariosEmpleados::horarioElegido() {
+    const data::Table& horarios = *datos_.ibtbHorarios;
+    if (horarios.currentRow() < 0 || horarios.isNull(QStringLiteral("ID_HORARIO"))) {
+        MostrarInformacion(this, QStringLiteral("No hay horarios para asignar."));
+        return 0;
+    }
+    return horarios.asInt(QStringLiteral("ID_HORARIO"));
+}
+
+void TfrmAsignacionHorariosEmpleados::asignar(const std::function<void(int horario, int orden)>& guardar) {
+    const int horario = horarioElegido();
+    if (horario == 0)
+        return;
+    try {
+        guardar(horario, ui->edOrden->text().toInt());
+    } catch (const EHorarios& e) {
+        MostrarInformacion(this, e.Mensaje());
+        return;
+    } catch (const std::exception& e) {
+        MostrarError(this, e);
+        return;
+    }
+    emit HorarioAsignado();
+    close();
+}
+
+void TfrmAsignacionHorariosEmpleados::AsignarHorarioEmpleado() {
+    if (idEmpleado_ <= 0) {
+        MostrarInformacion(this, QStringLiteral("No hay un empleado elegido para asignarle el horario."));
+        return;
+    }
+    asignar([this](int horario, int orden) {
+        reglas_.AsignarHorarioEmpleado(idEmpleado_, horario, orden, QDate::currentDate());
+    });
+}
+
+void TfrmAsignacionHorariosEmpleados::AsignarHorarioDepartamento() {
+    if (idDepartamento_ <= 0 || idEmpresa_ <= 0) {
+        MostrarInformacion(this, QStringLiteral("No hay un departamento elegido para asignarle el horario."));
+        return;
+    }
+    asignar([this](int horario, int orden) {
+        if (reglas_.AsignarHorarioDepartamento(idDepartamento_, idEmpresa_, horario, orden,
+                                               QDate::currentDate()) == 0)
+            MostrarInformacion(this, QStringLiteral("Ningún empleado del departamento quedó con el horario: "
+                                                    "no hay empleados o ya lo tienen todos."));
+    });
+}
+
+bool TfrmAsignacionHorariosEmpleados::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == ui->edOrden && evento->type() == QEvent::FocusOut && ui->edOrden->text().isEmpty())
+        ui->edOrden->setText(QStringLiteral("0"));
+    return QWidget::eventFilter(objeto, evento);
+}

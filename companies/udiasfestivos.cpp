@@ -1,0 +1,156 @@
+#include "companies/udiasfestivos.h"
+
+#include "companies/editortablageneral.h"
+#include "companies/ventanasasistencia.h"
+#include "core/mensajes.h"
+#include "core/udatos.h"
+#include "platform/widgets/binder.h"
+#include "ui_udiasfestivos.h"
+
+namespace {
+
+const QString kFecha = QStringLiteral("FECHA");
+
+} // namespace
+
+QDate TfrmDiasFestivos::FechaMinima() {
+    return QDate(2000, 1, 1);
+}
+
+QString TfrmDiasFestivos::MensajeSinEmpresa() {
+    return QStringLiteral("No hay una empresa activa: active una empresa antes de agregar días festivos.");
+}
+
+TfrmDiasFestivos::TfrmDiasFestivos(TdmSueldos& datos, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TfrmDiasFestivos>()), datos_(datos) {
+    ui->setupUi(this);
+    VentanaFija(this);
+    data::Table* festivos = datos_.ibtbDiasFestivos;
+    if (festivos->isEditing())
+        festivos->cancel();
+    idEmpresa_ = datos_.TraerEmpresaActiva();
+    festivos->setCondition(QStringLiteral("ID_EMPRESA = :empresa"),
+                           {{QStringLiteral("empresa"), idEmpresa_}});
+    PrepararGrilla(ui->grdDiasFestivos, festivos, {QStringLiteral("DESCRIPCION"), kFecha},
+                   {QStringLiteral("Descripción"), QStringLiteral("Fecha")});
+    ui->eddtFecha->setMinimumDate(FechaMinima());
+
+    enlace_ = new widgets::Binder(*festivos, this);
+    enlace_->setAutoEdit(false);
+    enlace_->bind(ui->edDescripcion, QStringLiteral("DESCRIPCION"));
+    enlace_->bind(ui->grdDiasFestivos);
+    connect(enlace_, &widgets::Binder::editFailed, this, [this](const QString& m) { MostrarError(this, m); });
+    connect(festivos, &data::Dataset::currentRowChanged, this, [this] {
+        if (!datos_.ibtbDiasFestivos->isEditing())
+            mostrarFecha();
+    });
+
+    connect(ui->btnAgregarDiaFestivo, &QPushButton::clicked, this,
+            &TfrmDiasFestivos::btnAgregarDiaFestivoClick);
+    connect(ui->btnEditarDiaFestivo, &QPushButton::clicked, this,
+            &TfrmDiasFestivos::btnEditarDiaFestivoClick);
+    connect(ui->btnBorrarDiaFestivo, &QPushButton::clicked, this,
+            &TfrmDiasFestivos::btnBorrarDiaFestivoClick);
+    connect(ui->btnAceptar, &QPushButton::clicked, this, [this] { btnAceptarClick(); });
+    connect(ui->btnCancelar, &QPushButton::clicked, this, &TfrmDiasFestivos::btnCancelarClick);
+    connect(ui->btnCerrar, &QPushButton::clicked, this, &QWidget::close);
+
+    CambiarEstadoControles(false);
+    mostrarFecha();
+}
+
+TfrmDiasFestivos::~TfrmDiasFestivos() = default;
+
+void TfrmDiasFestivos::mostrarFecha() {
+    const QDate fecha = datos_.ibtbDiasFestivos->asDate(kFecha);
+    ui->eddtFecha->setDate(fecha.isValid() ? fecha : QDate::currentDate());
+}
+
+void TfrmDiasFestivos::CambiarEstadoControles(bool edicion) {
+    ui->btnAceptar->setVisible(edicion);
+    ui->btnCancelar->setVisible(edicion);
+    ui->edDescripcion->setReadOnly(!edicion);
+    ui->eddtFecha->setEnabled(edicion);
+    // Moving to another holiday would store the one being edited on the way.
+    ui->grdDiasFestivos->setEnabled(!edicion);
+    for (QWidget* boton :
+         {ui->btnAgregarDiaFestivo, ui->btnEditarDiaFestivo, ui->btnBorrarDiaFestivo, ui->btnCerrar})
+        boton->setEnabled(!edicion);
+}
+
+void TfrmDiasFestivos::btnAgregarDiaFestivoClick() {
+    if (idEmpresa_ == 0) {
+        MostrarInformacion(this, MensajeSinEmpresa());
+        return;
+    }
+    data::Table& festivos = *datos_.ibtbDiasFestivos;
+    try {
+        festivos.append();
+        festivos.setValue(QStringLiteral("ID_EMPRESA"), idEmpresa_);
+    } catch (const std::exception& e) {
+        MostrarError(this, e);
+        return;
+    }
+    CambiarEstadoControles(true);
+    ui->edDescripcion->setFocus();
+}
+
+void TfrmDiasFestivos::btnEditarDiaFestivoClick() {
+    data::Table& festivos = *datos_.ibtbDiasFestivos;
+    if (festivos.isEmpty()) {
+        MostrarInformacion(this, QStringLiteral("No hay datos para editar"));
+        return;
+    }
+    try {
+        festivos.edit();
+    } catch (const std::exception& e) {
+        MostrarError(this, e);
+        return;
+    }
+    mostrarFecha();
+    CambiarEstadoControles(true);
+    ui->edDescripcion->setFocus();
+}
+
+void TfrmDiasFestivos::btnBorrarDiaFestivoClick() {
+    data::Table& festivos = *datos_.ibtbDiasFestivos;
+    if (festivos.isEmpty()) {
+        MostrarInformacion(this, QStringLiteral("No hay datos para borrar"));
+        return;
+    }
+    try {
+        festivos.remove();
+    } catch (const std::exception& e) {
+        MostrarError(this, e);
+    }
+    mostrarFecha();
+}
+
+bool TfrmDiasFestivos::btnAceptarClick() {
+    data::Table& festivos = *datos_.ibtbDiasFestivos;
+    if (!festivos.isEditing())
+        return false;
+    try {
+        enlace_->flush();
+        festivos.setValue(kFecha, ui->eddtFecha->date());
+        festivos.post();
+    } catch (const std::exception&) {
+        MostrarInformacion(this, QStringLiteral("Datos invalidos,revise sus datos he intentelo de nuevo"));
+        return false;
+    }
+    CambiarEstadoControles(false);
+    mostrarFecha();
+    return true;
+}
+
+void TfrmDiasFestivos::btnCancelarClick() {
+    CancelarEdicion(*datos_.ibtbDiasFestivos, ui->grdDiasFestivos);
+    CambiarEstadoControles(false);
+    mostrarFecha();
+}
+
+void TfrmDiasFestivos::hideEvent(QHideEvent* event) {
+    if (datos_.ibtbDiasFestivos->isEditing())
+        btnCancelarClick();
+    QWidget::hideEvent(event);
+}

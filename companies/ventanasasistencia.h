@@ -1,0 +1,21 @@
+#pragma once
+
+// What the windows of periods, schedules, their assignment and holidays share.
+
+#include <QString>
+#include <QStringList>
+
+class QTableView;
+class QWidget;
+namespace data {
+class Dataset;
+class TableModel;
+} // namespace data
+
+// A read-only list of `dataset` showing `columnas` under `titulos` (no title row when empty),
+// one row selected at a time.
+data::TableModel* PrepararGrilla(QTableView* grilla, data::Dataset* dataset, const QStringList& columnas,
+                                 const QStringList& titulos = {});
+
+// A fixed window with a title and no border icons, as the maintenance windows of attendance open.
+void VentanaFija(QWidget* ventana);

@@ -1,0 +1,252 @@
+// The employee-schedules window with its assignment window, and the holidays window, driven as
+// the operator does it on the active company's data.
+#include "companies/horariosreglas.h"
+#include "companies/uasignarhorariosempleado.h"
+#include "companies/udiasfestivos.h"
+#include "companies/uhorariosempleados.h"
+#include "tests/companies/baseasistencia.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+void elegirDepartamento(BaseAsistencia& b, int id) {
+    QVERIFY(b.datos->ibtbDepartamentos->locate(QStringLiteral("ID_DEPARTAMENTOS"), id));
+}
+
+void elegirEmpleado(BaseAsistencia& b, int id) {
+    QVERIFY(b.datos->ibtbPersonal->locate(QStringLiteral("ID_PERSONAL"), id));
+}
+
+} // namespace
+
+class TestHorariosEmpleados : public QObject {
+    Q_OBJECT
+private slots:
+    void empleadosDeLaEmpresaActiva();
+    void asignarAlEmpleadoElegidoAlAbrir();
+    void ordenRepetidoDejaLaVentanaAbierta();
+    void sinEmpleadoNoSeAsigna();
+    void asignarADepartamento();
+    void desasignar();
+    void ordenSoloDigitos();
+    void festivosDeLaEmpresaActiva();
+    void festivoSinEmpresaActiva();
+    void festivoInvalidoYListaVacia();
+};
+
+void TestHorariosEmpleados::empleadosDeLaEmpresaActiva() {
+    BaseAsistencia b;
+    b.asignacion(10, 1, 4);
+    RespuestaCajas cajas;
+    TfrmHorariosEmpleados v(*b.datos);
+    v.show();
+    elegirDepartamento(b, 5);
+    // The inactive Luis is listed; Mariana, of the other company, is not.
+    QCOMPARE(columna(&v, "grdEmpleados", 0), (QStringList{QStringLiteral("E10"), QStringLiteral("E11")}));
+    elegirEmpleado(b, 10);
+    QCOMPARE(columna(&v, "grdHorariosAsignados", 0), QStringList{QStringLiteral("Oficina")});
+    QCOMPARE(columna(&v, "grdHorariosAsignados", 3), QStringList{QStringLiteral("4")});
+    elegirEmpleado(b, 11);
+    QCOMPARE(filas(&v, "grdHorariosAsignados"), 0);
+    elegirDepartamento(b, 2);
+    QCOMPARE(columna(&v, "grdEmpleados", 0), QStringList{QStringLiteral("E13")});
+    QVERIFY(cajas.vistas().isEmpty());
+}
+
+void TestHorariosEmpleados::asignarAlEmpleadoElegidoAlAbrir() {
+    BaseAsistencia b;
+    RespuestaCajas cajas;
+    TfrmHorariosEmpleados v(*b.datos);
+    v.show();
+    elegirDepartamento(b, 5);
+    elegirEmpleado(b, 10);
+    TfrmAsignacionHorariosEmpleados* asignar = v.btnAsigHorarioClick();
+    QVERIFY(asignar != nullptr);
+    QPointer<TfrmAsignacionHorariosEmpleados> vigilada(asignar);
+    QCOMPARE(control<QLineEdit>(asignar, "edOrden")->text(), QStringLiteral("0"));
+    // The employee list moves on while the window is open.
+    elegirEmpleado(b, 11);
+    clic(asignar, "btnAceptar");
+    QTRY_VERIFY(vigilada.isNull());
+    QVERIFY(cajas.vistas().isEmpty());
+    const QDate hoy = QDate::currentDate();
+    QCOMPARE(b.contar(QStringLiteral(
+                          "select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO = 10 and "
+                          "ID_HORARIO = 1 and ORDEN = 0 and FECHA_INICIO = :hoy and FECHA_ACTUAL = :hoy "
+                          "and FECHA_FINAL = :final"),
+                      {{QStringLiteral("hoy"), hoy}, {QStringLiteral("final"), hoy.addDays(14)}}),
+             1);
+    QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS")), 1);
+    elegirEmpleado(b, 10);
+    QCOMPARE(filas(&v, "grdHorariosAsignados"), 1);
+}
+
+void TestHorariosEmpleados::ordenRepetidoDejaLaVentanaAbierta() {
+    BaseAsistencia b;
+    b.asignacion(10, 1, 3);
+    RespuestaCajas cajas;
+    TfrmHorariosEmpleados v(*b.datos);
+    v.show();
+    elegirDepartamento(b, 5);
+    elegirEmpleado(b, 10);
+    QPointer<TfrmAsignacionHorariosEmpleados> asignar(v.btnAsigHorarioClick());
+    QVERIFY(asignar);
+    auto* orden = control<QLineEdit>(asignar, "edOrden");
+    orden->setText(QStringLiteral("3"));
+    clic(asignar, "btnAceptar");
+    QCOMPARE(cajas.textos(), QStringList{TReglasHorarios::MensajeOrdenRepetido()});
+    QVERIFY(asignar && asignar->isVisible());
+    orden->setText(QStringLiteral("4"));
+    clic(asignar, "btnAceptar");
+    QTRY_VERIFY(asignar.isNull());
+    QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO = 10")), 2);
+    QCOMPARE(filas(&v, "grdHorariosAsignados"), 2);
+}
+
+void TestHorariosEmpleados::sinEmpleadoNoSeAsigna() {
+    BaseAsistencia b;
+    RespuestaCajas cajas;
+    TfrmHorariosEmpleados v(*b.datos);
+    v.show();
+    elegirDepartamento(b, 1);
+    QCOMPARE(filas(&v, "grdEmpleados"), 0);
+    QVERIFY(v.btnAsigHorarioClick() == nullptr);
+    QCOMPARE(cajas.vistas().size(), 1);
+    QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS")), 0);
+}
+
+void TestHorariosEmpleados::asignarADepartamento() {
+    BaseAsistencia b;
+    b.asignacion(11, 1, 0);
+    RespuestaCajas cajas;
+    TfrmHorariosEmpleados v(*b.datos);
+    v.show();
+    elegirDepartamento(b, 5);
+    auto* menu = v.findChild<QAction*>(QStringLiteral("mnuItAgregarHorarioDep"));
+    QVERIFY(menu != nullptr);
+    QCOMPARE(menu->text(), QStringLiteral("Agregar Horario a Departamento"));
+    menu->trigger();
+    auto* asignar = v.findChild<TfrmAsignacionHorariosEmpleados*>();
+    QVERIFY(asignar != nullptr);
+    QCOMPARE(asignar->TipoAsignacion, quint8{2});
+    QPointer<TfrmAsignacionHorariosEmpleados> vigilada(asignar);
+    // Another department chosen meanwhile changes nothing.
+    elegirDepartamento(b, 2);
+    clic(asignar, "btnAceptar");
+    QTRY_VERIFY(vigilada.isNull());
+    QVERIFY(cajas.vistas().isEmpty());
+    QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS where ID_HORARIO = 1")), 2);
+    QCOMPARE(
+        b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO in (10, 11)")), 2);
+}
+
+void TestHorariosEmpleados::desasignar() {
+    BaseAsistencia b;
+    b.base.exec(QStringLiteral("insert into HORARIOS values (2, 'Otro', '2024-01-01', '2030-01-01', 1, 1)"));
+    b.asignacion(10, 1, 1);
+    b.asignacion(10, 2, 2);
+    RespuestaCajas cajas;
+    TfrmHorariosEmpleados v(*b.datos);
+    v.show();
+    elegirDepartamento(b, 5);
+    elegirEmpleado(b, 10);
+    QCOMPARE(columna(&v, "grdHorariosAsignados", 0),
+             (QStringList{QStringLiteral("Oficina"), QStringLiteral("Otro")}));
+    auto* asignados = control<QTableView>(&v, "grdHorariosAsignados");
+    asignados->setCurrentIndex(asignados->model()->index(1, 0));
+    clic(&v, "btnDesasigHorario");
+    QCOMPARE(columna(&v, "grdHorariosAsignados", 0), QStringList{QStringLiteral("Oficina")});
+    QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS where ID_HORARIO = 2")), 0);
+    QVERIFY(cajas.vistas().isEmpty());
+}
+
+void TestHorariosEmpleados::ordenSoloDigitos() {
+    BaseAsistencia b;
+    TfrmAsignacionHorariosEmpleados asignar(*b.datos);
+    asignar.show();
+    auto* orden = control<QLineEdit>(&asignar, "edOrden");
+    orden->selectAll();
+    QTest::keyClicks(orden, QStringLiteral("a1b2-"));
+    QCOMPARE(orden->text(), QStringLiteral("12"));
+    orden->clear();
+    salir(orden);
+    QCOMPARE(orden->text(), QStringLiteral("0"));
+}
+
+void TestHorariosEmpleados::festivosDeLaEmpresaActiva() {
+    BaseAsistencia b;
+    b.base.exec(QStringLiteral("insert into DIAS_FESTIVOS values (1, 2, 'De la otra', '2024-05-01')"));
+    b.base.exec(QStringLiteral("set generator GEN_DIAS_FESTIVOS_ID to 1"));
+    RespuestaCajas cajas;
+    TfrmDiasFestivos v(*b.datos);
+    v.show();
+    QCOMPARE(filas(&v, "grdDiasFestivos"), 0);
+    clic(&v, "btnAgregarDiaFestivo");
+    QVERIFY(!control<QTableView>(&v, "grdDiasFestivos")->isEnabled());
+    auto* fecha = control<QDateEdit>(&v, "eddtFecha");
+    QVERIFY(fecha->isEnabled());
+    fecha->setDate(QDate(1999, 12, 31));
+    QCOMPARE(fecha->date(), QDate(2000, 1, 1));
+    // Years past 2015 are holidays too.
+    fecha->setDate(QDate(2031, 9, 15));
+    QTest::keyClicks(control<QLineEdit>(&v, "edDescripcion"), QStringLiteral("Independencia"));
+    clic(&v, "btnAceptar");
+    QVERIFY(cajas.vistas().isEmpty());
+    QCOMPARE(
+        b.contar(QStringLiteral("select ID_EMPRESA from DIAS_FESTIVOS where DESCRIPCION = 'Independencia' "
+                                "and FECHA = '2031-09-15'")),
+        1);
+    QCOMPARE(columna(&v, "grdDiasFestivos", 0), QStringList{QStringLiteral("Independencia")});
+    QVERIFY(control<QTableView>(&v, "grdDiasFestivos")->isEnabled());
+
+    clic(&v, "btnEditarDiaFestivo");
+    QCOMPARE(fecha->date(), QDate(2031, 9, 15));
+    fecha->setDate(QDate(2031, 9, 14));
+    clic(&v, "btnAceptar");
+    QCOMPARE(b.contar(QStringLiteral("select count(*) from DIAS_FESTIVOS where ID_EMPRESA = 1 "
+                                     "and FECHA = '2031-09-14'")),
+             1);
+    clic(&v, "btnBorrarDiaFestivo");
+    QCOMPARE(b.contar(QStringLiteral("select count(*) from DIAS_FESTIVOS")), 1);
+    QVERIFY(cajas.vistas().isEmpty());
+}
+
+void TestHorariosEmpleados::festivoSinEmpresaActiva() {
+    BaseAsistencia b;
+    b.base.exec(QStringLiteral("update EMPRESAS set EMPRESA_ACTIVA = 'N'"));
+    RespuestaCajas cajas;
+    TfrmDiasFestivos v(*b.datos);
+    v.show();
+    clic(&v, "btnAgregarDiaFestivo");
+    QCOMPARE(cajas.textos(), QStringList{TfrmDiasFestivos::MensajeSinEmpresa()});
+    QVERIFY(!b.datos->ibtbDiasFestivos->isEditing());
+    QVERIFY(!control<QPushButton>(&v, "btnAceptar")->isVisible());
+}
+
+void TestHorariosEmpleados::festivoInvalidoYListaVacia() {
+    BaseAsistencia b;
+    RespuestaCajas cajas;
+    TfrmDiasFestivos v(*b.datos);
+    v.show();
+    clic(&v, "btnEditarDiaFestivo");
+    clic(&v, "btnBorrarDiaFestivo");
+    QCOMPARE(cajas.textos(), (QStringList{QStringLiteral("No hay datos para editar"),
+                                          QStringLiteral("No hay datos para borrar")}));
+    clic(&v, "btnAgregarDiaFestivo");
+    clic(&v, "btnAceptar");
+    QCOMPARE(cajas.textos().last(), QStringLiteral("Datos invalidos,revise sus datos he intentelo de nuevo"));
+    QVERIFY(b.datos->ibtbDiasFestivos->isEditing());
+    v.close();
+    QVERIFY(!b.datos->ibtbDiasFestivos->isEditing());
+    QCOMPARE(b.contar(QStringLiteral("select count(*) from DIAS_FESTIVOS")), 0);
+}
+
+QTEST_MAIN(TestHorariosEmpleados)
+#include "tst_horariosempleados.moc"

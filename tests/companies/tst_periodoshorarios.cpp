@@ -1,0 +1,339 @@
+// The shift-periods, schedules and add-periods windows driven as the operator does it: what is
+// stored, what is refused and said, and what a window never lets slip into another row.
+#include "companies/horariosreglas.h"
+#include "companies/registro_asistencia.h"
+#include "companies/uagregarperiodos.h"
+#include "companies/uhorarios.h"
+#include "companies/uperiodos.h"
+#include "core/uprincipal.h"
+#include "tests/companies/baseasistencia.h"
+#include "tests/personnel/teclado.h"
+
+#include <QAction>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimeEdit>
+
+namespace {
+
+void escribir(QWidget* ventana, const char* campo, const QString& texto) {
+    auto* edicion = control<QLineEdit>(ventana, campo);
+    edicion->selectAll();
+    edicion->del();
+    Teclear(edicion, texto);
+}
+
+} // namespace
+
+class TestPeriodosHorarios : public QObject {
+    Q_OBJECT
+private slots:
+    void abrenDesdeElMenu_data();
+    void abrenDesdeElMenu();
+    void agregarPeriodo();
+    void horasDeLaFilaActualYPanelBloqueado();
+    void periodoInvalidoQuedaPendiente();
+    void periodoEnUsoNoSeElimina();
+    void cerrarDescartaLaEdicion();
+    void nuevoHorario();
+    void horarioInvalidoSeInforma();
+    void turnoPartidoGuardadoListadoYBorrado();
+    void agregarPeriodosConListaPropia();
+    void agregarPeriodosSinPeriodos();
+    void eliminarHorario();
+};
+
+void TestPeriodosHorarios::abrenDesdeElMenu_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("clase");
+    QTest::addColumn<QString>("titulo");
+    QTest::newRow("periodos") << "mnuItPeriodos"
+                              << "TfrmPeriodos"
+                              << "Periodos";
+    QTest::newRow("horarios") << "mnuItHorarios"
+                              << "TfrmHorarios"
+                              << "Gestión de Horarios";
+    QTest::newRow("horarios de empleados") << "mnuItHorariosEmpleados"
+                                           << "TfrmHorariosEmpleados"
+                                           << "Horarios de Empleados";
+    QTest::newRow("dias festivos") << "mnuItDiasFestivos"
+                                   << "TfrmDiasFestivos"
+                                   << "Dias Festivos";
+}
+
+void TestPeriodosHorarios::abrenDesdeElMenu() {
+    QFETCH(QString, item);
+    QFETCH(QString, clase);
+    QFETCH(QString, titulo);
+    RespuestaCajas cajas;
+    ProgramaPrueba prueba;
+    QVERIFY(prueba.iniciar());
+    TfrmPrincipal& principal = *prueba.programa->principal;
+    RegistrarVentanasControlAsistencia(principal);
+    principal.ItemMenu(item)->trigger();
+    QWidget* abierta = nullptr;
+    for (QWidget* v : principal.findChildren<QWidget*>())
+        if (v->isWindow() && v->isVisible() && QString::fromLatin1(v->metaObject()->className()) == clase)
+            abierta = v;
+    QVERIFY(abierta != nullptr);
+    QCOMPARE(abierta->windowTitle(), titulo);
+    QVERIFY(cajas.vistas().isEmpty());
+}
+
+void TestPeriodosHorarios::agregarPeriodo() {
+    BaseAsistencia b;
+    RespuestaCajas cajas;
+    TfrmPeriodos v(*b.datos);
+    v.show();
+    clic(&v, "btnAgregarPeriodo");
+    QVERIFY(control<QFrame>(&v, "pnlInformacionPeriodo")->isEnabled());
+    QVERIFY(!control<QTableView>(&v, "grdPeriodos")->isEnabled());
+    escribir(&v, "edDescripcion", QStringLiteral("Noche"));
+    control<QTimeEdit>(&v, "edtmHoraEntrada")->setTime(QTime(8, 0));
+    control<QTimeEdit>(&v, "edtmHoraSalida")->setTime(QTime(17, 0));
+    clic(&v, "btnAceptar");
+    QVERIFY(cajas.vistas().isEmpty());
+    QCOMPARE(b.leer(QStringLiteral("select HORA_ENTRADA from PERIODOS where DESCRIPCION = 'Noche'")).toTime(),
+             QTime(8, 0));
+    QCOMPARE(b.leer(QStringLiteral("select HORA_SALIDA from PERIODOS where DESCRIPCION = 'Noche'")).toTime(),
+             QTime(17, 0));
+    QCOMPARE(b.contar(QStringLiteral("select MINUTOS_TARDE + MINUTOS_TEMPRANO from PERIODOS "
+                                     "where DESCRIPCION = 'Noche'")),
+             0);
+    QVERIFY(!control<QFrame>(&v, "pnlInformacionPeriodo")->isEnabled());
+    QVERIFY(!control<QPushButton>(&v, "btnAceptar")->isVisible());
+}
+
+void TestPeriodosHorarios::horasDeLaFilaActualYPanelBloqueado() {
+    BaseAsistencia b;
+    RespuestaCajas cajas;
+    TfrmPeriodos v(*b.datos);
+    v.show();
+    auto* entrada = control<QTimeEdit>(&v, "edtmHoraEntrada");
+    auto* salida = control<QTimeEdit>(&v, "edtmHoraSalida");
+    QVERIFY(!control<QFrame>(&v, "pnlInformacionPeriodo")->isEnabled());
+    elegirFila(&v, "grdPeriodos", 1);
+    QCOMPARE(entrada->time(), QTime(13, 0));
+    QCOMPARE(salida->time(), QTime(17, 0));
+    // Moved by the keyboard or by code, not only by a click on a cell.
+    b.datos->ibtbPeriodos->first();
+    QCOMPARE(entrada->time(), QTime(8, 0));
+    QCOMPARE(salida->time(), QTime(12, 0));
+
+    // A picker changed and then cancelled shows the stored time again, and the other row keeps its own.
+    clic(&v, "btnEditarPeriodo");
+    entrada->setTime(QTime(9, 30));
+    clic(&v, "btnCancelar");
+    QCOMPARE(entrada->time(), QTime(8, 0));
+    elegirFila(&v, "grdPeriodos", 1);
+    clic(&v, "btnEditarPeriodo");
+    clic(&v, "btnAceptar");
+    QCOMPARE(b.leer(QStringLiteral("select HORA_ENTRADA from PERIODOS where ID_PERIODO = 2")).toTime(),
+             QTime(13, 0));
+    QCOMPARE(b.leer(QStringLiteral("select HORA_ENTRADA from PERIODOS where ID_PERIODO = 1")).toTime(),
+             QTime(8, 0));
+    QVERIFY(cajas.vistas().isEmpty());
+}
+
+void TestPeriodosHorarios::periodoInvalidoQuedaPendiente() {
+    BaseAsistencia b;
+    RespuestaCajas cajas;
+    TfrmPeriodos v(*b.datos);
+    v.show();
+    clic(&v, "btnEditarPeriodo");
+    auto* tarde = control<QLineEdit>(&v, "edMinutosTarde");
+    tarde->selectAll();
+    tarde->del();
+    salir(tarde);
+    QCOMPARE(tarde->text(), QStringLiteral("0"));
+    escribir(&v, "edDescripcion", QString());
+    clic(&v, "btnAceptar");
+    QCOMPARE(cajas.textos(), QStringList{QStringLiteral("Por favor verifique los datos a ingresar.")});
+    QVERIFY(b.datos->ibtbPeriodos->isEditing());
+    QVERIFY(control<QPushButton>(&v, "btnAceptar")->isVisible());
+    escribir(&v, "edDescripcion", QStringLiteral("Mañana corta"));
+    clic(&v, "btnAceptar");
+    QCOMPARE(cajas.vistas().size(), 1);
+    QCOMPARE(b.contar(QStringLiteral("select MINUTOS_TARDE from PERIODOS where ID_PERIODO = 1")), 0);
+    QCOMPARE(b.leer(QStringLiteral("select DESCRIPCION from PERIODOS where ID_PERIODO = 1")).toString(),
+             QStringLiteral("Mañana corta"));
+}
+
+void TestPeriodosHorarios::periodoEnUsoNoSeElimina() {
+    BaseAsistencia b;
+    b.diaHorario(1, 0, 1);
+    RespuestaCajas cajas;
+    TfrmPeriodos v(*b.datos);
+    v.show();
+    elegirFila(&v, "grdPeriodos", 0);
+    clic(&v, "btnBorrarPeriodo");
+    QCOMPARE(cajas.textos(), QStringList{TReglasHorarios::MensajePeriodoEnUso()});
+    QCOMPARE(b.contar(QStringLiteral("select count(*) from PERIODOS")), 2);
+    elegirFila(&v, "grdPeriodos", 1);
+    clic(&v, "btnBorrarPeriodo");
+    QCOMPARE(cajas.vistas().size(), 1);
+    QCOMPARE(b.contar(QStringLiteral("select count(*) from PERIODOS")), 1);
+    QCOMPARE(control<QTableView>(&v, "grdPeriodos")->model()->rowCount(), 1);
+}
+
+void TestPeriodosHorarios::cerrarDescartaLaEdicion() {
+    BaseAsistencia b;
+    RespuestaCajas cajas;
+    {
+        TfrmPeriodos v(*b.datos);
+        v.show();
+        clic(&v, "btnEditarPeriodo");
+        escribir(&v, "edDescripcion", QStringLiteral("Sin aceptar"));
+        v.close();
+    }
+    QVERIFY(!b.datos->ibtbPeriodos->isEditing());
+    b.datos->ibtbPeriodos->last();
+    b.datos->ibtbPeriodos->refresh();
+    QCOMPARE(b.contar(QStringLiteral("select count(*) from PERIODOS where DESCRIPCION = 'Sin aceptar'")), 0);
+}
+
+void TestPeriodosHorarios::nuevoHorario() {
+    BaseAsistencia b;
+    RespuestaCajas cajas;
+    TfrmHorarios v(*b.datos);
+    v.show();
+    QVERIFY(!control<QFrame>(&v, "pnlInformarcionHorario")->isEnabled());
+    clic(&v, "btnAgregarHorario");
+    QCOMPARE(control<QDateEdit>(&v, "eddtFechaInicio")->date(), QDate(1900, 1, 1));
+    QCOMPARE(control<QDateEdit>(&v, "eddtFechaFinaliza")->date(), QDate(2020, 1, 1));
+    QVERIFY(!control<QPushButton>(&v, "btnAgregarPeriodo")->isVisible());
+    auto* descripcion = control<QLineEdit>(&v, "edDescripcion");
+    salir(descripcion);
+    QCOMPARE(descripcion->text(), QStringLiteral("Nuevo Horario"));
+    control<QComboBox>(&v, "cbbUnidadCiclos")->setCurrentIndex(1);
+    clic(&v, "btnAceptar");
+    QVERIFY(cajas.vistas().isEmpty());
+    QCOMPARE(
+        b.contar(QStringLiteral("select count(*) from HORARIOS where DESCRIPCION = 'Nuevo Horario' and "
+                                "NUMEROS_CICLOS = 0 and UNIDAD_CICLOS = 1 and FECHA_INICIO = '1900-01-01' "
+                                "and FECHA_FINALIZA = '2020-01-01'")),
+        1);
+    QVERIFY(!control<QPushButton>(&v, "btnAceptar")->isVisible());
+    QVERIFY(control<QPushButton>(&v, "btnAgregarHorario")->isEnabled());
+}
+
+void TestPeriodosHorarios::horarioInvalidoSeInforma() {
+    BaseAsistencia b;
+    RespuestaCajas cajas;
+    TfrmHorarios v(*b.datos);
+    v.show();
+    clic(&v, "btnAgregarHorario");
+    clic(&v, "btnAceptar");
+    QCOMPARE(cajas.vistas().size(), 1);
+    QVERIFY(b.datos->ibtbHorarios->isEditing());
+    clic(&v, "btnCancelar");
+    QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS")), 1);
+}
+
+void TestPeriodosHorarios::turnoPartidoGuardadoListadoYBorrado() {
+    BaseAsistencia b;
+    RespuestaCajas cajas;
+    TfrmHorarios v(*b.datos);
+    v.show();
+    clic(&v, "btnEditarHorario");
+    QVERIFY(control<QPushButton>(&v, "btnAgregarPeriodo")->isVisible());
+    // Morning on Monday and Wednesday, afternoon on Monday; the morning once more on Monday.
+    const std::pair<int, std::vector<const char*>> tandas[] = {
+        {0, {"chkLunes", "chkMiercoles"}}, {1, {"chkLunes"}}, {0, {"chkLunes"}}};
+    for (const auto& [periodo, dias] : tandas) {
+        TfrmAgregarPeriodos* agregar = v.btnAgregarPeriodoClick();
+        QVERIFY(agregar != nullptr);
+        QPointer<TfrmAgregarPeriodos> vigilada(agregar);
+        elegirFila(agregar, "grdEleccionPeriodo", periodo);
+        for (const char* dia : dias)
+            control<QCheckBox>(agregar, dia)->setChecked(true);
+        clic(agregar, "btnAceptar");
+        QTRY_VERIFY(vigilada.isNull());
+    }
+    QVERIFY(cajas.vistas().isEmpty());
+    QCOMPARE(b.diasHorario(1), 3);
+    auto* detalle = control<QTableView>(&v, "grdDetalleHorario");
+    QCOMPARE(detalle->model()->rowCount(), 3);
+    QStringList lista;
+    for (int fila = 0; fila < 3; ++fila)
+        lista << detalle->model()->index(fila, 0).data().toString() + QLatin1Char('/') +
+                     detalle->model()->index(fila, 1).data().toString() + QLatin1Char('/') +
+                     detalle->model()->index(fila, 2).data().toString();
+    lista.sort();
+    QCOMPARE(lista, (QStringList{QStringLiteral("Mañana/Lunes/08:00:00"),
+                                 QStringLiteral("Mañana/Miercoles/08:00:00"),
+                                 QStringLiteral("Tarde/Lunes/13:00:00")}));
+
+    // Taking the afternoon off Monday leaves Monday's morning.
+    for (int fila = 0; fila < 3; ++fila)
+        if (detalle->model()->index(fila, 0).data().toString() == QStringLiteral("Tarde"))
+            elegirFila(&v, "grdDetalleHorario", fila);
+    clic(&v, "btnBorrarPeriodo");
+    QCOMPARE(b.contar(QStringLiteral("select count(*) from DIAS_HORARIOS where DIA = 0 and ID_PERIODO = 1")),
+             1);
+    QCOMPARE(b.diasHorario(1), 2);
+    QCOMPARE(detalle->model()->rowCount(), 2);
+    clic(&v, "btnCancelar");
+}
+
+void TestPeriodosHorarios::agregarPeriodosConListaPropia() {
+    BaseAsistencia b;
+    RespuestaCajas cajas;
+    TfrmAgregarPeriodos agregar(*b.datos);
+    agregar.SetIdHorario(1);
+    agregar.show();
+    elegirFila(&agregar, "grdEleccionPeriodo", 1);
+    // Others move the data module's list meanwhile.
+    b.datos->ibtbPeriodos->first();
+    control<QCheckBox>(&agregar, "chkDomingo")->setChecked(true);
+    agregar.btnAceptarClick();
+    QCOMPARE(b.contar(QStringLiteral("select count(*) from DIAS_HORARIOS where ID_HORARIO = 1 and DIA = 6 "
+                                     "and ID_PERIODO = 2")),
+             1);
+    QCOMPARE(b.diasHorario(1), 1);
+}
+
+void TestPeriodosHorarios::agregarPeriodosSinPeriodos() {
+    BaseAsistencia b;
+    b.base.exec(QStringLiteral("delete from PERIODOS"));
+    RespuestaCajas cajas;
+    TfrmAgregarPeriodos agregar(*b.datos);
+    agregar.SetIdHorario(1);
+    agregar.show();
+    control<QCheckBox>(&agregar, "chkLunes")->setChecked(true);
+    clic(&agregar, "btnAceptar");
+    QCOMPARE(cajas.textos(), QStringList{TReglasHorarios::MensajeSinPeriodos()});
+    QVERIFY(agregar.isVisible());
+    QCOMPARE(b.diasHorario(1), 0);
+}
+
+void TestPeriodosHorarios::eliminarHorario() {
+    BaseAsistencia b;
+    b.diaHorario(1, 0, 1);
+    b.diaHorario(1, 0, 2);
+    b.asignacion(10, 1, 1);
+    RespuestaCajas cajas;
+    TfrmHorarios v(*b.datos);
+    v.show();
+    clic(&v, "btnBorrarHorario");
+    QVERIFY(cajas.vistas().isEmpty());
+    QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS")), 0);
+    QCOMPARE(b.diasHorario(1), 0);
+    QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS")), 0);
+    QCOMPARE(control<QTableView>(&v, "grdHorarios")->model()->rowCount(), 0);
+    // With nothing listed the buttons do nothing.
+    clic(&v, "btnEditarHorario");
+    clic(&v, "btnBorrarHorario");
+    QVERIFY(!b.datos->ibtbHorarios->isEditing());
+    QVERIFY(cajas.vistas().isEmpty());
+}
+
+QTEST_MAIN(TestPeriodosHorarios)
+#include "tst_periodoshorarios.moc"
