@@ -1,6 +1,7 @@
 // The garnishment and association status windows and their payment reports: which history rows
 // a window lists for its employee and dates, changing (or not changing) the employee, the report
 // window each opens, and the two reports as printed.
+#include "core/esquema.h"
 #include "payroll/uEstadoAsociacionesSolidaristas.h"
 #include "payroll/uemisionReportePagoEmbargo.h"
 #include "payroll/uestadoembargos.h"
@@ -157,6 +158,7 @@ private slots:
     void emitirSinLoNecesarioAvisa();
     void reporteDeEmbargosImpreso();
     void reporteDeAsociacionesImpreso();
+    void basesAnterioresRecibenLosIndicesDelHistorico();
 
 private:
     std::unique_ptr<BaseEstadoPagos> base_;
@@ -437,6 +439,22 @@ void TestEstadoPagos::reporteDeAsociacionesImpreso() {
     QVERIFY(hayLinea(texto, {QStringLiteral("31/03/2024"), asociacion, PatronImporte(22000)}));
     QVERIFY(hayLinea(texto, {QStringLiteral("01/04/2024"), asociacion, PatronImporte(23000)}));
     QVERIFY(!texto.contains(QRegularExpression(PatronImporte(30000))));
+}
+
+void TestEstadoPagos::basesAnterioresRecibenLosIndicesDelHistorico() {
+    const QStringList indices{QStringLiteral("IX_HIST_PAGOS_EMBAR_PERSONAL"),
+                              QStringLiteral("IX_HIST_PAGOS_ASO_PERSONAL")};
+    base_.reset();
+    testsupport::TestDatabase anterior;
+    db::Connection& conexion = anterior.connection();
+    esquema::EjecutarDdl(conexion, {QStringLiteral("drop index ") + indices.at(0),
+                                    QStringLiteral("drop index ") + indices.at(1)});
+    for (int vez = 0; vez < 2; ++vez) {
+        ActualizarEsquema(conexion);
+        db::Transaction t(conexion);
+        for (const QString& indice : indices)
+            QVERIFY2(esquema::ExisteIndice(t, indice), qPrintable(indice));
+    }
 }
 
 QTEST_MAIN(TestEstadoPagos)
