@@ -229,6 +229,7 @@ void TestEstadoPagos::grillasMuestranLoBuscadoEnOtrasTablas() {
     const QStringList aporte = filaMostrada(aportes.get(), 0);
     QCOMPARE(aporte.at(0), QStringLiteral("AS1"));
     QCOMPARE(aporte.at(1), QStringLiteral("Asociación Solidarista Activa"));
+    QCOMPARE(aporte.at(2), QStringLiteral("29/02/2024 23:30:00"));
     QVERIFY2(aporte.at(3).contains(QRegularExpression(QStringLiteral("^500\\D?000\\D00$"))),
              qPrintable(aporte.at(3)));
     QVERIFY2(aporte.at(5).contains(QRegularExpression(QStringLiteral("^20\\D?000\\D00$"))),
