@@ -2,6 +2,8 @@
 // a window lists for its employee and dates, changing (or not changing) the employee, the report
 // window each opens, and the two reports as printed.
 #include "core/esquema.h"
+#include "core/uprincipal.h"
+#include "payroll/registro_estadopagos.h"
 #include "payroll/uEstadoAsociacionesSolidaristas.h"
 #include "payroll/uemisionReportePagoEmbargo.h"
 #include "payroll/uestadoembargos.h"
@@ -143,6 +145,8 @@ private slots:
     void init() { base_ = std::make_unique<BaseEstadoPagos>(); }
     void cleanup() { base_.reset(); }
 
+    void abreDesdeControlDePagos_data();
+    void abreDesdeControlDePagos();
     void listaElHistoricoDelPrimerEmpleado_data();
     void listaElHistoricoDelPrimerEmpleado();
     void grillasMuestranLoBuscadoEnOtrasTablas();
@@ -163,6 +167,41 @@ private slots:
 private:
     std::unique_ptr<BaseEstadoPagos> base_;
 };
+
+void TestEstadoPagos::abreDesdeControlDePagos_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("titulo");
+    QTest::newRow("embargos") << "mnuItEmbargos"
+                              << "frmEstadoEmbargos" << "ESTADO DE PAGOS A EMBARGOS";
+    QTest::newRow("asociaciones") << "mnuItAsociacionesSolidaristas"
+                                  << "frmEstadoAsociacionesSolidaristas"
+                                  << "ESTADO APORTE ASOCIACIONES SOLIDARISTAS";
+}
+
+void TestEstadoPagos::abreDesdeControlDePagos() {
+    QFETCH(QString, item);
+    QFETCH(QString, ventana);
+    QFETCH(QString, titulo);
+    RespuestaCajas cajas;
+    TfrmPrincipal principal(*base_->datos);
+    RegistrarVentanasEstadoPagos(principal);
+    principal.resize(1200, 800);
+    principal.show();
+    // As a login leaves it.
+    principal.setEnabled(true);
+
+    principal.ItemMenu(item)->trigger();
+    auto* estado = principal.AreaTrabajo()->findChild<TfrmEstadoPagos*>(ventana);
+    QVERIFY(estado != nullptr);
+    QVERIFY(estado->isVisible());
+    QCOMPARE(hijo<QLabel>(estado, "lbTituloVentana")->text(), titulo);
+    QCOMPARE(empleadoMostrado(estado), (QStringList{QStringLiteral("E10"), QStringLiteral("Ana Mora")}));
+    QCOMPARE(liquidacionesListadas(estado), (QList<int>{1, 2, 3, 4}));
+    hijo<QPushButton>(estado, "btnCerrarPersonal")->click();
+    QVERIFY(!estado->isVisible());
+    QCOMPARE(cajas.textos(), QStringList());
+}
 
 void TestEstadoPagos::listaElHistoricoDelPrimerEmpleado_data() {
     QTest::addColumn<QString>("tipo");
