@@ -375,6 +375,15 @@ void TestEstadoPagos::reportesAbreLaVentanaDelTipo() {
         fechas << dialogo->FechaDesde() << dialogo->FechaHasta();
         dialogo->edNombreEmpleado()->setFocus();
         empleado += QStringLiteral("|") + dialogo->edNombreEmpleado()->text();
+        // The search dialog takes the mouse beside the modal report window.
+        QTest::mouseClick(hijo<QPushButton>(dialogo, "btnBuscarEmpleado"), Qt::LeftButton);
+        if (frmBuscadorEmpleados && QTest::qWaitForWindowExposed(frmBuscadorEmpleados)) {
+            auto* grilla = hijo<QTableView>(frmBuscadorEmpleados, "grdEmpleados");
+            QTest::mouseClick(grilla->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              grilla->visualRect(grilla->model()->index(0, 0)).center());
+            QTest::mouseClick(hijo<QPushButton>(frmBuscadorEmpleados, "btnAceptar"), Qt::LeftButton);
+        }
+        empleado += QStringLiteral("|") + dialogo->edNombreEmpleado()->text();
         hijo<QPushButton>(dialogo, "btnCerrar")->click();
     });
     hijo<QPushButton>(ventana.get(), "btnReportes")->click();
@@ -383,7 +392,7 @@ void TestEstadoPagos::reportesAbreLaVentanaDelTipo() {
     QCOMPARE(vistos, titulos);
     QCOMPARE(lectura, soloLectura);
     // The hint goes once the edit takes the focus.
-    QCOMPARE(empleado, QStringLiteral("Elija un Empleado...|"));
+    QCOMPARE(empleado, QStringLiteral("Elija un Empleado...||1 seleccionado/s"));
     QCOMPARE(fechas, (QList<QDate>{QDate::currentDate(), QDate::currentDate()}));
 }
 
