@@ -263,7 +263,7 @@ public:
     data::MemTable vTablaDetalles;
     // Garnishment payments; detail of vTabla1 by ID = idPersonal. DESCRIPCION is the garnishment's.
     data::MemTable vtDetallePagosEmbargos;
-    // Solidarity-association payments; no master.
+    // Solidarity-association payments; listed by employee under frDSReportes by ID = idPersonal.
     data::MemTable vtDetallePagosAsociacion;
     // The payments report's lines; detail of vTabla1 by ID = idEmpleado.
     data::MemTable vtDetalleReporteGeneralPagos;
@@ -273,8 +273,8 @@ public:
     data::Dataset* const dsDetalleReporteGeneralPagos = &vtDetalleReporteGeneralPagos;
 
     // The report datasets, by the names a layout lists them with ({{#frDSReportes}}...).
-    // Inside a row of frDSReportes, frDSDetalles, fsDSDetallePagosEmbargo and
-    // frDetalleReporteGeneralPagos list only that employee's rows.
+    // Inside a row of frDSReportes, frDSDetalles, fsDSDetallePagosEmbargo,
+    // frDSDetallePagosAsociacion and frDetalleReporteGeneralPagos list only that employee's rows.
     report::TableDataset frDSReportes{vTabla1};
     report::TableDataset frDSDetalles{vTablaDetalles};
     report::TableDataset fsDSDetallePagosEmbargo{vtDetallePagosEmbargos};

@@ -106,6 +106,8 @@ void TdmSueldos::definirTablasReporte() {
                            QStringLiteral("ID"), QStringLiteral("idPersonal"));
     frDSReportes.addDetail(QStringLiteral("frDetalleReporteGeneralPagos"), frDetalleReporteGeneralPagos,
                            QStringLiteral("ID"), QStringLiteral("idEmpleado"));
+    frDSReportes.addDetail(QStringLiteral("frDSDetallePagosAsociacion"), frDSDetallePagosAsociacion,
+                           QStringLiteral("ID"), QStringLiteral("idPersonal"));
 }
 
 void TdmSueldos::vtDetallePagosEmbargosCalcFields(data::CalcRow& fila) {
