@@ -1,5 +1,7 @@
 #include "core/esquema.h"
 
+#include "core/esquema_asistencia.h"
+
 namespace esquema {
 
 namespace {
@@ -70,6 +72,8 @@ const std::vector<Paso>& Pasos() {
                              QStringLiteral("alter table DIAS_HORARIOS add constraint PK_DIAS_HORARIOS "
                                             "primary key (ID_HORARIO, DIA, ID_PERIODO)")});
          }},
+        PasoFormatosArchivoReloj(),
+        PasoIndicesAsistencia(),
     };
     return pasos;
 }

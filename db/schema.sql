@@ -541,8 +541,16 @@ CREATE TABLE CONF_CSV (
     ENCIERRA_COMILLAS    VARCHAR(1) NOT NULL,
     CARACTER_SEPARADOR   VARCHAR(1),
     FORMATO_ARCHIVO      SMALLINT,
+    -- How clock files write dates and times ("dd/mm/yyyy", "hh:mm"); empty: the machine's formats.
+    FORMATO_FECHA        VARCHAR(20),
+    FORMATO_HORA         VARCHAR(20),
     CONSTRAINT PK_CONF_CSV PRIMARY KEY (ID_CONF_CSV)
 );
+
+-- Attendance marks are read by date range and by employee and day; justifications by mark.
+CREATE INDEX IX_ASISTENCIA_FECHA ON ASISTENCIA (FECHA);
+CREATE INDEX IX_ASISTENCIA_PERSONAL_FECHA ON ASISTENCIA (ID_PERSONAL, FECHA);
+CREATE INDEX IX_JUSTIFI_ASIS_ASISTENCIA ON JUSTIFI_ASIS (ID_ASISTENCIA);
 
 -- Keys of rows inserted without one
 

@@ -342,6 +342,8 @@ const ColumnSpec kColumns[] = {
     {"CONF_CSV", "ENCIERRA_COMILLAS", "VARCHAR(1)", true},
     {"CONF_CSV", "CARACTER_SEPARADOR", "VARCHAR(1)", false},
     {"CONF_CSV", "FORMATO_ARCHIVO", "SMALLINT", false},
+    {"CONF_CSV", "FORMATO_FECHA", "VARCHAR(20)", false},
+    {"CONF_CSV", "FORMATO_HORA", "VARCHAR(20)", false},
 };
 
 struct KeySpec {
