@@ -78,12 +78,6 @@ TfrmAsistencia::TfrmAsistencia(TdmSueldos& datos, QWidget* parent)
         fecha->findChild<QLineEdit*>()->setReadOnly(true);
     }
 
-    opndlgAbrirCSV = dialogoImportar(this, QStringLiteral("opndlgAbrirCSV"),
-                                     QStringLiteral("Archivo de Datos CSV (*.csv)"), QStringLiteral("csv"));
-    opndlgAbrirTextoPlano =
-        dialogoImportar(this, QStringLiteral("opndlgAbrirTextoPlano"),
-                        QStringLiteral("Archivo Texto Plano (*.txt);;Todos (*.*)"), QStringLiteral("txt"));
-
     ppGridAsistencia = new QMenu(this);
     ppGridAsistencia->setObjectName(QStringLiteral("ppGridAsistencia"));
     const auto accion = [this](const char* nombre, const QString& texto, void (TfrmAsistencia::*manejador)()) {
@@ -296,6 +290,15 @@ void TfrmAsistencia::ImportarArchivoReloj() {
     if (!configuracion) {
         MostrarInformacion(this, QStringLiteral("No se ha configurado el formato de los archivos del reloj."));
         return;
+    }
+    // The file dialogs are made when first needed: they are slow to build and most openings of
+    // the window import nothing.
+    if (opndlgAbrirCSV == nullptr) {
+        opndlgAbrirCSV = dialogoImportar(this, QStringLiteral("opndlgAbrirCSV"),
+                                         QStringLiteral("Archivo de Datos CSV (*.csv)"), QStringLiteral("csv"));
+        opndlgAbrirTextoPlano =
+            dialogoImportar(this, QStringLiteral("opndlgAbrirTextoPlano"),
+                            QStringLiteral("Archivo Texto Plano (*.txt);;Todos (*.*)"), QStringLiteral("txt"));
     }
     if (configuracion->formatoArchivo == reloj::kFormatoB)
         importar(*opndlgAbrirTextoPlano, *configuracion);
