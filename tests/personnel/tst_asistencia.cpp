@@ -3,7 +3,9 @@
 // state, a duplicate refused; a late mark justified; a mark deleted with its justification; a
 // clock file imported from the button; and the weeks of a month the week boxes choose.
 
+#include "core/uprincipal.h"
 #include "personnel/filtroasistencia.h"
+#include "personnel/registro_asistencia.h"
 #include "personnel/uasistencia.h"
 #include "platform/data/displayformat.h"
 #include "tests/personnel/basepersonal.h"
@@ -40,6 +42,7 @@ private slots:
     void eliminarMarcaConSuJustificacion();
     void importarArchivoReloj();
     void funcionesPendientesLoDicen();
+    void abreDesdeLaVentanaPrincipal();
 
 private:
     template <typename T>
@@ -307,6 +310,21 @@ void TstAsistencia::funcionesPendientesLoDicen() {
     for (const char* boton : {"btnExportarHojaCalc", "btnImportarHojaCalc", "btnReportes"})
         clic(boton);
     QCOMPARE(cajas->textos(), QStringList(3, QStringLiteral("Esta función aún no está disponible.")));
+}
+
+void TstAsistencia::abreDesdeLaVentanaPrincipal() {
+    ventana.reset();
+    TfrmPrincipal principal(*fixture->datos);
+    RegistrarVentanasAsistencia(principal);
+    principal.show();
+    QPointer<QWidget> asistencia = principal.AbrirVentana(QStringLiteral("frmAsistencia"));
+    QVERIFY(qobject_cast<TfrmAsistencia*>(asistencia.data()) != nullptr);
+    QCOMPARE(asistencia->parentWidget(), principal.AreaTrabajo());
+    QVERIFY(asistencia->isVisible());
+    // The layout settings open as a window of their own and close the attendance window.
+    QPointer<QWidget> ajustes = principal.AbrirVentana(QStringLiteral("frmImportacionAsistenciaPRN"));
+    QVERIFY(ajustes && ajustes->isWindow() && ajustes->isVisible());
+    QVERIFY(!asistencia || !asistencia->isVisible());
 }
 
 QTEST_MAIN(TstAsistencia)
