@@ -158,12 +158,8 @@ void TfrmAsistencia::AplicarFiltro() {
     filtro.nombres = ui->edNombres->text();
     filtro.apellidos = ui->edApellidos->text();
     filtro.soloTardias = ui->chkFiltrarPorTardias->isChecked();
-    const asistencia::Sentencia sentencia = asistencia::SentenciaFiltro(filtro);
     try {
-        datos_.ibtbAsistencia->close();
-        datos_.ibtbAsistencia->clearCondition();
-        datos_.ibtbAsistencia->setStatement(sentencia.sql, sentencia.parametros);
-        datos_.ibtbAsistencia->open();
+        abrirLista(asistencia::SentenciaFiltro(filtro));
     } catch (const std::exception& e) {
         MostrarError(this, e);
     }
@@ -171,15 +167,21 @@ void TfrmAsistencia::AplicarFiltro() {
 
 void TfrmAsistencia::btnVerTodoClick() {
     try {
-        const asistencia::Sentencia sentencia = asistencia::SentenciaTodas(datos_.TraerEmpresaActiva());
-        datos_.ibtbAsistencia->setFiltered(false);
-        datos_.ibtbAsistencia->close();
-        datos_.ibtbAsistencia->clearCondition();
-        datos_.ibtbAsistencia->setStatement(sentencia.sql, sentencia.parametros);
-        datos_.ibtbAsistencia->open();
+        abrirLista(asistencia::SentenciaTodas(datos_.TraerEmpresaActiva()));
     } catch (const std::exception& e) {
         MostrarError(this, e);
     }
+}
+
+// The shared table object reads the statement; a report's condition or filter left on it would
+// narrow the list further, so both go.
+void TfrmAsistencia::abrirLista(const asistencia::Sentencia& sentencia) {
+    data::Table& marcas = *datos_.ibtbAsistencia;
+    marcas.setFiltered(false);
+    marcas.close();
+    marcas.clearCondition();
+    marcas.setStatement(sentencia.sql, sentencia.parametros);
+    marcas.open();
 }
 
 void TfrmAsistencia::btnSalirClick() {

@@ -17,6 +17,9 @@ class TdmSueldos;
 namespace data {
 class TableModel;
 }
+namespace asistencia {
+struct Sentencia;
+}
 namespace reloj {
 struct ConfiguracionReloj;
 }
@@ -63,6 +66,7 @@ public:
 private:
     void conectar();
     void ajustarSemanas();
+    void abrirLista(const asistencia::Sentencia& sentencia);
     void importar(QFileDialog& dialogo, const reloj::ConfiguracionReloj& configuracion);
     void avisarNoDisponible();
 
