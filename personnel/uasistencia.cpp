@@ -281,6 +281,11 @@ void TfrmAsistencia::btnImportarBioClockClick() {
 }
 
 void TfrmAsistencia::ImportarArchivoReloj() {
+    // Marks go to the active company's employees only; without one every line would be refused.
+    if (IdEmpresaActiva == 0) {
+        MostrarInformacion(this, QStringLiteral("No hay ninguna empresa activa: elija una antes de importar marcas."));
+        return;
+    }
     std::optional<reloj::ConfiguracionReloj> configuracion;
     try {
         db::Transaction lectura(datos_.ibDbSueldos, {db::Isolation::ReadCommitted, true, 0});

@@ -288,9 +288,15 @@ void TstAsistencia::importarArchivoReloj() {
         const QByteArray d = QLocale().toString(QDate(2024, 4, 1), data::shortDateFormat()).toUtf8();
         f.write("E10;" + d + ";08:00;E\r\nE99;" + d + ";08:00;E\r\nE10;" + d + ";08:00;E\r\n");
     }
+    ventana->IdEmpresaActiva = 0;
+    clic("btnImportarBioClock");
+    QCOMPARE(cajas->textos(),
+             QStringList{QStringLiteral("No hay ninguna empresa activa: elija una antes de importar marcas.")});
+    ventana->IdEmpresaActiva = 1;
+
     enDialogo([](QDialog& d) { static_cast<QFileDialog&>(d).reject(); });
     clic("btnImportarBioClock");
-    QCOMPARE(cajas->textos(), QStringList{QStringLiteral("No se seleccionó un archivo para importar")});
+    QCOMPARE(cajas->textos().last(), QStringLiteral("No se seleccionó un archivo para importar"));
 
     enDialogo([&](QDialog& d) {
         QCOMPARE(d.objectName(), QStringLiteral("opndlgAbrirCSV"));
@@ -298,7 +304,7 @@ void TstAsistencia::importarArchivoReloj() {
         d.accept();
     });
     clic("btnImportarBioClock");
-    QTRY_COMPARE(cajas->textos().size(), 2);
+    QTRY_COMPARE(cajas->textos().size(), 3);
     const QString resumen = cajas->textos().last();
     QVERIFY2(resumen.contains(QStringLiteral("Marcas importadas: 1.")), qPrintable(resumen));
     QVERIFY(resumen.contains(QStringLiteral("Marcas ya registradas omitidas: 1.")));
