@@ -71,6 +71,9 @@ TfrmAsistencia::TfrmAsistencia(TdmSueldos& datos, QWidget* parent)
     modelo_->setReadOnly(true);
     ui->grdEmpresas->setModel(modelo_);
     ui->grdEmpresas->horizontalHeader()->setStretchLastSection(true);
+    // Widths fixed rather than fitted: fitting would read every mark of a long list.
+    ui->grdEmpresas->setColumnWidth(0, 120);
+    ui->grdEmpresas->setColumnWidth(1, 260);
 
     // The dates are chosen from the calendar only.
     for (QDateEdit* fecha : {ui->eddtDesde, ui->eddtHasta}) {
