@@ -1,6 +1,7 @@
 #include "core/esquema.h"
 
 #include "core/actualizacionesdatos.h"
+#include "core/esquema_asistencia.h"
 
 namespace esquema {
 
@@ -95,6 +96,8 @@ const std::vector<Paso>& Pasos() {
              t.commit();
              EjecutarDdl(c, ddl);
          }},
+        PasoFormatosArchivoReloj(),
+        PasoIndicesAsistencia(),
     };
     return pasos;
 }

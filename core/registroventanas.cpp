@@ -8,6 +8,7 @@
 #include "payroll/registro_estadopagos.h"
 #include "payroll/registro_liquidacion.h"
 #include "payroll/registro_nuevopago.h"
+#include "personnel/registro_asistencia.h"
 #include "personnel/registro_personal.h"
 
 // Each module window is registered here under its instance name, with the factory that makes a
@@ -36,4 +37,5 @@ void RegistrarVentanasModulos(TfrmPrincipal& principal) {
     RegistrarNuevoPago(principal);
     RegistrarVentanaPersonal(principal);
     RegistrarVentanasEstadoPagos(principal);
+    RegistrarVentanasAsistencia(principal);
 }
