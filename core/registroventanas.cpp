@@ -6,6 +6,7 @@
 #include "payroll/registro_conceptos.h"
 #include "payroll/registro_liquidacion.h"
 #include "payroll/registro_nuevopago.h"
+#include "personnel/registro_licencias.h"
 #include "personnel/registro_personal.h"
 
 // Each module window is registered here under its instance name, with the factory that makes a
@@ -32,4 +33,5 @@ void RegistrarVentanasModulos(TfrmPrincipal& principal) {
     // Replaces the pay-run opening for a new run, so it comes after the pay-run window.
     RegistrarNuevoPago(principal);
     RegistrarVentanaPersonal(principal);
+    RegistrarVentanasLicencias(principal);
 }
