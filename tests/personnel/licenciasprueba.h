@@ -13,9 +13,10 @@
 #include <functional>
 
 // Runs `accion` on the first visible dialog of type T, as soon as it opens (a modal dialog's
-// exec() does not return to the test until it closes).
+// exec() does not return to the test until it closes). The watch it returns may be deleted to
+// stop waiting.
 template <class T>
-void AlAbrirse(std::function<void(T&)> accion) {
+QTimer* AlAbrirse(std::function<void(T&)> accion) {
     auto* reloj = new QTimer;
     reloj->setInterval(5);
     QObject::connect(reloj, &QTimer::timeout, [reloj, accion] {
@@ -30,6 +31,7 @@ void AlAbrirse(std::function<void(T&)> accion) {
         }
     });
     reloj->start();
+    return reloj;
 }
 
 // The texts of one column of a list, top to bottom.
