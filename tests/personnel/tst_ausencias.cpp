@@ -1,6 +1,8 @@
 // The absences window and the new-absence dialog, driven as the operator does: absences entered
 // and refused, the filter by date and employee, and the justification of an absence.
 
+#include "personnel/reglasausencias.h"
+#include "personnel/reglaspersonal.h"
 #include "personnel/uausencias.h"
 #include "personnel/unuevaausencia.h"
 #include "platform/widgets/nullabledateedit.h"
@@ -42,6 +44,7 @@ private slots:
     void filtro_data();
     void filtro();
     void ausenciaYaJustificada();
+    void justificacionEnUnaTransaccion();
 
 private:
     void ausencia(int id, int idPersonal, const QDate& fecha) {
@@ -197,6 +200,30 @@ void TestAusencias::ausenciaYaJustificada() {
     ventana.ppGridAusencias->findChild<QAction*>(QStringLiteral("mitJustificarAusencia"))->trigger();
     QCOMPARE(cajas_->textos(), QStringList{"Esta ausencia ya ha sido justificada"});
     QCOMPARE(cajas_->vistas().first().botones, QMessageBox::StandardButtons(QMessageBox::Yes));
+}
+
+// The justification row and the absence's flag are written together or not at all.
+void TestAusencias::justificacionEnUnaTransaccion() {
+    ausencia(1, 10, QDate(2026, 3, 2));
+    const auto estado = [this] {
+        return base_->leer(QStringLiteral("select a.JUSTIFICADA || '|' || count(j.ID_JUSTIFI_AUSEN) || '|' || "
+                                          "coalesce(max(j.COMENTARIOS), '') || '|' || "
+                                          "coalesce(max(j.ID_PERSONAL_JUSTIFI), 0) from AUSENCIAS a left join "
+                                          "JUSTIFI_AUSEN j on j.ID_AUSENCIA = a.ID_AUSENCIA group by a.JUSTIFICADA"))
+            .toString();
+    };
+    // The database's character set cannot hold the text: the flag stays as it was.
+    QVERIFY_THROWS_EXCEPTION(std::exception,
+                             ausencias::Justificar(*base_->datos, 1, QStringLiteral("日本"), 13));
+    QCOMPARE(estado(), QStringLiteral("N|0||0"));
+    QVERIFY_THROWS_EXCEPTION(ErrorPersonal, ausencias::Justificar(*base_->datos, 1, QStringLiteral("CITA"), 0));
+    QCOMPARE(estado(), QStringLiteral("N|0||0"));
+
+    ausencias::Justificar(*base_->datos, 1, QStringLiteral("CITA MEDICA"), 13);
+    QCOMPARE(estado(), QStringLiteral("S|1|CITA MEDICA|13"));
+    QVERIFY(ausencias::EstaJustificada(*base_->datos, 1));
+    QVERIFY_THROWS_EXCEPTION(ErrorPersonal, ausencias::Justificar(*base_->datos, 1, QStringLiteral("OTRA"), 13));
+    QCOMPARE(estado(), QStringLiteral("S|1|CITA MEDICA|13"));
 }
 
 QTEST_MAIN(TestAusencias)
