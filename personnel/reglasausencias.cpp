@@ -10,8 +10,6 @@ namespace ausencias {
 namespace {
 const QString kTabla = QStringLiteral("AUSENCIAS");
 const QString kEmpleado = QStringLiteral("ID_PERSONAL");
-// JUSTIFI_AUSEN.COMENTARIOS
-constexpr int kLargoJustificacion = 255;
 } // namespace
 
 void VerTodas(TdmSueldos& datos, int idEmpresa) {
@@ -55,42 +53,6 @@ bool EstaJustificada(TdmSueldos& datos, int idAusencia) {
     const bool justificada = !datos.ibsqlLee.eof();
     datos.ibsqlLee.close();
     return justificada;
-}
-
-void Justificar(TdmSueldos& datos, int idAusencia, const QString& comentarios, int idResponsable) {
-    if (idResponsable == 0)
-        throw ErrorPersonal(QStringLiteral("Debe indicar el responsable de la justificación."));
-    if (comentarios.size() > kLargoJustificacion)
-        throw ErrorPersonal(
-            QStringLiteral("La justificación no puede tener más de %1 caracteres.").arg(kLargoJustificacion));
-    {
-        db::Transaction transaccion(datos.ibDbSueldos, TdmSueldos::OpcionesEscritura());
-        // Marking the absence first locks it, so a second clerk justifying it at the same time
-        // waits here and then finds the first justification.
-        db::Statement marcar(transaccion,
-                             QStringLiteral("update AUSENCIAS set JUSTIFICADA = :si where ID_AUSENCIA = :id"));
-        marcar.bind(QStringLiteral("si"), QStringLiteral("S"));
-        marcar.bind(QStringLiteral("id"), idAusencia);
-        marcar.execute();
-        if (marcar.affectedRows() == 0)
-            throw ErrorPersonal(QStringLiteral("La ausencia ya no existe."));
-        const QVariant existentes = db::queryValue(
-            transaccion, QStringLiteral("select count(*) from JUSTIFI_AUSEN where ID_AUSENCIA = :id"),
-            {{QStringLiteral("id"), idAusencia}});
-        if (existentes.toInt() > 0)
-            throw ErrorPersonal(QStringLiteral("Esta ausencia ya ha sido justificada"));
-        db::Statement insertar(transaccion,
-                               QStringLiteral("insert into JUSTIFI_AUSEN (ID_JUSTIFI_AUSEN, ID_AUSENCIA, COMENTARIOS, "
-                                              "ID_PERSONAL_JUSTIFI) values (next value for GEN_JUSTIFI_AUSEN_ID, "
-                                              ":id, :comentarios, :responsable)"));
-        insertar.bind(QStringLiteral("id"), idAusencia);
-        insertar.bind(QStringLiteral("comentarios"), comentarios);
-        insertar.bind(QStringLiteral("responsable"), idResponsable);
-        insertar.execute();
-        transaccion.commit();
-    }
-    datos.ibtbJustifiAusencias->refresh();
-    datos.ibtbAusencias->refresh();
 }
 
 } // namespace ausencias

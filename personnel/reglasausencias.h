@@ -26,10 +26,4 @@ void Agregar(TdmSueldos& datos, int idEmpresa, int idPersonal, const QDate& fech
 // True when the absence has its justification row; JUSTIFICADA is not what decides.
 bool EstaJustificada(TdmSueldos& datos, int idAusencia);
 
-// Stores the justification of the absence (`comentarios`, by the employee `idResponsable`) and
-// marks it justified, both or neither. Throws ErrorPersonal when the absence is already
-// justified, no responsible employee is given or the text is too long; db::Error for what the
-// database refuses. The absence and justification table objects read their rows again.
-void Justificar(TdmSueldos& datos, int idAusencia, const QString& comentarios, int idResponsable);
-
 } // namespace ausencias

@@ -2,7 +2,9 @@
 
 #include "core/mensajes.h"
 #include "core/udatos.h"
+#include "personnel/justificacionreglas.h"
 #include "personnel/reglasausencias.h"
+#include "personnel/ufichajustificacion.h"
 #include "personnel/unuevaausencia.h"
 #include "personnel/ventanalicencias.h"
 #include "platform/data/tablemodel.h"
@@ -99,6 +101,12 @@ void TfrmAusencias::JustificarAusencia() {
         MostrarError(this, e);
         return;
     }
+    TfrmFichaJustificacion ficha(datos_, this);
+    ficha.setWindowTitle(QStringLiteral("Justificación por Ausencia Fecha: ") +
+                         QLocale().toString(lista.asDate(QStringLiteral("FECHA")), QLocale::ShortFormat));
+    ficha.ModoJustificacion = justificaciones::kModoAusencia;
+    ficha.IdRegistro = lista.asInt(QStringLiteral("ID_AUSENCIA"));
+    ficha.exec();
 }
 
 void TfrmAusencias::btnExportarHojaCalcClick() {

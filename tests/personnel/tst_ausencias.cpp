@@ -1,9 +1,8 @@
 // The absences window and the new-absence dialog, driven as the operator does: absences entered
 // and refused, the filter by date and employee, and the justification of an absence.
 
-#include "personnel/reglasausencias.h"
-#include "personnel/reglaspersonal.h"
 #include "personnel/uausencias.h"
+#include "personnel/ufichajustificacion.h"
 #include "personnel/unuevaausencia.h"
 #include "platform/widgets/nullabledateedit.h"
 #include "tests/personnel/basepersonal.h"
@@ -11,6 +10,7 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -43,8 +43,8 @@ private slots:
     void agregarAusencia();
     void filtro_data();
     void filtro();
+    void justificarAusencia();
     void ausenciaYaJustificada();
-    void justificacionEnUnaTransaccion();
 
 private:
     void ausencia(int id, int idPersonal, const QDate& fecha) {
@@ -181,6 +181,43 @@ void TestAusencias::filtro() {
     QCOMPARE(vistas, fechas);
 }
 
+// The selected absence is justified through the justification dialog: its justification row and
+// its flag are stored, and the list shows the text.
+void TestAusencias::justificarAusencia() {
+    ausencia(1, 10, QDate(2026, 3, 2));
+    ausencia(2, 13, QDate(2026, 3, 3));
+    TfrmAusencias ventana(*base_->datos);
+    ventana.show();
+    Boton(ventana, "btnVerTodo")->click();
+    auto* grilla = ventana.findChild<QTableView*>(QStringLiteral("grdEmpresas"));
+    const int fila = Columna(*grilla).indexOf(QStringLiteral("E13"));
+    grilla->selectRow(fila);
+
+    QString titulo;
+    AlAbrirse<TfrmFichaJustificacion>([&](TfrmFichaJustificacion& ficha) {
+        titulo = ficha.windowTitle();
+        ficha.findChild<QPlainTextEdit*>(QStringLiteral("memoJustificacion"))->setPlainText(QStringLiteral("Cita"));
+        QVERIFY(ElegirEnCombo(*ficha.findChild<QComboBox*>(QStringLiteral("RxDBLookupCombo1")), 10));
+        Boton(ficha, "btnAceptar")->click();
+        if (ficha.isVisible())
+            Boton(ficha, "btnCancelar")->click();
+    });
+    ventana.ppGridAusencias->findChild<QAction*>(QStringLiteral("mitJustificarAusencia"))->trigger();
+
+    QVERIFY(cajas_->textos().isEmpty());
+    QCOMPARE(titulo, QStringLiteral("Justificación por Ausencia Fecha: ") +
+                         QLocale().toString(QDate(2026, 3, 3), QLocale::ShortFormat));
+    QStringList guardadas = base_->leer(QStringLiteral("select list(a.ID_AUSENCIA || a.JUSTIFICADA || '-' || "
+                                                      "coalesce(j.COMENTARIOS, '') || '-' || "
+                                                      "coalesce(j.ID_PERSONAL_JUSTIFI, 0)) from AUSENCIAS a left join "
+                                                      "JUSTIFI_AUSEN j on j.ID_AUSENCIA = a.ID_AUSENCIA"))
+                                .toString()
+                                .split(QLatin1Char(','));
+    guardadas.sort();
+    QCOMPARE(guardadas, (QStringList{"1N--0", "2S-CITA-10"}));
+    QCOMPARE(Columna(*grilla, 3).at(fila), QStringLiteral("CITA"));
+}
+
 // An absence with its justification is not justified again; on an empty list nothing happens.
 void TestAusencias::ausenciaYaJustificada() {
     TfrmAusencias ventana(*base_->datos);
@@ -200,30 +237,6 @@ void TestAusencias::ausenciaYaJustificada() {
     ventana.ppGridAusencias->findChild<QAction*>(QStringLiteral("mitJustificarAusencia"))->trigger();
     QCOMPARE(cajas_->textos(), QStringList{"Esta ausencia ya ha sido justificada"});
     QCOMPARE(cajas_->vistas().first().botones, QMessageBox::StandardButtons(QMessageBox::Yes));
-}
-
-// The justification row and the absence's flag are written together or not at all.
-void TestAusencias::justificacionEnUnaTransaccion() {
-    ausencia(1, 10, QDate(2026, 3, 2));
-    const auto estado = [this] {
-        return base_->leer(QStringLiteral("select a.JUSTIFICADA || '|' || count(j.ID_JUSTIFI_AUSEN) || '|' || "
-                                          "coalesce(max(j.COMENTARIOS), '') || '|' || "
-                                          "coalesce(max(j.ID_PERSONAL_JUSTIFI), 0) from AUSENCIAS a left join "
-                                          "JUSTIFI_AUSEN j on j.ID_AUSENCIA = a.ID_AUSENCIA group by a.JUSTIFICADA"))
-            .toString();
-    };
-    // The database's character set cannot hold the text: the flag stays as it was.
-    QVERIFY_THROWS_EXCEPTION(std::exception,
-                             ausencias::Justificar(*base_->datos, 1, QStringLiteral("日本"), 13));
-    QCOMPARE(estado(), QStringLiteral("N|0||0"));
-    QVERIFY_THROWS_EXCEPTION(ErrorPersonal, ausencias::Justificar(*base_->datos, 1, QStringLiteral("CITA"), 0));
-    QCOMPARE(estado(), QStringLiteral("N|0||0"));
-
-    ausencias::Justificar(*base_->datos, 1, QStringLiteral("CITA MEDICA"), 13);
-    QCOMPARE(estado(), QStringLiteral("S|1|CITA MEDICA|13"));
-    QVERIFY(ausencias::EstaJustificada(*base_->datos, 1));
-    QVERIFY_THROWS_EXCEPTION(ErrorPersonal, ausencias::Justificar(*base_->datos, 1, QStringLiteral("OTRA"), 13));
-    QCOMPARE(estado(), QStringLiteral("S|1|CITA MEDICA|13"));
 }
 
 QTEST_MAIN(TestAusencias)
