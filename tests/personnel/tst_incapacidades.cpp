@@ -1,6 +1,8 @@
 // The disability window and its certificate dialog, driven as the operator does: certificates
 // added, refused, viewed and changed, and the filter by issue date and employee.
 
+#include "core/uprincipal.h"
+#include "personnel/registro_licencias.h"
 #include "personnel/ufichaincapacidad.h"
 #include "personnel/uincapacidades.h"
 #include "tests/personnel/basepersonal.h"
@@ -58,6 +60,8 @@ private slots:
         base_.reset();
     }
 
+    void abrenDesdeLaVentanaPrincipal_data();
+    void abrenDesdeLaVentanaPrincipal();
     void agregarComprobante();
     void comprobanteRechazado_data();
     void comprobanteRechazado();
@@ -80,6 +84,31 @@ private:
     std::unique_ptr<BasePersonal> base_;
     std::unique_ptr<RespuestaCajas> cajas_;
 };
+
+void TestIncapacidades::abrenDesdeLaVentanaPrincipal_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<bool>("enAreaTrabajo");
+    QTest::newRow("ausencias") << "mnuItAusencias" << "frmAusencias" << true;
+    QTest::newRow("vacaciones") << "mnuItVacaciones" << "frmVacaciones" << true;
+    // The disability window covers the main window below its button bar, status bar included.
+    QTest::newRow("incapacidades") << "MenuItem1" << "frmIncapacidades" << false;
+}
+
+void TestIncapacidades::abrenDesdeLaVentanaPrincipal() {
+    QFETCH(QString, item);
+    QFETCH(QString, ventana);
+    QFETCH(bool, enAreaTrabajo);
+    TfrmPrincipal principal(*base_->datos);
+    RegistrarVentanasLicencias(principal);
+    principal.show();
+    principal.ItemMenu(item)->trigger();
+    auto* abierta = principal.findChild<QWidget*>(ventana);
+    QVERIFY(abierta != nullptr);
+    QVERIFY(abierta->isVisible());
+    QCOMPARE(abierta->parentWidget(), enAreaTrabajo ? principal.AreaTrabajo() : &principal);
+    QVERIFY(cajas_->textos().isEmpty());
+}
 
 // A new certificate gets its key from the database and is listed at once; the dialog offers the
 // active company's active employees only.
