@@ -70,6 +70,12 @@ const std::vector<Paso>& Pasos() {
                              QStringLiteral("alter table DIAS_HORARIOS add constraint PK_DIAS_HORARIOS "
                                             "primary key (ID_HORARIO, DIA, ID_PERIODO)")});
          }},
+        {QStringLiteral("índice de ausencias por empleado y día"),
+         [](db::Transaction& t) { return !ExisteIndice(t, QStringLiteral("IX_AUSENCIAS_PERSONAL_FECHA")); },
+         [](db::Connection& c) {
+             EjecutarDdl(c, {QStringLiteral("create index IX_AUSENCIAS_PERSONAL_FECHA on AUSENCIAS (ID_PERSONAL, "
+                                            "FECHA)")});
+         }},
     };
     return pasos;
 }

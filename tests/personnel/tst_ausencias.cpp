@@ -1,6 +1,7 @@
 // The absences window and the new-absence dialog, driven as the operator does: absences entered
 // and refused, the filter by date and employee, and the justification of an absence.
 
+#include "core/esquema.h"
 #include "personnel/uausencias.h"
 #include "personnel/ufichajustificacion.h"
 #include "personnel/unuevaausencia.h"
@@ -45,6 +46,7 @@ private slots:
     void filtro();
     void justificarAusencia();
     void ausenciaYaJustificada();
+    void baseAnteriorRecibeIndice();
 
 private:
     void ausencia(int id, int idPersonal, const QDate& fecha) {
@@ -237,6 +239,17 @@ void TestAusencias::ausenciaYaJustificada() {
     ventana.ppGridAusencias->findChild<QAction*>(QStringLiteral("mitJustificarAusencia"))->trigger();
     QCOMPARE(cajas_->textos(), QStringList{"Esta ausencia ya ha sido justificada"});
     QCOMPARE(cajas_->vistas().first().botones, QMessageBox::StandardButtons(QMessageBox::Yes));
+}
+
+// A database of an earlier version gets the index the check for a second absence reads by.
+void TestAusencias::baseAnteriorRecibeIndice() {
+    testsupport::TestDatabase anterior;
+    anterior.exec(QStringLiteral("drop index IX_AUSENCIAS_PERSONAL_FECHA"));
+    for (int vez = 0; vez < 2; ++vez) {
+        ActualizarEsquema(anterior.connection());
+        db::Transaction t(anterior.connection());
+        QVERIFY(esquema::ExisteIndice(t, QStringLiteral("IX_AUSENCIAS_PERSONAL_FECHA")));
+    }
 }
 
 QTEST_MAIN(TestAusencias)
