@@ -15,7 +15,8 @@ data::TableModel* PrepararGrillaLicencias(QTableView& grilla, data::Dataset& tab
     modelo->setReadOnly(true);
     grilla.setModel(modelo);
     grilla.verticalHeader()->setVisible(false);
-    grilla.horizontalHeader()->setStretchLastSection(true);
+    // The employee's name takes the room the dates and numbers leave.
+    grilla.horizontalHeader()->setSectionResizeMode(kColumnaEmpleado, QHeaderView::Stretch);
     return modelo;
 }
 

@@ -10,6 +10,8 @@
 #include <functional>
 #include <initializer_list>
 
+inline constexpr int kColumnaEmpleado = 1;
+
 class QDialog;
 class QTableView;
 class QWidget;
@@ -19,7 +21,8 @@ class Dataset;
 class TableModel;
 } // namespace data
 
-// Gives `grilla` a read-only model of `tabla` with these columns and titles, owned by the grid.
+// Gives `grilla` a read-only model of `tabla` with these columns and titles, owned by the grid;
+// the second column is the employee's name.
 data::TableModel* PrepararGrillaLicencias(QTableView& grilla, data::Dataset& tabla, const QStringList& columnas,
                                           const QStringList& titulos);
 
