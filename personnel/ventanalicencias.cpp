@@ -8,6 +8,10 @@
 #include <QKeyEvent>
 #include <QTableView>
 
+namespace {
+constexpr int kColumnaEmpleado = 1;
+} // namespace
+
 data::TableModel* PrepararGrillaLicencias(QTableView& grilla, data::Dataset& tabla, const QStringList& columnas,
                                           const QStringList& titulos) {
     auto* modelo = new data::TableModel(&tabla, &grilla);

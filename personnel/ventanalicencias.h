@@ -10,8 +10,6 @@
 #include <functional>
 #include <initializer_list>
 
-inline constexpr int kColumnaEmpleado = 1;
-
 class QDialog;
 class QTableView;
 class QWidget;
