@@ -98,6 +98,12 @@ const std::vector<Paso>& Pasos() {
          }},
         PasoFormatosArchivoReloj(),
         PasoIndicesAsistencia(),
+        {QStringLiteral("índice de ausencias por empleado y día"),
+         [](db::Transaction& t) { return !ExisteIndice(t, QStringLiteral("IX_AUSENCIAS_PERSONAL_FECHA")); },
+         [](db::Connection& c) {
+             EjecutarDdl(c, {QStringLiteral("create index IX_AUSENCIAS_PERSONAL_FECHA on AUSENCIAS (ID_PERSONAL, "
+                                            "FECHA)")});
+         }},
     };
     return pasos;
 }

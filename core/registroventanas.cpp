@@ -9,6 +9,7 @@
 #include "payroll/registro_liquidacion.h"
 #include "payroll/registro_nuevopago.h"
 #include "personnel/registro_asistencia.h"
+#include "personnel/registro_licencias.h"
 #include "personnel/registro_personal.h"
 
 // Each module window is registered here under its instance name, with the factory that makes a
@@ -38,4 +39,5 @@ void RegistrarVentanasModulos(TfrmPrincipal& principal) {
     RegistrarVentanaPersonal(principal);
     RegistrarVentanasEstadoPagos(principal);
     RegistrarVentanasAsistencia(principal);
+    RegistrarVentanasLicencias(principal);
 }

@@ -6,6 +6,7 @@
 #include "personnel/importacionreloj.h"
 #include "personnel/justificacionreglas.h"
 #include "personnel/marcasreglas.h"
+#include "personnel/uemisionasistencias.h"
 #include "personnel/ufichajustificacion.h"
 #include "personnel/unuevamarca.h"
 #include "platform/data/displayformat.h"
@@ -196,7 +197,7 @@ void TfrmAsistencia::avisarNoDisponible() {
 }
 
 void TfrmAsistencia::btnReportesClick() {
-    avisarNoDisponible();
+    TfrmEmisionAsistencias::Mostrar(datos_, this);
 }
 
 void TfrmAsistencia::btnExportarHojaCalcClick() {

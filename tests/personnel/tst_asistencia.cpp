@@ -42,6 +42,7 @@ private slots:
     void eliminarMarcaConSuJustificacion();
     void importarArchivoReloj();
     void funcionesPendientesLoDicen();
+    void reportesAbreLaEmision();
     void abreDesdeLaVentanaPrincipal();
 
 private:
@@ -313,9 +314,21 @@ void TstAsistencia::importarArchivoReloj() {
 }
 
 void TstAsistencia::funcionesPendientesLoDicen() {
-    for (const char* boton : {"btnExportarHojaCalc", "btnImportarHojaCalc", "btnReportes"})
+    for (const char* boton : {"btnExportarHojaCalc", "btnImportarHojaCalc"})
         clic(boton);
-    QCOMPARE(cajas->textos(), QStringList(3, QStringLiteral("Esta función aún no está disponible.")));
+    QCOMPARE(cajas->textos(), QStringList(2, QStringLiteral("Esta función aún no está disponible.")));
+}
+
+void TstAsistencia::reportesAbreLaEmision() {
+    bool visto = false;
+    enDialogo([&](QDialog& d) {
+        QCOMPARE(d.objectName(), QStringLiteral("frmEmisionAsistencias"));
+        QCOMPARE(d.windowTitle(), QStringLiteral("Reportes de Asistencia"));
+        visto = true;
+        d.close();
+    });
+    clic("btnReportes");
+    QVERIFY(visto);
 }
 
 void TstAsistencia::abreDesdeLaVentanaPrincipal() {
