@@ -4,6 +4,7 @@
 #include "companies/registro_configuracion.h"
 #include "companies/registro_empresas.h"
 #include "payroll/registro_conceptos.h"
+#include "payroll/registro_historico.h"
 #include "payroll/registro_liquidacion.h"
 #include "payroll/registro_nuevopago.h"
 #include "personnel/registro_personal.h"
@@ -32,4 +33,5 @@ void RegistrarVentanasModulos(TfrmPrincipal& principal) {
     // Replaces the pay-run opening for a new run, so it comes after the pay-run window.
     RegistrarNuevoPago(principal);
     RegistrarVentanaPersonal(principal);
+    RegistrarVentanaHistorico(principal);
 }
