@@ -70,6 +70,12 @@ const std::vector<Paso>& Pasos() {
                              QStringLiteral("alter table DIAS_HORARIOS add constraint PK_DIAS_HORARIOS "
                                             "primary key (ID_HORARIO, DIA, ID_PERIODO)")});
          }},
+        {QStringLiteral("índice de los recibos por liquidación"),
+         [](db::Transaction& t) { return !ExisteIndice(t, QStringLiteral("IDX_RECIBOS_LIQUIDACION")); },
+         [](db::Connection& c) {
+             EjecutarDdl(c, {QStringLiteral(
+                                "create index IDX_RECIBOS_LIQUIDACION on RECIBOS (ID_LIQUIDACION, ID_PERSONAL)")});
+         }},
     };
     return pasos;
 }

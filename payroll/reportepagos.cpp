@@ -90,13 +90,15 @@ TTotalesPorTipo TReportePagos::LlenarDetallePagos(const QList<qint32>& ids, cons
     // use counts once; a line whose concept is gone, or a garnishment or association line, keeps
     // its own text.
     const auto consulta = datos_.NuevaConsultaLectura();
-    consulta->setSql(
-        QStringLiteral("select ITEM, DESCRIPCION, TIPO, sum(IMPORTE) from (select R.ITEM, R.TIPO, R.IMPORTE, "
-                       "coalesce((select first 1 C.DESCRIPCION from CONCEPTOS C where C.CODIGO = R.ITEM and "
-                       "C.ID_EMPRESA = L.ID_EMPRESA order by C.ID_CONCEPTO), R.CONCEPTO) as DESCRIPCION "
-                       "from RECIBOS R join LIQUIDACIONES L on L.ID_LIQUIDACION = R.ID_LIQUIDACION "
-                       "where R.ID_PERSONAL = :id and L.FECHA_DE_PAGO between :desde and :hasta) "
-                       "group by TIPO, ITEM, DESCRIPCION order by TIPO, ITEM, DESCRIPCION"));
+    // The runs of the range first, then each one's receipt of the employee by the index on run and
+    // employee: the cost follows the range, not the whole history.
+    consulta->setSql(QStringLiteral(
+        "select ITEM, DESCRIPCION, TIPO, sum(IMPORTE) from (select R.ITEM, R.TIPO, R.IMPORTE, "
+        "coalesce((select first 1 C.DESCRIPCION from CONCEPTOS C where C.CODIGO = R.ITEM and "
+        "C.ID_EMPRESA = L.ID_EMPRESA order by C.ID_CONCEPTO), R.CONCEPTO) as DESCRIPCION "
+        "from LIQUIDACIONES L join RECIBOS R on R.ID_LIQUIDACION = L.ID_LIQUIDACION and R.ID_PERSONAL = :id "
+        "where L.FECHA_DE_PAGO between :desde and :hasta) "
+        "group by TIPO, ITEM, DESCRIPCION order by TIPO, ITEM, DESCRIPCION"));
     consulta->bind(QStringLiteral("desde"), desde);
     consulta->bind(QStringLiteral("hasta"), hasta);
     bool conDatos = false;

@@ -1,6 +1,7 @@
 // The run history's rules against a real database: reactivating a run, deleting a run and
 // deleting a receipt each touch only what belongs to them, all in one transaction; the lists
 // and the totals of a receipt.
+#include "core/esquema.h"
 #include "core/udatos.h"
 #include "payroll/historicoreglas.h"
 #include "tests/payroll/historicoprueba.h"
@@ -57,6 +58,7 @@ private slots:
     void filtroDePersonal_data();
     void filtroDePersonal();
     void totalesPorTipo();
+    void unaBaseAnteriorRecibeElIndice();
 
 private:
     std::unique_ptr<BaseLiquidacion> base_;
@@ -356,6 +358,17 @@ void TestHistorico::totalesPorTipo() {
     QCOMPARE(totales.Descuento.format(QStringLiteral("###,##0.00"), QLocale::c()), "125.00");
     QCOMPARE(totales.Asignacion.format(QStringLiteral("###,##0.00"), QLocale::c()), "0.00");
     QCOMPARE(totales.Total().format(QStringLiteral("###,##0.00"), QLocale::c()), "925.00");
+}
+
+// A database made before the history read receipts by run gets the index when it is opened.
+void TestHistorico::unaBaseAnteriorRecibeElIndice() {
+    db::Connection& c = base_->base.connection();
+    esquema::EjecutarDdl(c, {QStringLiteral("drop index IDX_RECIBOS_LIQUIDACION")});
+    for (int vez = 0; vez < 2; ++vez) {
+        ActualizarEsquema(c);
+        db::Transaction t(c);
+        QVERIFY(esquema::ExisteIndice(t, QStringLiteral("IDX_RECIBOS_LIQUIDACION")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHistorico)
