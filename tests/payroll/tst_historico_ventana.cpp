@@ -180,7 +180,7 @@ void TestHistoricoVentana::eliminarReciboDesdeElMenu() {
 
 void TestHistoricoVentana::emitirElReporteDePagos() {
     QDir(base_->carpeta.path()).mkdir(QStringLiteral("reportes"));
-    QVERIFY(QFile::copy(qEnvironmentVariable("VELTRAX_SOURCE_DIR") + "/reportes/reportePagosEmpleado.lrf",
+    QVERIFY(QFile::copy(testsupport::sourcePath(QStringLiteral("reportes/reportePagosEmpleado.lrf")),
                         base_->carpeta.filePath("reportes/reportePagosEmpleado.lrf")));
     TfrmEmisionPagosEmpleados reporte(*base_->datos, ventana_.get());
     reporte.show();

@@ -68,7 +68,7 @@ void TestReportePagos::init() {
     Preparar(*base_);
     QDir carpeta(base_->carpeta.path());
     carpeta.mkdir(QStringLiteral("reportes"));
-    QVERIFY(QFile::copy(qEnvironmentVariable("VELTRAX_SOURCE_DIR") + "/reportes/reportePagosEmpleado.lrf",
+    QVERIFY(QFile::copy(testsupport::sourcePath(QStringLiteral("reportes/reportePagosEmpleado.lrf")),
                         carpeta.filePath("reportes/reportePagosEmpleado.lrf")));
 }
 
