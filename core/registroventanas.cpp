@@ -6,6 +6,7 @@
 #include "companies/registro_empresas.h"
 #include "payroll/registro_conceptos.h"
 #include "payroll/registro_estadopagos.h"
+#include "payroll/registro_historico.h"
 #include "payroll/registro_liquidacion.h"
 #include "payroll/registro_nuevopago.h"
 #include "personnel/registro_asistencia.h"
@@ -40,4 +41,5 @@ void RegistrarVentanasModulos(TfrmPrincipal& principal) {
     RegistrarVentanasEstadoPagos(principal);
     RegistrarVentanasAsistencia(principal);
     RegistrarVentanasLicencias(principal);
+    RegistrarVentanaHistorico(principal);
 }

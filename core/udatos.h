@@ -298,6 +298,8 @@ public:
         // when no layout is loaded or the output fails.
         // The modal preview (zoom, page setup, print); returns when it is closed.
         void MostrarReporte(QWidget* padre = nullptr);
+        // The same; a failure of the preview's own buttons (save, open) goes to `avisar`.
+        void MostrarReporte(QWidget* padre, report::MessageHandler avisar);
         // Pages written.
         int ExportarPdf(const QString& ruta);
         int Imprimir(QPrinter& impresora);

@@ -169,6 +169,10 @@ void TdmSueldos::TObjetoReporte::MostrarReporte(QWidget* padre) {
     armar().preview(padre);
 }
 
+void TdmSueldos::TObjetoReporte::MostrarReporte(QWidget* padre, report::MessageHandler avisar) {
+    armar().preview(padre, std::move(avisar));
+}
+
 int TdmSueldos::TObjetoReporte::ExportarPdf(const QString& ruta) {
     return armar().exportPdf(ruta);
 }

@@ -361,6 +361,10 @@ CREATE TABLE RECIBOS (
     CONSTRAINT PK_RECIBOS PRIMARY KEY (ID_RECIBOS)
 );
 
+-- The receipts of a run, and one employee's receipt in it: the run history lists, deletes and
+-- reports by them, at a cost that does not grow with the runs of other periods.
+CREATE INDEX IDX_RECIBOS_LIQUIDACION ON RECIBOS (ID_LIQUIDACION, ID_PERSONAL);
+
 -- Run copy of a concept, one per receipt line of an employee in a closed run.
 -- ID_CONCEPTO repeats across runs and employees (0 when the concept is gone),
 -- while a receipt holds each concept code once: the code identifies the copy.
