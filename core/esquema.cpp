@@ -103,6 +103,7 @@ const std::vector<Paso>& Pasos() {
          [](db::Connection& c) {
              EjecutarDdl(c, {QStringLiteral("create index IX_AUSENCIAS_PERSONAL_FECHA on AUSENCIAS (ID_PERSONAL, "
                                             "FECHA)")});
+         }},
         {QStringLiteral("índice de los recibos por liquidación"),
          [](db::Transaction& t) { return !ExisteIndice(t, QStringLiteral("IDX_RECIBOS_LIQUIDACION")); },
          [](db::Connection& c) {
