@@ -1,5 +1,7 @@
 #include "core/esquema.h"
 
+#include "core/esquema_indices.h"
+
 namespace esquema {
 
 namespace {
@@ -70,6 +72,7 @@ const std::vector<Paso>& Pasos() {
                              QStringLiteral("alter table DIAS_HORARIOS add constraint PK_DIAS_HORARIOS "
                                             "primary key (ID_HORARIO, DIA, ID_PERIODO)")});
          }},
+        {QStringLiteral("índices del historial de pagos"), FaltanIndicesHistorial, CrearIndicesHistorial},
     };
     return pasos;
 }

@@ -130,10 +130,11 @@ const char* const TextoConsulta[] = {
     "select VALOR from CATEGORIAS where ID_CATEGORIA = :categoria",
     "select VALOR from CATEGORIAS_DOS where ID_CATEGORIA = :categoria",
     "select VALOR from CATEGORIAS_TRES where ID_CATEGORIA = :categoria",
-    // ConsultaSumasAnteriores: closed runs other than the current one, newest first.
+    // ConsultaSumasAnteriores: closed runs other than the current one, newest first. Written from
+    // the employee's lines, so the engine never starts from the list of every run.
     "select r.ID_LIQUIDACION, sum(r.IMPORTE) from RECIBOS r "
-    "join LIQUIDACIONES l on l.ID_LIQUIDACION = r.ID_LIQUIDACION "
-    "where r.ID_PERSONAL = :personal and r.TIPO = 1 and l.ACTIVA = 'N' and r.ID_LIQUIDACION <> :actual "
+    "where r.ID_PERSONAL = :personal and r.TIPO = 1 and r.ID_LIQUIDACION <> :actual "
+    "and exists (select 1 from LIQUIDACIONES l where l.ID_LIQUIDACION = r.ID_LIQUIDACION and l.ACTIVA = 'N') "
     "group by r.ID_LIQUIDACION order by r.ID_LIQUIDACION desc",
 };
 
