@@ -43,6 +43,8 @@ const int Empresa = 1;
 const int LiquidacionActiva = 100;
 const int Lineas = 30;
 const int MesesCerrados = 12;
+// Part of the cached databases' names: raise it when Llenar() or the concepts change.
+const int VersionDatos = 1;
 
 QByteArray LeerArchivo(const QString& relativo) {
     QFile archivo(testsupport::sourcePath(relativo));
@@ -131,8 +133,8 @@ public:
         QCryptographicHash huella(QCryptographicHash::Sha1);
         huella.addData(LeerArchivo(QStringLiteral("db/schema.sql")));
         huella.addData(LeerArchivo(QStringLiteral("db/datos_iniciales.sql")));
-        huella.addData(LeerArchivo(QStringLiteral("bench/bench_recibo.cpp")));
-        const QString nombre = QStringLiteral("recibo-%1-%2.fdb")
+        const QString nombre = QStringLiteral("recibo-v%1-%2-%3.fdb")
+                                   .arg(VersionDatos)
                                    .arg(empleados)
                                    .arg(QString::fromLatin1(huella.result().toHex().left(12)));
         if (servidor) {
@@ -314,9 +316,9 @@ public:
         estado.counters["transacciones"] = static_cast<double>(transacciones_) / n;
         if (servidor)
             estado.counters["idas_servidor"] = static_cast<double>(segmentosTotal_) / n;
-        estado.counters["por_recibo_ms"] =
-            benchmark::Counter(recibos / 1000.0, benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+        // Seconds per receipt, printed with its prefix: "5.4m" is 5.4 ms.
+        estado.counters["seg_por_recibo"] = benchmark::Counter(
+            recibos, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     }
 
 private:

@@ -445,6 +445,12 @@ void Statement::prepare() {
             c.nullable = outMeta_->isNullable(st, i);
         }
         outBuffer_.assign(outMeta_->getMessageLength(st), 0);
+        if (!namedParameters_) {
+            // Text sent as it is may still hold "?" markers, bound by position.
+            IMessageMetadata* entrada = statement_->getInputMetadata(st);
+            inputs_.assign(entrada->getCount(st), QVariant());
+            entrada->release();
+        }
         if (observadorPlanes) {
             const char* plan = statement_->getPlan(st, true);
             observadorPlanes(sql_, plan ? QString::fromUtf8(plan) : QString());

@@ -169,7 +169,7 @@ struct ColumnInfo {
 class Statement {
 public:
     // `namedParameters` false sends the text as it is: procedural bodies (EXECUTE BLOCK, triggers)
-    // use ":variable" for their own variables.
+    // use ":variable" for their own variables; its "?" markers are bound by position.
     Statement(Transaction& transaction, const QString& sql, bool namedParameters = true);
     ~Statement();
     Statement(const Statement&) = delete;
