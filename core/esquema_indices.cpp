@@ -9,6 +9,8 @@ const std::vector<Indice>& IndicesHistorial() {
         {QStringLiteral("IX_RECIBOS_PERSONAL_LIQ"), QStringLiteral("RECIBOS"),
          {QStringLiteral("ID_PERSONAL"), QStringLiteral("ID_LIQUIDACION")}},
         {QStringLiteral("IX_RECIBOS_LIQUIDACION"), QStringLiteral("RECIBOS"), {QStringLiteral("ID_LIQUIDACION")}},
+        {QStringLiteral("IX_RECIBOS_PERSONAL_TIPO"), QStringLiteral("RECIBOS"),
+         {QStringLiteral("ID_PERSONAL"), QStringLiteral("TIPO"), QStringLiteral("ID_LIQUIDACION")}},
         {QStringLiteral("IX_LIQUIDACIONES_EMPRESA"), QStringLiteral("LIQUIDACIONES"),
          {QStringLiteral("ID_EMPRESA"), QStringLiteral("ACTIVA")}},
         {QStringLiteral("IX_LIQUIDACIONES_FECHA_PAGO"), QStringLiteral("LIQUIDACIONES"),
