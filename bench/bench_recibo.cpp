@@ -212,10 +212,11 @@ private:
     // a year of history take a minute, not an hour of round trips.
     void Llenar() {
         db::Transaction t(creadora_);
-        Ejecutar(t, QStringLiteral(
-                        "insert into EMPRESAS (ID_EMPRESA, RAZON_SOCIAL, DOMICILIO, LOCALIDAD, NRO_INSCRIPCION, "
-                        "TELEFONO, ID_PROVINCIA, ID_ACTIVIDAD, ID_TIPOEMPRESA, EMPRESA_ACTIVA) values (1, "
-                        "'Empresa', 'Calle 1', 'San José', '3-101-1', '2222-2222', 1, 1, 1, 'S')"));
+        Ejecutar(t,
+                 QStringLiteral(
+                     "insert into EMPRESAS (ID_EMPRESA, RAZON_SOCIAL, DOMICILIO, LOCALIDAD, NRO_INSCRIPCION, "
+                     "TELEFONO, ID_PROVINCIA, ID_ACTIVIDAD, ID_TIPOEMPRESA, EMPRESA_ACTIVA) values (1, "
+                     "'Empresa', 'Calle 1', 'San José', '3-101-1', '2222-2222', 1, 1, 1, 'S')"));
         Ejecutar(t,
                  QStringLiteral(
                      "execute block as declare i integer = 1; begin while (i <= %1) do begin "
@@ -230,9 +231,10 @@ private:
                  false);
         int id = 1;
         for (const Concepto& c : Conceptos()) {
-            db::Statement s(t, QStringLiteral("insert into CONCEPTOS (ID_CONCEPTO, CODIGO, DESCRIPCION, FORMULA, "
-                                              "TIPO, TITULO_IMPRESION, ID_EMPRESA, IMPRIMIR) values (:id, "
-                                              ":codigo, :codigo, :formula, :tipo, :codigo, 1, 'S')"));
+            db::Statement s(
+                t, QStringLiteral("insert into CONCEPTOS (ID_CONCEPTO, CODIGO, DESCRIPCION, FORMULA, "
+                                  "TIPO, TITULO_IMPRESION, ID_EMPRESA, IMPRIMIR) values (:id, "
+                                  ":codigo, :codigo, :formula, :tipo, :codigo, 1, 'S')"));
             s.bind(QStringLiteral("id"), id++);
             s.bind(QStringLiteral("codigo"), c.codigo);
             s.bind(QStringLiteral("formula"), c.formula);
@@ -243,34 +245,39 @@ private:
         // 1 December 2024.
         for (int mes = 0; mes < MesesCerrados; ++mes) {
             const QDate inicio = QDate(2023, 12, 1).addMonths(mes);
-            db::Statement s(t, QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, FECHA_DE_PAGO, ACTIVA, "
-                                              "ID_EMPRESA, FECHA_DESDE, FECHA_HASTA) values (:id, :hasta, 'N', "
-                                              "1, :desde, :hasta)"));
+            db::Statement s(
+                t, QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, FECHA_DE_PAGO, ACTIVA, "
+                                  "ID_EMPRESA, FECHA_DESDE, FECHA_HASTA) values (:id, :hasta, 'N', "
+                                  "1, :desde, :hasta)"));
             s.bind(QStringLiteral("id"), LiquidacionActiva - MesesCerrados + mes);
             s.bind(QStringLiteral("desde"), inicio);
             s.bind(QStringLiteral("hasta"), inicio.addMonths(1).addDays(-1));
             s.execute();
         }
-        Ejecutar(t, QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, FECHA_DE_PAGO, ACTIVA, ID_EMPRESA, "
-                                   "FECHA_DESDE, FECHA_HASTA) values (%1, '2024-12-01', 'S', 1, '2024-12-01', "
-                                   "'2024-12-31')")
-                        .arg(LiquidacionActiva));
+        Ejecutar(
+            t, QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, FECHA_DE_PAGO, ACTIVA, ID_EMPRESA, "
+                              "FECHA_DESDE, FECHA_HASTA) values (%1, '2024-12-01', 'S', 1, '2024-12-01', "
+                              "'2024-12-31')")
+                   .arg(LiquidacionActiva));
         // Lines by employee and run, as a year of pay days leaves them.
-        Ejecutar(t, QStringLiteral(
-                        "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, "
-                        "FORMULA, CANTIDAD, IMPPARCIAL, IMPORTE, TIPO, IMPRIMIR, TIPOSIJP) "
-                        "select gen_id(GEN_RECIBOS_ID, 1), P.ID_PERSONAL, L.ID_LIQUIDACION, 1, C.CODIGO, "
-                        "C.DESCRIPCION, C.FORMULA, 3, 12500, case when L.ACTIVA = 'N' then 1000 + "
-                        "mod(P.ID_PERSONAL * C.ID_CONCEPTO, 997) end, C.TIPO, 'S', 0 "
-                        "from LIQUIDACIONES L cross join PERSONAL P cross join CONCEPTOS C "
-                        "order by L.ID_LIQUIDACION, P.ID_PERSONAL, C.ID_CONCEPTO"));
-        Ejecutar(t, QStringLiteral(
-                        "insert into CONCEPTOS_LIQUIDACION (ID_CONCEPTO, ID_LIQUIDACION, CODIGO, DESCRIPCION, "
-                        "FORMULA, TIPO, TITULO_IMPRESION, ID_EMPRESA, IMPRIMIR, QUINCENA, TIPO_SIJP, ID_PERSONAL) "
-                        "select C.ID_CONCEPTO, L.ID_LIQUIDACION, C.CODIGO, C.DESCRIPCION, C.FORMULA, C.TIPO, "
-                        "C.TITULO_IMPRESION, 1, 'S', 0, 0, P.ID_PERSONAL "
-                        "from LIQUIDACIONES L cross join PERSONAL P cross join CONCEPTOS C "
-                        "where L.ACTIVA = 'N'"));
+        Ejecutar(
+            t,
+            QStringLiteral(
+                "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, "
+                "FORMULA, CANTIDAD, IMPPARCIAL, IMPORTE, TIPO, IMPRIMIR, TIPOSIJP) "
+                "select gen_id(GEN_RECIBOS_ID, 1), P.ID_PERSONAL, L.ID_LIQUIDACION, 1, C.CODIGO, "
+                "C.DESCRIPCION, C.FORMULA, 3, 12500, case when L.ACTIVA = 'N' then 1000 + "
+                "mod(P.ID_PERSONAL * C.ID_CONCEPTO, 997) end, C.TIPO, 'S', 0 "
+                "from LIQUIDACIONES L cross join PERSONAL P cross join CONCEPTOS C "
+                "order by L.ID_LIQUIDACION, P.ID_PERSONAL, C.ID_CONCEPTO"));
+        Ejecutar(
+            t, QStringLiteral(
+                   "insert into CONCEPTOS_LIQUIDACION (ID_CONCEPTO, ID_LIQUIDACION, CODIGO, DESCRIPCION, "
+                   "FORMULA, TIPO, TITULO_IMPRESION, ID_EMPRESA, IMPRIMIR, QUINCENA, TIPO_SIJP, ID_PERSONAL) "
+                   "select C.ID_CONCEPTO, L.ID_LIQUIDACION, C.CODIGO, C.DESCRIPCION, C.FORMULA, C.TIPO, "
+                   "C.TITULO_IMPRESION, 1, 'S', 0, 0, P.ID_PERSONAL "
+                   "from LIQUIDACIONES L cross join PERSONAL P cross join CONCEPTOS C "
+                   "where L.ACTIVA = 'N'"));
         t.commit();
     }
 
@@ -362,7 +369,8 @@ void BM_Liquidacion(benchmark::State& estado, bool servidor) {
         estado.ResumeTiming();
         int calculadas = 0;
         for (const TEmpleadoRecibo& empleado : b.Reglas().EmpleadosActivos(Empresa))
-            calculadas += b.Reglas().RecalcularRecibo({empleado.IdPersonal, LiquidacionActiva, Empresa}).Calculadas;
+            calculadas +=
+                b.Reglas().RecalcularRecibo({empleado.IdPersonal, LiquidacionActiva, Empresa}).Calculadas;
         estado.PauseTiming();
         medida.Terminar();
         estado.ResumeTiming();
@@ -383,7 +391,8 @@ void Registrar(bool servidor) {
             ->UseRealTime();
         // The whole run of 10,000 receipts is left out: it only repeats 1,000 ten times.
         if (empleados <= 1000)
-            benchmark::RegisterBenchmark((std::string("Liquidacion/") + modo).c_str(), BM_Liquidacion, servidor)
+            benchmark::RegisterBenchmark((std::string("Liquidacion/") + modo).c_str(), BM_Liquidacion,
+                                         servidor)
                 ->Arg(empleados)
                 ->Unit(benchmark::kSecond)
                 ->UseRealTime()

@@ -6,16 +6,23 @@ namespace esquema {
 
 const std::vector<Indice>& IndicesHistorial() {
     static const std::vector<Indice> indices = {
-        {QStringLiteral("IX_RECIBOS_PERSONAL_LIQ"), QStringLiteral("RECIBOS"),
+        {QStringLiteral("IX_RECIBOS_PERSONAL_LIQ"),
+         QStringLiteral("RECIBOS"),
          {QStringLiteral("ID_PERSONAL"), QStringLiteral("ID_LIQUIDACION")}},
-        {QStringLiteral("IX_RECIBOS_LIQUIDACION"), QStringLiteral("RECIBOS"), {QStringLiteral("ID_LIQUIDACION")}},
-        {QStringLiteral("IX_RECIBOS_PERSONAL_TIPO"), QStringLiteral("RECIBOS"),
+        {QStringLiteral("IX_RECIBOS_LIQUIDACION"),
+         QStringLiteral("RECIBOS"),
+         {QStringLiteral("ID_LIQUIDACION")}},
+        {QStringLiteral("IX_RECIBOS_PERSONAL_TIPO"),
+         QStringLiteral("RECIBOS"),
          {QStringLiteral("ID_PERSONAL"), QStringLiteral("TIPO"), QStringLiteral("ID_LIQUIDACION")}},
-        {QStringLiteral("IX_LIQUIDACIONES_EMPRESA"), QStringLiteral("LIQUIDACIONES"),
+        {QStringLiteral("IX_LIQUIDACIONES_EMPRESA"),
+         QStringLiteral("LIQUIDACIONES"),
          {QStringLiteral("ID_EMPRESA"), QStringLiteral("ACTIVA")}},
-        {QStringLiteral("IX_LIQUIDACIONES_FECHA_PAGO"), QStringLiteral("LIQUIDACIONES"),
+        {QStringLiteral("IX_LIQUIDACIONES_FECHA_PAGO"),
+         QStringLiteral("LIQUIDACIONES"),
          {QStringLiteral("FECHA_DE_PAGO")}},
-        {QStringLiteral("IX_CONCEPTOS_EMPRESA_CODIGO"), QStringLiteral("CONCEPTOS"),
+        {QStringLiteral("IX_CONCEPTOS_EMPRESA_CODIGO"),
+         QStringLiteral("CONCEPTOS"),
          {QStringLiteral("ID_EMPRESA"), QStringLiteral("CODIGO")}},
     };
     return indices;
@@ -36,7 +43,8 @@ void CrearIndicesHistorial(db::Connection& conexion) {
         for (const Indice& indice : IndicesHistorial()) {
             if (!ExisteIndice(lectura, indice.nombre))
                 sentencias << QStringLiteral("create index %1 on %2 (%3)")
-                                  .arg(indice.nombre, indice.tabla, indice.columnas.join(QStringLiteral(", ")));
+                                  .arg(indice.nombre, indice.tabla,
+                                       indice.columnas.join(QStringLiteral(", ")));
         }
     }
     EjecutarDdl(conexion, sentencias);

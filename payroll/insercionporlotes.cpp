@@ -26,10 +26,10 @@ std::unique_ptr<db::Statement> TInsercionPorLotes::Sentencia(int filas) const {
         }
         cuerpo += insertar + valores.join(QStringLiteral(", ")) + QStringLiteral(");\n");
     }
-    return std::make_unique<db::Statement>(
-        transaccion_,
-        QStringLiteral("execute block (%1) as begin\n%2end").arg(parametros.join(QStringLiteral(", ")), cuerpo),
-        false);
+    return std::make_unique<db::Statement>(transaccion_,
+                                           QStringLiteral("execute block (%1) as begin\n%2end")
+                                               .arg(parametros.join(QStringLiteral(", ")), cuerpo),
+                                           false);
 }
 
 void TInsercionPorLotes::Escribir(db::Statement& sentencia, int filas) {

@@ -29,7 +29,8 @@ void TestEsquemaIndices::unaBaseAnteriorLosRecibe() {
     for (const esquema::Indice& indice : esquema::IndicesHistorial())
         borrar << QStringLiteral("drop index ") + indice.nombre;
     esquema::EjecutarDdl(c, borrar);
-    base.exec(QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION) values (1, 10, 20)"));
+    base.exec(
+        QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION) values (1, 10, 20)"));
 
     for (int vez = 0; vez < 2; ++vez) {
         ActualizarEsquema(c);
@@ -38,7 +39,8 @@ void TestEsquemaIndices::unaBaseAnteriorLosRecibe() {
             QVERIFY2(esquema::ExisteIndice(t, indice.nombre), qPrintable(indice.nombre));
     }
     db::Transaction t(c);
-    QCOMPARE(db::queryValue(t, QStringLiteral("select count(*) from RECIBOS where ID_PERSONAL = 10")).toInt(), 1);
+    QCOMPARE(db::queryValue(t, QStringLiteral("select count(*) from RECIBOS where ID_PERSONAL = 10")).toInt(),
+             1);
 }
 
 QTEST_GUILESS_MAIN(TestEsquemaIndices)

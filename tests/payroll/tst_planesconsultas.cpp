@@ -80,24 +80,28 @@ void TestPlanesConsultas::init() {
     b.Embargo(101, Luis, QStringLiteral("100"), QStringLiteral("Pensión"));
     AsociacionConPorcentajes(b, QStringLiteral("ASO1"), Empresa, 4, 5);
     // Every payroll variable that reads the database, and a reference between concepts.
-    const QStringList formulas = {QStringLiteral("BASICO / 2"), QStringLiteral("BRUTO * 0.1"),
-                                  QStringLiteral("AGUINALDO"),  QStringLiteral("VACACIONES"),
-                                  QStringLiteral("IMPUESTO_SALARIO"), QStringLiteral("%CATEG%"),
-                                  QStringLiteral("SUMAREM(CAN) + CAN + IMP"), QStringLiteral("10# + 1")};
+    const QStringList formulas = {QStringLiteral("BASICO / 2"),
+                                  QStringLiteral("BRUTO * 0.1"),
+                                  QStringLiteral("AGUINALDO"),
+                                  QStringLiteral("VACACIONES"),
+                                  QStringLiteral("IMPUESTO_SALARIO"),
+                                  QStringLiteral("%CATEG%"),
+                                  QStringLiteral("SUMAREM(CAN) + CAN + IMP"),
+                                  QStringLiteral("10# + 1")};
     for (int i = 0; i < formulas.size(); ++i) {
         const QString codigo = QString::number(10 + i);
         const int tipo = i < 2 ? tipolinea::Remunerativo : tipolinea::Descuento;
         b.Concepto(i + 1, codigo, formulas.at(i), tipo, Empresa);
         for (int liquidacion : {15, 16, Activa}) {
             const QVariant importe = liquidacion == Activa ? QVariant() : Numero(QStringLiteral("1000"));
-            Linea(b, {liquidacion * 100 + i, Luis, liquidacion, Empresa, codigo, tipo, formulas.at(i), importe,
-                      QStringLiteral("Línea"), 2});
+            Linea(b, {liquidacion * 100 + i, Luis, liquidacion, Empresa, codigo, tipo, formulas.at(i),
+                      importe, QStringLiteral("Línea"), 2});
         }
     }
     Linea(b, {2090, Luis, Activa, Empresa, QStringLiteral("EMB"), tipolinea::Embargo, QStringLiteral("101"),
               Numero(QStringLiteral("100"))});
-    Linea(b, {2091, Luis, Activa, Empresa, QStringLiteral("ASO"), tipolinea::Asociacion, QStringLiteral("ASO1"),
-              Numero(QStringLiteral("320"))});
+    Linea(b, {2091, Luis, Activa, Empresa, QStringLiteral("ASO"), tipolinea::Asociacion,
+              QStringLiteral("ASO1"), Numero(QStringLiteral("320"))});
     b.Activar();
 }
 
@@ -126,7 +130,9 @@ void TestPlanesConsultas::sinRecorridosCompletos_data() {
         QCOMPARE(b.datos->TraerLiquidacionActiva(), Activa);
         b.datos->ibtbRecibos->setCondition(
             QStringLiteral("ID_PERSONAL = :idper and ID_LIQUIDACION = :idliq and ID_EMPRESA = :idem"),
-            {{QStringLiteral("idper"), Luis}, {QStringLiteral("idliq"), Activa}, {QStringLiteral("idem"), Empresa}});
+            {{QStringLiteral("idper"), Luis},
+             {QStringLiteral("idliq"), Activa},
+             {QStringLiteral("idem"), Empresa}});
         b.datos->ibtbRecibos->open();
         b.datos->ibtbRecibos->refresh();
     });
@@ -139,8 +145,9 @@ void TestPlanesConsultas::sinRecorridosCompletos_data() {
     QTest::newRow("cerrar") << Camino([=](BaseLiquidacion& b) {
         TReglasRecibo(*b.datos, BaseLiquidacion::Entorno()).RecalcularRecibo(luis);
         TCierreLiquidacion cierre(*b.datos);
-        const TResultadoCierre hecho = cierre.NuevaLiquidacion(
-            {QStringLiteral("Abril"), QDate(2024, 4, 1), QDate(2024, 4, 30)}, QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
+        const TResultadoCierre hecho =
+            cierre.NuevaLiquidacion({QStringLiteral("Abril"), QDate(2024, 4, 1), QDate(2024, 4, 30)},
+                                    QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
         QCOMPARE(hecho.IdLiquidacionCerrada, Activa);
     });
     // What the run history reads and deletes: the closed runs of the company, those paid in a
@@ -178,7 +185,8 @@ void TestPlanesConsultas::sinRecorridosCompletos_data() {
              {{QStringLiteral("idliq"), 15}});
         leer(QStringLiteral("delete from RECIBOS where ID_LIQUIDACION = :idliq and ID_PERSONAL = :idper"),
              {{QStringLiteral("idliq"), 15}, {QStringLiteral("idper"), Luis}});
-        leer(QStringLiteral("delete from RECIBOS where ID_LIQUIDACION = :idliq"), {{QStringLiteral("idliq"), 15}});
+        leer(QStringLiteral("delete from RECIBOS where ID_LIQUIDACION = :idliq"),
+             {{QStringLiteral("idliq"), 15}});
         leer(QStringLiteral("delete from LIQUIDACIONES where ID_LIQUIDACION = :idliq"),
              {{QStringLiteral("idliq"), 15}});
         t.rollback();
