@@ -87,12 +87,11 @@ public:
                 const TDatosLinea& linea);
     ~TFormulador();
     TFormulador(const TFormulador&) = delete;
+    TFormulador& operator=(const TFormulador&) = delete;
 
     // Points the engine at another line of the same company; the payroll variables are read
     // again for it.
     void CambiarLinea(const TDatosLinea& linea);
-
-    TFormulador& operator=(const TFormulador&) = delete;
 
     // The line's amount as text (TextoImporte), or the message of what went wrong: the
     // evaluator's, a circular reference, an expansion too large. Database errors and
