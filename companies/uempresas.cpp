@@ -395,7 +395,8 @@ void TfrmEmpresas::btnAceptarClick() {
         // Only data the program or the server refuses is "incomplete or wrong"; a conflict with
         // another clerk or a lost connection says what happened.
         if (e.isConstraintViolation())
-            MostrarInformacion(this, QStringLiteral("Verifique que la información esté completa y sea correcta"));
+            MostrarInformacion(this,
+                               QStringLiteral("Verifique que la información esté completa y sea correcta"));
         else
             MostrarError(this, e);
         return;

@@ -2,9 +2,9 @@
 
 void VerificarBasePropia(db::Connection& conexion, const QString& ubicacion) {
     // Tables every version of the program has had.
-    static const QStringList propias{QStringLiteral("EMPRESAS"), QStringLiteral("PERSONAL"),
+    static const QStringList propias{QStringLiteral("EMPRESAS"),  QStringLiteral("PERSONAL"),
                                      QStringLiteral("CONCEPTOS"), QStringLiteral("LIQUIDACIONES"),
-                                     QStringLiteral("RECIBOS"), QStringLiteral("USUARIOS")};
+                                     QStringLiteral("RECIBOS"),   QStringLiteral("USUARIOS")};
     db::Transaction lectura(conexion);
     db::Statement consulta(lectura, QStringLiteral("select count(*) from RDB$RELATIONS where "
                                                    "RDB$RELATION_NAME in (:a, :b, :c, :d, :e, :f)"));

@@ -99,7 +99,8 @@ QString ExplicarComaDecimal(const QString& formula, const QString& error) {
     const QRegularExpressionMatch m = comaDecimal.match(formula);
     if (!m.hasMatch())
         return error;
-    return QStringLiteral("La fórmula escribe los decimales con punto, no con coma: escriba %1.%2 en lugar de %3.")
+    return QStringLiteral(
+               "La fórmula escribe los decimales con punto, no con coma: escriba %1.%2 en lugar de %3.")
         .arg(m.captured(1), m.captured(2), m.captured(0));
 }
 
@@ -108,7 +109,8 @@ QString ExplicarComaDecimal(const QString& formula, const QString& error) {
 QString TReglasConceptos::ValidarFormula(const QString& formula, const QString& codigoPropio) const {
     const std::unique_ptr<TFormulador> motor = Motor();
     const QString resultado = motor->ComprobarFormula(formula, codigoPropio);
-    return EsImporte(resultado, QLocale().decimalPoint()) ? FormulaValida() : ExplicarComaDecimal(formula, resultado);
+    return EsImporte(resultado, QLocale().decimalPoint()) ? FormulaValida()
+                                                          : ExplicarComaDecimal(formula, resultado);
 }
 
 QString TReglasConceptos::MotivoRechazoGuardar(const QString& codigoAnterior, const QString& codigo,

@@ -371,7 +371,8 @@ void Dataset::append() {
     for (int i = 0; i < storedCount_; ++i) {
         const Column& c = columns_[static_cast<std::size_t>(i)];
         if (c.defaultValue.isValid())
-            values[static_cast<std::size_t>(i)] = coerceValue(c.defaultValue, c.type, c.scale, c.messageName());
+            values[static_cast<std::size_t>(i)] =
+                coerceValue(c.defaultValue, c.type, c.scale, c.messageName());
     }
     prepareNewRow(values);
     rowBeforeInsert_ = currentStoredRow();
@@ -431,8 +432,9 @@ void Dataset::checkRequiredAndWidths(const Row& values, const std::vector<int>& 
         if (c.required && isBlank(v) && std::find(skip.begin(), skip.end(), i) == skip.end())
             throw ValidationError(QStringLiteral("El campo %1 debe tener un valor.").arg(c.messageName()));
         if (c.type == ColumnType::Text && c.size > 0 && !cutsLongText() && v.toString().size() > c.size)
-            throw ValidationError(
-                QStringLiteral("El campo %1 admite como máximo %2 caracteres.").arg(c.messageName()).arg(c.size));
+            throw ValidationError(QStringLiteral("El campo %1 admite como máximo %2 caracteres.")
+                                      .arg(c.messageName())
+                                      .arg(c.size));
     }
 }
 

@@ -41,9 +41,8 @@ struct Column {
     bool readOnly = false;
     QVariant defaultValue;
     QString displayPattern;
-    QString label; // the name messages and grid titles use; the column name when empty
+    QString label;     // the name messages and grid titles use; the column name when empty
     QString fieldName; // the name messages use where the window gives one: caption and page
-
 
     // Lookup columns: the row of `source` whose sourceKeyColumns equal this row's keyColumns
     // gives resultColumn.

@@ -390,10 +390,11 @@ void Table::writeUpdate(const Row& original, const Row& values, const std::vecto
     s.execute();
     if (s.affectedRows() == 0) {
         if (rowExists(original))
-            throw db::Error(QStringLiteral(
-                "Otro usuario modificó este registro mientras usted lo editaba, y sus cambios no se "
-                "guardaron para no borrar los de él.\nCancele la edición para ver los datos actuales y "
-                "vuelva a hacer sus cambios."),
+            throw db::Error(
+                QStringLiteral(
+                    "Otro usuario modificó este registro mientras usted lo editaba, y sus cambios no se "
+                    "guardaron para no borrar los de él.\nCancele la edición para ver los datos actuales y "
+                    "vuelva a hacer sus cambios."),
                 0, isc_update_conflict);
         throw db::Error(
             QStringLiteral("No se pudo guardar: el registro ya no existe en la tabla %1.").arg(table_));

@@ -437,9 +437,9 @@ void Binder::nameColumnsAfterLabels() {
         if (caption.isEmpty())
             continue;
         const QString page = pageOf(b.widget);
-        dataset_->setFieldName(b.column, page.isEmpty() ? QStringLiteral("\"%1\"").arg(caption)
-                                                           : QStringLiteral("\"%1\" de la página \"%2\"")
-                                                                 .arg(caption, page));
+        dataset_->setFieldName(
+            b.column, page.isEmpty() ? QStringLiteral("\"%1\"").arg(caption)
+                                     : QStringLiteral("\"%1\" de la página \"%2\"").arg(caption, page));
         const int column = dataset_->isOpen() ? dataset_->columnIndex(b.column) : -1;
         if (column >= 0 && dataset_->column(column).required) {
             QFont font = label->font();

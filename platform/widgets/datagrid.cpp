@@ -127,17 +127,19 @@ bool GridFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceP
         return true;
     for (std::size_t column = 0; column < quick_.size(); ++column) {
         const QString& text = quick_[column];
-        if (!text.isEmpty() &&
-            !cellText(sourceRow, static_cast<int>(column), Qt::DisplayRole).contains(text, Qt::CaseInsensitive))
+        if (!text.isEmpty() && !cellText(sourceRow, static_cast<int>(column), Qt::DisplayRole)
+                                    .contains(text, Qt::CaseInsensitive))
             return false;
     }
     if (!hasCondition())
         return true;
     // Comparisons read the text as it is edited (no thousands separators, no currency sign),
     // "contains" and the like what the operator sees.
-    const bool ordering = condition_.op == FilterOperator::Equals || condition_.op == FilterOperator::NotEquals ||
+    const bool ordering = condition_.op == FilterOperator::Equals ||
+                          condition_.op == FilterOperator::NotEquals ||
                           condition_.op == FilterOperator::Greater || condition_.op == FilterOperator::Less;
-    return matches(cellText(sourceRow, condition_.column, ordering ? Qt::EditRole : Qt::DisplayRole), condition_);
+    return matches(cellText(sourceRow, condition_.column, ordering ? Qt::EditRole : Qt::DisplayRole),
+                   condition_);
 }
 
 bool GridFilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
@@ -293,7 +295,8 @@ bool DataGrid::findNext(const QString& text, int column) {
             if ((column >= 0 && c != column) || (column < 0 && isColumnHidden(c)))
                 continue;
             if (filter_->index(row, c).data(Qt::DisplayRole).toString().contains(text, Qt::CaseInsensitive)) {
-                const int shown = column >= 0 ? column : (currentIndex().isValid() ? currentIndex().column() : c);
+                const int shown =
+                    column >= 0 ? column : (currentIndex().isValid() ? currentIndex().column() : c);
                 setCurrentIndex(filter_->index(row, isColumnHidden(shown) ? c : shown));
                 scrollTo(currentIndex());
                 return true;

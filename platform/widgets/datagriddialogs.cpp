@@ -54,8 +54,8 @@ void DataGrid::showFindDialog() {
     auto* result = new QLabel(&dialog);
     result->setObjectName(QStringLiteral("lbResultado"));
     auto* buttons = new QDialogButtonBox(&dialog);
-    QPushButton* next = button(buttons, QStringLiteral("&Buscar siguiente"), "btnBuscar",
-                               QDialogButtonBox::ActionRole);
+    QPushButton* next =
+        button(buttons, QStringLiteral("&Buscar siguiente"), "btnBuscar", QDialogButtonBox::ActionRole);
     next->setDefault(true);
     button(buttons, QStringLiteral("Cerrar"), "btnCerrar", QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -140,8 +140,8 @@ void DataGrid::showFilterDialog() {
     form->addRow(QStringLiteral("&Valor:"), value);
     auto* buttons = new QDialogButtonBox(&dialog);
     button(buttons, QStringLiteral("Aceptar"), "btnAceptar", QDialogButtonBox::AcceptRole)->setDefault(true);
-    QPushButton* remove = button(buttons, QStringLiteral("Quitar filtro"), "btnQuitar",
-                                 QDialogButtonBox::ResetRole);
+    QPushButton* remove =
+        button(buttons, QStringLiteral("Quitar filtro"), "btnQuitar", QDialogButtonBox::ResetRole);
     button(buttons, QStringLiteral("Cancelar"), "btnCancelar", QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
         applyFilter({column->currentData().toInt(), static_cast<FilterOperator>(op->currentData().toInt()),
@@ -183,8 +183,8 @@ void DataGrid::showSortDialog() {
     form->addRow(QString(), descending);
     auto* buttons = new QDialogButtonBox(&dialog);
     button(buttons, QStringLiteral("Aceptar"), "btnAceptar", QDialogButtonBox::AcceptRole)->setDefault(true);
-    QPushButton* remove = button(buttons, QStringLiteral("Quitar orden"), "btnQuitar",
-                                 QDialogButtonBox::ResetRole);
+    QPushButton* remove =
+        button(buttons, QStringLiteral("Quitar orden"), "btnQuitar", QDialogButtonBox::ResetRole);
     button(buttons, QStringLiteral("Cancelar"), "btnCancelar", QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
         sortRows(column->currentData().toInt(),

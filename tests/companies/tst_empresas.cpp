@@ -794,7 +794,6 @@ void TestEmpresas::companiesSharingPolicyNumberKeepTheirRows() {
              qPrintable(cajas_->textos().join(QLatin1Char('/'))));
 }
 
-
 // Under es_CR the first category table shows its values with the colón sign and a decimal comma;
 // modifying only the description must store the value as it was, not refuse the shown text.
 void TestEmpresas::categoryModifiedUnderCostaRicanLocaleKeepsItsValue() {
@@ -806,7 +805,8 @@ void TestEmpresas::categoryModifiedUnderCostaRicanLocaleKeepsItsValue() {
                                       "values (1, 'Técnico', 1, 350005.5)"));
     abrir();
     pulsar(QStringLiteral("btnEditarEmpresa"));
-    control<QTabWidget>(QStringLiteral("pcDatos"))->setCurrentWidget(control<QWidget>(QStringLiteral("TabSheet6")));
+    control<QTabWidget>(QStringLiteral("pcDatos"))
+        ->setCurrentWidget(control<QWidget>(QStringLiteral("TabSheet6")));
     pulsar(QStringLiteral("btnSeleccionTabCategorias"));
     elegirFila(QStringLiteral("grdTipoEmpresas6"), QStringLiteral("Técnico"));
     pulsar(QStringLiteral("btnModificarDeTablaPersonal"));
@@ -814,8 +814,9 @@ void TestEmpresas::categoryModifiedUnderCostaRicanLocaleKeepsItsValue() {
     escribir({QStringLiteral("DBEdit8")}, {QStringLiteral("Técnico mayor")});
     pulsar(QStringLiteral("btnAceptarCategorias"));
     QVERIFY2(cajas_->vistas().isEmpty(), qPrintable(ultimoMensaje()));
-    QCOMPARE(valor(QStringLiteral("select DESCRIPCION || '|' || cast(VALOR as numeric(18,2)) from CATEGORIAS")),
-             QStringLiteral("Técnico mayor|350005.50"));
+    QCOMPARE(
+        valor(QStringLiteral("select DESCRIPCION || '|' || cast(VALOR as numeric(18,2)) from CATEGORIAS")),
+        QStringLiteral("Técnico mayor|350005.50"));
 }
 
 // Another clerk saved the same company while this one was editing it: the save is refused with
@@ -825,7 +826,8 @@ void TestEmpresas::companyChangedMeanwhileByAnotherClerk() {
     abrir();
     pulsar(QStringLiteral("btnEditarEmpresa"));
     escribir({QStringLiteral("edNombreEmpresa")}, {QStringLiteral("Uno de Ana")});
-    prueba_->base.exec(QStringLiteral("update EMPRESAS set RAZON_SOCIAL = 'Uno de Luis' where ID_EMPRESA = 1"));
+    prueba_->base.exec(
+        QStringLiteral("update EMPRESAS set RAZON_SOCIAL = 'Uno de Luis' where ID_EMPRESA = 1"));
     pulsar(QStringLiteral("btnAceptar"));
     QCOMPARE(cajas_->vistas().size(), 1);
     QVERIFY2(ultimoMensaje().startsWith(QStringLiteral("Otro usuario modificó este registro")),

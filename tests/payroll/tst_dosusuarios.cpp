@@ -48,13 +48,14 @@ void TestDosUsuarios::init() {
     base_->Empresa(Empresa);
     base_->Liquidacion(Liquidacion, Empresa);
     base_->Empleado(Ana, Empresa, QStringLiteral("10000"), QStringLiteral("Ana"));
-    base_->base.exec(QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, "
-                                    "ITEM, CONCEPTO, FORMULA, TIPO, IMPORTE, CANTIDAD) values (:id, :p, :l, :e, "
-                                    "'1', 'Salario', 'BASICO', 1, 10000, 0)"),
-                     {{QStringLiteral("id"), LineaBasico},
-                      {QStringLiteral("p"), Ana},
-                      {QStringLiteral("l"), Liquidacion},
-                      {QStringLiteral("e"), Empresa}});
+    base_->base.exec(
+        QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, "
+                       "ITEM, CONCEPTO, FORMULA, TIPO, IMPORTE, CANTIDAD) values (:id, :p, :l, :e, "
+                       "'1', 'Salario', 'BASICO', 1, 10000, 0)"),
+        {{QStringLiteral("id"), LineaBasico},
+         {QStringLiteral("p"), Ana},
+         {QStringLiteral("l"), Liquidacion},
+         {QStringLiteral("e"), Empresa}});
     base_->Activar();
 }
 
@@ -77,13 +78,15 @@ void TestDosUsuarios::guardadosDelMismoRegistro_data() {
     const QString recibos = QStringLiteral("select IMPORTE || '|' || CANTIDAD from RECIBOS");
     QTest::newRow("same salary") << "PERSONAL" << Ana << "BASICO" << QVariant(11000.0) << "BASICO"
                                  << QVariant(12000.0) << true << personal << "11000.0000|2222-2222";
-    QTest::newRow("salary and phone") << "PERSONAL" << Ana << "BASICO" << QVariant(11000.0) << "NUMERO_TELEFONO"
-                                      << QVariant(QStringLiteral("8888-8888")) << false << personal
-                                      << "11000.0000|8888-8888";
-    QTest::newRow("same receipt amount") << "RECIBOS" << LineaBasico << "IMPORTE" << QVariant(10500.0)
-                                         << "IMPORTE" << QVariant(9000.0) << true << recibos << "10500.0000|0.0000";
-    QTest::newRow("amount and quantity") << "RECIBOS" << LineaBasico << "IMPORTE" << QVariant(10500.0)
-                                         << "CANTIDAD" << QVariant(3) << false << recibos << "10500.0000|3.0000";
+    QTest::newRow("salary and phone")
+        << "PERSONAL" << Ana << "BASICO" << QVariant(11000.0) << "NUMERO_TELEFONO"
+        << QVariant(QStringLiteral("8888-8888")) << false << personal << "11000.0000|8888-8888";
+    QTest::newRow("same receipt amount")
+        << "RECIBOS" << LineaBasico << "IMPORTE" << QVariant(10500.0) << "IMPORTE" << QVariant(9000.0) << true
+        << recibos << "10500.0000|0.0000";
+    QTest::newRow("amount and quantity")
+        << "RECIBOS" << LineaBasico << "IMPORTE" << QVariant(10500.0) << "CANTIDAD" << QVariant(3) << false
+        << recibos << "10500.0000|3.0000";
 }
 
 void TestDosUsuarios::guardadosDelMismoRegistro() {
@@ -146,7 +149,8 @@ void TestDosUsuarios::registroQueOtroEstaGuardando() {
     db::Connection otro;
     otro.attach(base_->base.options());
     db::Transaction guardando(otro);
-    db::Statement(guardando, QStringLiteral("update PERSONAL set BASICO = 1 where ID_PERSONAL = 10")).execute();
+    db::Statement(guardando, QStringLiteral("update PERSONAL set BASICO = 1 where ID_PERSONAL = 10"))
+        .execute();
 
     data::Table& personal = *base_->datos->ibtbPersonal;
     personal.refresh();

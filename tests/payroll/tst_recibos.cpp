@@ -247,7 +247,8 @@ void TestRecibos::textosLargosSeRecortanAlAnchoDeLaLinea() {
     QVERIFY(lineaEmbargo > 0);
     db::Transaction lectura(base_->base.connection());
     for (const int id : {lineaConcepto, lineaEmbargo})
-        QCOMPARE(db::queryValue(lectura, QStringLiteral("select CONCEPTO from RECIBOS where ID_RECIBOS = :id"),
+        QCOMPARE(db::queryValue(lectura,
+                                QStringLiteral("select CONCEPTO from RECIBOS where ID_RECIBOS = :id"),
                                 {{QStringLiteral("id"), id}})
                      .toString(),
                  largo.left(100));

@@ -312,10 +312,12 @@ void TestPersonal::campoRechazadoSeNombraComoEnPantalla_data() {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("mensaje");
     QTest::newRow("required, left empty")
-        << "edNumeroTelefonico" << ""
+        << "edNumeroTelefonico"
+        << ""
         << "El campo \"Nro. Telefónico\" de la página \"Datos Personales\" debe tener un valor.";
     QTest::newRow("required, on another page")
-        << "edDiasVacaciones" << ""
+        << "edDiasVacaciones"
+        << ""
         << "El campo \"Dias de Vacaciones Naturales\" de la página \"Datos de Empresa\" debe tener un valor.";
 }
 
@@ -328,11 +330,13 @@ void TestPersonal::campoRechazadoSeNombraComoEnPantalla() {
     llenar(EmpleadoNuevo{});
     escribir(qPrintable(edit), texto);
     clic("btnAceptar");
-    QCOMPARE(cajas_->textos(), QStringList{QStringLiteral("No fué posible actualizar la información\r\n") + mensaje});
+    QCOMPARE(cajas_->textos(),
+             QStringList{QStringLiteral("No fué posible actualizar la información\r\n") + mensaje});
     // The label of a required field is bold.
     const auto* formulario = ventana_->findChild<QFormLayout*>(QStringLiteral("flDatosPersonales"));
     QVERIFY(formulario != nullptr);
-    auto* etiqueta = qobject_cast<QLabel*>(formulario->labelForField(control<QLineEdit>("edNumeroTelefonico")));
+    auto* etiqueta =
+        qobject_cast<QLabel*>(formulario->labelForField(control<QLineEdit>("edNumeroTelefonico")));
     QVERIFY(etiqueta != nullptr);
     QVERIFY(etiqueta->font().bold());
 }

@@ -90,7 +90,8 @@ QStringList TestDataGrid::shown() const {
     return names;
 }
 
-void TestDataGrid::withDialog(Qt::Key key, const char* dialogName, const std::function<void(QDialog&)>& answer) {
+void TestDataGrid::withDialog(Qt::Key key, const char* dialogName,
+                              const std::function<void(QDialog&)>& answer) {
     // The keys reach the grid only while it has the focus, as after the dialog before.
     grid_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(grid_.get()));
@@ -114,10 +115,12 @@ void TestDataGrid::conditionMatches_data() {
     QTest::addColumn<int>("op");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("contains, letter case aside") << "Técnico Mayor" << int(FilterOperator::Contains) << "mAYOR" << true;
+    QTest::newRow("contains, letter case aside")
+        << "Técnico Mayor" << int(FilterOperator::Contains) << "mAYOR" << true;
     QTest::newRow("numbers compare as numbers") << "1000" << int(FilterOperator::Greater) << "999.5" << true;
     QTest::newRow("not as text") << "35000" << int(FilterOperator::Less) << "4000" << false;
-    QTest::newRow("dates compare as dates") << "31/12/2023" << int(FilterOperator::Less) << "01/01/2024" << true;
+    QTest::newRow("dates compare as dates")
+        << "31/12/2023" << int(FilterOperator::Less) << "01/01/2024" << true;
     QTest::newRow("equal numbers written apart") << "200.00" << int(FilterOperator::Equals) << "200" << true;
     QTest::newRow("an empty cell is never greater") << "" << int(FilterOperator::Greater) << "0" << false;
     QTest::newRow("starts with") << "Dora" << int(FilterOperator::StartsWith) << "do" << true;
@@ -143,7 +146,8 @@ void TestDataGrid::findMovesTheBoundRow() {
         QCOMPARE(table_->asString(QStringLiteral("NOMBRE")), QStringLiteral("Ciro"));
         d.findChild<QLineEdit*>(QStringLiteral("edTexto"))->setText(QStringLiteral("Zoe"));
         QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnBuscar")), Qt::LeftButton);
-        QCOMPARE(d.findChild<QLabel*>(QStringLiteral("lbResultado"))->text(), QStringLiteral("No se encontró \"Zoe\"."));
+        QCOMPARE(d.findChild<QLabel*>(QStringLiteral("lbResultado"))->text(),
+                 QStringLiteral("No se encontró \"Zoe\"."));
         QCOMPARE(table_->asString(QStringLiteral("NOMBRE")), QStringLiteral("Ciro"));
     });
 }
@@ -153,10 +157,14 @@ void TestDataGrid::filterDialogKeepsMatchingRows_data() {
     QTest::addColumn<QString>("op");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("amount above") << 1 << "es mayor que" << "1000" << QStringList{"Ana", "Ciro"};
-    QTest::newRow("name contains") << 0 << "contiene" << "O" << QStringList{"Beto", "Ciro", "Dora"};
-    QTest::newRow("date before") << 2 << "es menor que" << "01/02/2024" << QStringList{"Beto", "Ciro"};
-    QTest::newRow("nothing") << 0 << "empieza con" << "Z" << QStringList{};
+    QTest::newRow("amount above") << 1 << "es mayor que"
+                                  << "1000" << QStringList{"Ana", "Ciro"};
+    QTest::newRow("name contains") << 0 << "contiene"
+                                   << "O" << QStringList{"Beto", "Ciro", "Dora"};
+    QTest::newRow("date before") << 2 << "es menor que"
+                                 << "01/02/2024" << QStringList{"Beto", "Ciro"};
+    QTest::newRow("nothing") << 0 << "empieza con"
+                             << "Z" << QStringList{};
 }
 
 void TestDataGrid::filterDialogKeepsMatchingRows() {
