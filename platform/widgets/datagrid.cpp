@@ -178,10 +178,17 @@ void FilterHeader::clearFilters() {
             editor->clear();
 }
 
+int FilterHeader::editorHeight() const {
+    // Layouts ask for the size hint often; a box is measured once.
+    if (editorHeight_ == 0)
+        editorHeight_ = QLineEdit().sizeHint().height();
+    return editorHeight_;
+}
+
 QSize FilterHeader::sizeHint() const {
     QSize size = QHeaderView::sizeHint();
     if (visible_)
-        size.setHeight(size.height() + QLineEdit().sizeHint().height() + 2);
+        size.setHeight(size.height() + editorHeight() + 2);
     return size;
 }
 
@@ -204,7 +211,7 @@ void FilterHeader::rebuildEditors() {
         editors_.emplace_back(editor);
     }
     // The section titles keep the upper part; the boxes sit in the margin below them.
-    setViewportMargins(0, 0, 0, QLineEdit().sizeHint().height() + 2);
+    setViewportMargins(0, 0, 0, editorHeight() + 2);
     placeEditors();
 }
 
@@ -216,7 +223,7 @@ void FilterHeader::updateGeometries() {
 void FilterHeader::placeEditors() {
     if (!visible_)
         return;
-    const int height = QLineEdit().sizeHint().height();
+    const int height = editorHeight();
     const int top = viewport()->geometry().bottom() + 1;
     for (std::size_t i = 0; i < editors_.size(); ++i) {
         QLineEdit* editor = editors_[i];

@@ -84,8 +84,10 @@ protected:
 private:
     void rebuildEditors();
     void placeEditors();
+    int editorHeight() const;
 
     bool visible_ = false;
+    mutable int editorHeight_ = 0;
     std::vector<QPointer<QLineEdit>> editors_;
 };
 
