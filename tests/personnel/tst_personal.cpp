@@ -4,6 +4,7 @@
 #include "core/uprincipal.h"
 #include "personnel/registro_personal.h"
 #include "personnel/upersonal.h"
+#include "platform/widgets/datagrid.h"
 #include "platform/widgets/lookupcombo.h"
 #include "platform/widgets/nullabledateedit.h"
 #include "tests/personnel/basepersonal.h"
@@ -203,6 +204,20 @@ void TestPersonal::abreConLosActivosDeLaEmpresaActiva() {
     QCOMPARE(control<QLineEdit>("edNombre")->text(), QStringLiteral("Ana"));
     grilla->setCurrentIndex(grilla->model()->index(0, 0));
     QCOMPARE(base_->datos->ibtbPersonal->asInt(QStringLiteral("ID_PERSONAL")), 13);
+
+    // The quick-filter row (Ctrl+Q) narrows the list; the pages show the employee it leaves.
+    grilla->setCurrentIndex(grilla->model()->index(1, 0));
+    ventana_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(ventana_.get()));
+    grilla->setFocus();
+    QTest::keyClick(grilla, Qt::Key_Q, Qt::ControlModifier);
+    QLineEdit* filtro = control<widgets::DataGrid>("grdPersonal")->filterHeader()->filterEditor(1);
+    QVERIFY(filtro != nullptr);
+    Teclear(filtro, QStringLiteral("ramírez"));
+    QCOMPARE(codigosListados(), QStringList{QStringLiteral("E13")});
+    QCOMPARE(control<QLineEdit>("edNombre")->text(), QStringLiteral("Pedro"));
+    QTest::keyClick(filtro, Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(codigosListados().size(), 2);
 }
 
 void TestPersonal::abreDesdeLaVentanaPrincipal() {
