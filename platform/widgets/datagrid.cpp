@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QLocale>
 
+#include <algorithm>
 #include <optional>
 
 namespace widgets {
