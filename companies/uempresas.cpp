@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -98,6 +99,7 @@ void TfrmEmpresas::conectarEmpresa() {
     enlace->bind(ui->edSegregadoSS, QStringLiteral("SEGREGADO_SS"));
     enlace->bind(ui->edSectorSS, QStringLiteral("SECTOR_SS"));
     enlace->bind(ui->edSucursalAdscritaSS, QStringLiteral("SUCURSAL_ADSCRITA_SS"));
+    enlace->nameColumnsAfterLabels();
     connect(enlace, &widgets::Binder::editFailed, this,
             [this](const QString& mensaje) { MostrarInformacion(this, mensaje); });
 
@@ -386,8 +388,20 @@ void TfrmEmpresas::btnAceptarClick() {
     try {
         if (!AceptarCambios())
             return;
-    } catch (const std::exception&) {
+    } catch (const data::ValidationError&) {
         MostrarInformacion(this, QStringLiteral("Verifique que la información esté completa y sea correcta"));
+        return;
+    } catch (const db::Error& e) {
+        // Only data the program or the server refuses is "incomplete or wrong"; a conflict with
+        // another clerk or a lost connection says what happened.
+        if (e.isConstraintViolation())
+            MostrarInformacion(this,
+                               QStringLiteral("Verifique que la información esté completa y sea correcta"));
+        else
+            MostrarError(this, e);
+        return;
+    } catch (const std::exception& e) {
+        MostrarError(this, e);
         return;
     }
     terminarEdicionEmpresa();
@@ -549,14 +563,23 @@ bool TfrmEmpresas::eventFilter(QObject* objeto, QEvent* evento) {
 bool TfrmEmpresas::edKeyPressCurrency(QObject* control, QEvent* evento) {
     if (control != ui->DBEdit12 && control != ui->DBEdit13 && control != ui->DBEdit11)
         return false;
-    // Category values are whole amounts: of the typed characters only digits go in.
+    // Category values are amounts: digits and one decimal separator go in. A clerk may type either
+    // the point or the comma; the box shows the separator the program reads amounts with, so
+    // "450000.50" never turns into 45,000,050.
     const auto* tecla = static_cast<QKeyEvent*>(evento);
-    if (tecla->key() == Qt::Key_Backspace)
-        return true;
     const QString texto = tecla->text();
-    if (texto.isEmpty() || !texto.at(0).isPrint())
+    if (texto.size() != 1 || !texto.at(0).isPrint())
         return false;
-    return !(texto.size() == 1 && texto.at(0) >= QLatin1Char('0') && texto.at(0) <= QLatin1Char('9'));
+    const QChar c = texto.at(0);
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        return false;
+    if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
+        auto* edit = static_cast<QLineEdit*>(control);
+        const QString separador = QLocale().decimalPoint();
+        if (!edit->isReadOnly() && !edit->text().contains(separador))
+            edit->insert(separador);
+    }
+    return true;
 }
 
 void TfrmEmpresas::pcDatosChange(int pagina) {

@@ -1,5 +1,6 @@
 #include "core/arranque.h"
 
+#include "core/basepropia.h"
 #include "core/cuenta.h"
 #include "core/esquema.h"
 #include "core/mensajes.h"
@@ -59,6 +60,7 @@ std::unique_ptr<Programa> IniciarPrograma(const QString& ubicacion, const Opcion
             datos.Desconectar();
             return nullptr;
         }
+        VerificarBasePropia(datos.ibDbSueldos, ubicacion);
         ActualizarEsquema(datos.ibDbSueldos);
         datos.ActivarTablas();
         datos.AbrirConfiguracion();

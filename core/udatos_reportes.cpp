@@ -88,7 +88,8 @@ void TdmSueldos::definirTablasReporte() {
 
     vtDetalleReporteGeneralPagos.setObjectName(QStringLiteral("vtDetalleReporteGeneralPagos"));
     declararColumnas(vtDetalleReporteGeneralPagos, {{"idEmpleado", ColumnType::Integer},
-                                                    {"Item", ColumnType::Text, 6},
+                                                    // a concept code is up to 10 characters
+                                                    {"Item", ColumnType::Text, 10},
                                                     {"Concepto", ColumnType::Text, 70},
                                                     {"ImporteRemuneracion", ColumnType::Currency},
                                                     {"ImporteNoRemunerativo", ColumnType::Currency},

@@ -239,7 +239,28 @@ void TCierreLiquidacion::CerrarLiquidacion(Proceso& proceso, int idLiquidacion, 
     cerrar.bind(QStringLiteral("si"), kSi);
     cerrar.bind(QStringLiteral("fecha"), proceso.ahora.date());
     cerrar.bind(QStringLiteral("idliq"), idLiquidacion);
-    cerrar.execute();
+    try {
+        cerrar.execute();
+    } catch (const db::Error& e) {
+        if (!e.isLockConflict())
+            throw;
+        // Another clerk holds the run: once his closing is committed the run is no longer
+        // active, and he is the one who closed it.
+        db::Transaction lectura(datos_.ibDbSueldos);
+        const bool activa = db::queryValue(lectura,
+                                           QStringLiteral("select ACTIVA from LIQUIDACIONES where "
+                                                          "ID_LIQUIDACION = :idliq"),
+                                           {{QStringLiteral("idliq"), idLiquidacion}})
+                                .toString() == kSi;
+        lectura.commit();
+        if (activa)
+            throw ECierreLiquidacion(
+                QStringLiteral("Otro usuario está trabajando con la liquidación %1 en este momento.\n"
+                               "Espere a que termine y vuelva a intentarlo.")
+                    .arg(idLiquidacion));
+        throw ECierreLiquidacion(
+            QStringLiteral("La liquidación %1 ya fue cerrada por otro usuario.").arg(idLiquidacion));
+    }
     if (cerrar.affectedRows() != 1)
         throw ECierreLiquidacion(
             QStringLiteral("La liquidación %1 ya fue cerrada por otro usuario.").arg(idLiquidacion));

@@ -4,6 +4,7 @@
 #include "payroll/entornoformulas.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace {
 
@@ -89,10 +90,27 @@ bool TReglasConceptos::EsImporte(const QString& texto, const QString& separadorD
     return ok;
 }
 
+namespace {
+
+// A clerk on a desktop with the decimal comma writes "10,5" for ten and a half; formulas write
+// numbers with the point, and the evaluator's own message would not say so.
+QString ExplicarComaDecimal(const QString& formula, const QString& error) {
+    static const QRegularExpression comaDecimal(QStringLiteral("(\\d+),(\\d+)"));
+    const QRegularExpressionMatch m = comaDecimal.match(formula);
+    if (!m.hasMatch())
+        return error;
+    return QStringLiteral(
+               "La fórmula escribe los decimales con punto, no con coma: escriba %1.%2 en lugar de %3.")
+        .arg(m.captured(1), m.captured(2), m.captured(0));
+}
+
+} // namespace
+
 QString TReglasConceptos::ValidarFormula(const QString& formula, const QString& codigoPropio) const {
     const std::unique_ptr<TFormulador> motor = Motor();
     const QString resultado = motor->ComprobarFormula(formula, codigoPropio);
-    return EsImporte(resultado, QLocale().decimalPoint()) ? FormulaValida() : resultado;
+    return EsImporte(resultado, QLocale().decimalPoint()) ? FormulaValida()
+                                                          : ExplicarComaDecimal(formula, resultado);
 }
 
 QString TReglasConceptos::MotivoRechazoGuardar(const QString& codigoAnterior, const QString& codigo,
@@ -100,7 +118,7 @@ QString TReglasConceptos::MotivoRechazoGuardar(const QString& codigoAnterior, co
     const std::unique_ptr<TFormulador> motor = Motor();
     const QString resultado = motor->ComprobarFormula(formula, codigo);
     if (!EsImporte(resultado, QLocale().decimalPoint()))
-        return resultado;
+        return ExplicarComaDecimal(formula, resultado);
     if (codigoAnterior.isEmpty() || codigoAnterior == codigo)
         return QString();
     const QStringList usan = motor->ConceptosQueUsan(codigoAnterior);

@@ -10,6 +10,8 @@ namespace {
 
 const QString kItemEmbargo = QStringLiteral("EMB");
 const QString kItemAsociacion = QStringLiteral("ASO");
+// RECIBOS.CONCEPTO
+constexpr int kAnchoConceptoLinea = 100;
 
 const QString kCondicionRecibo =
     QStringLiteral("ID_PERSONAL = :idper and ID_LIQUIDACION = :idliq and ID_EMPRESA = :idem");
@@ -312,7 +314,9 @@ int TReglasRecibo::Agregar(const TClaveRecibo& recibo, const LineaNueva& linea) 
     insertar.bind(QStringLiteral("id"), id);
     BindRecibo(insertar, recibo);
     insertar.bind(QStringLiteral("item"), linea.Item);
-    insertar.bind(QStringLiteral("concepto"), linea.Concepto);
+    // A concept's print title and a garnishment's description are wider than the line's text:
+    // the line takes what fits rather than refusing the whole line.
+    insertar.bind(QStringLiteral("concepto"), linea.Concepto.left(kAnchoConceptoLinea));
     insertar.bind(QStringLiteral("formula"), linea.Formula);
     insertar.bind(QStringLiteral("cantidad"), QVariant::fromValue(db::Numeric{linea.Cantidad, 0}));
     insertar.bind(QStringLiteral("impparcial"), QVariant::fromValue(linea.ImpParcial.toNumeric()));

@@ -80,6 +80,7 @@ TfrmConceptos::TfrmConceptos(TdmSueldos& datos, QWidget* parent)
     enlace_->bind(ui->dbmmFormula, kFormula);
     enlace_->bind(ui->dbchkImprimir, kImprimir);
     enlace_->bind(ui->grdEmpresas);
+    enlace_->nameColumnsAfterLabels();
 
     conectar();
     CambiarEstadoControles(false);

@@ -68,10 +68,8 @@ void TfrmPersonal::enlazarControles() {
     modeloPersonal_->setColumns({QStringLiteral("COD_INTERNO"), QStringLiteral("NombreCompleto")},
                                 {QStringLiteral("Código"), QStringLiteral("Empleado")});
     modeloPersonal_->setReadOnly(true);
-    ordenPersonal_ = new QSortFilterProxyModel(this);
-    ordenPersonal_->setSourceModel(modeloPersonal_);
-    ordenPersonal_->setSortCaseSensitivity(Qt::CaseInsensitive);
-    ui->grdPersonal->setModel(ordenPersonal_);
+    ui->grdPersonal->setModel(modeloPersonal_);
+    ordenPersonal_ = ui->grdPersonal->filterModel();
     // The list keeps the order it was read in until a column title is clicked.
     ui->grdPersonal->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     ui->grdPersonal->setSortingEnabled(true);
@@ -129,6 +127,7 @@ void TfrmPersonal::enlazarControles() {
                   *datos_.dsAsociacionesSolid, QStringLiteral("COD_ASOCIACION"), QStringLiteral("NOMBRE"));
     enlace_->bind(ui->lookUpNroPoliza, QStringLiteral("COD_POLIZA_EMPLEADO"), *datos_.dsPolizasEmpresas,
                   QStringLiteral("NRO_POLIZA"), descripcion);
+    enlace_->nameColumnsAfterLabels();
 
     modeloEmbargos_ = new data::TableModel(datos_.dsEmbargosEmpleado, this);
     modeloEmbargos_->setColumns({descripcion, QStringLiteral("MONTO")},

@@ -371,7 +371,8 @@ void Dataset::append() {
     for (int i = 0; i < storedCount_; ++i) {
         const Column& c = columns_[static_cast<std::size_t>(i)];
         if (c.defaultValue.isValid())
-            values[static_cast<std::size_t>(i)] = coerceValue(c.defaultValue, c.type, c.scale, c.caption());
+            values[static_cast<std::size_t>(i)] =
+                coerceValue(c.defaultValue, c.type, c.scale, c.messageName());
     }
     prepareNewRow(values);
     rowBeforeInsert_ = currentStoredRow();
@@ -429,10 +430,11 @@ void Dataset::checkRequiredAndWidths(const Row& values, const std::vector<int>& 
         const Column& c = columns_[static_cast<std::size_t>(i)];
         const QVariant& v = values[static_cast<std::size_t>(i)];
         if (c.required && isBlank(v) && std::find(skip.begin(), skip.end(), i) == skip.end())
-            throw db::Error(QStringLiteral("El campo %1 debe tener un valor.").arg(c.caption()));
+            throw ValidationError(QStringLiteral("El campo %1 debe tener un valor.").arg(c.messageName()));
         if (c.type == ColumnType::Text && c.size > 0 && !cutsLongText() && v.toString().size() > c.size)
-            throw db::Error(
-                QStringLiteral("El campo %1 admite como máximo %2 caracteres.").arg(c.caption()).arg(c.size));
+            throw ValidationError(QStringLiteral("El campo %1 admite como máximo %2 caracteres.")
+                                      .arg(c.messageName())
+                                      .arg(c.size));
     }
 }
 

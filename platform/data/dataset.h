@@ -41,7 +41,8 @@ struct Column {
     bool readOnly = false;
     QVariant defaultValue;
     QString displayPattern;
-    QString label; // the name messages and grid titles use; the column name when empty
+    QString label;     // the name messages and grid titles use; the column name when empty
+    QString fieldName; // the name messages use where the window gives one: caption and page
 
     // Lookup columns: the row of `source` whose sourceKeyColumns equal this row's keyColumns
     // gives resultColumn.
@@ -51,6 +52,7 @@ struct Column {
     QString resultColumn;
 
     QString caption() const { return label.isEmpty() ? name : label; }
+    QString messageName() const { return fieldName.isEmpty() ? caption() : fieldName; }
 };
 
 struct LocateOptions {
@@ -104,6 +106,8 @@ public:
     QStringList columnNames() const;
     void setDisplayPattern(const QString& column, const QString& pattern);
     void setDisplayLabel(const QString& column, const QString& label);
+    // How refusals name the field: the caption the operator reads beside it, for instance.
+    void setFieldName(const QString& column, const QString& name);
     void setDefaultValue(const QString& column, const QVariant& value);
     void setRequired(const QString& column, bool required);
     void addLookupColumn(const QString& name, const QStringList& keyColumns, Dataset& source,
@@ -277,6 +281,7 @@ private:
     struct Settings {
         QString pattern;
         QString label;
+        QString fieldName;
         QVariant defaultValue;
         bool defaultSet = false;
         int required = -1; // -1: as the store says

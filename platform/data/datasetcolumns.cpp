@@ -35,9 +35,9 @@ void CalcRow::setValue(const QString& column, const QVariant& value) {
     const int i = dataset_.requireColumn(column);
     const Column& c = dataset_.columns_[static_cast<std::size_t>(i)];
     if (c.kind != ColumnKind::Calculated)
-        throw db::Error(QStringLiteral("El campo %1 no es calculado.").arg(c.caption()));
+        throw db::Error(QStringLiteral("El campo %1 no es calculado.").arg(c.messageName()));
     calculated_[static_cast<std::size_t>(dataset_.calcSlot_[static_cast<std::size_t>(i)])] =
-        coerceValue(value, c.type, c.scale, c.caption());
+        coerceValue(value, c.type, c.scale, c.messageName());
 }
 
 // ---- columns ---------------------------------------------------------------------------------
@@ -67,6 +67,8 @@ void Dataset::applySettings(Column& c) const {
         c.displayPattern = it->pattern;
     if (!it->label.isEmpty())
         c.label = it->label;
+    if (!it->fieldName.isEmpty())
+        c.fieldName = it->fieldName;
     if (it->defaultSet)
         c.defaultValue = it->defaultValue;
     if (it->required >= 0)
@@ -125,6 +127,12 @@ void Dataset::setDisplayLabel(const QString& column, const QString& label) {
     settings_[column.toUpper()].label = label;
     if (const int i = columnIndex(column); i >= 0)
         columns_[static_cast<std::size_t>(i)].label = label;
+}
+
+void Dataset::setFieldName(const QString& column, const QString& name) {
+    settings_[column.toUpper()].fieldName = name;
+    if (const int i = columnIndex(column); i >= 0)
+        columns_[static_cast<std::size_t>(i)].fieldName = name;
 }
 
 void Dataset::setDefaultValue(const QString& column, const QVariant& value) {
@@ -351,10 +359,10 @@ void Dataset::setValue(int column, const QVariant& value) {
     const Column& c = columns_[static_cast<std::size_t>(column)];
     if (!isEditing())
         throw db::Error(QStringLiteral("No se puede cambiar el campo %1: el registro no está en edición.")
-                            .arg(c.caption()));
+                            .arg(c.messageName()));
     if (c.kind != ColumnKind::Stored || c.readOnly)
-        throw db::Error(QStringLiteral("El campo %1 no se puede modificar.").arg(c.caption()));
-    QVariant coerced = coerceValue(value, c.type, c.scale, c.caption());
+        throw db::Error(QStringLiteral("El campo %1 no se puede modificar.").arg(c.messageName()));
+    QVariant coerced = coerceValue(value, c.type, c.scale, c.messageName());
     if (cutsLongText() && c.type == ColumnType::Text && c.size > 0 && coerced.toString().size() > c.size)
         coerced = coerced.toString().left(c.size);
     buffer_[static_cast<std::size_t>(column)] = coerced;

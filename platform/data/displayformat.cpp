@@ -359,7 +359,11 @@ QString editText(const QVariant& value, const QString& pattern, const QLocale& l
     if (isNumericPattern(pattern)) {
         QString plainPattern = pattern.section(QLatin1Char(';'), 0, 0);
         plainPattern.remove(QLatin1Char(','));
-        return formatValue(value, plainPattern, locale);
+        // A currency sign or any other quoted text is for reading only: text to edit must read
+        // back as the number it shows.
+        static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\"|'[^']*'"));
+        plainPattern.remove(quoted);
+        return formatValue(value, plainPattern.trimmed(), locale).trimmed();
     }
     if (value.metaType() == QMetaType::fromType<Money>())
         return value.value<Money>().format(QStringLiteral("0.00##"), locale);

@@ -91,7 +91,7 @@ void MemTable::prepareNewRow(Row& row) {
         return;
     const Column& c = column(detail);
     row[static_cast<std::size_t>(detail)] =
-        coerceValue(master_->value(masterColumn_), c.type, c.scale, c.caption());
+        coerceValue(master_->value(masterColumn_), c.type, c.scale, c.messageName());
 }
 
 } // namespace data

@@ -134,11 +134,13 @@ void Table::prepare() {
     }
     loadMetadata();
     fieldOf_.clear();
+    blob_.clear();
     for (int i = 0; i < select_->columnCount(); ++i) {
         const db::ColumnInfo& info = select_->column(i);
         const bool own = info.relation.compare(table_, Qt::CaseInsensitive) == 0 && !info.field.isEmpty() &&
                          !fieldMeta_.value(info.field.toUpper()).computed;
         fieldOf_.push_back(own ? info.field.toUpper() : QString());
+        blob_.push_back(info.sqlType == SQL_BLOB);
     }
 }
 
@@ -354,29 +356,60 @@ void Table::writeInsert(Row& values) {
 
 void Table::writeUpdate(const Row& original, const Row& values, const std::vector<int>& changed) {
     QStringList sets;
+    QStringList unchanged;
     std::vector<int> written;
+    std::vector<int> checked;
     for (int i : changed) {
         const QString& field = fieldOf_[static_cast<std::size_t>(i)];
         if (field.isEmpty())
             continue;
         sets.append(quoteIdentifier(field) + QStringLiteral(" = :p%1").arg(i));
         written.push_back(i);
+        // Two clerks may save the same record: the row is written only while each field this
+        // save changes still holds what was read, so the later save cannot silently overwrite the
+        // earlier one. Fields it leaves alone are not compared, so both clerks' edits of
+        // different fields go through. Blobs (pictures, long notes) are not compared.
+        if (!blob_[static_cast<std::size_t>(i)]) {
+            unchanged.append(quoteIdentifier(field) + QStringLiteral(" is not distinct from :o%1").arg(i));
+            checked.push_back(i);
+        }
     }
     if (sets.isEmpty())
         return;
     db::Transaction& tx = writer();
-    const QString sql = QStringLiteral("update ") + quoteIdentifier(table_) + QStringLiteral(" set ") +
-                        sets.join(QStringLiteral(", ")) + QStringLiteral(" where ") +
-                        whereKey(original, nullptr);
+    QString sql = QStringLiteral("update ") + quoteIdentifier(table_) + QStringLiteral(" set ") +
+                  sets.join(QStringLiteral(", ")) + QStringLiteral(" where ") + whereKey(original, nullptr);
+    if (!unchanged.isEmpty())
+        sql += QStringLiteral(" and ") + unchanged.join(QStringLiteral(" and "));
     db::Statement s(tx, sql);
     for (int i : written)
         s.bind(QStringLiteral("p%1").arg(i), values[static_cast<std::size_t>(i)]);
+    for (int i : checked)
+        s.bind(QStringLiteral("o%1").arg(i), original[static_cast<std::size_t>(i)]);
     whereKey(original, &s);
     s.execute();
-    if (s.affectedRows() == 0)
+    if (s.affectedRows() == 0) {
+        if (rowExists(original))
+            throw db::Error(
+                QStringLiteral(
+                    "Otro usuario modificó este registro mientras usted lo editaba, y sus cambios no se "
+                    "guardaron para no borrar los de él.\nCancele la edición para ver los datos actuales y "
+                    "vuelva a hacer sus cambios."),
+                0, isc_update_conflict);
         throw db::Error(
             QStringLiteral("No se pudo guardar: el registro ya no existe en la tabla %1.").arg(table_));
+    }
     afterWrite();
+}
+
+bool Table::rowExists(const Row& values) const {
+    db::Statement s(writer(), QStringLiteral("select 1 from ") + quoteIdentifier(table_) +
+                                  QStringLiteral(" where ") + whereKey(values, nullptr));
+    whereKey(values, &s);
+    s.open();
+    const bool found = s.next();
+    s.close();
+    return found;
 }
 
 void Table::writeDelete(const Row& values) {

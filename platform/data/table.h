@@ -81,6 +81,7 @@ private:
     std::vector<Column> describeColumns() const;
     int keyIndex(const QString& key) const;
     QString whereKey(const Row& values, db::Statement* bindTo) const;
+    bool rowExists(const Row& values) const;
     db::Transaction& writer() const;
     void afterWrite();
     void reopen(bool keepRow);
@@ -100,6 +101,7 @@ private:
     bool metadataLoaded_ = false;
     QHash<QString, FieldMeta> fieldMeta_;
     std::vector<QString> fieldOf_; // per stored column: its column in the table, empty for others
+    std::vector<bool> blob_;       // per stored column: a blob, which an update does not compare
 };
 
 } // namespace data

@@ -100,12 +100,12 @@ std::optional<QVariant> textAsNumber(const QString& text) {
 }
 
 [[noreturn]] void invalid(const QVariant& value, const QString& label) {
-    throw db::Error(
+    throw ValidationError(
         QStringLiteral("El valor \"%1\" no es válido para el campo %2.").arg(value.toString(), label));
 }
 
 [[noreturn]] void outOfRange(const QString& label) {
-    throw db::Error(QStringLiteral("El valor del campo %1 está fuera de rango.").arg(label));
+    throw ValidationError(QStringLiteral("El valor del campo %1 está fuera de rango.").arg(label));
 }
 
 // A number of any kind as raw * 10^-scale, rounded by the program's rule.

@@ -3,6 +3,8 @@
 // Typed values of columns: how a value is brought to its column's type, how two values compare
 // (filters, locate, lookups) and the dates of client-side filter texts.
 
+#include "platform/db/database.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -36,6 +38,14 @@ bool isTemporalType(ColumnType type);
 // `columnLabel` when the value cannot be read as that type. Text is not checked for width here.
 QVariant coerceValue(const QVariant& value, ColumnType type, int scale, const QString& columnLabel,
                      const QLocale& locale = QLocale());
+
+// A value the program refuses before the database sees it: a required field left empty, a text
+// too long, a text that is not a number or a date. Windows that tell "incomplete or wrong data"
+// apart from other failures catch this one.
+class ValidationError : public db::Error {
+public:
+    using db::Error::Error;
+};
 
 // Compares two non-null values of comparable kinds (numbers with numbers, text with text, dates
 // and times among themselves; text against a number or a date is read as one). Empty when they

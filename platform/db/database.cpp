@@ -25,13 +25,44 @@ IMaster* master() {
     return m;
 }
 
+// Whether the status vector carries `code` among its error codes, primary or secondary.
+bool carries(const intptr_t* vector, intptr_t code) {
+    while (vector && *vector != isc_arg_end) {
+        const intptr_t kind = vector[0];
+        if (kind == isc_arg_gds && vector[1] == code)
+            return true;
+        // A message-interpreted argument takes three slots, every other kind two.
+        vector += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
+}
+
+// The two server failures a clerk meets in daily work and can do something about get a Spanish
+// text of their own; the server's English text tells a clerk nothing.
+QString textForClerk(const intptr_t* vector, int gds) {
+    if (gds == isc_lock_conflict || gds == isc_deadlock || gds == isc_update_conflict)
+        return QStringLiteral("Otro usuario está modificando el mismo registro en este momento.\n"
+                              "Espere un momento y vuelva a intentarlo; si el aviso se repite, cancele y "
+                              "vuelva a hacer sus cambios.");
+    for (const intptr_t lost : {static_cast<intptr_t>(isc_lost_db_connection), static_cast<intptr_t>(isc_conn_lost),
+                                static_cast<intptr_t>(isc_net_read_err), static_cast<intptr_t>(isc_net_write_err),
+                                static_cast<intptr_t>(isc_att_shutdown), static_cast<intptr_t>(isc_shutdown)})
+        if (carries(vector, lost))
+            return QStringLiteral("Se perdió la conexión con el servidor de la base de datos.\n"
+                                  "Lo que no alcanzó a guardar no quedó guardado: cierre el programa, "
+                                  "verifique la red o el servidor y vuelva a ingresar.");
+    return QString();
+}
+
 Error errorFrom(const IStatus* status) {
     char buffer[2048];
     master()->getUtilInterface()->formatStatus(buffer, sizeof buffer, const_cast<IStatus*>(status));
     const intptr_t* vector = status->getErrors();
     const int sqlCode = isc_sqlcode(vector);
     const int gds = (vector && vector[0] == isc_arg_gds) ? static_cast<int>(vector[1]) : 0;
-    QString text = fromWin1252(QByteArray(buffer)).trimmed();
+    QString text = textForClerk(vector, gds);
+    if (text.isEmpty())
+        text = fromWin1252(QByteArray(buffer)).trimmed();
     return Error(text, sqlCode, gds);
 }
 
@@ -109,6 +140,11 @@ bool Error::isUniqueViolation() const { return gdsCode_ == isc_unique_key_violat
 bool Error::isForeignKeyViolation() const { return gdsCode_ == isc_foreign_key; }
 bool Error::isLockConflict() const {
     return gdsCode_ == isc_lock_conflict || gdsCode_ == isc_deadlock || gdsCode_ == isc_update_conflict;
+}
+
+bool Error::isConstraintViolation() const {
+    return isUniqueViolation() || isForeignKeyViolation() || gdsCode_ == isc_not_valid ||
+           gdsCode_ == isc_check_constraint || gdsCode_ == isc_arith_except || gdsCode_ == isc_string_truncation;
 }
 
 double Numeric::toDouble() const { return static_cast<double>(raw) / static_cast<double>(pow10(scale)); }

@@ -41,6 +41,9 @@ public:
     bool isUniqueViolation() const;
     bool isForeignKeyViolation() const;
     bool isLockConflict() const;
+    // The server refused the values themselves: a required column empty, a check, a key that
+    // exists or is missing, a text or number that does not fit.
+    bool isConstraintViolation() const;
 
 private:
     QString message_;

@@ -4,13 +4,16 @@
 #include "platform/db/database.h"
 
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFormLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTimeEdit>
 
 namespace widgets {
@@ -150,15 +153,38 @@ void Binder::bind(QLabel* label, const QString& column) {
     show(add(label, Kind::Label, column));
 }
 
+// Grids may show the dataset's model through sort and filter layers: rows are the dataset's only
+// at the bottom of that chain.
+QModelIndex Binder::toDatasetModel(QModelIndex index) {
+    while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(index.model()))
+        index = proxy->mapToSource(index);
+    return index;
+}
+
+QModelIndex Binder::fromDatasetModel(QAbstractItemModel* model, int row, int column) {
+    std::vector<QAbstractProxyModel*> chain;
+    while (auto* proxy = qobject_cast<QAbstractProxyModel*>(model)) {
+        chain.push_back(proxy);
+        model = proxy->sourceModel();
+    }
+    if (!model || row < 0 || row >= model->rowCount() || column >= model->columnCount())
+        return QModelIndex();
+    QModelIndex index = model->index(row, column);
+    for (auto it = chain.rbegin(); it != chain.rend() && index.isValid(); ++it)
+        index = (*it)->mapFromSource(index);
+    return index;
+}
+
 void Binder::bind(QAbstractItemView* view) {
     unbind(view);
     views_.push_back(view);
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (updating_ || !dataset_ || !current.isValid() || current.row() == dataset_->currentRow())
+                const QModelIndex row = toDatasetModel(current);
+                if (updating_ || !dataset_ || !row.isValid() || row.row() == dataset_->currentRow())
                     return;
                 try {
-                    dataset_->moveTo(current.row());
+                    dataset_->moveTo(row.row());
                 } catch (const db::Error& e) {
                     // Leaving an edited row posts it; a refused post keeps the row where it was.
                     emit editFailed(e.message());
@@ -177,11 +203,13 @@ void Binder::syncViews() {
         if (!view || !view->model())
             continue;
         QAbstractItemModel* model = view->model();
-        if (row < 0 || row >= model->rowCount() || model->columnCount() == 0)
-            continue;
         const int column = view->currentIndex().isValid() ? view->currentIndex().column() : 0;
+        const QModelIndex index = fromDatasetModel(model, row, column);
+        // A row that a grid's own filter hides stays current in the dataset, unselected there.
+        if (!index.isValid())
+            continue;
         updating_ = true;
-        view->setCurrentIndex(model->index(row, column));
+        view->setCurrentIndex(index);
         updating_ = false;
     }
 }
@@ -363,6 +391,62 @@ void Binder::show(Binding& b) {
     }
     b.dirty = false;
     updating_ = false;
+}
+
+// ---- field names for messages
+
+namespace {
+
+QLabel* labelOf(QWidget* control) {
+    QWidget* window = control->window();
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->buddy() == control)
+            return label;
+    if (QWidget* parent = control->parentWidget()) {
+        for (QFormLayout* form : parent->findChildren<QFormLayout*>())
+            if (auto* label = qobject_cast<QLabel*>(form->labelForField(control)))
+                return label;
+    }
+    return nullptr;
+}
+
+QString pageOf(QWidget* control) {
+    for (QWidget* w = control; w != nullptr; w = w->parentWidget()) {
+        QWidget* stack = w->parentWidget();
+        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(w) >= 0)
+            return tabs->tabText(tabs->indexOf(w)).remove(QLatin1Char('&'));
+    }
+    return QString();
+}
+
+} // namespace
+
+void Binder::nameColumnsAfterLabels() {
+    if (!dataset_)
+        return;
+    for (const Binding& b : bindings_) {
+        if (!b.widget || b.kind == Kind::Label)
+            continue;
+        QLabel* label = labelOf(b.widget);
+        if (label == nullptr)
+            continue;
+        QString caption = label->text().remove(QLatin1Char('&')).simplified();
+        while (caption.endsWith(QLatin1Char(':')))
+            caption.chop(1);
+        if (caption.isEmpty())
+            continue;
+        const QString page = pageOf(b.widget);
+        dataset_->setFieldName(
+            b.column, page.isEmpty() ? QStringLiteral("\"%1\"").arg(caption)
+                                     : QStringLiteral("\"%1\" de la página \"%2\"").arg(caption, page));
+        const int column = dataset_->isOpen() ? dataset_->columnIndex(b.column) : -1;
+        if (column >= 0 && dataset_->column(column).required) {
+            QFont font = label->font();
+            font.setBold(true);
+            label->setFont(font);
+        }
+    }
 }
 
 } // namespace widgets

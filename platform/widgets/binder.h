@@ -6,6 +6,7 @@
 
 #include "platform/data/dataset.h"
 
+#include <QModelIndex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -60,6 +61,12 @@ public:
     void setAutoEdit(bool on) { autoEdit_ = on; }
     bool autoEdit() const { return autoEdit_; }
 
+    // Names each bound column after the label beside its control (the label whose buddy it is,
+    // or its label in a form layout) and the tab page it is on, so that a refusal of the data
+    // layer names the field as the operator sees it; the labels of required columns turn bold.
+    // Call once the controls are bound and the dataset is open.
+    void nameColumnsAfterLabels();
+
     // Shows the current values in every control again.
     void refresh();
     // Writes what the controls hold and the fields do not yet; post does this itself.
@@ -94,6 +101,8 @@ private:
     QVariant controlValue(const Binding& b) const;
     void showColumn(const QString& column);
     void syncViews();
+    static QModelIndex toDatasetModel(QModelIndex index);
+    static QModelIndex fromDatasetModel(QAbstractItemModel* model, int row, int column);
 
     QPointer<data::Dataset> dataset_;
     std::vector<Binding> bindings_;

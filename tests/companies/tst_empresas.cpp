@@ -11,9 +11,12 @@
 #include "core/mensajes.h"
 #include "core/ulogin.h"
 #include "core/uprincipal.h"
+#include "platform/widgets/datagrid.h"
 #include "tests/core/ventanasprueba.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
@@ -21,9 +24,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -97,6 +102,9 @@ private slots:
     void subTables_data();
     void subTables();
     void companiesSharingPolicyNumberKeepTheirRows();
+    void categoryModifiedUnderCostaRicanLocaleKeepsItsValue();
+    void companyChangedMeanwhileByAnotherClerk();
+    void gridFindsAndFiltersCompanies();
 
 private:
     // Starts the program, logs in and opens the companies window.
@@ -613,15 +621,16 @@ void TestEmpresas::subTables_data() {
                                              "btnEliminarDeTablaPersonal", c.aceptar, c.cancelar}
                               << c.lista
                               << QStringList{c.descripcion, c.valor}
-                              // the value field takes digits only: "35.000,5" arrives as 350005
-                              << QStringList{"Técnico", "35.000,5"} << QStringList{"Peón", "250000"}
+                              // the value field takes digits and one decimal separator, typed as
+                              // the point or the comma: "35000,5x.1" arrives as 35000.51
+                              << QStringList{"Técnico", "35000,5x.1"} << QStringList{"Peón", "250000"}
                               << QStringList{"TÉCNICO", "1"} << categoriaRepetida
                               << QStringList{"Técnico", "400000"} << QStringList{"técnico", "250000"}
-                              << QStringLiteral("select DESCRIPCION || '|' || cast(VALOR as integer) from %1 "
-                                                "where ID_EMPRESA = 1 order by ID_CATEGORIA")
+                              << QStringLiteral("select DESCRIPCION || '|' || cast(VALOR as numeric(18,2)) "
+                                                "from %1 where ID_EMPRESA = 1 order by ID_CATEGORIA")
                                      .arg(QLatin1String(c.tabla))
-                              << QStringList{"Técnico|350005", "Peón|250000"}
-                              << QStringList{"Técnico|400000"};
+                              << QStringList{"Técnico|35000.51", "Peón|250000.00"}
+                              << QStringList{"Técnico|400000.00"};
     }
 
     QTest::newRow("associations")
@@ -783,6 +792,87 @@ void TestEmpresas::companiesSharingPolicyNumberKeepTheirRows() {
     QVERIFY2(cajas_->textos() == QStringList{QStringLiteral(
                                      "¿Desea realmente borrar el numero de poliza ligado a la empresa?")},
              qPrintable(cajas_->textos().join(QLatin1Char('/'))));
+}
+
+// Under es_CR the first category table shows its values with the colón sign and a decimal comma;
+// modifying only the description must store the value as it was, not refuse the shown text.
+void TestEmpresas::categoryModifiedUnderCostaRicanLocaleKeepsItsValue() {
+    const QLocale anterior;
+    QLocale::setDefault(QLocale(QStringLiteral("es_CR")));
+    const auto restaurar = qScopeGuard([&] { QLocale::setDefault(anterior); });
+    crearEmpresa(prueba_->base, 1, QStringLiteral("Uno"), QStringLiteral("S"));
+    prueba_->base.exec(QStringLiteral("insert into CATEGORIAS (ID_CATEGORIA, DESCRIPCION, ID_EMPRESA, VALOR) "
+                                      "values (1, 'Técnico', 1, 350005.5)"));
+    abrir();
+    pulsar(QStringLiteral("btnEditarEmpresa"));
+    control<QTabWidget>(QStringLiteral("pcDatos"))
+        ->setCurrentWidget(control<QWidget>(QStringLiteral("TabSheet6")));
+    pulsar(QStringLiteral("btnSeleccionTabCategorias"));
+    elegirFila(QStringLiteral("grdTipoEmpresas6"), QStringLiteral("Técnico"));
+    pulsar(QStringLiteral("btnModificarDeTablaPersonal"));
+    QCOMPARE(control<QLineEdit>(QStringLiteral("DBEdit12"))->text(), QStringLiteral("350005,50"));
+    escribir({QStringLiteral("DBEdit8")}, {QStringLiteral("Técnico mayor")});
+    pulsar(QStringLiteral("btnAceptarCategorias"));
+    QVERIFY2(cajas_->vistas().isEmpty(), qPrintable(ultimoMensaje()));
+    QCOMPARE(
+        valor(QStringLiteral("select DESCRIPCION || '|' || cast(VALOR as numeric(18,2)) from CATEGORIAS")),
+        QStringLiteral("Técnico mayor|350005.50"));
+}
+
+// Another clerk saved the same company while this one was editing it: the save is refused with
+// what happened, not called incomplete, and the typed name stays for the clerk to redo.
+void TestEmpresas::companyChangedMeanwhileByAnotherClerk() {
+    crearEmpresa(prueba_->base, 1, QStringLiteral("Uno"), QStringLiteral("S"));
+    abrir();
+    pulsar(QStringLiteral("btnEditarEmpresa"));
+    escribir({QStringLiteral("edNombreEmpresa")}, {QStringLiteral("Uno de Ana")});
+    prueba_->base.exec(
+        QStringLiteral("update EMPRESAS set RAZON_SOCIAL = 'Uno de Luis' where ID_EMPRESA = 1"));
+    pulsar(QStringLiteral("btnAceptar"));
+    QCOMPARE(cajas_->vistas().size(), 1);
+    QVERIFY2(ultimoMensaje().startsWith(QStringLiteral("Otro usuario modificó este registro")),
+             qPrintable(ultimoMensaje()));
+    QVERIFY(control<QWidget>(QStringLiteral("btnAceptar"))->isVisible());
+    QCOMPARE(control<QLineEdit>(QStringLiteral("edNombreEmpresa"))->text(), QStringLiteral("Uno de Ana"));
+    QCOMPARE(valor(QStringLiteral("select RAZON_SOCIAL from EMPRESAS")), QStringLiteral("Uno de Luis"));
+}
+
+// The companies grid answers the grid keys; the company it lands on is the window's company.
+void TestEmpresas::gridFindsAndFiltersCompanies() {
+    crearEmpresa(prueba_->base, 1, QStringLiteral("Uno"), QStringLiteral("S"));
+    crearEmpresa(prueba_->base, 2, QStringLiteral("Dos"), QStringLiteral("N"));
+    crearEmpresa(prueba_->base, 3, QStringLiteral("Tres"), QStringLiteral("N"));
+    abrir();
+    auto* grilla = control<widgets::DataGrid>(QStringLiteral("grdEmpresas"));
+    grilla->setFocus();
+
+    bool abierto = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialogo = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialogo == nullptr || dialogo->objectName() != QLatin1String("dlgBuscar"))
+            return;
+        abierto = true;
+        dialogo->findChild<QLineEdit*>(QStringLiteral("edTexto"))->setText(QStringLiteral("dos"));
+        dialogo->findChild<QPushButton*>(QStringLiteral("btnBuscar"))->click();
+        dialogo->reject();
+    });
+    QTest::keyClick(grilla, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(abierto);
+    QCOMPARE(datos().ibtbEmpresas->asString(QStringLiteral("RAZON_SOCIAL")), QStringLiteral("Dos"));
+
+    principal()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(principal()));
+    grilla->setFocus();
+    QVERIFY(grilla->hasFocus());
+    QTest::keyClick(grilla, Qt::Key_Q, Qt::ControlModifier);
+    QLineEdit* filtro = grilla->filterHeader()->filterEditor(0);
+    QVERIFY(filtro != nullptr);
+    QTest::keyClicks(filtro, QStringLiteral("tre"));
+    QCOMPARE(grilla->model()->rowCount(), 1);
+    pulsar(QStringLiteral("btnActivarEmpresa"));
+    QCOMPARE(principal()->TextoPanelEstado(1), QStringLiteral("Empresa Activa: Tres"));
+    QTest::keyClick(filtro, Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(grilla->model()->rowCount(), 3);
 }
 
 QTEST_MAIN(TestEmpresas)

@@ -128,6 +128,8 @@ void TestArranque::failureEndsStartWithReason_data() {
                                         << "No se pudo conectar con la base de datos";
     QTest::newRow("no conf.cfg") << "sinConf"
                                  << "conf.cfg";
+    QTest::newRow("another program's database") << "ajena"
+                                                << "ajena.fdb\" no es de Veltrax5";
 }
 
 void TestArranque::failureEndsStartWithReason() {
@@ -141,6 +143,19 @@ void TestArranque::failureEndsStartWithReason() {
     if (caso == QLatin1String("sinBase")) {
         escribirDatosIni(inicio.path(),
                          "[BaseDatos]\nservidor=\nubicacion=" + inicio.filePath("falta.fdb").toUtf8() + "\n");
+        EscribirConfiguracion(carpetaPrograma, QStringLiteral("N"));
+    } else if (caso == QLatin1String("ajena")) {
+        const QString archivo = inicio.filePath(QStringLiteral("ajena.fdb"));
+        {
+            db::ConnectOptions opciones;
+            opciones.location = archivo;
+            db::Connection ajena;
+            ajena.create(opciones);
+            db::Transaction t(ajena);
+            db::Statement(t, QStringLiteral("create table CLIENTES (ID integer)")).execute();
+            t.commit();
+        }
+        escribirDatosIni(inicio.path(), "[BaseDatos]\nservidor=\nubicacion=" + archivo.toUtf8() + "\n");
         EscribirConfiguracion(carpetaPrograma, QStringLiteral("N"));
     } else if (caso == QLatin1String("sinConf")) {
         base = std::make_unique<testsupport::TestDatabase>(testsupport::Content::InitialData);

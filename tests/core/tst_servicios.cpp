@@ -633,6 +633,13 @@ void TestServicios::tablasDeReporte() {
     t->open();
     QTEST(t->columnNames(), "columnas");
     QVERIFY(t->isEmpty());
+    if (t == &f.datos->vtDetalleReporteGeneralPagos) {
+        // A concept code keeps all its ten characters in the payments report.
+        t->append();
+        t->setValue(QStringLiteral("Item"), QStringLiteral("SALARIO123"));
+        t->post();
+        QCOMPARE(t->asString(QStringLiteral("Item")), QStringLiteral("SALARIO123"));
+    }
 }
 
 void TestServicios::descripcionDelEmbargoNoDependeDeOtraVentana() {

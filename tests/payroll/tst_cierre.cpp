@@ -9,6 +9,9 @@
 
 #include <QtTest>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 const int Empresa = 1;
@@ -41,6 +44,8 @@ private slots:
     void unaLiquidacionReactivadaSeReemplaza();
     void unCodigoRepetidoTomaElConceptoDeMenorClave();
     void unaLiquidacionCerradaNoSeCierraOtraVez();
+    void otroUsuarioCierraLaMismaLiquidacion_data();
+    void otroUsuarioCierraLaMismaLiquidacion();
     void sinLiquidacionActiva();
     void sinEmpresaActivaNoSeCreaNada();
     void unProblemaNoCambiaNada_data();
@@ -281,6 +286,47 @@ void TestCierre::unaLiquidacionCerradaNoSeCierraOtraVez() {
         QCOMPARE(e.Mensaje(), QStringLiteral("La liquidación 20 ya está cerrada: no se vuelve a cerrar."));
     }
     QCOMPARE(VolcadoCompleto(base_->base), antes);
+}
+
+// Another clerk's closing holds the run while this one closes it too: when his closing is
+// committed meanwhile, this one says the run was closed by another clerk; while it is still
+// under way, that another clerk is working with it. Nothing of this closing is written.
+void TestCierre::otroUsuarioCierraLaMismaLiquidacion_data() {
+    QTest::addColumn<bool>("confirma");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("committed meanwhile") << true << "La liquidación 20 ya fue cerrada por otro usuario.";
+    QTest::newRow("still under way")
+        << false
+        << "Otro usuario está trabajando con la liquidación 20 en este momento.\n"
+           "Espere a que termine y vuelva a intentarlo.";
+}
+
+void TestCierre::otroUsuarioCierraLaMismaLiquidacion() {
+    QFETCH(bool, confirma);
+    QFETCH(QString, mensaje);
+    db::Connection otro;
+    otro.attach(base_->base.options());
+    db::Transaction cerrando(otro);
+    db::Statement(cerrando, QStringLiteral("update LIQUIDACIONES set ACTIVA = 'N' where ID_LIQUIDACION = 20"))
+        .execute();
+    const QStringList antes = Historicos(QStringLiteral("CONCEPTOS"), Liquidacion);
+    // The other clerk commits while this closing waits for the run's row.
+    std::thread otroUsuario([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        if (confirma)
+            cerrando.commit();
+    });
+    QString obtenido;
+    try {
+        TCierreLiquidacion(*base_->datos).CerrarLiquidacion(Liquidacion, Ahora);
+    } catch (const ECierreLiquidacion& e) {
+        obtenido = e.Mensaje();
+    }
+    otroUsuario.join();
+    if (cerrando.isActive())
+        cerrando.rollback();
+    QCOMPARE(obtenido, mensaje);
+    QCOMPARE(Historicos(QStringLiteral("CONCEPTOS"), Liquidacion), antes);
 }
 
 void TestCierre::sinLiquidacionActiva() {

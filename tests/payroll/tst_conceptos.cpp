@@ -336,6 +336,12 @@ void TestConceptos::comprobarFormula_data() {
                                 << "Nuevo"
                                 << "BASICO 2"
                                 << "Expresion incompleta" << false;
+    QTest::newRow("decimal comma") << ""
+                                   << "Nuevo"
+                                   << "BASICO * 10,5"
+                                   << "La fórmula escribe los decimales con punto, no con coma: escriba 10.5 "
+                                      "en lugar de 10,5."
+                                   << false;
     QTest::newRow("division by a variable") << ""
                                             << "Nuevo"
                                             << "30/BASICO"

@@ -37,6 +37,7 @@ private slots:
     void unImporteGuardadoSobreviveAlRecalculo();
     void lineasQueNoSeCalculan();
     void loQueNoSeAgregaDosVeces();
+    void textosLargosSeRecortanAlAnchoDeLaLinea();
     void totales_data();
     void totales();
     void blanquearBorraSoloEseRecibo();
@@ -232,6 +233,25 @@ void TestRecibos::lineasQueNoSeCalculan() {
                             {{QStringLiteral("id"), lineaEmbargo}})
                  .toString(),
              QStringLiteral("S/6/3/Pensión"));
+}
+
+// A print title (150) and a garnishment description (200) are wider than the line's text (100).
+void TestRecibos::textosLargosSeRecortanAlAnchoDeLaLinea() {
+    const QString largo = QStringLiteral("Ñandú ").repeated(40).left(200);
+    base_->Embargo(5, Ana, QStringLiteral("10"), largo);
+    TConceptoRecibo concepto = Concepto(2);
+    concepto.TituloImpresion = largo.left(150);
+    const int lineaConcepto = reglas_->AgregarConcepto(ReciboAna, concepto, 0, data::Money());
+    const int lineaEmbargo = reglas_->AgregarEmbargo(ReciboAna, reglas_->Embargos().front());
+    QVERIFY(lineaConcepto > 0);
+    QVERIFY(lineaEmbargo > 0);
+    db::Transaction lectura(base_->base.connection());
+    for (const int id : {lineaConcepto, lineaEmbargo})
+        QCOMPARE(db::queryValue(lectura,
+                                QStringLiteral("select CONCEPTO from RECIBOS where ID_RECIBOS = :id"),
+                                {{QStringLiteral("id"), id}})
+                     .toString(),
+                 largo.left(100));
 }
 
 void TestRecibos::loQueNoSeAgregaDosVeces() {

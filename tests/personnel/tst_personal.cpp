@@ -4,6 +4,7 @@
 #include "core/uprincipal.h"
 #include "personnel/registro_personal.h"
 #include "personnel/upersonal.h"
+#include "platform/widgets/datagrid.h"
 #include "platform/widgets/lookupcombo.h"
 #include "platform/widgets/nullabledateedit.h"
 #include "tests/personnel/basepersonal.h"
@@ -15,6 +16,7 @@
 #include <QCompleter>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -46,6 +48,8 @@ private slots:
     void agregaSinFotoPredeterminada();
     void rechazaCampoRequeridoVacio_data();
     void rechazaCampoRequeridoVacio();
+    void campoRechazadoSeNombraComoEnPantalla_data();
+    void campoRechazadoSeNombraComoEnPantalla();
     void codigoLibreEnLaEmpresaDelEmpleado_data();
     void codigoLibreEnLaEmpresaDelEmpleado();
     void cancelarNoDejaFilaPendiente();
@@ -200,6 +204,20 @@ void TestPersonal::abreConLosActivosDeLaEmpresaActiva() {
     QCOMPARE(control<QLineEdit>("edNombre")->text(), QStringLiteral("Ana"));
     grilla->setCurrentIndex(grilla->model()->index(0, 0));
     QCOMPARE(base_->datos->ibtbPersonal->asInt(QStringLiteral("ID_PERSONAL")), 13);
+
+    // The quick-filter row (Ctrl+Q) narrows the list; the pages show the employee it leaves.
+    grilla->setCurrentIndex(grilla->model()->index(1, 0));
+    ventana_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(ventana_.get()));
+    grilla->setFocus();
+    QTest::keyClick(grilla, Qt::Key_Q, Qt::ControlModifier);
+    QLineEdit* filtro = control<widgets::DataGrid>("grdPersonal")->filterHeader()->filterEditor(1);
+    QVERIFY(filtro != nullptr);
+    Teclear(filtro, QStringLiteral("ramírez"));
+    QCOMPARE(codigosListados(), QStringList{QStringLiteral("E13")});
+    QCOMPARE(control<QLineEdit>("edNombre")->text(), QStringLiteral("Pedro"));
+    QTest::keyClick(filtro, Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(codigosListados().size(), 2);
 }
 
 void TestPersonal::abreDesdeLaVentanaPrincipal() {
@@ -301,6 +319,41 @@ void TestPersonal::rechazaCampoRequeridoVacio_data() {
     QTest::newRow("ingreso") << "FECHA_INGRESO" << vacio << "fecha de ingreso";
     QTest::newRow("referencia de banco") << "COD_REFERENCIA_BANCO" << vacio << "codigo referencia de banco";
     QTest::newRow("salario") << "BASICO" << vacio << "salario basico";
+}
+
+// A refusal of the data layer names the field by its label and page, never by its column.
+void TestPersonal::campoRechazadoSeNombraComoEnPantalla_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("required, left empty")
+        << "edNumeroTelefonico"
+        << ""
+        << "El campo \"Nro. Telefónico\" de la página \"Datos Personales\" debe tener un valor.";
+    QTest::newRow("required, on another page")
+        << "edDiasVacaciones"
+        << ""
+        << "El campo \"Dias de Vacaciones Naturales\" de la página \"Datos de Empresa\" debe tener un valor.";
+}
+
+void TestPersonal::campoRechazadoSeNombraComoEnPantalla() {
+    QFETCH(QString, edit);
+    QFETCH(QString, texto);
+    QFETCH(QString, mensaje);
+    abrir();
+    clic("btnAgregarPersonal");
+    llenar(EmpleadoNuevo{});
+    escribir(qPrintable(edit), texto);
+    clic("btnAceptar");
+    QCOMPARE(cajas_->textos(),
+             QStringList{QStringLiteral("No fué posible actualizar la información\r\n") + mensaje});
+    // The label of a required field is bold.
+    const auto* formulario = ventana_->findChild<QFormLayout*>(QStringLiteral("flDatosPersonales"));
+    QVERIFY(formulario != nullptr);
+    auto* etiqueta =
+        qobject_cast<QLabel*>(formulario->labelForField(control<QLineEdit>("edNumeroTelefonico")));
+    QVERIFY(etiqueta != nullptr);
+    QVERIFY(etiqueta->font().bold());
 }
 
 void TestPersonal::rechazaCampoRequeridoVacio() {
