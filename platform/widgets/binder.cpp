@@ -2,6 +2,7 @@
 
 #include "platform/data/values.h"
 #include "platform/db/database.h"
+#include "platform/widgets/nullabledateedit.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -258,6 +259,15 @@ bool Binder::write(Binding& b, const QVariant& value, bool reportFailure) {
 }
 
 void Binder::flush() {
+    for (Binding& b : bindings_) {
+        // A date typed but not yet left: saving takes it as leaving the field would.
+        if (auto* fecha = qobject_cast<NullableDateEdit*>(b.widget.data())) {
+            const QString problem = fecha->textProblem();
+            if (!problem.isEmpty())
+                throw db::Error(problem);
+            fecha->interpretText();
+        }
+    }
     for (Binding& b : bindings_) {
         if (!b.widget || !b.dirty)
             continue;
