@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QStyle>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -40,6 +41,11 @@ TfrmIntroduccion::TfrmIntroduccion(TfrmPrincipal& principal, TdmSueldos& datos)
             &TfrmIntroduccion::treeListaTutorialesSelectionChanged);
     connect(ui->btnComenzar, &QPushButton::clicked, this, &TfrmIntroduccion::btnComenzarClick);
     principal_.setEnabled(false);
+    // Kept above the main window by the window manager, as a dialog of it: otherwise the main
+    // window, activated after the login, may cover it and the program looks frozen.
+    create();
+    principal_.winId();
+    windowHandle()->setTransientParent(principal_.windowHandle());
 }
 
 TfrmIntroduccion::~TfrmIntroduccion() = default;
