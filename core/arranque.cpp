@@ -31,7 +31,8 @@ void conectar(TdmSueldos& datos, const QString& ubicacion) {
     if (ubicacion.isEmpty())
         throw db::Error(
             QStringLiteral("No se sabe dónde está la base de datos: el archivo \"datos.ini\" de la "
-                           "carpeta %1 no existe o no indica la ubicación (sección [BaseDatos], "
+                           "carpeta %1 no existe, no es un archivo de configuración (un archivo común "
+                           "de pocos kilobytes) o no indica la ubicación (sección [BaseDatos], "
                            "clave \"ubicacion\").")
                 .arg(QDir::toNativeSeparators(QDir::currentPath())));
     try {

@@ -2,6 +2,7 @@
 // over to the login window and the main window.
 
 #include "core/arranque.h"
+#include "core/idioma.h"
 #include "core/registroventanas.h"
 #include "core/uconfiguracionini.h"
 #include "core/uprincipal.h"
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltrax5"));
+    PrepararIdioma(app);
 
     std::unique_ptr<Programa> programa = IniciarPrograma(UbicacionBaseDatos);
     if (!programa)
