@@ -2,6 +2,7 @@
 // shown and no window), and the generators brought up to their tables.
 #include "core/archivoini.h"
 #include "core/idioma.h"
+#include "core/mensajes.h"
 #include "core/uconfiguracionini.h"
 #include "core/ulogin.h"
 #include "core/uprincipal.h"
@@ -10,6 +11,8 @@
 #include "platform/widgets/nullabledateedit.h"
 
 #include <QDir>
+
+#include <csignal>
 
 #include <sys/stat.h>
 
@@ -58,6 +61,8 @@ private slots:
     void settingsFileThatIsNoSettingsFile_data();
     void settingsFileThatIsNoSettingsFile();
     void qtTextsInSpanish();
+    void signalEndsProgramUnasked_data();
+    void signalEndsProgramUnasked();
     void startsWithLoginShown();
     void failureEndsStartWithReason_data();
     void failureEndsStartWithReason();
@@ -145,6 +150,48 @@ void TestArranque::qtTextsInSpanish() {
     QCOMPARE(cajas.vistas().first().titulo, QStringLiteral("Atención"));
     QCOMPARE(cajas.vistas().first().icono, QMessageBox::Critical);
     QVERIFY(fecha.isNull());
+}
+
+void TestArranque::signalEndsProgramUnasked_data() {
+    QTest::addColumn<int>("senal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void TestArranque::signalEndsProgramUnasked() {
+    QFETCH(int, senal);
+    ProgramaPrueba prueba;
+    QVERIFY(prueba.iniciar());
+    TdmSueldos& datos = *prueba.programa->datos;
+    data::Table& empresas = *datos.ibtbEmpresas;
+    const auto contarEmpresas = [&prueba] {
+        db::Transaction t(prueba.base.connection());
+        return db::queryValue(t, QStringLiteral("select count(*) from EMPRESAS")).toInt();
+    };
+    const int empresasAntes = contarEmpresas();
+    // A question on screen and a record half typed when the session ends.
+    bool preguntaVista = false;
+    QTimer::singleShot(0, qApp, [&] {
+        empresas.append();
+        empresas.setValue(QStringLiteral("RAZON_SOCIAL"), QStringLiteral("A medio escribir"));
+        datos.ibtrEscribe.start();
+        QTimer::singleShot(50, qApp, [&] {
+            preguntaVista = QApplication::activeModalWidget() != nullptr;
+            ::raise(senal);
+        });
+        Preguntar(nullptr, QStringLiteral("¿Seguir?"));
+    });
+    QTimer reserva;
+    reserva.setSingleShot(true);
+    connect(&reserva, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    reserva.start(10000);
+
+    QCOMPARE(EjecutarPrograma(*prueba.programa), 128 + senal);
+    QVERIFY(preguntaVista);
+    QVERIFY(!hayVentanaVisible());
+    QVERIFY(!datos.ibtrEscribe.isActive());
+    QVERIFY(!datos.ibDbSueldos.isAttached());
+    QCOMPARE(contarEmpresas(), empresasAntes);
 }
 
 void TestArranque::startsWithLoginShown() {
