@@ -541,15 +541,16 @@ void TestPersonal::embargosAgregadosModificadosYBorrados() {
     QVERIFY(!descripcion->isReadOnly());
     QVERIFY(control<QPushButton>("btnAceptarEmbargo")->isVisible());
     Teclear(descripcion, QStringLiteral("Pensión alimentaria"));
+    // Amounts keep their four decimals.
     control<QDoubleSpinBox>("spnedMontoEmbargo")->setValue(150000.5);
-    control<QDoubleSpinBox>("spnedMontoAbono")->setValue(25000);
+    control<QDoubleSpinBox>("spnedMontoAbono")->setValue(25000.1234);
     clic("btnAceptarEmbargo");
     QCOMPARE(cajas_->textos(), QStringList());
     QVERIFY(descripcion->isReadOnly());
     QCOMPARE(base_
                  ->leer(QStringLiteral("select count(*) from EMBARGOS_EMPLEADOS where ID_EMPLEADO = 10 and "
                                        "DESCRIPCION = 'Pensión alimentaria' and MONTO = 150000.5 and "
-                                       "IMPORTE_PAGO = 25000 and ID_EMBARGO is not null"))
+                                       "IMPORTE_PAGO = 25000.1234 and ID_EMBARGO is not null"))
                  .toInt(),
              1);
     auto* grilla = control<QTableView>("grdEmbargos");
