@@ -5,52 +5,50 @@
 #include <csignal>
 #include <stdexcept>
 
-#include <sys/socket.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kSenales[] = {SIGTERM, SIGINT};
-
-// The pipe from the handler to the event loop; one program, one pair.
-int tuberia[2] = {-1, -1};
-struct sigaction anteriores[std::size(kSenales)];
-
-void manejador(int senal) {
-    const unsigned char byte = static_cast<unsigned char>(senal);
-    // Nothing to do when the pipe is full: a signal is already waiting to be read.
-    [[maybe_unused]] const ssize_t escritos = ::write(tuberia[1], &byte, 1);
+sigset_t senalesDeTerminacion() {
+    sigset_t senales;
+    sigemptyset(&senales);
+    sigaddset(&senales, SIGTERM);
+    sigaddset(&senales, SIGINT);
+    return senales;
 }
 
 } // namespace
 
+void BloquearSenalesDeTerminacion() {
+    const sigset_t senales = senalesDeTerminacion();
+    pthread_sigmask(SIG_BLOCK, &senales, nullptr);
+}
+
 TerminacionPorSenal::TerminacionPorSenal(std::function<void(int)> alTerminar, QObject* parent)
     : QObject(parent), alTerminar_(std::move(alTerminar)) {
-    if (tuberia[0] >= 0)
-        throw std::logic_error("Solo puede haber un manejo de señales a la vez.");
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, tuberia) != 0)
+    const sigset_t senales = senalesDeTerminacion();
+    sigset_t anteriores;
+    pthread_sigmask(SIG_BLOCK, &senales, &anteriores);
+    yaBloqueadas_ = sigismember(&anteriores, SIGTERM) == 1;
+    descriptor_ = signalfd(-1, &senales, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (descriptor_ < 0)
         throw std::runtime_error("No se pudo preparar el manejo de señales.");
-    aviso_ = new QSocketNotifier(tuberia[0], QSocketNotifier::Read, this);
+    aviso_ = new QSocketNotifier(descriptor_, QSocketNotifier::Read, this);
     connect(aviso_, &QSocketNotifier::activated, this, &TerminacionPorSenal::leer);
-    struct sigaction accion {};
-    accion.sa_handler = manejador;
-    sigemptyset(&accion.sa_mask);
-    accion.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(kSenales); ++i)
-        sigaction(kSenales[i], &accion, &anteriores[i]);
 }
 
 TerminacionPorSenal::~TerminacionPorSenal() {
-    for (std::size_t i = 0; i < std::size(kSenales); ++i)
-        sigaction(kSenales[i], &anteriores[i], nullptr);
     delete aviso_;
-    ::close(tuberia[0]);
-    ::close(tuberia[1]);
-    tuberia[0] = tuberia[1] = -1;
+    ::close(descriptor_);
+    if (!yaBloqueadas_) {
+        const sigset_t senales = senalesDeTerminacion();
+        pthread_sigmask(SIG_UNBLOCK, &senales, nullptr);
+    }
 }
 
 void TerminacionPorSenal::leer() {
-    unsigned char byte = 0;
-    if (::read(tuberia[0], &byte, 1) == 1 && alTerminar_)
-        alTerminar_(byte);
+    signalfd_siginfo info{};
+    if (::read(descriptor_, &info, sizeof info) == static_cast<ssize_t>(sizeof info) && alTerminar_)
+        alTerminar_(static_cast<int>(info.ssi_signo));
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 // A session logout or a service stop sends SIGTERM, a terminal Ctrl+C sends SIGINT: either ends
-// the program in order instead of being swallowed (the embedded database engine catches them for
-// itself). The signal handler only writes a byte into a pipe; the event loop reads it and calls
-// back, so nothing runs inside the handler but that write.
+// the program in order instead of being swallowed. The two signals are blocked in every thread
+// from the start (the embedded database engine runs threads of its own, and a signal handled in
+// one of them interrupts the engine in the middle of its work) and read from a signalfd by the
+// event loop, so no handler runs anywhere.
 
 #include <QObject>
 
@@ -11,12 +12,14 @@
 
 class QSocketNotifier;
 
+// Call first in main, before any thread exists: threads take the blocked set of their creator.
+void BloquearSenalesDeTerminacion();
+
 class TerminacionPorSenal : public QObject {
     Q_OBJECT
 public:
-    // `alTerminar` gets the signal's number, on the event loop. Install after the database is
-    // attached: the engine sets handlers of its own when it loads. The previous handlers come back
-    // when the object goes.
+    // `alTerminar` gets the signal's number, on the event loop. The calling thread's signal mask
+    // comes back as it was when the object goes.
     explicit TerminacionPorSenal(std::function<void(int senal)> alTerminar, QObject* parent = nullptr);
     ~TerminacionPorSenal() override;
     TerminacionPorSenal(const TerminacionPorSenal&) = delete;
@@ -26,5 +29,7 @@ private:
     void leer();
 
     std::function<void(int)> alTerminar_;
+    int descriptor_ = -1;
     QSocketNotifier* aviso_ = nullptr;
+    bool yaBloqueadas_ = false;
 };
