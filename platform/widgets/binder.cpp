@@ -265,7 +265,14 @@ void Binder::flush() {
             const QString problem = fecha->textProblem();
             if (!problem.isEmpty())
                 throw db::Error(problem);
-            fecha->interpretText();
+            // Written below with the other pending values: writing it now would show the row
+            // again in every control and lose what they hold but have not written yet.
+            const QDate before = fecha->date();
+            updating_ = true;
+            fecha->commitText();
+            updating_ = false;
+            if (fecha->date() != before)
+                b.dirty = true;
         }
     }
     for (Binding& b : bindings_) {

@@ -177,7 +177,15 @@ bool NullableDateEdit::commitText() {
         refuse(problem);
         return false;
     }
-    interpretText();
+    // Set directly: the stock interpretation skips a text typed while the field had no focus.
+    const QString text = lineEdit()->text();
+    if (isNullText(text)) {
+        if (!isNull())
+            clearDate();
+    } else if (const QDate typed = parseTypedDate(text, displayFormat(), QDate::currentDate());
+               typed != date()) {
+        setDate(typed);
+    }
     return true;
 }
 
