@@ -141,7 +141,24 @@ void BM_muparser_NewParser(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(formulas.size()));
 }
 
+// A formula at the engine's expansion limit made of one long chain without a delimiter of names:
+// its cost must grow with its length, not with its square.
+void BM_SsExpEval_LongChain(benchmark::State& state) {
+    const QString formula = QStringLiteral("1") + QStringLiteral("/1").repeated((state.range(0) - 1) / 2);
+    TssExpressionEvaluator evaluator;
+    for (auto _ : state) {
+        evaluator.SetExpression(formula);
+        benchmark::DoNotOptimize(evaluator.Evaluate());
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 BENCHMARK(BM_SsExpEval_OneEvaluator)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_SsExpEval_LongChain)
+    ->RangeMultiplier(4)
+    ->Range(1024, 65536)
+    ->Complexity()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_muparser_OneParser)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_SsExpEval_NewEvaluator)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_muparser_NewParser)->Unit(benchmark::kNanosecond);

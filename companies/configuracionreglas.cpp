@@ -228,6 +228,12 @@ QString TReglasConfiguracion::ProblemaCambioPerfilUsuario(const QVariant& idUsua
 }
 
 QString TReglasConfiguracion::ProblemaNuevoUsuario(const QString& usuario, const QString& clave) {
+    // The login takes the typed name without surrounding blanks: a name that has them, or is
+    // nothing but blanks, could never log in.
+    if (usuario.trimmed().isEmpty())
+        return MensajeUsuarioVacio();
+    if (usuario != usuario.trimmed())
+        return MensajeUsuarioConBlancos();
     if (const QString problema = ProblemaClave(clave); !problema.isEmpty())
         return problema;
     // The database keeps login names unique; saying so here names the problem in words.
@@ -273,6 +279,14 @@ QString TReglasConfiguracion::MensajeSinAccesoConfiguracion() {
 
 QString TReglasConfiguracion::MensajeClaveVacia() {
     return QStringLiteral("No ha ingresado la clave del usuario");
+}
+
+QString TReglasConfiguracion::MensajeUsuarioVacio() {
+    return QStringLiteral("No ha ingresado el nombre de usuario");
+}
+
+QString TReglasConfiguracion::MensajeUsuarioConBlancos() {
+    return QStringLiteral("El nombre de usuario no puede empezar ni terminar con espacios en blanco.");
 }
 
 QString TReglasConfiguracion::MensajeUsuarioRepetido() {

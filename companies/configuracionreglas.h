@@ -90,6 +90,8 @@ public:
     static QString MensajeUsuarioLogeado();
     static QString MensajeSinAccesoConfiguracion();
     static QString MensajeClaveVacia();
+    static QString MensajeUsuarioVacio();
+    static QString MensajeUsuarioConBlancos();
     static QString MensajeUsuarioRepetido();
     static QString MensajeClaveIncorrecta();
 

@@ -1,14 +1,21 @@
 #include "core/archivoini.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 ArchivoIni::ArchivoIni(const QString& ruta) {
+    const QFileInfo datos(ruta);
+    if (!datos.isFile() || datos.size() > TamanoMaximo)
+        return;
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly))
         return;
+    // Read no further than the limit, should the file have grown since it was looked at.
+    const QByteArray contenido = archivo.read(TamanoMaximo + 1);
+    if (contenido.size() > TamanoMaximo)
+        return;
     existe_ = true;
     QString seccion;
-    const QByteArray contenido = archivo.readAll();
     // Files written on Windows are usually in the ANSI code page; take UTF-8 when it is valid.
     QString texto = QString::fromUtf8(contenido);
     if (texto.contains(QChar::ReplacementCharacter))

@@ -4,12 +4,15 @@
 #include "core/cuenta.h"
 #include "core/esquema.h"
 #include "core/mensajes.h"
+#include "core/senales.h"
 #include "core/udatos.h"
 #include "core/ulogin.h"
 #include "core/uprincipal.h"
 
 #include <QApplication>
 #include <QDir>
+
+#include <iostream>
 
 Programa::~Programa() {
     principal.reset();
@@ -32,7 +35,8 @@ void conectar(TdmSueldos& datos, const QString& ubicacion) {
     if (ubicacion.isEmpty())
         throw db::Error(
             QStringLiteral("No se sabe dónde está la base de datos: el archivo \"datos.ini\" de la "
-                           "carpeta %1 no existe o no indica la ubicación (sección [BaseDatos], "
+                           "carpeta %1 no existe, no es un archivo de configuración (un archivo común "
+                           "de pocos kilobytes) o no indica la ubicación (sección [BaseDatos], "
                            "clave \"ubicacion\").")
                 .arg(QDir::toNativeSeparators(QDir::currentPath())));
     try {
@@ -40,6 +44,19 @@ void conectar(TdmSueldos& datos, const QString& ubicacion) {
     } catch (const db::Error& e) {
         throw db::Error(QStringLiteral("No se pudo conectar con la base de datos \"%1\".\n\n%2")
                             .arg(ubicacion, e.message()));
+    }
+}
+
+// Whatever was being edited is dropped and the open transactions are rolled back: a record half
+// typed when the session ended is not a record the clerk saved.
+void TerminarSinGuardar(Programa& programa) {
+    if (!programa.datos)
+        return;
+    try {
+        programa.datos->Desconectar();
+    } catch (const std::exception& e) {
+        // Nobody is left to read a message box: the reason goes where the signal came from.
+        std::cerr << "Veltrax5: " << TextoError(e).toStdString() << std::endl;
     }
 }
 
@@ -80,9 +97,21 @@ int EjecutarPrograma(Programa& programa) {
     // The operator ends the program by cancelling the login or leaving the main window, never by
     // closing whichever window happens to be the last one.
     QApplication::setQuitOnLastWindowClosed(false);
+    int senalRecibida = 0;
+    const TerminacionPorSenal senales([&senalRecibida](int senal) {
+        // No question may hold the end up: the windows go away unasked, and every event loop,
+        // the nested ones of open dialogs too, stops.
+        senalRecibida = senal;
+        for (QWidget* ventana : QApplication::topLevelWidgets())
+            ventana->hide();
+        QCoreApplication::exit(128 + senal);
+    });
     programa.principal->show();
     TfrmLogin* login = programa.principal->Login();
     login->raise();
     login->activateWindow();
-    return QApplication::exec();
+    const int codigo = QApplication::exec();
+    if (senalRecibida != 0)
+        TerminarSinGuardar(programa);
+    return codigo;
 }

@@ -40,5 +40,6 @@ QString MensajeGeneradores();
 // start-up ended; its reason has been shown.
 std::unique_ptr<Programa> IniciarPrograma(const QString& ubicacion, const OpcionesArranque& opciones = {});
 
-// Shows the main window, disabled, beneath the login window, and runs the event loop.
+// Shows the main window, disabled, beneath the login window, and runs the event loop. SIGTERM or
+// SIGINT ends it unasked, with what was open rolled back; the code is then 128 + the signal.
 int EjecutarPrograma(Programa& programa);

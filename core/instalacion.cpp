@@ -16,7 +16,9 @@ QString leerTexto(const QString& ruta) {
 
 } // namespace
 
-QString CarpetaPrograma() { return QCoreApplication::applicationDirPath(); }
+QString CarpetaPrograma() {
+    return QCoreApplication::applicationDirPath();
+}
 
 void CrearBaseDatos(const db::ConnectOptions& opciones, const QString& carpetaDatos) {
     const QString esquema = leerTexto(carpetaDatos + QStringLiteral("/schema.sql"));
@@ -36,16 +38,20 @@ void CrearBaseDatos(const db::ConnectOptions& opciones, const QString& carpetaDa
 void CrearUsuarioInicial(db::Connection& conexion, const QString& usuario, const QString& clave) {
     if (usuario.trimmed().isEmpty())
         throw db::Error(QStringLiteral("Debe indicar el nombre del usuario."));
-    if (clave.isEmpty())
+    // The login trims the password it is given: a first password kept with its blanks could never
+    // be typed in.
+    const QString limpia = clave.trimmed();
+    if (limpia.isEmpty())
         throw db::Error(QStringLiteral("La clave no puede quedar vacía."));
     db::Transaction t(conexion);
-    db::Statement s(t, QStringLiteral(
-                           "insert into USUARIOS (ID_USUARIO, NOMBRE, PERFIL, USUARIO, CLAVE) "
-                           "values (next value for GEN_USUARIOS_ID, :nombre, "
-                           "(select min(ID_PERFIL) from PERFILES where MOD_CONFIGURACIONES = 'S'), :usuario, :clave)"));
+    db::Statement s(
+        t, QStringLiteral(
+               "insert into USUARIOS (ID_USUARIO, NOMBRE, PERFIL, USUARIO, CLAVE) "
+               "values (next value for GEN_USUARIOS_ID, :nombre, "
+               "(select min(ID_PERFIL) from PERFILES where MOD_CONFIGURACIONES = 'S'), :usuario, :clave)"));
     s.bind(QStringLiteral("nombre"), usuario.trimmed());
     s.bind(QStringLiteral("usuario"), usuario.trimmed());
-    s.bind(QStringLiteral("clave"), HashClave(clave));
+    s.bind(QStringLiteral("clave"), HashClave(limpia));
     s.execute();
     t.commit();
 }

@@ -2,9 +2,11 @@
 // an existing one. Used by the run command; a clerk never needs it.
 //
 //   veltrax5-instalar <ubicacion> [usuario]
+//   veltrax5-instalar --help
 //
 // The first user's password is read from the terminal (twice, not echoed) or, when there is no
-// terminal, made up and printed once.
+// terminal, made up and printed once. It is asked before anything is created, so ending the input
+// there (Ctrl+D) leaves nothing half made.
 
 #include "core/cuenta.h"
 #include "core/instalacion.h"
@@ -19,10 +21,16 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 namespace {
 
-QString leerClaveOculta(const char* pregunta) {
+constexpr const char* kUso = "Uso: veltrax5-instalar <ubicacion> [usuario]\n"
+                             "Crea la base de datos de una instalación nueva con su primer usuario, "
+                             "o verifica una existente.\n";
+
+// Nothing when the input ended.
+std::optional<QString> leerClaveOculta(const char* pregunta) {
     std::cout << pregunta << std::flush;
     termios antes{};
     tcgetattr(STDIN_FILENO, &antes);
@@ -30,10 +38,32 @@ QString leerClaveOculta(const char* pregunta) {
     sinEco.c_lflag &= static_cast<tcflag_t>(~ECHO);
     tcsetattr(STDIN_FILENO, TCSANOW, &sinEco);
     std::string linea;
-    std::getline(std::cin, linea);
+    const bool leida = static_cast<bool>(std::getline(std::cin, linea));
     tcsetattr(STDIN_FILENO, TCSANOW, &antes);
     std::cout << "\n";
-    return QString::fromStdString(linea);
+    if (!leida)
+        return std::nullopt;
+    // The login takes the password without surrounding blanks; so does the first one.
+    return QString::fromStdString(linea).trimmed();
+}
+
+// Asked twice, until both agree; nothing when the input ended.
+std::optional<QString> pedirClave() {
+    for (;;) {
+        const std::optional<QString> clave = leerClaveOculta("Clave del usuario inicial: ");
+        if (!clave)
+            return std::nullopt;
+        if (clave->isEmpty()) {
+            std::cout << "La clave no puede quedar vacía.\n";
+            continue;
+        }
+        const std::optional<QString> repetida = leerClaveOculta("Repita la clave: ");
+        if (!repetida)
+            return std::nullopt;
+        if (*repetida == *clave)
+            return clave;
+        std::cout << "Las claves no coinciden.\n";
+    }
 }
 
 QString inventarClave() {
@@ -49,8 +79,12 @@ QString inventarClave() {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::cerr << "Uso: veltrax5-instalar <ubicacion> [usuario]\n";
+    if (args.size() > 1 && (args.at(1) == QLatin1String("--help") || args.at(1) == QLatin1String("-h"))) {
+        std::cout << kUso;
+        return 0;
+    }
+    if (args.size() < 2 || args.at(1).startsWith(QLatin1Char('-'))) {
+        std::cerr << kUso;
         return 2;
     }
     const QString ubicacion = args.at(1);
@@ -63,25 +97,20 @@ int main(int argc, char* argv[]) {
             std::cout << "Base de datos existente: " << VerificarBaseDatos(opciones).toStdString() << "\n";
             return 0;
         }
-        CrearBaseDatos(opciones, CarpetaPrograma() + QStringLiteral("/db"));
         QString clave;
         bool inventada = false;
         if (isatty(STDIN_FILENO)) {
-            while (clave.isEmpty()) {
-                clave = leerClaveOculta("Clave del usuario inicial: ");
-                if (clave.isEmpty()) {
-                    std::cout << "La clave no puede quedar vacía.\n";
-                    continue;
-                }
-                if (leerClaveOculta("Repita la clave: ") != clave) {
-                    std::cout << "Las claves no coinciden.\n";
-                    clave.clear();
-                }
+            const std::optional<QString> tecleada = pedirClave();
+            if (!tecleada) {
+                std::cerr << "Terminó la entrada sin una clave: no se creó la base de datos.\n";
+                return 1;
             }
+            clave = *tecleada;
         } else {
             clave = inventarClave();
             inventada = true;
         }
+        CrearBaseDatos(opciones, CarpetaPrograma() + QStringLiteral("/db"));
         {
             db::Connection conexion;
             conexion.attach(opciones);

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QStyle>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr int kColumnaPagina = 1;
 
 TfrmIntroduccion::TfrmIntroduccion(TfrmPrincipal& principal, TdmSueldos& datos)
     : QWidget(nullptr,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       ui(std::make_unique<Ui::TfrmIntroduccion>()), principal_(principal), datos_(datos) {
     // A window of its own, not a child of the main window it disables.
     ui->setupUi(this);
@@ -40,6 +41,12 @@ TfrmIntroduccion::TfrmIntroduccion(TfrmPrincipal& principal, TdmSueldos& datos)
             &TfrmIntroduccion::treeListaTutorialesSelectionChanged);
     connect(ui->btnComenzar, &QPushButton::clicked, this, &TfrmIntroduccion::btnComenzarClick);
     principal_.setEnabled(false);
+    // Kept above the main window by the window manager, as a dialog of it (only dialogs carry
+    // that hint): otherwise the main window, activated after the login or clicked, covers it and
+    // the program looks frozen.
+    create();
+    principal_.winId();
+    windowHandle()->setTransientParent(principal_.windowHandle());
 }
 
 TfrmIntroduccion::~TfrmIntroduccion() = default;

@@ -7,8 +7,10 @@
 #include "core/uintroduccion.h"
 #include "core/uprincipal.h"
 #include "core/usuariologeado.h"
+#include "platform/db/database.h"
 #include "ui_ulogin.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -103,8 +105,16 @@ void TfrmLogin::btnAceptarClick() {
         MostrarError(this, e);
         return;
     }
+    aceptado_ = true;
     close();
-    principal_.activateWindow();
+    // The welcome window, when there is one, is what the operator answers first: it comes in
+    // front of the main window it keeps disabled.
+    if (introduccion_) {
+        introduccion_->raise();
+        introduccion_->activateWindow();
+    } else {
+        principal_.activateWindow();
+    }
 }
 
 void TfrmLogin::btnCancelarClick() {
@@ -112,9 +122,21 @@ void TfrmLogin::btnCancelarClick() {
     QCoreApplication::exit(0);
 }
 
+void TfrmLogin::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    // A window manager may close the login (its close box, Alt+F4) although it shows none: that
+    // is a cancel, or the program would stay behind a disabled main window.
+    if (!aceptado_)
+        btnCancelarClick();
+}
+
 bool TfrmLogin::ValidarUsuario(const QString& usuario, const QString& clave) {
     nombreUsuario_.clear();
     idUsuario_ = 0;
+    // No user name stored can hold a character the database's character set cannot: such a name
+    // is simply not one of them.
+    if (!db::fitsWin1252(usuario))
+        return false;
     ConsultaGeneral& lee = datos_.ibsqlLee;
     lee.close();
     lee.setSql(QStringLiteral("select ID_USUARIO, NOMBRE, CLAVE from USUARIOS where USUARIO = :usuario"));
@@ -162,8 +184,8 @@ void TfrmLogin::CargarPerfil(int idUsuario) {
 bool TfrmLogin::MostrarIntroduccion() {
     if (datos_.sdfConfiguracion.asString(QStringLiteral("MUESTRA_INTRODUCCION")) != QLatin1String("S"))
         return false;
-    auto* introduccion = new TfrmIntroduccion(principal_, datos_);
-    introduccion->show();
+    introduccion_ = new TfrmIntroduccion(principal_, datos_);
+    introduccion_->show();
     return true;
 }
 

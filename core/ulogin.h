@@ -2,8 +2,10 @@
 
 // The login window: shown over the disabled main window at start-up. A user name and password
 // that belong to the same USUARIOS row fill the main window's status bar, load the permissions of
-// the user's profile and enable the main window; "Cancelar" ends the program.
+// the user's profile and enable the main window; "Cancelar", or closing the window before a login
+// succeeded, ends the program.
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -14,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TdmSueldos;
+class TfrmIntroduccion;
 class TfrmPrincipal;
 
 namespace Ui {
@@ -53,6 +56,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
@@ -62,4 +66,6 @@ private:
     TdmSueldos& datos_;
     QString nombreUsuario_;
     int idUsuario_ = 0;
+    bool aceptado_ = false;
+    QPointer<TfrmIntroduccion> introduccion_;
 };

@@ -204,6 +204,17 @@ Function functionNamed(QStringView name) {
 }
 
 // One-argument functions; the two-argument ones and Si are parsed by the caller.
+// 10^27 is the largest power of ten that the 64-bit mantissa of a long double holds exactly.
+constexpr long double kExactPowersOfTen = 27;
+
+long double powerOfTen(int exponent) {
+    long double power = 1;
+    for (int i = 0; i < std::abs(exponent); ++i) {
+        power = power * 10;
+    }
+    return exponent < 0 ? 1 / power : power;
+}
+
 long double applyFunction(Function function, long double x) {
     switch (function) {
     case ArcCos:
@@ -236,9 +247,16 @@ long double applyFunction(Function function, long double x) {
         return divide(add(exponential(x), exponential(-x)), 2);
     case Cotan:
         return divide(1, std::tan(x));
-    case Log10:
+    case Log10: {
         naturalLog(x); // the domain errors, with the messages of the natural logarithm
-        return std::log10(x);
+        const long double result = std::log10(x);
+        // An exact power of ten gives its exact exponent: Ceil(Log10(1000)) is 3, never 4.
+        const long double exponent = std::nearbyint(result);
+        if (std::fabs(exponent) <= kExactPowersOfTen && x == powerOfTen(static_cast<int>(exponent))) {
+            return exponent;
+        }
+        return result;
+    }
     case Log2:
         naturalLog(x);
         return std::log2(x);
@@ -489,6 +507,15 @@ public:
         : evaluator_(evaluator), text_(evaluator.expression_), position_(QStringView(text_).utf16()),
           end_(position_ + text_.size()) {
         current_ = position_ < end_ ? *position_ : kEnd;
+        // The "#" look-ahead of every position, in one backward pass: asking it afresh at each
+        // factor rescans to the next delimiter, and "1/1/1/..." has none.
+        const qsizetype longitud = end_ - position_;
+        hashAhead_.assign(static_cast<std::size_t>(longitud) + 1, false);
+        for (qsizetype i = longitud - 1; i >= 0; --i) {
+            const char16_t c = position_[i];
+            hashAhead_[static_cast<std::size_t>(i)] =
+                c == '#' || (!endsHashScan(c) && hashAhead_[static_cast<std::size_t>(i) + 1]);
+        }
     }
 
     long double Run() {
@@ -576,15 +603,7 @@ private:
     // A concept reference such as 101# starts with digits; it is a name when a "#" comes before
     // the word ends.
     bool HashAhead() const {
-        for (const char16_t* scan = position_; scan < end_; ++scan) {
-            if (*scan == '#') {
-                return true;
-            }
-            if (endsHashScan(*scan)) {
-                return false;
-            }
-        }
-        return false;
+        return hashAhead_[static_cast<std::size_t>(position_ - QStringView(text_).utf16())];
     }
 
     // Digit by digit, in extended precision, so that a number rounds exactly as the payroll has
@@ -709,6 +728,8 @@ private:
     const QString text_;
     const char16_t* position_;
     const char16_t* end_;
+    // Whether a "#" comes before the word that starts at each position ends (one past the end too).
+    std::vector<bool> hashAhead_;
     int current_ = kEnd;
     int depth_ = 0;
 };

@@ -15,7 +15,8 @@ class TConfiguracion;
 // stays empty, and only a formula that asks for the salary tax fails on it.
 TTramosImpuestoSalario TramosDesdeConfiguracion(const TConfiguracion& configuracion);
 
-TEntornoFormulas EntornoDesdeConfiguracion(const TConfiguracion& configuracion,
-                                           const QDate& hoy = QDate::currentDate());
+// Without `hoy`, every engine takes the day it computes on: a window open past midnight must not
+// compute with the day it opened on.
+TEntornoFormulas EntornoDesdeConfiguracion(const TConfiguracion& configuracion, const QDate& hoy = QDate());
 // The same from the data module's configuration record (`dmSueldos->sdfConfiguracion`).
 TEntornoFormulas EntornoDesdeConfiguracion();

@@ -184,7 +184,9 @@ QString TFormulador::ValorVariable(const QString& nombre) {
     if (guardado != valores_.constEnd())
         return *guardado;
     if (!lector_)
-        lector_ = std::make_unique<TInterpreteVariables>(conexion_, lectura_, entorno_.Tramos, entorno_.Hoy);
+        lector_ = std::make_unique<TInterpreteVariables>(conexion_, lectura_, entorno_.Tramos,
+                                                         entorno_.Hoy.isValid() ? entorno_.Hoy
+                                                                                : QDate::currentDate());
     QString valor = lector_->TraerValor(nombre, linea_.IdPersonal, linea_.IdEmpresa, linea_.IdLiquidacion,
                                         linea_.Cantidad, linea_.Importe);
     // "2*-500" is a syntax error to the evaluator; "2*(-500)" is not.

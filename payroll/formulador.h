@@ -55,7 +55,7 @@ struct TDatosLinea {
 // What an engine takes from outside the database.
 struct TEntornoFormulas {
     TTramosImpuestoSalario Tramos;
-    QDate Hoy; // the date the line is computed on
+    QDate Hoy; // the date the line is computed on; none: the day of each computation
     // The decimal separator of result texts; the pay-run window reads them back with it.
     QString SeparadorDecimal = QLocale().decimalPoint();
 };

@@ -16,8 +16,10 @@ TfrmAgregarLiquidacion::TfrmAgregarLiquidacion(TdmSueldos& datos, QWidget* paren
 
     ui->cbbMes->addItems(TCierreLiquidacion::Meses());
     ui->cbbAnho->addItems(TCierreLiquidacion::AnhosPeriodo(hoy_.year()));
-    for (QDateEdit* fecha : {ui->eddtFechaDesde, ui->eddtFechaHasta})
+    for (widgets::NullableDateEdit* fecha : {ui->eddtFechaDesde, ui->eddtFechaHasta}) {
         fecha->setDisplayFormat(data::shortDateFormat());
+        fecha->setNullText(QStringLiteral(" "));
+    }
 
     tiposPago_ = new QButtonGroup(this);
     tiposPago_->addButton(ui->rbPagoSemanal, TCierreLiquidacion::PagoSemanal);
@@ -62,8 +64,11 @@ QString TfrmAgregarLiquidacion::TextoPeriodo() const {
 }
 
 void TfrmAgregarLiquidacion::btnAceptarClick() {
-    const QDate desde = ui->eddtFechaDesde->date();
-    const QDate hasta = ui->eddtFechaHasta->date();
+    // A date still being typed counts, as if the clerk had left its field.
+    if (!ui->eddtFechaDesde->commitText() || !ui->eddtFechaHasta->commitText())
+        return;
+    const QDate desde = ui->eddtFechaDesde->nullableDate();
+    const QDate hasta = ui->eddtFechaHasta->nullableDate();
     const QString problema =
         TCierreLiquidacion::ValidarDatos(IndiceMes(), ui->cbbAnho->currentText(), desde, hasta);
     if (!problema.isEmpty()) {

@@ -8,7 +8,7 @@ VELTRAX_PACKAGES=(
   qt6-base-dev qt6-translations-l10n libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
   libsodium-dev libbenchmark-dev libmuparser-dev libkainjow-mustache-dev
-  libgsf-1-dev libfreexl-dev poppler-utils
+  libgsf-1-dev libfreexl-dev poppler-utils locales
 )
 
 as_root() {
@@ -25,6 +25,16 @@ install_packages() {
     as_root apt-get update -qq
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
+  install_locale es_CR.UTF-8
+}
+
+# The window tests run a second time under a clerk's regional settings (comma decimals, "₡").
+install_locale() {
+  local name=$1
+  locale -a 2>/dev/null | grep -qix "${name/UTF-8/utf8}" && return 0
+  grep -q "^# *$name" /etc/locale.gen && as_root sed -i "s/^# *$name/$name/" /etc/locale.gen
+  grep -q "^$name" /etc/locale.gen || echo "$name UTF-8" | as_root tee -a /etc/locale.gen > /dev/null
+  as_root locale-gen > /dev/null
 }
 
 build_project() {

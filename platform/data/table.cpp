@@ -298,12 +298,12 @@ void Table::validate(const Row& values, bool inserting) const {
         const QVariant& v = values[static_cast<std::size_t>(i)];
         if (v.metaType().id() != QMetaType::QString)
             continue;
-        QChar offending;
+        QString offending;
         if (!db::fitsWin1252(v.toString(), &offending))
             throw db::Error(
                 QStringLiteral(
                     "El campo %1 contiene el carácter \"%2\", que la base de datos no puede guardar.")
-                    .arg(column(i).caption(), QString(offending)));
+                    .arg(column(i).caption(), offending));
     }
 }
 

@@ -110,11 +110,35 @@ QByteArray dpbFor(const ConnectOptions& options, bool creating, int pageSize, bo
 
 const QDate kFirebirdEpoch(1858, 11, 17);
 
-ISC_DATE encodeDate(const QDate& d) { return static_cast<ISC_DATE>(kFirebirdEpoch.daysTo(d)); }
-QDate decodeDate(ISC_DATE d) { return kFirebirdEpoch.addDays(d); }
+ISC_DATE encodeDate(const QDate& d) {
+    return static_cast<ISC_DATE>(kFirebirdEpoch.daysTo(d));
+}
+
+// An invalid date would go in as the engine's day zero, a valid date nobody typed.
+QDate checkedDate(const QDate& d, unsigned parameter) {
+    if (!d.isValid())
+        throw Error(QStringLiteral("La fecha del parámetro %1 no es válida.").arg(parameter + 1));
+    return d;
+}
+
+// A text travels with a 16-bit length: a longer one would be cut to its length modulo 65,536.
+void checkTextLength(const QByteArray& text, unsigned parameter) {
+    constexpr qsizetype kLongest = 65535;
+    if (text.size() > kLongest)
+        throw Error(QStringLiteral("El texto del parámetro %1 mide %2 bytes; el máximo es 65.535.")
+                        .arg(parameter + 1)
+                        .arg(text.size()));
+}
+QDate decodeDate(ISC_DATE d) {
+    return kFirebirdEpoch.addDays(d);
+}
 // Time of day in ten-thousandths of a second.
-ISC_TIME encodeTime(const QTime& t) { return static_cast<ISC_TIME>(t.msecsSinceStartOfDay()) * 10; }
-QTime decodeTime(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(static_cast<int>(t / 10)); }
+ISC_TIME encodeTime(const QTime& t) {
+    return static_cast<ISC_TIME>(t.msecsSinceStartOfDay()) * 10;
+}
+QTime decodeTime(ISC_TIME t) {
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(t / 10));
+}
 
 std::int64_t pow10(int n) {
     std::int64_t p = 1;
@@ -136,8 +160,12 @@ bool isDdl(const QString& statement) {
 Error::Error(const QString& message, int sqlCode, int gdsCode)
     : std::runtime_error(message.toStdString()), message_(message), sqlCode_(sqlCode), gdsCode_(gdsCode) {}
 
-bool Error::isUniqueViolation() const { return gdsCode_ == isc_unique_key_violation || gdsCode_ == isc_no_dup; }
-bool Error::isForeignKeyViolation() const { return gdsCode_ == isc_foreign_key; }
+bool Error::isUniqueViolation() const {
+    return gdsCode_ == isc_unique_key_violation || gdsCode_ == isc_no_dup;
+}
+bool Error::isForeignKeyViolation() const {
+    return gdsCode_ == isc_foreign_key;
+}
 bool Error::isLockConflict() const {
     return gdsCode_ == isc_lock_conflict || gdsCode_ == isc_deadlock || gdsCode_ == isc_update_conflict;
 }
@@ -251,11 +279,14 @@ void Connection::drop() {
     guarded([&](ThrowStatusWrapper* st) { a->dropDatabase(st); });
 }
 
-bool Connection::isAttached() const { return attachment_ != nullptr; }
+bool Connection::isAttached() const {
+    return attachment_ != nullptr;
+}
 
 QString Connection::serverVersion() {
     Transaction t(*this, {Isolation::ReadCommitted, true, 0});
-    return queryValue(t, QStringLiteral("select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from rdb$database"))
+    return queryValue(t,
+                      QStringLiteral("select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from rdb$database"))
         .toString();
 }
 
@@ -294,7 +325,8 @@ void Transaction::start() {
         } else {
             tpb->insertTag(st, isc_tpb_nowait);
         }
-        ITransaction* t = connection_.handle()->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
+        ITransaction* t =
+            connection_.handle()->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
         tpb->dispose();
         return t;
     });
@@ -457,7 +489,8 @@ Statement::~Statement() {
 }
 
 void Statement::prepare() {
-    const TranslatedSql translated = namedParameters_ ? translateNamedParameters(sql_) : TranslatedSql{sql_, {}};
+    const TranslatedSql translated =
+        namedParameters_ ? translateNamedParameters(sql_) : TranslatedSql{sql_, {}};
     names_ = translated.names;
     inputs_.assign(static_cast<std::size_t>(names_.size()), QVariant());
     const QByteArray text = toWin1252(translated.sql);
@@ -515,7 +548,9 @@ void Statement::bind(int position, const QVariant& value) {
     inputs_[static_cast<std::size_t>(position)] = value;
 }
 
-void Statement::clearBindings() { std::fill(inputs_.begin(), inputs_.end(), QVariant()); }
+void Statement::clearBindings() {
+    std::fill(inputs_.begin(), inputs_.end(), QVariant());
+}
 
 void Statement::writeInputs() {
     if (inMeta_) {
@@ -539,6 +574,7 @@ void Statement::writeInputs() {
             switch (v.metaType().id()) {
             case QMetaType::QString: {
                 texts[i] = toWin1252(v.toString());
+                checkTextLength(texts[i], i);
                 builder->setType(st, i, SQL_VARYING);
                 builder->setLength(st, i, static_cast<unsigned>(std::max<qsizetype>(texts[i].size(), 1)));
                 builder->setCharSet(st, i, kWin1252);
@@ -546,6 +582,7 @@ void Statement::writeInputs() {
             }
             case QMetaType::QByteArray:
                 texts[i] = v.toByteArray();
+                checkTextLength(texts[i], i);
                 builder->setType(st, i, SQL_VARYING);
                 builder->setLength(st, i, static_cast<unsigned>(std::max<qsizetype>(texts[i].size(), 1)));
                 builder->setCharSet(st, i, kOctets);
@@ -629,7 +666,8 @@ void Statement::writeInputs() {
             case SQL_DOUBLE: {
                 const double d = v.toDouble();
                 if (!std::isfinite(d))
-                    throw Error(QStringLiteral("El valor numérico del parámetro %1 no es válido.").arg(i + 1));
+                    throw Error(
+                        QStringLiteral("El valor numérico del parámetro %1 no es válido.").arg(i + 1));
                 std::memcpy(data, &d, sizeof d);
                 break;
             }
@@ -639,7 +677,7 @@ void Statement::writeInputs() {
                 break;
             }
             case SQL_TYPE_DATE: {
-                const ISC_DATE d = encodeDate(v.toDate());
+                const ISC_DATE d = encodeDate(checkedDate(v.toDate(), i));
                 std::memcpy(data, &d, sizeof d);
                 break;
             }
@@ -650,13 +688,13 @@ void Statement::writeInputs() {
             }
             case SQL_TIMESTAMP: {
                 const QDateTime dt = v.toDateTime();
-                ISC_TIMESTAMP ts{encodeDate(dt.date()), encodeTime(dt.time())};
+                ISC_TIMESTAMP ts{encodeDate(checkedDate(dt.date(), i)), encodeTime(dt.time())};
                 std::memcpy(data, &ts, sizeof ts);
                 break;
             }
             case SQL_BLOB: {
-                const QByteArray bytes = v.metaType().id() == QMetaType::QString ? toWin1252(v.toString())
-                                                                                   : v.toByteArray();
+                const QByteArray bytes =
+                    v.metaType().id() == QMetaType::QString ? toWin1252(v.toString()) : v.toByteArray();
                 ISC_QUAD id{};
                 IBlob* blob = att->createBlob(st, t, &id, 0, nullptr);
                 constexpr int kSegment = 32 * 1024;
@@ -682,7 +720,8 @@ void Statement::execute() {
     ++contadores.executions;
     guarded([&](ThrowStatusWrapper* st) {
         statement_->execute(st, t, inMeta_, inputs_.empty() ? nullptr : inBuffer_.data(),
-                            columns_.empty() ? nullptr : outMeta_, columns_.empty() ? nullptr : outBuffer_.data());
+                            columns_.empty() ? nullptr : outMeta_,
+                            columns_.empty() ? nullptr : outBuffer_.data());
     });
     if (!columns_.empty())
         decodeRow();
@@ -694,14 +733,16 @@ void Statement::open() {
     ITransaction* t = transaction_.ensureStarted();
     ++contadores.executions;
     cursor_ = guarded([&](ThrowStatusWrapper* st) {
-        return statement_->openCursor(st, t, inMeta_, inputs_.empty() ? nullptr : inBuffer_.data(), outMeta_, 0);
+        return statement_->openCursor(st, t, inMeta_, inputs_.empty() ? nullptr : inBuffer_.data(), outMeta_,
+                                      0);
     });
 }
 
 bool Statement::next() {
     if (!cursor_)
         return false;
-    const int result = guarded([&](ThrowStatusWrapper* st) { return cursor_->fetchNext(st, outBuffer_.data()); });
+    const int result =
+        guarded([&](ThrowStatusWrapper* st) { return cursor_->fetchNext(st, outBuffer_.data()); });
     if (result != IStatus::RESULT_OK) {
         close();
         return false;
@@ -841,9 +882,13 @@ void Statement::decodeRow() {
     });
 }
 
-int Statement::columnCount() const { return static_cast<int>(columns_.size()); }
+int Statement::columnCount() const {
+    return static_cast<int>(columns_.size());
+}
 
-const ColumnInfo& Statement::column(int index) const { return columns_.at(static_cast<std::size_t>(index)); }
+const ColumnInfo& Statement::column(int index) const {
+    return columns_.at(static_cast<std::size_t>(index));
+}
 
 int Statement::columnIndex(const QString& name) const {
     const QString upper = name.toUpper();
@@ -853,7 +898,9 @@ int Statement::columnIndex(const QString& name) const {
     return -1;
 }
 
-QVariant Statement::value(int index) const { return row_.at(static_cast<std::size_t>(index)); }
+QVariant Statement::value(int index) const {
+    return row_.at(static_cast<std::size_t>(index));
+}
 
 QVariant Statement::value(const QString& name) const {
     const int i = columnIndex(name);
@@ -862,10 +909,13 @@ QVariant Statement::value(const QString& name) const {
     return row_[static_cast<std::size_t>(i)];
 }
 
-bool Statement::isNull(int index) const { return row_.at(static_cast<std::size_t>(index)).isNull(); }
+bool Statement::isNull(int index) const {
+    return row_.at(static_cast<std::size_t>(index)).isNull();
+}
 
 qint64 Statement::affectedRows() const {
-    return guarded([&](ThrowStatusWrapper* st) { return static_cast<qint64>(statement_->getAffectedRecords(st)); });
+    return guarded(
+        [&](ThrowStatusWrapper* st) { return static_cast<qint64>(statement_->getAffectedRecords(st)); });
 }
 
 std::vector<std::vector<QVariant>> Statement::fetchAll() {

@@ -77,8 +77,9 @@ struct Numeric {
 // that WIN1252 cannot hold.
 QByteArray toWin1252(const QString& text);
 QString fromWin1252(const QByteArray& bytes);
-// True when every character of `text` has a WIN1252 code.
-bool fitsWin1252(const QString& text, QChar* offending = nullptr);
+// True when every character of `text` has a WIN1252 code; otherwise `offending` gets the first
+// character that has none, whole (both halves of a surrogate pair).
+bool fitsWin1252(const QString& text, QString* offending = nullptr);
 
 enum class Isolation { ReadCommitted, Snapshot };
 

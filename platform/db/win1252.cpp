@@ -29,11 +29,12 @@ int byteFor(char16_t unit) {
 
 } // namespace
 
-bool fitsWin1252(const QString& text, QChar* offending) {
-    for (QChar c : text) {
-        if (byteFor(c.unicode()) < 0) {
+bool fitsWin1252(const QString& text, QString* offending) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (byteFor(text.at(i).unicode()) < 0) {
+            // The whole character, not half of a surrogate pair.
             if (offending)
-                *offending = c;
+                *offending = text.mid(i, text.at(i).isHighSurrogate() ? 2 : 1);
             return false;
         }
     }

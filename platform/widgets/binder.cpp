@@ -2,6 +2,7 @@
 
 #include "platform/data/values.h"
 #include "platform/db/database.h"
+#include "platform/widgets/nullabledateedit.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
@@ -286,6 +287,22 @@ bool Binder::write(Binding& b, const QVariant& value, bool reportFailure) {
 }
 
 void Binder::flush() {
+    for (Binding& b : bindings_) {
+        // A date typed but not yet left: saving takes it as leaving the field would.
+        if (auto* fecha = qobject_cast<NullableDateEdit*>(b.widget.data())) {
+            const QString problem = fecha->textProblem();
+            if (!problem.isEmpty())
+                throw db::Error(problem);
+            // Written below with the other pending values: writing it now would show the row
+            // again in every control and lose what they hold but have not written yet.
+            const QDate before = fecha->date();
+            updating_ = true;
+            fecha->commitText();
+            updating_ = false;
+            if (fecha->date() != before)
+                b.dirty = true;
+        }
+    }
     for (Binding& b : bindings_) {
         if (!b.widget || !b.dirty)
             continue;

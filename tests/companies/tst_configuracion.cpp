@@ -478,18 +478,26 @@ void TestConfiguracion::usuarios() {
     QVERIFY(clave->isReadOnly());
     QCOMPARE(clave->echoMode(), QLineEdit::Password);
 
-    // Refused: no password, and a login name another user has.
+    // Refused: no name or one the login could not match (it trims what is typed), no password,
+    // and a login name another user has.
     const QString antes = s.filas(QStringLiteral("USUARIOS"));
     s.clic("btnAgregarUsuario");
     QVERIFY(!s.control<QPushButton>("btnSalir")->isEnabled());
     QVERIFY(!s.control<QPushButton>("btnCambiarClaveUsuario")->isEnabled());
+    s.escribir("edClave", QStringLiteral("otra"));
+    s.escribir("edUsuario", QStringLiteral("  "));
+    s.clic("btnAceptarCambiosUsuario");
+    s.escribir("edUsuario", QStringLiteral(" beto"));
+    s.clic("btnAceptarCambiosUsuario");
     s.escribir("edUsuario", QStringLiteral("beto"));
     s.escribir("edClave", QStringLiteral("   "));
     s.clic("btnAceptarCambiosUsuario");
     s.escribir("edUsuario", QStringLiteral("ana"));
     s.escribir("edClave", QStringLiteral("otra"));
     s.clic("btnAceptarCambiosUsuario");
-    QCOMPARE(cajas.textos(), QStringList({TReglasConfiguracion::MensajeClaveVacia(),
+    QCOMPARE(cajas.textos(), QStringList({TReglasConfiguracion::MensajeUsuarioVacio(),
+                                          TReglasConfiguracion::MensajeUsuarioConBlancos(),
+                                          TReglasConfiguracion::MensajeClaveVacia(),
                                           TReglasConfiguracion::MensajeUsuarioRepetido()}));
     QCOMPARE(s.filas(QStringLiteral("USUARIOS")), antes);
 
@@ -508,7 +516,7 @@ void TestConfiguracion::usuarios() {
     perfil->setCurrentIndex(perfil->findText(QStringLiteral("Consulta")));
     emit perfil->activated(perfil->currentIndex());
     s.clic("btnAceptarCambiosUsuario");
-    QCOMPARE(cajas.textos().size(), 2);
+    QCOMPARE(cajas.textos().size(), 4);
     QCOMPARE(cuantos(), 3);
     const QString guardada =
         s.leer(QStringLiteral("select CLAVE from USUARIOS where USUARIO = 'beto'")).toString();
@@ -531,7 +539,7 @@ void TestConfiguracion::usuarios() {
     QVERIFY(s.control<QLabel>("lblCorreoMsj")->isHidden());
     s.clic("btnAceptarCambiosUsuario");
     s.clic("btnEliminaUsuario");
-    QCOMPARE(cajas.textos().mid(2), QStringList{QStringLiteral("¿Desea eliminar el usuario seleccionado?")});
+    QCOMPARE(cajas.textos().mid(4), QStringList{QStringLiteral("¿Desea eliminar el usuario seleccionado?")});
     QCOMPARE(cuantos(), 2);
 }
 

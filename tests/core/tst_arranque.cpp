@@ -1,11 +1,20 @@
 // Start-up: where the settings file says the database is, what ends the start (with its reason
 // shown and no window), and the generators brought up to their tables.
+#include "core/archivoini.h"
+#include "core/idioma.h"
+#include "core/mensajes.h"
 #include "core/uconfiguracionini.h"
 #include "core/ulogin.h"
 #include "core/uprincipal.h"
 #include "tests/core/ventanasprueba.h"
 
+#include "platform/widgets/nullabledateedit.h"
+
 #include <QDir>
+
+#include <csignal>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -49,6 +58,11 @@ class TestArranque : public QObject {
 private slots:
     void settingsFile_data();
     void settingsFile();
+    void settingsFileThatIsNoSettingsFile_data();
+    void settingsFileThatIsNoSettingsFile();
+    void qtTextsInSpanish();
+    void signalEndsProgramUnasked_data();
+    void signalEndsProgramUnasked();
     void startsWithLoginShown();
     void failureEndsStartWithReason_data();
     void failureEndsStartWithReason();
@@ -89,6 +103,95 @@ void TestArranque::settingsFile() {
     CarpetaActual actual(carpeta.path());
     QCOMPARE(LeerUbicacionBaseDatos(), ubicacion);
     QCOMPARE(EsRegionCR(), regionCR);
+}
+
+void TestArranque::settingsFileThatIsNoSettingsFile_data() {
+    QTest::addColumn<QString>("clase");
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("huge file") << "huge";
+}
+
+void TestArranque::settingsFileThatIsNoSettingsFile() {
+    QFETCH(QString, clase);
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath(QStringLiteral("datos.ini"));
+    const QByteArray valida("[BaseDatos]\nubicacion=/datos/VELTRAX.FDB\n");
+    if (clase == QLatin1String("pipe")) {
+        // Nobody writes into it: reading it would wait for ever.
+        QCOMPARE(mkfifo(QFile::encodeName(ruta).constData(), 0600), 0);
+    } else if (clase == QLatin1String("folder")) {
+        QVERIFY(QDir(carpeta.path()).mkdir(QStringLiteral("datos.ini")));
+    } else {
+        escribirDatosIni(carpeta.path(), valida + QByteArray(ArchivoIni::TamanoMaximo, ' '));
+    }
+    CarpetaActual actual(carpeta.path());
+    QCOMPARE(LeerUbicacionBaseDatos(), QString());
+    QVERIFY(!ArchivoIni(ruta).existe());
+}
+
+void TestArranque::qtTextsInSpanish() {
+    QVERIFY(PrepararIdioma(*qApp));
+    QMessageBox caja(QMessageBox::Question, QStringLiteral("Atención"), QStringLiteral("¿Seguro?"),
+                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(caja.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Sí"));
+    QCOMPARE(caja.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("No"));
+    QCOMPARE(caja.button(QMessageBox::Ok)->text().remove(QLatin1Char('&')), QStringLiteral("Aceptar"));
+    QCOMPARE(caja.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Cancelar"));
+
+    // A date that is not one is told through the program's own box.
+    RespuestaCajas cajas;
+    widgets::NullableDateEdit fecha;
+    fecha.show();
+    fecha.setFocus();
+    QTest::keyClicks(&fecha, QStringLiteral("31/02/2024"));
+    QTest::keyClick(&fecha, Qt::Key_Return);
+    QTRY_COMPARE(cajas.vistas().size(), 1);
+    QCOMPARE(cajas.vistas().first().titulo, QStringLiteral("Atención"));
+    QCOMPARE(cajas.vistas().first().icono, QMessageBox::Critical);
+    QVERIFY(fecha.isNull());
+}
+
+void TestArranque::signalEndsProgramUnasked_data() {
+    QTest::addColumn<int>("senal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void TestArranque::signalEndsProgramUnasked() {
+    QFETCH(int, senal);
+    ProgramaPrueba prueba;
+    QVERIFY(prueba.iniciar());
+    TdmSueldos& datos = *prueba.programa->datos;
+    data::Table& empresas = *datos.ibtbEmpresas;
+    const auto contarEmpresas = [&prueba] {
+        db::Transaction t(prueba.base.connection());
+        return db::queryValue(t, QStringLiteral("select count(*) from EMPRESAS")).toInt();
+    };
+    const int empresasAntes = contarEmpresas();
+    // A question on screen and a record half typed when the session ends.
+    bool preguntaVista = false;
+    QTimer::singleShot(0, qApp, [&] {
+        empresas.append();
+        empresas.setValue(QStringLiteral("RAZON_SOCIAL"), QStringLiteral("A medio escribir"));
+        datos.ibtrEscribe.start();
+        QTimer::singleShot(50, qApp, [&] {
+            preguntaVista = QApplication::activeModalWidget() != nullptr;
+            ::raise(senal);
+        });
+        Preguntar(nullptr, QStringLiteral("¿Seguir?"));
+    });
+    QTimer reserva;
+    reserva.setSingleShot(true);
+    connect(&reserva, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    reserva.start(10000);
+
+    QCOMPARE(EjecutarPrograma(*prueba.programa), 128 + senal);
+    QVERIFY(preguntaVista);
+    QVERIFY(!hayVentanaVisible());
+    QVERIFY(!datos.ibtrEscribe.isActive());
+    QVERIFY(!datos.ibDbSueldos.isAttached());
+    QCOMPARE(contarEmpresas(), empresasAntes);
 }
 
 void TestArranque::startsWithLoginShown() {

@@ -5,6 +5,8 @@
 #include "core/instalacion.h"
 #include "tests/support/testdatabase.h"
 
+#include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,12 +18,15 @@ private slots:
     void passwords_data();
     void passwords();
     void iniFile();
+    void installerHelp_data();
+    void installerHelp();
 };
 
 void TestInstalacion::createsDatabaseWithFirstUser() {
     // The shipped scripts, through the same path the installer takes.
     testsupport::TestDatabase made(testsupport::Content::InitialData);
-    CrearUsuarioInicial(made.connection(), QStringLiteral("admin"), QStringLiteral("s3creta"));
+    // Blanks around the password go, as the login drops them from what is typed.
+    CrearUsuarioInicial(made.connection(), QStringLiteral("admin"), QStringLiteral(" s3creta  "));
     db::Transaction t(made.connection());
     db::Statement s(t, QStringLiteral("select u.CLAVE, p.MOD_CONFIGURACIONES from USUARIOS u "
                                       "join PERFILES p on p.ID_PERFIL = u.PERFIL where u.USUARIO = 'admin'"));
@@ -38,7 +43,10 @@ void TestInstalacion::createsDatabaseWithFirstUser() {
 
 void TestInstalacion::refusesEmptyPassword() {
     testsupport::TestDatabase made(testsupport::Content::InitialData);
-    QVERIFY_THROWS_EXCEPTION(db::Error, CrearUsuarioInicial(made.connection(), QStringLiteral("x"), QString()));
+    QVERIFY_THROWS_EXCEPTION(db::Error,
+                             CrearUsuarioInicial(made.connection(), QStringLiteral("x"), QString()));
+    QVERIFY_THROWS_EXCEPTION(
+        db::Error, CrearUsuarioInicial(made.connection(), QStringLiteral("x"), QStringLiteral("   ")));
     db::Transaction t(made.connection());
     QCOMPARE(db::queryValue(t, QStringLiteral("select count(*) from USUARIOS")).toInt(), 0);
 }
@@ -50,9 +58,12 @@ void TestInstalacion::passwords_data() {
     const QString hash = HashClave(QStringLiteral("Clave ñ"));
     QTest::newRow("hash, right") << "Clave ñ" << hash << true;
     QTest::newRow("hash, wrong case") << "clave ñ" << hash << false;
-    QTest::newRow("plain, right") << "1234" << "1234" << true;
-    QTest::newRow("plain, wrong") << "12345" << "1234" << false;
-    QTest::newRow("empty never logs in") << "" << "" << false;
+    QTest::newRow("plain, right") << "1234"
+                                  << "1234" << true;
+    QTest::newRow("plain, wrong") << "12345"
+                                  << "1234" << false;
+    QTest::newRow("empty never logs in") << ""
+                                         << "" << false;
     QTest::newRow("empty against hash") << "" << hash << false;
 }
 
@@ -78,6 +89,32 @@ void TestInstalacion::iniFile() {
     QCOMPARE(ini.valor("Conf", "Region", "CR"), QStringLiteral("cr"));
     QCOMPARE(ini.valor("Conf", "Falta", "CR"), QStringLiteral("CR"));
     QVERIFY(!ArchivoIni(dir.filePath(QStringLiteral("no.ini"))).existe());
+}
+
+void TestInstalacion::installerHelp_data() {
+    QTest::addColumn<QStringList>("argumentos");
+    QTest::addColumn<int>("codigo");
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0;
+    QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0;
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--ayuda")} << 2;
+    QTest::newRow("nothing") << QStringList() << 2;
+}
+
+void TestInstalacion::installerHelp() {
+    QFETCH(QStringList, argumentos);
+    QFETCH(int, codigo);
+    // An option is never taken for a database path: the usage is shown and nothing is created.
+    QTemporaryDir carpeta;
+    QProcess instalador;
+    instalador.setWorkingDirectory(carpeta.path());
+    instalador.start(qEnvironmentVariable("VELTRAX_RUNTIME_DIR") + QStringLiteral("/veltrax5-instalar"),
+                     argumentos);
+    QVERIFY(instalador.waitForFinished(30000));
+    QCOMPARE(instalador.exitCode(), codigo);
+    const QString salida =
+        QString::fromUtf8(instalador.readAllStandardOutput() + instalador.readAllStandardError());
+    QVERIFY2(salida.startsWith(QStringLiteral("Uso: veltrax5-instalar")), qPrintable(salida));
+    QCOMPARE(QDir(carpeta.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestInstalacion)

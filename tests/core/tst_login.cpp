@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 namespace {
 
@@ -83,6 +84,7 @@ private slots:
     void enterKey_data();
     void enterKey();
     void databaseFailureKeepsMainWindowDisabled();
+    void cancelEndsProgramWithoutQuestion_data();
     void cancelEndsProgramWithoutQuestion();
     void welcomeWindow();
 };
@@ -181,6 +183,8 @@ void TestLogin::refused_data() {
                                                  << "";
     QTest::newRow("empty password, hashed CLAVE") << "ana"
                                                   << "";
+    QTest::newRow("name outside the database's characters")
+        << QString::fromUtf8("ana\xF0\x9F\x98\x80") << "secreto";
 }
 
 void TestLogin::refused() {
@@ -282,7 +286,15 @@ void TestLogin::databaseFailureKeepsMainWindowDisabled() {
     QVERIFY(login.lbAviso()->isHidden());
 }
 
+void TestLogin::cancelEndsProgramWithoutQuestion_data() {
+    QTest::addColumn<bool>("cajaDeCierre");
+    QTest::newRow("Cancelar") << false;
+    // The window manager's close box, which some show although the window asks for none.
+    QTest::newRow("close box") << true;
+}
+
 void TestLogin::cancelEndsProgramWithoutQuestion() {
+    QFETCH(bool, cajaDeCierre);
     ProgramaPrueba prueba;
     RespuestaCajas cajas(QMessageBox::No);
     QVERIFY(prueba.iniciar());
@@ -290,7 +302,10 @@ void TestLogin::cancelEndsProgramWithoutQuestion() {
     bool cancelado = false;
     QTimer::singleShot(0, &login, [&] {
         cancelado = true;
-        QTest::mouseClick(login.btnCancelar(), Qt::LeftButton);
+        if (cajaDeCierre)
+            login.close();
+        else
+            QTest::mouseClick(login.btnCancelar(), Qt::LeftButton);
     });
     // A program that did not end would be stopped here, and the test would see no cancel.
     QTimer reserva;
@@ -322,6 +337,9 @@ void TestLogin::welcomeWindow() {
     }
     QVERIFY(bienvenida);
     QVERIFY(!principal.isEnabled());
+    // In front of the main window, and kept there by the window manager.
+    QTRY_COMPARE(QApplication::activeWindow(), bienvenida.data());
+    QCOMPARE(bienvenida->windowHandle()->transientParent(), principal.windowHandle());
     QCOMPARE(principal.usuarioLog->GetIdUsuario(), 1);
     QCOMPARE(bienvenida->windowTitle(), QStringLiteral("Bienvenido a Veltrax5®"));
 

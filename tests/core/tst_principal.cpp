@@ -82,6 +82,7 @@ private slots:
     void companyButtons();
     void aboutWindow();
     void missingFilesAreReported();
+    void hoverBoldMovesNoButton();
 
 private:
     std::unique_ptr<ProgramaPrueba> prueba_;
@@ -359,6 +360,29 @@ void TestPrincipal::missingFilesAreReported() {
     QVERIFY(cajas_->vistas().at(0).texto.contains(QStringLiteral("reporteador")));
     QVERIFY(cajas_->vistas().at(1).texto.contains(QStringLiteral("ayuda-veltrax-5.chm")));
     QCOMPARE(cajas_->vistas().at(1).titulo, QStringLiteral("Atención"));
+}
+
+void TestPrincipal::hoverBoldMovesNoButton() {
+    principal_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(principal_));
+    QToolButton* primero = principal_->Boton(QStringLiteral("btnEmpresas"));
+    const auto posiciones = [this] {
+        QList<QRect> lugares;
+        for (QToolButton* boton : principal_->findChildren<QToolButton*>())
+            lugares << boton->geometry();
+        return lugares;
+    };
+    const QList<QRect> antes = posiciones();
+    QEvent entrar(QEvent::Enter);
+    QApplication::sendEvent(primero, &entrar);
+    QCoreApplication::processEvents();
+    QVERIFY(primero->font().bold());
+    QCOMPARE(posiciones(), antes);
+    QEvent salir(QEvent::Leave);
+    QApplication::sendEvent(primero, &salir);
+    QCoreApplication::processEvents();
+    QVERIFY(!primero->font().bold());
+    QCOMPARE(posiciones(), antes);
 }
 
 QTEST_MAIN(TestPrincipal)

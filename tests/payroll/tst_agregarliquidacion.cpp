@@ -131,8 +131,14 @@ void TestAgregarLiquidacion::aceptarCierraYCreaLaLiquidacion() {
     auto* anho = Control<QComboBox>("cbbAnho");
     anho->lineEdit()->clear();
     QTest::keyClicks(anho->lineEdit(), QStringLiteral("2024"));
-    Control<QDateEdit>("eddtFechaDesde")->setDate(QDate(2024, 9, 1));
-    Control<QDateEdit>("eddtFechaHasta")->setDate(QDate(2024, 9, 30));
+    // Dates typed as a clerk types them; "Hasta" is still being typed when Aceptar is clicked.
+    for (const auto& [nombre, texto] :
+         {std::pair{"eddtFechaDesde", "01/09/2024"}, std::pair{"eddtFechaHasta", "300924"}}) {
+        auto* fecha = Control<QDateEdit>(nombre);
+        fecha->setFocus();
+        fecha->selectAll();
+        QTest::keyClicks(fecha, QString::fromLatin1(texto));
+    }
     QTest::mouseClick(Control<QPushButton>("btnAceptar"), Qt::LeftButton);
 
     QCOMPARE(cajas_->textos(), QStringList());

@@ -643,7 +643,8 @@ void TestConceptos::entornoDesdeConfiguracion() {
     QCOMPARE(entorno.Tramos.PorcentajeDos, std::optional<double>(15.0));
     QCOMPARE(entorno.Tramos.CantidadUno, std::optional<double>(941000.0));
     QCOMPARE(entorno.Tramos.CantidadDos, std::optional<double>(1381000.0));
-    QCOMPARE(entorno.Hoy, QDate::currentDate());
+    // No fixed day: each computation takes the day it runs on.
+    QVERIFY(!entorno.Hoy.isValid());
     QCOMPARE(entorno.SeparadorDecimal, QLocale().decimalPoint());
 }
 

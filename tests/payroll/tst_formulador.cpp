@@ -63,6 +63,7 @@ private slots:
 
     void variables_data();
     void variables();
+    void sinDiaFijoCalculaConElDiaDelCalculo();
     void impuestoProgresivo_data();
     void impuestoProgresivo();
     void fallosDeVariablesSeLanzan();
@@ -238,6 +239,9 @@ void TestFormulador::initTestCase() {
     Linea(45, 19, 1, "300");
     Linea(45, LiquidacionActual, 1, "500");
     Linea(45, 52, 1, "10000");
+    // 61: paid yesterday, whatever day the tests run.
+    Liquidacion(60, QDate::currentDate().addDays(-1), QStringLiteral("N"), Empresa);
+    Linea(61, 60, 1, "1800");
 
     lectura_ = std::make_unique<db::Transaction>(
         base_->connection(), db::TransactionOptions{db::Isolation::ReadCommitted, true, 5});
@@ -324,6 +328,14 @@ void TestFormulador::variables() {
     QFETCH(QString, valor);
     TInterpreteVariables lector(base_->connection(), *lectura_, Tramos(), hoy);
     QCOMPARE(lector.TraerValor(nombre, personal, Empresa, liquidacion, cantidad, importe), valor);
+}
+
+void TestFormulador::sinDiaFijoCalculaConElDiaDelCalculo() {
+    // A window left open past midnight computes with the day of each computation, not the day
+    // it opened on.
+    const TDatosLinea linea{Empresa, LiquidacionActual, 61, 1, 0};
+    QCOMPARE(Motor(linea, QDate())->TraerResultado(QStringLiteral("VACACIONES")), QStringLiteral("10"));
+    QCOMPARE(Motor(linea, Hoy)->TraerResultado(QStringLiteral("VACACIONES")), QStringLiteral("0"));
 }
 
 void TestFormulador::impuestoProgresivo_data() {

@@ -284,6 +284,11 @@ void TestLiquidacionesIndividuales::agregarDesdeLasPaginas() {
     QCOMPARE(total(QStringLiteral("edTotalDescuento")), Importe("1075.5"));
     QCOMPARE(total(QStringLiteral("edTotalAsignaciones")), Importe("0"));
     QCOMPARE(total(QStringLiteral("edTotalNeto")), Importe("3924.5"));
+    // As a clerk on a Costa Rican desktop reads it: comma decimals, the region's thousands mark.
+    const QString miles = QLocale(QLocale::Spanish, QLocale::CostaRica).groupSeparator();
+    QCOMPARE(total(QStringLiteral("edTotalDescuento")),
+             QStringLiteral("1") + miles + QStringLiteral("075,50"));
+    QCOMPARE(total(QStringLiteral("edTotalNeto")), QStringLiteral("3") + miles + QStringLiteral("924,50"));
 }
 
 void TestLiquidacionesIndividuales::conceptoRepetidoRechazado() {

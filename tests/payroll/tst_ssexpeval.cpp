@@ -148,6 +148,10 @@ void TestSsExpEval::exactResults_data() {
     QTest::newRow("rounded to cents") << "Round(1234.5678*100)/100" << 123457.0L / 100;
     QTest::newRow("largest Round") << "Round(9223372036854775807)" << 9223372036854775807.0L;
     QTest::newRow("smallest Trunc") << "Trunc(-9223372036854775808)" << -9223372036854775808.0L;
+    QTest::newRow("Log10 of a power of ten") << "Ceil(Log10(10000000))" << 7.0L;
+    QTest::newRow("Log10 of a large power of ten") << "Log10(1000000000000000000000000000)" << 27.0L;
+    QTest::newRow("Log10 of a negative power of ten") << "Floor(Log10(0.001))" << -3.0L;
+    QTest::newRow("Log10 of one") << "Log10(1)" << 0.0L;
 }
 
 void TestSsExpEval::exactResults() {

@@ -190,13 +190,14 @@ void TestControles::fechaVacia() {
     fecha.setNullableDate(QDate());
     QVERIFY(fecha.isNull());
 
-    // From empty, stepping or typing starts from today, never from the minimum date.
+    // From empty, stepping starts from today, never from the minimum date; a typed digit starts
+    // a new date, taken whole when the field is left.
     fecha.stepBy(1);
     QCOMPARE(fecha.nullableDate(), QDate::currentDate());
     fecha.clearDate();
     QTest::keyClick(&fecha, Qt::Key_1);
-    QVERIFY(!fecha.isNull());
-    QCOMPARE(fecha.date().year(), QDate::currentDate().year());
+    QCOMPARE(fecha.findChild<QLineEdit*>()->text(), QStringLiteral("1"));
+    QVERIFY(fecha.isNull());
 }
 
 void TestControles::fechaVaciaEnlazada() {

@@ -73,6 +73,7 @@ private:
     void escribir(const char* edit, const QString& texto);
     void elegir(const char* caja, const QString& texto);
     void llenar(const EmpleadoNuevo& nuevo);
+    void teclearFecha(const char* nombre, const QString& texto, bool salir);
     // Selects the employee with that key in the list, as a click would.
     void irA(int idPersonal);
     QStringList codigosListados() const;
@@ -133,13 +134,24 @@ void TestPersonal::elegir(const char* caja, const QString& texto) {
     emit combo->activated(indice);
 }
 
+void TestPersonal::teclearFecha(const char* nombre, const QString& texto, bool salir) {
+    auto* fecha = control<widgets::NullableDateEdit>(nombre);
+    fecha->selectAll();
+    QTest::keyClicks(fecha, texto);
+    if (salir) {
+        QFocusEvent salida(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(fecha, &salida);
+    }
+}
+
 void TestPersonal::llenar(const EmpleadoNuevo& nuevo) {
     escribir("edCodigoInterno", nuevo.codigo);
     escribir("edNombre", QStringLiteral("Sofía"));
     escribir("edPrimerApellido", QStringLiteral("Jiménez"));
     elegir("cbbTipoDocumento", QStringLiteral("pasaporte"));
     escribir("edNumeroDocumento", QStringLiteral("P-123"));
-    control<widgets::NullableDateEdit>("edFechaNacido")->setDate(QDate(1995, 3, 2));
+    // Dates typed in one go; saving takes them even while the field still has the focus.
+    teclearFecha("edFechaNacido", QStringLiteral("02/03/1995"), true);
     control<QComboBox>("cbbGenero")->setCurrentIndex(1);
     elegir("cbbEstadoCivil", QStringLiteral("Casado(a)"));
     elegir("cbbNacionalidad", QStringLiteral("costarricense"));
@@ -150,10 +162,10 @@ void TestPersonal::llenar(const EmpleadoNuevo& nuevo) {
     // "Puesto:" offers the categories of the company chosen.
     elegir("cbbCategoria",
            nuevo.empresa == QLatin1String("Otra SA") ? QStringLiteral("Ajena") : QStringLiteral("Operario"));
-    control<widgets::NullableDateEdit>("edFechaIngreso")->setDate(QDate(2024, 1, 15));
     escribir("edSalarioBasico", QStringLiteral("350000"));
     escribir("edCodRefBanco", QStringLiteral("R9"));
     escribir("edNumeroCuenta", QStringLiteral("CR99"));
+    teclearFecha("edFechaIngreso", QStringLiteral("150124"), true);
 }
 
 void TestPersonal::irA(int idPersonal) {
@@ -248,6 +260,8 @@ void TestPersonal::agregaEmpleado() {
     EmpleadoNuevo nuevo;
     nuevo.codigo = QStringLiteral("  N01 ");
     llenar(nuevo);
+    // Mended as the last thing typed, still in the field when "Aceptar" is pressed.
+    teclearFecha("edFechaIngreso", QStringLiteral("16012024"), false);
     clic("btnAceptar");
     QCOMPARE(cajas_->textos(), QStringList());
 
@@ -261,14 +275,14 @@ void TestPersonal::agregaEmpleado() {
     const std::vector<std::pair<QString, QVariant>> clave{{QStringLiteral("id"), 101}};
     QCOMPARE(base_->leer(QStringLiteral("select COD_INTERNO from PERSONAL where ID_PERSONAL = :id"), clave),
              QVariant(QStringLiteral("N01")));
-    QCOMPARE(
-        base_->leer(QStringLiteral("select ID_EMPRESA || '/' || GENERO || '/' || ACTIVO || '/' || "
-                                   "ID_NACIONALIDAD || '/' || ID_TIPO_DOCUMENTO || '/' || ID_ESTADO_CIVIL || "
-                                   "'/' || ID_CATEGORIA || '/' || FECHA_NACIMIENTO || '/' || "
-                                   "EMPLEADO_CONFIANZA || PERTENECE_ASOCIACION || '/' || ID_ESCALAFON "
-                                   "from PERSONAL where ID_PERSONAL = :id"),
-                    clave),
-        QVariant(QStringLiteral("1/2/S/1/3/2/1/1995-03-02/NN/0")));
+    QCOMPARE(base_->leer(
+                 QStringLiteral("select ID_EMPRESA || '/' || GENERO || '/' || ACTIVO || '/' || "
+                                "ID_NACIONALIDAD || '/' || ID_TIPO_DOCUMENTO || '/' || ID_ESTADO_CIVIL || "
+                                "'/' || ID_CATEGORIA || '/' || FECHA_NACIMIENTO || '/' || "
+                                "EMPLEADO_CONFIANZA || PERTENECE_ASOCIACION || '/' || ID_ESCALAFON || '/' || "
+                                "cast(FECHA_INGRESO as date) from PERSONAL where ID_PERSONAL = :id"),
+                 clave),
+             QVariant(QStringLiteral("1/2/S/1/3/2/1/1995-03-02/NN/0/2024-01-16")));
     QFile foto(base_->rutaFoto());
     QVERIFY(foto.open(QIODevice::ReadOnly));
     QCOMPARE(base_->leer(QStringLiteral("select FOTOGRAFIA from PERSONAL where ID_PERSONAL = :id"), clave)
@@ -594,15 +608,16 @@ void TestPersonal::embargosAgregadosModificadosYBorrados() {
     QVERIFY(!descripcion->isReadOnly());
     QVERIFY(control<QPushButton>("btnAceptarEmbargo")->isVisible());
     Teclear(descripcion, QStringLiteral("Pensión alimentaria"));
+    // Amounts keep their four decimals.
     control<QDoubleSpinBox>("spnedMontoEmbargo")->setValue(150000.5);
-    control<QDoubleSpinBox>("spnedMontoAbono")->setValue(25000);
+    control<QDoubleSpinBox>("spnedMontoAbono")->setValue(25000.1234);
     clic("btnAceptarEmbargo");
     QCOMPARE(cajas_->textos(), QStringList());
     QVERIFY(descripcion->isReadOnly());
     QCOMPARE(base_
                  ->leer(QStringLiteral("select count(*) from EMBARGOS_EMPLEADOS where ID_EMPLEADO = 10 and "
                                        "DESCRIPCION = 'Pensión alimentaria' and MONTO = 150000.5 and "
-                                       "IMPORTE_PAGO = 25000 and ID_EMBARGO is not null"))
+                                       "IMPORTE_PAGO = 25000.1234 and ID_EMBARGO is not null"))
                  .toInt(),
              1);
     auto* grilla = control<QTableView>("grdEmbargos");

@@ -11,7 +11,8 @@ class TestDatabaseLayer : public QObject {
 private slots:
     void roundTripOfEveryType_data();
     void roundTripOfEveryType();
-    void textOutsideWin1252IsRefusedAndNothingWritten();
+    void refusedValueWritesNothing_data();
+    void refusedValueWritesNothing();
     void exactAmountsStayExact();
     void commitIsSeenBySecondAttachment();
     void serverMessageReachesCaller();
@@ -24,9 +25,10 @@ private:
 };
 
 void TestDatabaseLayer::makeTypesTable(TestDatabase& db) {
-    db.exec(QStringLiteral("create table tipos (id integer not null primary key, s smallint, i integer, b bigint,"
-                           " n numeric(18,4), d double precision, f date, h time, fh timestamp,"
-                           " t varchar(40), c char(10), foto blob sub_type 0, nota blob sub_type 1)"));
+    db.exec(
+        QStringLiteral("create table tipos (id integer not null primary key, s smallint, i integer, b bigint,"
+                       " n numeric(18,4), d double precision, f date, h time, fh timestamp,"
+                       " t varchar(40), c char(10), foto blob sub_type 0, nota blob sub_type 1)"));
 }
 
 void TestDatabaseLayer::roundTripOfEveryType_data() {
@@ -35,11 +37,14 @@ void TestDatabaseLayer::roundTripOfEveryType_data() {
     QTest::addColumn<QVariant>("expected");
     QTest::newRow("smallint") << "s" << QVariant(-32000) << QVariant(-32000);
     QTest::newRow("integer") << "i" << QVariant(2147483647) << QVariant(2147483647);
-    QTest::newRow("bigint") << "b" << QVariant(qlonglong(9000000000000LL)) << QVariant(qlonglong(9000000000000LL));
-    QTest::newRow("numeric from Numeric")
-        << "n" << QVariant::fromValue(db::Numeric{123456789, 4}) << QVariant::fromValue(db::Numeric{123456789, 4});
-    QTest::newRow("numeric from double") << "n" << QVariant(1234.5678) << QVariant::fromValue(db::Numeric{12345678, 4});
-    QTest::newRow("numeric from text") << "n" << QVariant(QStringLiteral("-0.5")) << QVariant::fromValue(db::Numeric{-5000, 4});
+    QTest::newRow("bigint") << "b" << QVariant(qlonglong(9000000000000LL))
+                            << QVariant(qlonglong(9000000000000LL));
+    QTest::newRow("numeric from Numeric") << "n" << QVariant::fromValue(db::Numeric{123456789, 4})
+                                          << QVariant::fromValue(db::Numeric{123456789, 4});
+    QTest::newRow("numeric from double")
+        << "n" << QVariant(1234.5678) << QVariant::fromValue(db::Numeric{12345678, 4});
+    QTest::newRow("numeric from text")
+        << "n" << QVariant(QStringLiteral("-0.5")) << QVariant::fromValue(db::Numeric{-5000, 4});
     QTest::newRow("double") << "d" << QVariant(0.1) << QVariant(0.1);
     QTest::newRow("date") << "f" << QVariant(QDate(2026, 2, 28)) << QVariant(QDate(2026, 2, 28));
     QTest::newRow("old date") << "f" << QVariant(QDate(1850, 1, 1)) << QVariant(QDate(1850, 1, 1));
@@ -48,7 +53,8 @@ void TestDatabaseLayer::roundTripOfEveryType_data() {
                                << QVariant(QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
     const QString spanish = QString::fromUtf8("Cálculo Año ñ €");
     QTest::newRow("varchar win1252") << "t" << QVariant(spanish) << QVariant(spanish);
-    QTest::newRow("char padding trimmed") << "c" << QVariant(QStringLiteral("AB")) << QVariant(QStringLiteral("AB"));
+    QTest::newRow("char padding trimmed")
+        << "c" << QVariant(QStringLiteral("AB")) << QVariant(QStringLiteral("AB"));
     QByteArray picture(100000, '\0');
     for (int i = 0; i < picture.size(); ++i)
         picture[i] = static_cast<char>(i * 7);
@@ -68,7 +74,8 @@ void TestDatabaseLayer::roundTripOfEveryType() {
     db::Connection other;
     other.attach(db.options());
     db::Transaction t(other, {db::Isolation::ReadCommitted, true, 0});
-    const QVariant read = db::queryValue(t, QStringLiteral("select %1 from tipos where id = :id").arg(column), {{"id", 1}});
+    const QVariant read =
+        db::queryValue(t, QStringLiteral("select %1 from tipos where id = :id").arg(column), {{"id", 1}});
     QCOMPARE(read.isNull(), expected.isNull());
     if (!expected.isNull()) {
         QCOMPARE(read.metaType(), expected.metaType());
@@ -79,14 +86,34 @@ void TestDatabaseLayer::roundTripOfEveryType() {
     }
 }
 
-void TestDatabaseLayer::textOutsideWin1252IsRefusedAndNothingWritten() {
+void TestDatabaseLayer::refusedValueWritesNothing_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("text outside WIN1252")
+        << "t" << QVariant(QString::fromUtf8("Señal ✓"))
+        << QString::fromUtf8("carácter \"✓\", que la base de datos no puede guardar");
+    // Named whole, not as half of its surrogate pair.
+    QTest::newRow("emoji") << "t" << QVariant(QString::fromUtf8("Hola 😀")) << QString::fromUtf8("\"😀\"");
+    // Neither stored as the engine's day zero (17/11/1858).
+    QTest::newRow("invalid date") << "f" << QVariant(QDate()) << "fecha";
+    QTest::newRow("invalid timestamp") << "fh" << QVariant(QDateTime()) << "fecha";
+    // 65,539 bytes: cut modulo 65,536 it would fit the column as "xyz".
+    QTest::newRow("text over 65535 bytes")
+        << "t" << QVariant(QString(65536, QLatin1Char('x')) + QStringLiteral("xyz")) << "65.535";
+}
+
+void TestDatabaseLayer::refusedValueWritesNothing() {
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    QFETCH(QString, message);
     TestDatabase db;
     makeTypesTable(db);
     try {
-        db.exec(QStringLiteral("insert into tipos (id, t) values (1, :t)"), {{"t", QString::fromUtf8("Señal ✓")}});
-        QFAIL("the text should have been refused");
+        db.exec(QStringLiteral("insert into tipos (id, %1) values (1, :v)").arg(column), {{"v", value}});
+        QFAIL("the value should have been refused");
     } catch (const db::Error& e) {
-        QVERIFY(e.message().contains(QStringLiteral("no puede guardar")));
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
     }
     db::Transaction t(db.connection());
     QCOMPARE(db::queryValue(t, QStringLiteral("select count(*) from tipos")).toInt(), 0);
@@ -96,8 +123,10 @@ void TestDatabaseLayer::exactAmountsStayExact() {
     TestDatabase db;
     makeTypesTable(db);
     // Three amounts whose binary floating-point sum is not exact.
-    db.exec(QStringLiteral("insert into tipos (id, n) values (1, :n)"), {{"n", QVariant::fromValue(db::Numeric{1, 4})}});
-    db.exec(QStringLiteral("insert into tipos (id, n) values (2, :n)"), {{"n", QVariant::fromValue(db::Numeric{2, 4})}});
+    db.exec(QStringLiteral("insert into tipos (id, n) values (1, :n)"),
+            {{"n", QVariant::fromValue(db::Numeric{1, 4})}});
+    db.exec(QStringLiteral("insert into tipos (id, n) values (2, :n)"),
+            {{"n", QVariant::fromValue(db::Numeric{2, 4})}});
     db.exec(QStringLiteral("insert into tipos (id, n) values (3, :n)"),
             {{"n", QVariant::fromValue(db::Numeric{999999999999, 4})}});
     db::Transaction t(db.connection());
@@ -135,7 +164,8 @@ void TestDatabaseLayer::serverMessageReachesCaller() {
         QFAIL("a duplicate key must fail");
     } catch (const db::Error& e) {
         QVERIFY(e.isUniqueViolation());
-        QVERIFY2(e.message().contains(QStringLiteral("PRIMARY")) || e.message().contains(QStringLiteral("unique")),
+        QVERIFY2(e.message().contains(QStringLiteral("PRIMARY")) ||
+                     e.message().contains(QStringLiteral("unique")),
                  qPrintable(e.message()));
     }
     try {

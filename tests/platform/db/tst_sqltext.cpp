@@ -21,17 +21,18 @@ void TestSqlText::namedParameters_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("translated");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("repeated name") << "select :a, :b from t where x = :a" << "select ?, ? from t where x = ?"
-                                   << QStringList{"A", "B", "A"};
-    QTest::newRow("literal untouched") << "select ':no' from t where c = :id" << "select ':no' from t where c = ?"
-                                       << QStringList{"ID"};
-    QTest::newRow("doubled quote") << "select 'it''s :x' from t where c=:y" << "select 'it''s :x' from t where c=?"
-                                   << QStringList{"Y"};
+    QTest::newRow("repeated name") << "select :a, :b from t where x = :a"
+                                   << "select ?, ? from t where x = ?" << QStringList{"A", "B", "A"};
+    QTest::newRow("literal untouched") << "select ':no' from t where c = :id"
+                                       << "select ':no' from t where c = ?" << QStringList{"ID"};
+    QTest::newRow("doubled quote") << "select 'it''s :x' from t where c=:y"
+                                   << "select 'it''s :x' from t where c=?" << QStringList{"Y"};
     QTest::newRow("comments") << "select 1 -- :a\n from t /* :b */ where d = :fecha_desde"
                               << "select 1 -- :a\n from t /* :b */ where d = ?" << QStringList{"FECHA_DESDE"};
-    QTest::newRow("time literal") << "select '10:30' from t" << "select '10:30' from t" << QStringList{};
-    QTest::newRow("positional") << "insert into t values (?, :n)" << "insert into t values (?, ?)"
-                                << QStringList{"", "N"};
+    QTest::newRow("time literal") << "select '10:30' from t"
+                                  << "select '10:30' from t" << QStringList{};
+    QTest::newRow("positional") << "insert into t values (?, :n)"
+                                << "insert into t values (?, ?)" << QStringList{"", "N"};
 }
 
 void TestSqlText::namedParameters() {
@@ -44,13 +45,12 @@ void TestSqlText::namedParameters() {
 }
 
 void TestSqlText::scriptSplitting() {
-    const QString script = QStringLiteral(
-        "create table a (x integer); -- a comment; with a semicolon\n"
-        "insert into a values (';');\n"
-        "SET TERM ^ ;\n"
-        "create trigger t for a before insert as begin new.x = 1; end^\n"
-        "SET TERM ; ^\n"
-        "/* block; comment */ commit;");
+    const QString script = QStringLiteral("create table a (x integer); -- a comment; with a semicolon\n"
+                                          "insert into a values (';');\n"
+                                          "SET TERM ^ ;\n"
+                                          "create trigger t for a before insert as begin new.x = 1; end^\n"
+                                          "SET TERM ; ^\n"
+                                          "/* block; comment */ commit;");
     const QStringList parts = db::splitScript(script);
     QCOMPARE(parts.size(), 4);
     QCOMPARE(parts[0], QStringLiteral("create table a (x integer)"));
@@ -65,7 +65,8 @@ void TestSqlText::win1252_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("ascii") << "Planilla" << QByteArray("Planilla");
     QTest::newRow("spanish") << QString::fromUtf8("Año ñ á") << QByteArray("A\xF1o \xF1 \xE1");
-    QTest::newRow("euro and quotes") << QString::fromUtf8("€ “x” — œ Ÿ") << QByteArray("\x80 \x93x\x94 \x97 \x9C \x9F");
+    QTest::newRow("euro and quotes") << QString::fromUtf8("€ “x” — œ Ÿ")
+                                     << QByteArray("\x80 \x93x\x94 \x97 \x9C \x9F");
 }
 
 void TestSqlText::win1252() {
@@ -76,9 +77,11 @@ void TestSqlText::win1252() {
 }
 
 void TestSqlText::win1252Refusal() {
-    QChar bad;
+    QString bad;
     QVERIFY(!db::fitsWin1252(QString::fromUtf8("Cálculo ✓"), &bad));
-    QCOMPARE(bad, QChar(0x2713));
+    QCOMPARE(bad, QString(QChar(0x2713)));
+    QVERIFY(!db::fitsWin1252(QString::fromUtf8("Nombre 😀 y más"), &bad));
+    QCOMPARE(bad, QString::fromUtf8("😀"));
     try {
         db::toWin1252(QString::fromUtf8("Nombre 日本"));
         QFAIL("expected a refusal");
