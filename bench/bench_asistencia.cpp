@@ -12,21 +12,19 @@
 // is filled once by an EXECUTE BLOCK loop on the server (not measured); each import is undone
 // before the next one (not measured).
 
+#include "bench/escenario.h"
 #include "core/udatos.h"
 #include "personnel/importacionreloj.h"
 #include "personnel/uasistencia.h"
-#include "tests/support/testdatabase.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -35,7 +33,7 @@ constexpr int kEmpleados = 1000;
 constexpr int kDiasArchivo = 50;
 
 // Employees E1..E1000 of company 1 on schedule 1 (Monday to Friday, 08:00-12:00 and
-// 13:00-17:00), and their marks of every working day of 2024.
+// 13:00-17:00), and their marks of every working day of 2024. %1 hires employee :i.
 const char* const kLlenado = R"(execute block as
   declare i integer = 1;
   declare d date;
@@ -52,12 +50,7 @@ begin
   i = 1;
   while (i <= 1000) do
   begin
-    insert into PERSONAL (ID_PERSONAL, ID_EMPRESA, COD_INTERNO, NOMBRES, PRIMER_APELLIDO, SEGUNDO_APELLIDO,
-      ID_ESTADO_CIVIL, ID_TIPO_DOCUMENTO, NUMERO_DOCUMENTO, FECHA_INGRESO, ID_NACIONALIDAD, FECHA_NACIMIENTO,
-      DIRECCION, NUMERO_TELEFONO, GENERO, DIAS_VACACIONES_HABILES, EMPLEADO_CONFIANZA, PERTENECE_ASOCIACION,
-      COD_REFERENCIA_BANCO, ID_ESCALAFON, NRO_CATEGORIA, BASICO, ACTIVO)
-    values (:i, 1, 'E' || :i, 'Empleado', 'Mora', 'Solís', 1, 1, :i, timestamp '2020-01-06 08:00', 1,
-      date '1990-05-17', 'San José', '2222-2222', 2, 12, 'N', 'N', '0', 1, 1, 500000, 'S');
+    %1
     insert into HORARIOS_EMPLEADOS values (:i, 1, 1, date '2024-01-01', date '2026-12-31', date '2024-01-01');
     i = i + 1;
   end
@@ -79,44 +72,17 @@ begin
   end
 end)";
 
-struct Escenario {
-    explicit Escenario(bool servidor) {
-        const QByteArray nombreServidor = qgetenv("VELTRAX_TEST_SERVER");
-        if (!servidor)
-            qunsetenv("VELTRAX_TEST_SERVER");
-        base = std::make_unique<testsupport::TestDatabase>(testsupport::Content::InitialData);
-        if (!servidor && !nombreServidor.isEmpty())
-            qputenv("VELTRAX_TEST_SERVER", nombreServidor);
-
-        base->exec(QStringLiteral(
-            "insert into EMPRESAS (ID_EMPRESA, RAZON_SOCIAL, DOMICILIO, LOCALIDAD, NRO_INSCRIPCION, TELEFONO, "
-            "ID_PROVINCIA, ID_ACTIVIDAD, ID_TIPOEMPRESA, EMPRESA_ACTIVA) values (1, 'Empresa', 'Calle 1', "
-            "'San José', '3-101-1', '2222-2222', 1, 1, 1, 'S')"));
-        base->exec(QStringLiteral("insert into HORARIOS (ID_HORARIO, DESCRIPCION, FECHA_INICIO, FECHA_FINALIZA, "
-                                  "NUMEROS_CICLOS, UNIDAD_CICLOS) values (1, 'Partido', '2024-01-01', "
-                                  "'2026-12-31', 3, 2)"));
-        {
-            db::Transaction llenado(base->connection());
-            db::Statement bloque(llenado, QString::fromUtf8(kLlenado), false);
-            bloque.execute();
-            llenado.commit();
-        }
-        if (!QFile::copy(testsupport::sourcePath(QStringLiteral("conf.cfg")),
-                         carpeta.filePath(QStringLiteral("conf.cfg"))))
-            throw std::runtime_error("conf.cfg could not be copied");
-        datos = std::make_unique<TdmSueldos>(carpeta.path());
+// A year of marks of 1,000 employees on their split shift.
+struct Escenario : banco::Escenario {
+    explicit Escenario(bool servidor)
+        : banco::Escenario(
+              servidor,
+              {QStringLiteral("insert into HORARIOS (ID_HORARIO, DESCRIPCION, FECHA_INICIO, "
+                              "FECHA_FINALIZA, NUMEROS_CICLOS, UNIDAD_CICLOS) values (1, "
+                              "'Partido', '2024-01-01', '2026-12-31', 3, 2)")},
+              QString::fromUtf8(kLlenado).arg(banco::AltaEmpleado(QStringLiteral("'Empleado'"), false))) {
         dmSueldos = datos.get();
-        datos->Conectar(base->options());
-        datos->ActivarTablas();
     }
-
-    ~Escenario() {
-        dmSueldos = nullptr;
-        datos.reset();
-        base.reset();
-    }
-    Escenario(const Escenario&) = delete;
-    Escenario& operator=(const Escenario&) = delete;
 
     // 1,000 employees, entry and exit on the first 50 working days of 2025; dates as dd/mm/yyyy.
     QString EscribirArchivo() {
@@ -138,10 +104,6 @@ struct Escenario {
         }
         return ruta;
     }
-
-    std::unique_ptr<testsupport::TestDatabase> base;
-    QTemporaryDir carpeta;
-    std::unique_ptr<TdmSueldos> datos;
 };
 
 void ImportarReloj(benchmark::State& state, bool servidor) {
@@ -151,7 +113,8 @@ void ImportarReloj(benchmark::State& state, bool servidor) {
         reloj::ConfiguracionReloj configuracion;
         configuracion.formatoFecha = QStringLiteral("dd/mm/yyyy");
         for (auto _ : state) {
-            reloj::TImportadorReloj importador(escenario.datos->ibDbSueldos, TdmSueldos::OpcionesEscritura(), 1);
+            reloj::TImportadorReloj importador(escenario.datos->ibDbSueldos, TdmSueldos::OpcionesEscritura(),
+                                               1);
             const reloj::ResultadoImportacion hecho = importador.ImportarArchivo(archivo, configuracion);
             state.PauseTiming();
             if (hecho.importadas != kEmpleados * kDiasArchivo * 2 || !hecho.rechazadas.isEmpty()) {
@@ -193,22 +156,7 @@ void FiltrarSemana(benchmark::State& state, bool servidor) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication aplicacion(argc, argv);
-    const bool conServidor = !qEnvironmentVariableIsEmpty("VELTRAX_TEST_SERVER");
-    for (const bool servidor : {false, true}) {
-        if (servidor && !conServidor)
-            continue;
-        const char* donde = servidor ? "/servidor" : "/embebido";
-        benchmark::RegisterBenchmark((std::string("ImportarReloj") + donde).c_str(), ImportarReloj, servidor)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(2)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark((std::string("FiltrarSemana") + donde).c_str(), FiltrarSemana, servidor)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(5)
-            ->UseRealTime();
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    banco::RegistrarEnCadaMotor("ImportarReloj", ImportarReloj, 2);
+    banco::RegistrarEnCadaMotor("FiltrarSemana", FiltrarSemana, 5);
+    return banco::Medir(argc, argv);
 }

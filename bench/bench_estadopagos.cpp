@@ -4,36 +4,27 @@
 // Showing one employee's rows, with and without a date range, and filling a report of twenty
 // employees must not grow with the history of the others: a few milliseconds each.
 
+#include "bench/escenario.h"
 #include "core/udatos.h"
 #include "payroll/pagoshistorico.h"
-#include "tests/support/testdatabase.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <memory>
-#include <stdexcept>
 
 namespace {
 
 constexpr int kEmpleados = 2000;
 constexpr int kLiquidaciones = 48;
 
+// %1 hires employee :i, in the association.
 const char* const kLlenado = R"(execute block as
   declare i integer = 1;
   declare l integer;
 begin
   while (i <= 2000) do
   begin
-    insert into PERSONAL (ID_PERSONAL, ID_EMPRESA, COD_INTERNO, NOMBRES, PRIMER_APELLIDO, SEGUNDO_APELLIDO,
-      ID_ESTADO_CIVIL, ID_TIPO_DOCUMENTO, NUMERO_DOCUMENTO, FECHA_INGRESO, ID_NACIONALIDAD, FECHA_NACIMIENTO,
-      DIRECCION, NUMERO_TELEFONO, GENERO, DIAS_VACACIONES_HABILES, EMPLEADO_CONFIANZA, PERTENECE_ASOCIACION,
-      COD_ASOCIACION_SOLID, COD_REFERENCIA_BANCO, ID_ESCALAFON, NRO_CATEGORIA, BASICO, ACTIVO)
-    values (:i, 1, 'E' || :i, 'Empleado ' || :i, 'Mora', 'Solís', 1, 1, :i, timestamp '2020-01-06 08:00', 1,
-      date '1990-05-17', 'San José', '2222-2222', 2, 12, 'N', 'S', 'ASO1', '0', 1, 1, 500000, 'S');
+    %1
     insert into EMBARGOS_EMPLEADOS (ID_EMPLEADO, ID_EMBARGO, DESCRIPCION, MONTO, IMPORTE_PAGO)
     values (:i, :i, 'Pensión', 1000000, 1000);
     l = 1;
@@ -50,43 +41,11 @@ begin
   end
 end)";
 
-struct Escenario {
-    Escenario() : base(std::make_unique<testsupport::TestDatabase>(testsupport::Content::InitialData)) {
-        base->exec(QStringLiteral(
-            "insert into EMPRESAS (ID_EMPRESA, RAZON_SOCIAL, DOMICILIO, LOCALIDAD, NRO_INSCRIPCION, "
-            "TELEFONO, "
-            "ID_PROVINCIA, ID_ACTIVIDAD, ID_TIPOEMPRESA, EMPRESA_ACTIVA) values (1, 'Empresa', 'Calle 1', "
-            "'San José', '3-101-1', '2222-2222', 1, 1, 1, 'S')"));
-        base->exec(
-            QStringLiteral("insert into ASOCIACIONES_SOLIDARISTAS (ID_EMPRESA, COD_ASOCIACION, NOMBRE, "
-                           "PORC_APORTE_EMPRE, PORC_APORTE_EMP) values (1, 'ASO1', 'Asociación', 3, 5)"));
-        {
-            db::Transaction llenado(base->connection());
-            db::Statement bloque(llenado, QString::fromUtf8(kLlenado), false);
-            bloque.execute();
-            llenado.commit();
-        }
-        if (!QFile::copy(testsupport::sourcePath(QStringLiteral("conf.cfg")),
-                         carpeta.filePath(QStringLiteral("conf.cfg"))))
-            throw std::runtime_error("conf.cfg could not be copied");
-        datos = std::make_unique<TdmSueldos>(carpeta.path());
-        datos->Conectar(base->options());
-        datos->ActivarTablas();
-    }
-    ~Escenario() {
-        datos.reset();
-        base.reset();
-    }
-    Escenario(const Escenario&) = delete;
-    Escenario& operator=(const Escenario&) = delete;
-
-    std::unique_ptr<testsupport::TestDatabase> base;
-    QTemporaryDir carpeta;
-    std::unique_ptr<TdmSueldos> datos;
-};
-
-Escenario& escenario() {
-    static Escenario e;
+banco::Escenario& escenario() {
+    // Wherever the database tests would make it: over the server when the environment names one.
+    static banco::Escenario e(
+        banco::HayServidor(), {banco::kAsociacion},
+        QString::fromUtf8(kLlenado).arg(banco::AltaEmpleado(QStringLiteral("'Empleado ' || :i"), true)));
     return e;
 }
 
@@ -140,8 +99,5 @@ BENCHMARK_CAPTURE(LlenarReporte, asociaciones, false)->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv) {
     QCoreApplication aplicacion(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return banco::Medir(argc, argv);
 }

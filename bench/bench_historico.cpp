@@ -7,18 +7,15 @@
 // Embedded engine only; the database is filled once per size by an EXECUTE BLOCK loop (not
 // measured).
 
+#include "bench/escenario.h"
 #include "core/udatos.h"
 #include "payroll/historicoreglas.h"
 #include "payroll/reportepagos.h"
-#include "tests/support/testdatabase.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -27,7 +24,7 @@ constexpr int kEmpleados = 1000;
 constexpr int kLineas = 20;
 
 // Runs 1..:runs, two a month (the 15th and the last day), the last two in December 2024, the
-// month of the report.
+// month of the report; 20 concepts (%2 makes concept :j) and 1,000 employees (%3 hires employee :i).
 const char* const kLlenado = R"(execute block as
   declare runs integer = %1;
   declare l integer = 1;
@@ -39,20 +36,13 @@ begin
   j = 1;
   while (j <= 20) do
   begin
-    insert into CONCEPTOS (ID_CONCEPTO, CODIGO, DESCRIPCION, FORMULA, TIPO, TITULO_IMPRESION, ID_EMPRESA,
-      IMPRIMIR, QUINCENA, TIPO_SIJP)
-    values (:j, :j, 'Concepto ' || :j, '1', mod(:j, 4) + 1, 'Concepto ' || :j, 1, 'S', 1, 1);
+    %2
     j = j + 1;
   end
   i = 1;
   while (i <= 1000) do
   begin
-    insert into PERSONAL (ID_PERSONAL, ID_EMPRESA, COD_INTERNO, NOMBRES, PRIMER_APELLIDO, SEGUNDO_APELLIDO,
-      ID_ESTADO_CIVIL, ID_TIPO_DOCUMENTO, NUMERO_DOCUMENTO, FECHA_INGRESO, ID_NACIONALIDAD, FECHA_NACIMIENTO,
-      DIRECCION, NUMERO_TELEFONO, GENERO, DIAS_VACACIONES_HABILES, EMPLEADO_CONFIANZA, PERTENECE_ASOCIACION,
-      COD_ASOCIACION_SOLID, COD_REFERENCIA_BANCO, ID_ESCALAFON, NRO_CATEGORIA, BASICO, ACTIVO)
-    values (:i, 1, 'E' || :i, 'Empleado ' || :i, 'Mora', 'Solís', 1, 1, :i, timestamp '2020-01-06 08:00', 1,
-      date '1990-05-17', 'San José', '2222-2222', 2, 12, 'N', 'N', null, '0', 1, 1, 500000, 'S');
+    %3
     i = i + 1;
   end
   while (l <= runs) do
@@ -80,44 +70,22 @@ begin
   end
 end)";
 
-struct Escenario {
-    explicit Escenario(int liquidaciones) {
-        qunsetenv("VELTRAX_TEST_SERVER");
-        base = std::make_unique<testsupport::TestDatabase>(testsupport::Content::InitialData);
-        base->exec(QStringLiteral(
-            "insert into EMPRESAS (ID_EMPRESA, RAZON_SOCIAL, DOMICILIO, LOCALIDAD, NRO_INSCRIPCION, "
-            "TELEFONO, "
-            "ID_PROVINCIA, ID_ACTIVIDAD, ID_TIPOEMPRESA, EMPRESA_ACTIVA) values (1, 'Empresa', 'Calle 1', "
-            "'San José', '3-101-1', '2222-2222', 1, 1, 1, 'S')"));
-        {
-            db::Transaction llenado(base->connection());
-            db::Statement bloque(llenado, QString::fromUtf8(kLlenado).arg(liquidaciones), false);
-            bloque.execute();
-            llenado.commit();
-        }
-        if (!QFile::copy(testsupport::sourcePath(QStringLiteral("conf.cfg")),
-                         carpeta.filePath(QStringLiteral("conf.cfg"))))
-            throw std::runtime_error("conf.cfg could not be copied");
-        datos = std::make_unique<TdmSueldos>(carpeta.path());
-        datos->Conectar(base->options());
-        datos->ActivarTablas();
-        ultima = liquidaciones;
-    }
-
-    std::unique_ptr<testsupport::TestDatabase> base;
-    QTemporaryDir carpeta;
-    std::unique_ptr<TdmSueldos> datos;
-    int ultima = 0;
-};
+banco::Escenario Oficina(int liquidaciones) {
+    return banco::Escenario(false, {},
+                            QString::fromUtf8(kLlenado).arg(
+                                QString::number(liquidaciones), banco::AltaConcepto(QStringLiteral("'1'")),
+                                banco::AltaEmpleado(QStringLiteral("'Empleado ' || :i"), false)));
+}
 
 void ListasDelHistorico(benchmark::State& state) {
     try {
-        Escenario escenario(static_cast<int>(state.range(0)));
+        const int ultima = static_cast<int>(state.range(0));
+        banco::Escenario escenario = Oficina(ultima);
         THistoricoReglas reglas(*escenario.datos);
         for (auto _ : state) {
             reglas.MostrarLiquidacionesCerradas(1);
-            reglas.FiltrarPersonal(escenario.ultima, {});
-            reglas.MostrarRecibo(500, escenario.ultima);
+            reglas.FiltrarPersonal(ultima, {});
+            reglas.MostrarRecibo(500, ultima);
             const TTotalesPorTipo totales =
                 THistoricoReglas::CalcularTotalesRecibo(*escenario.datos->dsHistoricoRecibos);
             if (escenario.datos->ibtbPersonal->rowCount() != kEmpleados || totales.Total().isZero()) {
@@ -132,7 +100,7 @@ void ListasDelHistorico(benchmark::State& state) {
 
 void ReporteDePagos(benchmark::State& state) {
     try {
-        Escenario escenario(static_cast<int>(state.range(0)));
+        banco::Escenario escenario = Oficina(static_cast<int>(state.range(0)));
         TReportePagos reporte(*escenario.datos);
         QList<qint32> ids;
         for (int id = 1; id <= 100; ++id)
@@ -167,8 +135,5 @@ int main(int argc, char** argv) {
             ->Iterations(5)
             ->UseRealTime();
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return banco::Medir(argc, argv);
 }

@@ -16,6 +16,7 @@
 // databases are kept between runs in VELTRAX_BENCH_CACHE (default /tmp/veltrax-bench-cache), named
 // after the schema they were made with; the server's are made again in its folder.
 
+#include "bench/escenario.h"
 #include "core/esquema.h"
 #include "core/udatos.h"
 #include "payroll/recibos.h"
@@ -212,11 +213,7 @@ private:
     // a year of history take a minute, not an hour of round trips.
     void Llenar() {
         db::Transaction t(creadora_);
-        Ejecutar(t,
-                 QStringLiteral(
-                     "insert into EMPRESAS (ID_EMPRESA, RAZON_SOCIAL, DOMICILIO, LOCALIDAD, NRO_INSCRIPCION, "
-                     "TELEFONO, ID_PROVINCIA, ID_ACTIVIDAD, ID_TIPOEMPRESA, EMPRESA_ACTIVA) values (1, "
-                     "'Empresa', 'Calle 1', 'San José', '3-101-1', '2222-2222', 1, 1, 1, 'S')"));
+        Ejecutar(t, banco::kEmpresa);
         Ejecutar(t,
                  QStringLiteral(
                      "execute block as declare i integer = 1; begin while (i <= %1) do begin "
@@ -405,11 +402,9 @@ void Registrar(bool servidor) {
 int main(int argc, char** argv) {
     QCoreApplication aplicacion(argc, argv);
     Registrar(false);
-    if (!qEnvironmentVariable("VELTRAX_TEST_SERVER").isEmpty())
+    if (banco::HayServidor())
         Registrar(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int resultado = banco::Medir(argc, argv);
     base.reset();
-    return 0;
+    return resultado;
 }

@@ -1,0 +1,121 @@
+#pragma once
+
+// The office the benchmarks measure on: a fresh database with the data a new installation starts
+// with and company 1, grown by the benchmark's own EXECUTE BLOCK in one transaction (not
+// measured), and the data module the program would open on it, with conf.cfg in a folder of its
+// own. Embedded, or over the Firebird server VELTRAX_TEST_SERVER names (with
+// VELTRAX_TEST_SERVER_DIR, ISC_USER and ISC_PASSWORD as the database tests take them).
+
+#include "core/udatos.h"
+#include "tests/support/testdatabase.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace banco {
+
+// Every benchmark's company; its employees, runs and concepts name it.
+inline const QString kEmpresa = QStringLiteral(
+    "insert into EMPRESAS (ID_EMPRESA, RAZON_SOCIAL, DOMICILIO, LOCALIDAD, NRO_INSCRIPCION, TELEFONO, "
+    "ID_PROVINCIA, ID_ACTIVIDAD, ID_TIPOEMPRESA, EMPRESA_ACTIVA) values (1, 'Empresa', 'Calle 1', "
+    "'San José', '3-101-1', '2222-2222', 1, 1, 1, 'S')");
+
+// The solidarity association ASO1 of company 1 (employees 5 %, the company 3 %).
+inline const QString kAsociacion = QStringLiteral(
+    "insert into ASOCIACIONES_SOLIDARISTAS (ID_EMPRESA, COD_ASOCIACION, NOMBRE, PORC_APORTE_EMPRE, "
+    "PORC_APORTE_EMP) values (1, 'ASO1', 'Asociación', 3, 5)");
+
+// For a loop of an EXECUTE BLOCK on :i: employee :i of company 1, code "E<i>", on a basic salary
+// of 500,000, in the association ASO1 or in none. `nombres` is an SQL expression.
+inline QString AltaEmpleado(const QString& nombres, bool asociado) {
+    return QStringLiteral(
+               "insert into PERSONAL (ID_PERSONAL, ID_EMPRESA, COD_INTERNO, NOMBRES, PRIMER_APELLIDO, "
+               "SEGUNDO_APELLIDO, ID_ESTADO_CIVIL, ID_TIPO_DOCUMENTO, NUMERO_DOCUMENTO, FECHA_INGRESO, "
+               "ID_NACIONALIDAD, FECHA_NACIMIENTO, DIRECCION, NUMERO_TELEFONO, GENERO, "
+               "DIAS_VACACIONES_HABILES, EMPLEADO_CONFIANZA, PERTENECE_ASOCIACION, COD_ASOCIACION_SOLID, "
+               "COD_REFERENCIA_BANCO, ID_ESCALAFON, NRO_CATEGORIA, BASICO, ACTIVO) values (:i, 1, 'E' || :i, "
+               "%1, 'Mora', 'Solís', 1, 1, :i, timestamp '2020-01-06 08:00', 1, date '1990-05-17', "
+               "'San José', '2222-2222', 2, 12, 'N', %2, '0', 1, 1, 500000, 'S');")
+        .arg(nombres, asociado ? QStringLiteral("'S', 'ASO1'") : QStringLiteral("'N', null"));
+}
+
+// For a loop of an EXECUTE BLOCK on :j: concept :j of company 1, printed, of kind mod(j, 4) + 1.
+// `formula` is an SQL expression.
+inline QString AltaConcepto(const QString& formula) {
+    return QStringLiteral("insert into CONCEPTOS (ID_CONCEPTO, CODIGO, DESCRIPCION, FORMULA, TIPO, "
+                          "TITULO_IMPRESION, ID_EMPRESA, IMPRIMIR, QUINCENA, TIPO_SIJP) values (:j, :j, "
+                          "'Concepto ' || :j, %1, mod(:j, 4) + 1, 'Concepto ' || :j, 1, 'S', 1, 1);")
+        .arg(formula);
+}
+
+// Whether the benchmarks over the server are registered at all.
+inline bool HayServidor() {
+    return !qEnvironmentVariableIsEmpty("VELTRAX_TEST_SERVER");
+}
+
+// `medida` as "<nombre>/embebido" and, when there is a server, as "<nombre>/servidor": a fixed
+// number of runs on the wall clock, since each one makes an office of its own first.
+inline void RegistrarEnCadaMotor(const std::string& nombre, void (*medida)(benchmark::State&, bool),
+                                 int iteraciones) {
+    for (const bool servidor : {false, true}) {
+        if (servidor && !HayServidor())
+            continue;
+        benchmark::RegisterBenchmark((nombre + (servidor ? "/servidor" : "/embebido")).c_str(), medida,
+                                     servidor)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(iteraciones)
+            ->UseRealTime();
+    }
+}
+
+// Runs what the command line asks for; main's last word.
+inline int Medir(int& argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+struct Escenario {
+    // `filas` run one by one after the company, before `llenado`.
+    Escenario(bool servidor, const QStringList& filas, const QString& llenado) {
+        // The test database goes to the server whenever the environment names one: the embedded
+        // run hides it for as long as the database is made.
+        const QByteArray nombreServidor = qgetenv("VELTRAX_TEST_SERVER");
+        if (!servidor)
+            qunsetenv("VELTRAX_TEST_SERVER");
+        base = std::make_unique<testsupport::TestDatabase>(testsupport::Content::InitialData);
+        if (!servidor && !nombreServidor.isEmpty())
+            qputenv("VELTRAX_TEST_SERVER", nombreServidor);
+
+        base->exec(kEmpresa);
+        for (const QString& fila : filas)
+            base->exec(fila);
+        {
+            db::Transaction transaccion(base->connection());
+            db::Statement bloque(transaccion, llenado, false);
+            bloque.execute();
+            transaccion.commit();
+        }
+        if (!QFile::copy(testsupport::sourcePath(QStringLiteral("conf.cfg")),
+                         carpeta.filePath(QStringLiteral("conf.cfg"))))
+            throw std::runtime_error("conf.cfg could not be copied");
+        datos = std::make_unique<TdmSueldos>(carpeta.path());
+        datos->Conectar(base->options());
+        datos->ActivarTablas();
+    }
+
+    // Declared in this order so the data module lets go of the database before it is dropped.
+    std::unique_ptr<testsupport::TestDatabase> base;
+    QTemporaryDir carpeta;
+    std::unique_ptr<TdmSueldos> datos;
+};
+
+} // namespace banco
