@@ -299,7 +299,9 @@ void TfrmPrincipal::CerrarOtrasVentanas(const QString& nombre) {
     }
     for (qsizetype i = ventanas.size() - 1; i >= 0; --i) {
         QWidget* ventana = ventanas.at(i).data();
-        if (ventana == nullptr || ventana == this || !ventana->isVisible())
+        // The login is not a module window: closing it means the operator gave up, which ends the
+        // program.
+        if (ventana == nullptr || ventana == this || ventana == frmLogin_.get() || !ventana->isVisible())
             continue;
         const Qt::WindowType tipo = ventana->windowType();
         if (ventana->isWindow() && tipo != Qt::Window && tipo != Qt::Dialog && tipo != Qt::Tool)
