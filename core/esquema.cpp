@@ -1,6 +1,7 @@
 #include "core/esquema.h"
 
 #include "core/actualizacionesdatos.h"
+#include "core/esquema_asistencia.h"
 
 namespace esquema {
 
@@ -77,6 +78,37 @@ const std::vector<Paso>& Pasos() {
         {QStringLiteral("registro de actualizaciones de datos"),
          [](db::Transaction& t) { return !ExisteTablaActualizacionesDatos(t); },
          [](db::Connection& c) { CrearTablaActualizacionesDatos(c); }},
+        // The payment status windows and reports read one employee's history at a time.
+        {QStringLiteral("historial de pagos por empleado"),
+         [](db::Transaction& t) {
+             return !ExisteIndice(t, QStringLiteral("IX_HIST_PAGOS_EMBAR_PERSONAL")) ||
+                    !ExisteIndice(t, QStringLiteral("IX_HIST_PAGOS_ASO_PERSONAL"));
+         },
+         [](db::Connection& c) {
+             db::Transaction t(c, {db::Isolation::ReadCommitted, true, 0});
+             QStringList ddl;
+             if (!ExisteIndice(t, QStringLiteral("IX_HIST_PAGOS_EMBAR_PERSONAL")))
+                 ddl << QStringLiteral("create index IX_HIST_PAGOS_EMBAR_PERSONAL "
+                                       "on HISTORICO_PAGOS_EMBAR (ID_PERSONAL, FECHA)");
+             if (!ExisteIndice(t, QStringLiteral("IX_HIST_PAGOS_ASO_PERSONAL")))
+                 ddl << QStringLiteral("create index IX_HIST_PAGOS_ASO_PERSONAL "
+                                       "on HISTORICO_PAGOS_ASO (ID_PERSONAL, FECHA_HORA)");
+             t.commit();
+             EjecutarDdl(c, ddl);
+         }},
+        PasoFormatosArchivoReloj(),
+        PasoIndicesAsistencia(),
+        {QStringLiteral("índice de ausencias por empleado y día"),
+         [](db::Transaction& t) { return !ExisteIndice(t, QStringLiteral("IX_AUSENCIAS_PERSONAL_FECHA")); },
+         [](db::Connection& c) {
+             EjecutarDdl(c, {QStringLiteral("create index IX_AUSENCIAS_PERSONAL_FECHA on AUSENCIAS (ID_PERSONAL, "
+                                            "FECHA)")});
+        {QStringLiteral("índice de los recibos por liquidación"),
+         [](db::Transaction& t) { return !ExisteIndice(t, QStringLiteral("IDX_RECIBOS_LIQUIDACION")); },
+         [](db::Connection& c) {
+             EjecutarDdl(c, {QStringLiteral(
+                                "create index IDX_RECIBOS_LIQUIDACION on RECIBOS (ID_LIQUIDACION, ID_PERSONAL)")});
+         }},
     };
     return pasos;
 }

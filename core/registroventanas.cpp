@@ -5,8 +5,12 @@
 #include "companies/registro_configuracion.h"
 #include "companies/registro_empresas.h"
 #include "payroll/registro_conceptos.h"
+#include "payroll/registro_estadopagos.h"
+#include "payroll/registro_historico.h"
 #include "payroll/registro_liquidacion.h"
 #include "payroll/registro_nuevopago.h"
+#include "personnel/registro_asistencia.h"
+#include "personnel/registro_licencias.h"
 #include "personnel/registro_personal.h"
 
 // Each module window is registered here under its instance name, with the factory that makes a
@@ -34,4 +38,8 @@ void RegistrarVentanasModulos(TfrmPrincipal& principal) {
     // Replaces the pay-run opening for a new run, so it comes after the pay-run window.
     RegistrarNuevoPago(principal);
     RegistrarVentanaPersonal(principal);
+    RegistrarVentanasEstadoPagos(principal);
+    RegistrarVentanasAsistencia(principal);
+    RegistrarVentanasLicencias(principal);
+    RegistrarVentanaHistorico(principal);
 }

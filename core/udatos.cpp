@@ -332,6 +332,8 @@ void TdmSueldos::definirCampos() {
                                                    QStringLiteral("NOMBRE"));
     datosEmpleado(ibtbHistoricoAporteAsiciacion, idPersonal, {QStringLiteral("BASICO")});
     ibtbHistoricoAporteAsiciacion->setDisplayPattern(QStringLiteral("BASICO"), kPatronImporte);
+    ibtbHistoricoAporteAsiciacion->setDisplayPattern(QStringLiteral("FECHA_HORA"),
+                                                     QStringLiteral("dd/mm/yyyy hh:nn:ss"));
 
     patron(ibtbHistoricoAporteEmbago, {QStringLiteral("MONTO"), QStringLiteral("SALDO_ACTUAL")},
            kPatronImporte);

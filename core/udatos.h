@@ -263,7 +263,7 @@ public:
     data::MemTable vTablaDetalles;
     // Garnishment payments; detail of vTabla1 by ID = idPersonal. DESCRIPCION is the garnishment's.
     data::MemTable vtDetallePagosEmbargos;
-    // Solidarity-association payments; no master.
+    // Solidarity-association payments; listed by employee under frDSReportes by ID = idPersonal.
     data::MemTable vtDetallePagosAsociacion;
     // The payments report's lines; detail of vTabla1 by ID = idEmpleado.
     data::MemTable vtDetalleReporteGeneralPagos;
@@ -273,8 +273,8 @@ public:
     data::Dataset* const dsDetalleReporteGeneralPagos = &vtDetalleReporteGeneralPagos;
 
     // The report datasets, by the names a layout lists them with ({{#frDSReportes}}...).
-    // Inside a row of frDSReportes, frDSDetalles, fsDSDetallePagosEmbargo and
-    // frDetalleReporteGeneralPagos list only that employee's rows.
+    // Inside a row of frDSReportes, frDSDetalles, fsDSDetallePagosEmbargo,
+    // frDSDetallePagosAsociacion and frDetalleReporteGeneralPagos list only that employee's rows.
     report::TableDataset frDSReportes{vTabla1};
     report::TableDataset frDSDetalles{vTablaDetalles};
     report::TableDataset fsDSDetallePagosEmbargo{vtDetallePagosEmbargos};
@@ -298,6 +298,8 @@ public:
         // when no layout is loaded or the output fails.
         // The modal preview (zoom, page setup, print); returns when it is closed.
         void MostrarReporte(QWidget* padre = nullptr);
+        // The same; a failure of the preview's own buttons (save, open) goes to `avisar`.
+        void MostrarReporte(QWidget* padre, report::MessageHandler avisar);
         // Pages written.
         int ExportarPdf(const QString& ruta);
         int Imprimir(QPrinter& impresora);

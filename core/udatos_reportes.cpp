@@ -106,6 +106,8 @@ void TdmSueldos::definirTablasReporte() {
                            QStringLiteral("ID"), QStringLiteral("idPersonal"));
     frDSReportes.addDetail(QStringLiteral("frDetalleReporteGeneralPagos"), frDetalleReporteGeneralPagos,
                            QStringLiteral("ID"), QStringLiteral("idEmpleado"));
+    frDSReportes.addDetail(QStringLiteral("frDSDetallePagosAsociacion"), frDSDetallePagosAsociacion,
+                           QStringLiteral("ID"), QStringLiteral("idPersonal"));
 }
 
 void TdmSueldos::vtDetallePagosEmbargosCalcFields(data::CalcRow& fila) {
@@ -165,6 +167,10 @@ report::Renderer TdmSueldos::TObjetoReporte::armar() {
 
 void TdmSueldos::TObjetoReporte::MostrarReporte(QWidget* padre) {
     armar().preview(padre);
+}
+
+void TdmSueldos::TObjetoReporte::MostrarReporte(QWidget* padre, report::MessageHandler avisar) {
+    armar().preview(padre, std::move(avisar));
 }
 
 int TdmSueldos::TObjetoReporte::ExportarPdf(const QString& ruta) {

@@ -361,6 +361,10 @@ CREATE TABLE RECIBOS (
     CONSTRAINT PK_RECIBOS PRIMARY KEY (ID_RECIBOS)
 );
 
+-- The receipts of a run, and one employee's receipt in it: the run history lists, deletes and
+-- reports by them, at a cost that does not grow with the runs of other periods.
+CREATE INDEX IDX_RECIBOS_LIQUIDACION ON RECIBOS (ID_LIQUIDACION, ID_PERSONAL);
+
 -- Run copy of a concept, one per receipt line of an employee in a closed run.
 -- ID_CONCEPTO repeats across runs and employees (0 when the concept is gone),
 -- while a receipt holds each concept code once: the code identifies the copy.
@@ -401,6 +405,8 @@ CREATE TABLE HISTORICO_PAGOS_ASO (
     ID_LIQUIDACION      INTEGER NOT NULL,
     CONSTRAINT PK_HISTORICO_PAGOS_ASO PRIMARY KEY (ID_LIQUIDACION, ID_PERSONAL, COD_ASOCIACION)
 );
+-- The status window and the report read one employee's contributions at a time.
+CREATE INDEX IX_HIST_PAGOS_ASO_PERSONAL ON HISTORICO_PAGOS_ASO (ID_PERSONAL, FECHA_HORA);
 
 -- One payment per garnishment line of an employee in a closed run.
 CREATE TABLE HISTORICO_PAGOS_EMBAR (
@@ -413,6 +419,7 @@ CREATE TABLE HISTORICO_PAGOS_EMBAR (
     HORA             TIME,
     CONSTRAINT PK_HISTORICO_PAGOS_EMBAR PRIMARY KEY (ID_LIQUIDACION, ID_PERSONAL, ID_EMBARGO)
 );
+CREATE INDEX IX_HIST_PAGOS_EMBAR_PERSONAL ON HISTORICO_PAGOS_EMBAR (ID_PERSONAL, FECHA);
 
 -- Attendance, leave, holidays, shift periods, schedules, clock-import layout
 
@@ -442,6 +449,9 @@ CREATE TABLE AUSENCIAS (
     JUSTIFICADA   VARCHAR(1) NOT NULL,
     CONSTRAINT PK_AUSENCIAS PRIMARY KEY (ID_AUSENCIA)
 );
+
+-- An employee's absence on a day is looked up before another is entered.
+CREATE INDEX IX_AUSENCIAS_PERSONAL_FECHA ON AUSENCIAS (ID_PERSONAL, FECHA);
 
 CREATE TABLE JUSTIFI_AUSEN (
     ID_JUSTIFI_AUSEN      INTEGER NOT NULL,
@@ -541,6 +551,9 @@ CREATE TABLE CONF_CSV (
     ENCIERRA_COMILLAS    VARCHAR(1) NOT NULL,
     CARACTER_SEPARADOR   VARCHAR(1),
     FORMATO_ARCHIVO      SMALLINT,
+    -- How clock files write dates and times ("dd/mm/yyyy", "hh:mm"); empty: the machine's formats.
+    FORMATO_FECHA        VARCHAR(20),
+    FORMATO_HORA         VARCHAR(20),
     CONSTRAINT PK_CONF_CSV PRIMARY KEY (ID_CONF_CSV)
 );
 
@@ -551,6 +564,10 @@ CREATE TABLE ACTUALIZACIONES_DATOS (
     FECHA    TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
     CONSTRAINT PK_ACTUALIZACIONES_DATOS PRIMARY KEY (NOMBRE)
 );
+-- Attendance marks are read by date range and by employee and day; justifications by mark.
+CREATE INDEX IX_ASISTENCIA_FECHA ON ASISTENCIA (FECHA);
+CREATE INDEX IX_ASISTENCIA_PERSONAL_FECHA ON ASISTENCIA (ID_PERSONAL, FECHA);
+CREATE INDEX IX_JUSTIFI_ASIS_ASISTENCIA ON JUSTIFI_ASIS (ID_ASISTENCIA);
 
 -- Keys of rows inserted without one
 

@@ -30,7 +30,7 @@ void FiltrarPersonalBusqueda(TdmSueldos& datos, const QString& texto, bool verTo
 
 bool OrigenRecibeResultado(qint16 origen) {
     return origen == OrigenEmisionAsistencias || origen == OrigenEmisionReportePagoEmbargo ||
-           origen == OrigenEmisionPagosEmpleados;
+           origen == OrigenEmisionPagosEmpleados || origen == OrigenEmisionPagosAsociacion;
 }
 
 QString TextoSeleccionados(qsizetype cantidad) {

@@ -21,6 +21,7 @@ enum OrigenBusquedaEmpleados : qint16 {
     OrigenEmisionAsistencias = 1,        // attendance, absence, vacation and disability reports
     OrigenEmisionReportePagoEmbargo = 2, // garnishment payments report
     OrigenEmisionPagosEmpleados = 4,     // payments report
+    OrigenEmisionPagosAsociacion = 5,    // association payments report
 };
 // True for the codes above; 0 (no origin given), 3 and every other code receive nothing.
 bool OrigenRecibeResultado(qint16 origen);

@@ -1,22 +1,32 @@
 #include "platform/report/renderer.h"
 
 #include "platform/report/layoutparts_p.h"
+#include "platform/report/preview.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -210,14 +220,21 @@ QString Renderer::bodyHtml() const {
     return fill().body;
 }
 
-int Renderer::paint(const Filled& filled, QPagedPaintDevice& device, QPainter& painter, int fromPage,
-                    int toPage) const {
+// The heights of the page's bands on `device`, and the header and footer of any page.
+struct Renderer::Bands {
+    qreal header = 0;
+    qreal footer = 0;
+    qreal body = 0;
+    std::function<std::unique_ptr<QTextDocument>(kainjow::mustache::mustache&, int, int)> margin;
+};
+
+Renderer::Bands Renderer::measure(const Filled& filled, QPagedPaintDevice& device) const {
     const Layout::Parts& parts = layout_.parts();
-    const qreal width = device.width();
     const qreal height = device.height();
     const qreal gap = 2.0 / 25.4 * device.logicalDpiY();
 
-    const auto margin = [&](kainjow::mustache::mustache& part, int page, int pages) {
+    Bands bands;
+    bands.margin = [this, &filled, &device, &parts](kainjow::mustache::mustache& part, int page, int pages) {
         Data numbers(Data::type::object);
         numbers["pagina"] = Data(std::to_string(page));
         numbers["paginas"] = Data(std::to_string(pages));
@@ -230,16 +247,30 @@ int Renderer::paint(const Filled& filled, QPagedPaintDevice& device, QPainter& p
     };
     // Measured with wide numbers, since the page count is known only after the body is laid out
     // in the room the header and footer leave.
-    const qreal headerHeight = parts.header ? margin(*parts.header, 999, 999)->size().height() + gap : 0;
-    const qreal footerHeight = margin(*parts.footer, 999, 999)->size().height() + gap;
-    const qreal bodyHeight = height - headerHeight - footerHeight;
-    if (bodyHeight < height / 4) {
+    bands.header = parts.header ? bands.margin(*parts.header, 999, 999)->size().height() + gap : 0;
+    bands.footer = bands.margin(*parts.footer, 999, 999)->size().height() + gap;
+    bands.body = height - bands.header - bands.footer;
+    if (bands.body < height / 4) {
         throw Error(
             Error::Kind::Output,
             QStringLiteral("El encabezado y el pie de p\u00e1gina del formato de reporte %1 no dejan lugar "
                            "para el contenido.")
                 .arg(parts.fileName));
     }
+    return bands;
+}
+
+int Renderer::paint(const Filled& filled, QPagedPaintDevice& device, QPainter& painter, int fromPage,
+                    int toPage) const {
+    const Layout::Parts& parts = layout_.parts();
+    const qreal width = device.width();
+    const qreal height = device.height();
+    const qreal gap = 2.0 / 25.4 * device.logicalDpiY();
+    const Bands bands = measure(filled, device);
+    const qreal headerHeight = bands.header;
+    const qreal footerHeight = bands.footer;
+    const qreal bodyHeight = bands.body;
+    const auto& margin = bands.margin;
 
     QTextDocument body;
     prepare(body, device, parts, {}, filled.body);
@@ -301,8 +332,100 @@ int Renderer::print(QPrinter& printer) const {
     return pages;
 }
 
-void Renderer::preview(QWidget* parent) const {
+namespace {
+
+// Marks the page numbers of a saved report's header and footer while they are filled; no text of
+// a report holds these characters.
+const QString kPageMark = QStringLiteral("\uE000");
+const QString kPagesMark = QStringLiteral("\uE001");
+
+// Data of the report that looks like a tag must stay text when the saved report is read again.
+QString keepBraces(QString html) {
+    return html.replace(QStringLiteral("{{"), QStringLiteral("{&#123;"));
+}
+
+QString withPageTags(QString html) {
+    return keepBraces(std::move(html))
+        .replace(kPageMark, QStringLiteral("{{pagina}}"))
+        .replace(kPagesMark, QStringLiteral("{{paginas}}"));
+}
+
+} // namespace
+
+void Renderer::saveReport(const QString& filePath) const {
     const Filled filled = fill();
+    const Layout::Parts& parts = layout_.parts();
+    const auto margin = [&](kainjow::mustache::mustache& part) {
+        Data numbers(Data::type::object);
+        numbers["pagina"] = Data(kPageMark.toStdString());
+        numbers["paginas"] = Data(kPagesMark.toStdString());
+        LookupContext context(variables_);
+        context.push(&filled.root);
+        context.push(&numbers);
+        return withPageTags(QString::fromStdString(part.render(context)));
+    };
+    QString bands;
+    if (parts.header) {
+        bands += QStringLiteral("<header>") + margin(*parts.header) + QStringLiteral("</header>\n");
+    }
+    bands += QStringLiteral("<footer>") + margin(*parts.footer) + QStringLiteral("</footer>\n");
+
+    // The filled body still holds the layout's <head>, with its page settings and styles.
+    QString text = keepBraces(filled.body);
+    static const QRegularExpression bodyTag(QStringLiteral("<body\\b[^>]*>"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const auto match = bodyTag.match(text);
+    text.insert(match.hasMatch() ? match.capturedEnd() : 0, u'\n' + bands);
+
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+        throw Error(
+            Error::Kind::Output,
+            QStringLiteral("No se pudo guardar el reporte en %1: %2.").arg(filePath, file.errorString()));
+    }
+}
+
+Renderer Renderer::openSaved(const QString& filePath) {
+    const QFileInfo info(filePath);
+    return Renderer(Layout::load(info.fileName(), info.absolutePath()));
+}
+
+Renderer::Found Renderer::find(const QString& text, int from) const {
+    if (text.isEmpty()) {
+        return {};
+    }
+    const Filled filled = fill();
+    // Laid out as the preview's printer lays it out, without printing anything.
+    QBuffer nowhere;
+    nowhere.open(QIODevice::WriteOnly);
+    QPdfWriter device(&nowhere);
+    device.setResolution(QPrinter(QPrinter::HighResolution).resolution());
+    device.setPageLayout(layout_.pageSetup().pageLayout());
+    const Bands bands = measure(filled, device);
+    QTextDocument body;
+    prepare(body, device, layout_.parts(), {}, filled.body);
+    body.setPageSize(QSizeF(device.width(), bands.body));
+
+    const QTextCursor found = body.find(text, std::max(0, from));
+    if (found.isNull()) {
+        return {};
+    }
+    const QTextBlock block = found.block();
+    qreal top = body.documentLayout()->blockBoundingRect(block).top();
+    if (const QTextLayout* lines = block.layout()) {
+        const QTextLine line = lines->lineForTextPosition(found.selectionStart() - block.position());
+        if (line.isValid()) {
+            top += line.y();
+        }
+    }
+    return {static_cast<int>(top / bands.body) + 1, found.selectionEnd()};
+}
+
+void Renderer::preview(QWidget* parent, MessageHandler onError) const {
+    // The report shown: this one, until a saved report is opened in the preview.
+    std::optional<Renderer> opened;
+    const Renderer* shown = this;
+    Filled filled = fill();
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(layout_.pageSetup().pageLayout());
     printer.setDocName(layout_.fileName());
@@ -313,12 +436,23 @@ void Renderer::preview(QWidget* parent) const {
         // The operator may shrink the page in the page setup of the preview; say so on the page,
         // since nothing may escape from inside the dialog's own event.
         try {
-            paint(filled, *target, painter, target->fromPage(), target->toPage());
+            shown->paint(filled, *target, painter, target->fromPage(), target->toPage());
         } catch (const Error& error) {
             painter.drawText(QRectF(0, 0, target->width(), target->height()), Qt::TextWordWrap,
                              error.message());
         }
     });
+    PreviewTools tools(dialog, std::move(onError));
+    tools.current = [&shown]() -> const Renderer& { return *shown; };
+    tools.open = [&](Renderer saved) {
+        Filled again = saved.fill();
+        opened.emplace(std::move(saved));
+        shown = &*opened;
+        filled = std::move(again);
+        printer.setPageLayout(shown->layout_.pageSetup().pageLayout());
+        printer.setDocName(shown->layout_.fileName());
+        dialog.setWindowTitle(QStringLiteral("Vista previa: %1").arg(shown->layout_.fileName()));
+    };
     dialog.setWindowState(Qt::WindowMaximized);
     dialog.exec();
 }

@@ -22,6 +22,8 @@ namespace report {
 
 // Answers the value of a report variable by its name; empty text when there is none.
 using VariableLookup = std::function<QString(const QString& name)>;
+// Tells the operator that something the preview was asked to do failed.
+using MessageHandler = std::function<void(QWidget* parent, const QString& message)>;
 
 class Renderer {
 public:
@@ -40,14 +42,32 @@ public:
     int exportPdf(const QString& filePath) const;
     // On the layout's page settings, only the printer's page range when it has one.
     int print(QPrinter& printer) const;
-    // A modal preview with zoom, page setup and print; returns when it is closed.
-    void preview(QWidget* parent = nullptr) const;
+    // A modal preview with zoom, page setup and print, and the buttons to save the report (as a
+    // PDF or as a saved report), open a saved report and find a text; returns when it is
+    // closed. A failure of those buttons goes to `onError` (a plain message box when empty).
+    void preview(QWidget* parent = nullptr, MessageHandler onError = {}) const;
+
+    // A saved report: the report as filled now, written as a layout without data (see
+    // reportes/README.md), which openSaved shows again as it was, also on another day or machine.
+    void saveReport(const QString& filePath) const;
+    static Renderer openSaved(const QString& filePath);
+
+    // Where `text` occurs (letter case aside) in the body, searching from the character
+    // `from` on: its page, from 1, on the layout's paper, and the character after it, from which
+    // the next search goes on. Page 0 when it does not occur there.
+    struct Found {
+        int page = 0;
+        int next = 0;
+    };
+    Found find(const QString& text, int from = 0) const;
 
 private:
     struct Filled;
     Filled fill() const;
     int paint(const Filled& filled, QPagedPaintDevice& device, QPainter& painter, int fromPage,
               int toPage) const;
+    struct Bands;
+    Bands measure(const Filled& filled, QPagedPaintDevice& device) const;
 
     Layout layout_;
     std::vector<std::pair<QString, const Dataset*>> datasets_;

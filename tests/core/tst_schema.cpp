@@ -344,6 +344,8 @@ const ColumnSpec kColumns[] = {
     {"CONF_CSV", "FORMATO_ARCHIVO", "SMALLINT", false},
     {"ACTUALIZACIONES_DATOS", "NOMBRE", "VARCHAR(60)", true},
     {"ACTUALIZACIONES_DATOS", "FECHA", "TIMESTAMP", false},
+    {"CONF_CSV", "FORMATO_FECHA", "VARCHAR(20)", false},
+    {"CONF_CSV", "FORMATO_HORA", "VARCHAR(20)", false},
 };
 
 struct KeySpec {

@@ -1,13 +1,18 @@
+#include "platform/report/preview.h"
+#include "platform/report/progress.h"
 #include "platform/report/renderer.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QLabel>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +107,11 @@ private slots:
     void layoutErrors();
     void printerPrintsItsPageRange();
     void previewShowsEveryPage();
+    void savedReportShowsTheSamePages();
+    void savedReportKeepsBracesOfTheData();
+    void findGivesThePageOfEachPlace();
+    void previewFindsSavesAndOpens();
+    void progressWindowCountsRows();
 
 private:
     QTemporaryDir dir_;
@@ -425,6 +435,119 @@ void TstReport::previewShowsEveryPage() {
     renderer.preview();
     QCOMPARE(title, "Vista previa: pagosEmpleados.lrf");
     QCOMPARE(shown, expected);
+}
+
+void TstReport::savedReportShowsTheSamePages() {
+    Payments payments;
+    const Renderer renderer = payments.renderer();
+    const QString saved = dir_.filePath("guardado.html");
+    renderer.saveReport(saved);
+    // Shown again with no data and no variables, as on another day.
+    const Renderer reopened = Renderer::openSaved(saved);
+    QCOMPARE(reopened.exportPdf(dir_.filePath("reabierto.pdf")),
+             renderer.exportPdf(dir_.filePath("original.pdf")));
+    const QStringList pages = pdfPages(dir_.filePath("reabierto.pdf"));
+    QCOMPARE(pages, pdfPages(dir_.filePath("original.pdf")));
+    QVERIFY(pages.size() >= 2);
+    QVERIFY2(pages.last().contains(QString("P\u00e1gina %1 de %1").arg(pages.size())),
+             qPrintable(pages.last()));
+    QVERIFY(pages.first().contains("Del 01/03/2024 al 31/03/2024"));
+}
+
+void TstReport::savedReportKeepsBracesOfTheData() {
+    RowsDataset employees({"ID", "cod_interno", "nombres", "primer_apellido", "segundo_apellido"});
+    employees.appendRow({"1", "E-1", "{{GRAN_TOTAL}}", "{{{a}}}", "x"});
+    RowsDataset lines({"idEmpleado", "Item", "Concepto", "ImporteRemuneracion", "ImporteDescuento"});
+    employees.addDetail("pagos", lines, "ID", "idEmpleado");
+    Renderer renderer(Layout::load("pagosEmpleados.lrf", kLayouts));
+    renderer.addDataset("empleados", employees);
+    renderer.setVariables(variable);
+    const QString saved = dir_.filePath("llaves.html");
+    renderer.saveReport(saved);
+    Renderer::openSaved(saved).exportPdf(dir_.filePath("llaves.pdf"));
+    const QString text = pdfPages(dir_.filePath("llaves.pdf")).join(u'\n');
+    QVERIFY2(text.contains("E-1 {{{a}}} x, {{GRAN_TOTAL}}"), qPrintable(text));
+}
+
+void TstReport::findGivesThePageOfEachPlace() {
+    Payments payments;
+    const Renderer renderer = payments.renderer();
+    renderer.exportPdf(dir_.filePath("buscar.pdf"));
+    const QStringList pages = pdfPages(dir_.filePath("buscar.pdf"));
+    QVERIFY(pages.size() >= 2);
+    const auto pageOf = [&pages](const QString& text) {
+        for (int i = 0; i < pages.size(); ++i) {
+            if (pages[i].contains(text)) {
+                return i + 1;
+            }
+        }
+        return 0;
+    };
+    for (const QString& text : {QString("Concepto Ana 01"), QString("Concepto Ana 30"),
+                                QString("concepto luis 25"), QString("Sin pagos en el per\u00edodo.")}) {
+        QCOMPARE(renderer.find(text).page, pageOf(QString(text).replace("concepto luis", "Concepto Luis")));
+    }
+    QCOMPARE(renderer.find("Concepto Eva").page, 0);
+    QCOMPARE(renderer.find(QString()).page, 0);
+
+    // Each search goes on after the place found before.
+    const Renderer::Found first = renderer.find("Concepto Luis");
+    const Renderer::Found second = renderer.find("Concepto Luis", first.next);
+    QVERIFY(second.next > first.next);
+    QCOMPARE(renderer.find("Concepto Luis 25", renderer.find("Concepto Luis 25").next).page, 0);
+}
+
+void TstReport::previewFindsSavesAndOpens() {
+    Payments payments;
+    const Renderer renderer = payments.renderer();
+    const QString saved = dir_.filePath("desde_vista.html");
+    const QString pdf = dir_.filePath("desde_vista.pdf");
+    QString status;
+    int page = 0;
+    QString title;
+    QStringList failures;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        auto* tools = dialog->findChild<report::PreviewTools*>();
+        auto* widget = dialog->findChild<QPrintPreviewWidget*>();
+        widget->updatePreview();
+        tools->findNext("Concepto Luis 25");
+        page = widget->currentPage();
+        tools->findNext("Nadie");
+        status = dialog->findChild<QLabel*>("lbBusqueda")->text();
+        tools->saveTo(pdf, report::PreviewTools::PdfFilter);
+        tools->saveTo(saved, report::PreviewTools::SavedFilter);
+        tools->openFrom(saved);
+        title = dialog->windowTitle();
+        // A file that is not there is said, and the report shown stays.
+        tools->openFrom(dir_.filePath("no_existe.html"));
+        dialog->reject();
+    });
+    renderer.preview(nullptr, [&failures](QWidget*, const QString& message) { failures << message; });
+    QCOMPARE(page, renderer.find("Concepto Luis 25").page);
+    QCOMPARE(status, "No se encontr\u00f3 \"Nadie\".");
+    QCOMPARE(pdfPages(pdf).size(), renderer.exportPdf(dir_.filePath("otra.pdf")));
+    QCOMPARE(title, "Vista previa: desde_vista.html");
+    QCOMPARE(failures, QStringList{"No se encontr\u00f3 el formato de reporte no_existe.html."});
+}
+
+void TstReport::progressWindowCountsRows() {
+    QWidget owner;
+    owner.show();
+    QPointer<QProgressDialog> shown;
+    {
+        report::ProgressWindow progress(&owner);
+        shown = progress.dialog();
+        QVERIFY(shown->isVisible());
+        progress.setProgress(3, 8);
+        QCOMPARE(shown->value(), 3);
+        QCOMPARE(shown->maximum(), 8);
+        QVERIFY(shown->labelText().endsWith("3 de 8"));
+    }
+    QVERIFY(shown.isNull());
 }
 
 QTEST_MAIN(TstReport)

@@ -1,0 +1,31 @@
+#pragma once
+
+// Which of an employee's schedules applies on a given day. An employee may hold several
+// assignments in sequence (ORDEN), each for the span FECHA_INICIO to FECHA_FINAL; the one that
+// covers the day counts, and when several overlap the lowest ORDEN wins. A missing start or end
+// date leaves that side of the span open.
+
+#include "platform/db/database.h"
+
+#include <QDate>
+
+#include <vector>
+
+namespace horarios {
+
+struct AsignacionHorario {
+    int idHorario = 0;
+    int orden = 0;
+    QDate inicio; // invalid: open
+    QDate final;  // invalid: open
+};
+
+// ID_HORARIO of the assignment in force for `idEmpleado` on `fecha`; 0 when none covers it.
+int HorarioDelEmpleado(db::Transaction& transaccion, int idEmpleado, const QDate& fecha);
+
+// Every assignment of the employee, by ORDEN: for callers that judge many days of one employee.
+std::vector<AsignacionHorario> AsignacionesDelEmpleado(db::Transaction& transaccion, int idEmpleado);
+// The same rule over assignments already read (ordered by ORDEN).
+int HorarioVigente(const std::vector<AsignacionHorario>& asignaciones, const QDate& fecha);
+
+} // namespace horarios

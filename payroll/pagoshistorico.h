@@ -1,0 +1,60 @@
+#pragma once
+
+// What the garnishment and association status windows and their payment reports do with the
+// database, apart from their widgets: which history rows a status window shows, who its first
+// employee is, and how the report tables are filled before a payment report is shown.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+class TdmSueldos;
+
+// A report that cannot be shown, with the text the operator reads.
+class ErrorReportePagos : public std::runtime_error {
+public:
+    explicit ErrorReportePagos(const QString& texto) : std::runtime_error(texto.toUtf8().toStdString()) {}
+};
+
+// The employee a status window shows.
+struct EmpleadoEstado {
+    int IdPersonal = 0;
+    QString CodInterno;
+    QString Nombre; // first name and first surname
+};
+
+// ---- status windows
+// The employee table object reads the active company's employees by first name (its standing
+// filter on active employees still applies); the first of them, when there is one.
+std::optional<EmpleadoEstado> PrimerEmpleadoEmpresaActiva(TdmSueldos& datos);
+// Read through the first general read query; none when the key has no employee.
+std::optional<EmpleadoEstado> LeerEmpleadoEstado(TdmSueldos& datos, int idPersonal);
+// The garnishment history table object shows the payments of `idPersonal` (none for 0) dated
+// from `desde` to `hasta`, both days included; with either date invalid, every payment of his.
+// The garnishment table object reads that employee's garnishments, so their descriptions show
+// whatever another window left in it.
+void FiltrarHistoricoEmbargos(TdmSueldos& datos, int idPersonal, const QDate& desde, const QDate& hasta);
+// The same for the association history table object, by the day of each contribution's stamp:
+// a contribution stamped at any hour of `hasta` is in.
+void FiltrarHistoricoAsociaciones(TdmSueldos& datos, int idPersonal, const QDate& desde, const QDate& hasta);
+
+// ---- payment reports
+// A new current report-variable list with FECHA_DESDE and FECHA_HASTA as "dd/mm/yyyy".
+void CargarVariablesReportePagos(const QDate& desde, const QDate& hasta);
+// vTabla1 emptied and given one row per key, in their order, with the employee's data and his
+// attendance counters from `desde` to `hasta`. ErrorReportePagos "No hay empleados
+// seleccionados" when `ids` is empty.
+void LlenarResumenEmpleadosPagos(TdmSueldos& datos, const QList<qint32>& ids, const QDate& desde,
+                                 const QDate& hasta);
+// vtDetallePagosEmbargos emptied and given every garnishment payment of each employee, whatever
+// its date, run by run.
+void LlenarDetallePagosEmbargos(TdmSueldos& datos, const QList<qint32>& ids);
+// vtDetallePagosAsociacion emptied and given every association contribution of each employee
+// (the employee's part), whatever its date, run by run.
+void LlenarDetallePagosAsociaciones(TdmSueldos& datos, const QList<qint32>& ids);
+// Loads `archivo` of the folder "reportes" into the payment report object; report::Error
+// "El archivo de reporte no existe en la carpeta de reportes" when it is not there.
+void CargarReportePagos(TdmSueldos& datos, const QString& archivo);

@@ -1,0 +1,22 @@
+#include "payroll/uestadoembargos.h"
+
+#include "core/udatos.h"
+#include "payroll/pagoshistorico.h"
+#include "payroll/uemisionReportePagoEmbargo.h"
+
+TfrmEstadoEmbargos::TfrmEstadoEmbargos(TdmSueldos& datos, QWidget* parent)
+    : TfrmEstadoPagos(datos, QStringLiteral("ESTADO DE PAGOS A EMBARGOS"), datos.dsHistoricoAporteEmbargo,
+                      {QStringLiteral("DESCRIPCION"), QStringLiteral("FECHA"), QStringLiteral("HORA"),
+                       QStringLiteral("MONTO"), QStringLiteral("SALDO_ACTUAL")},
+                      {QStringLiteral("Descripción"), QStringLiteral("Fecha"), QStringLiteral("Hora"),
+                       QStringLiteral("Importe"), QStringLiteral("Saldo")},
+                      parent) {}
+
+void TfrmEstadoEmbargos::FiltrarHistoricoEmpleado(int idEmpleado, const QDate& desde, const QDate& hasta) {
+    FiltrarHistoricoEmbargos(Datos(), idEmpleado, desde, hasta);
+}
+
+void TfrmEstadoEmbargos::MostrarReporte() {
+    TfrmEmisionReportePagoEmbargo reporte(Datos(), this);
+    reporte.exec();
+}

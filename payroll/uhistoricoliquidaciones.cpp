@@ -1,0 +1,274 @@
+#include "payroll/uhistoricoliquidaciones.h"
+
+#include "core/mensajes.h"
+#include "core/udatos.h"
+#include "payroll/uemisionpagosempleados.h"
+#include "platform/data/displayformat.h"
+#include "platform/data/tablemodel.h"
+
+#include "ui_uhistoricoliquidaciones.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+
+template <typename F> void TfrmHistoricoLiquidaciones::Intentar(F&& hacer) {
+    try {
+        hacer();
+    } catch (const std::exception& e) {
+        MostrarError(this, e);
+    }
+}
+
+TfrmHistoricoLiquidaciones::TfrmHistoricoLiquidaciones(TdmSueldos& datos, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TfrmHistoricoLiquidaciones>()), datos_(datos), reglas_(datos) {
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmHistoricoLiquidaciones"));
+
+    modeloLiquidaciones_ = new data::TableModel(datos_.dsLiquidaciones, this);
+    modeloLiquidaciones_->setColumns({QStringLiteral("DescripcionFecha")},
+                                     {QStringLiteral("Pagos Realizados:")});
+    modeloEmpleados_ = new data::TableModel(datos_.dsPersonal, this);
+    modeloEmpleados_->setColumns({QStringLiteral("COD_INTERNO"), QStringLiteral("NombreCompleto")},
+                                 {QStringLiteral("Código"), QStringLiteral("Nombre")});
+    modeloRecibo_ = new data::TableModel(datos_.dsHistoricoRecibos, this);
+    modeloRecibo_->setColumns({QStringLiteral("ITEM"), QStringLiteral("CONCEPTO"), QStringLiteral("CANTIDAD"),
+                               QStringLiteral("IMPPARCIAL"), QStringLiteral("ImporteRemuneracion"),
+                               QStringLiteral("ImporteNoRemunerativo"), QStringLiteral("ImporteDescuento"),
+                               QStringLiteral("ImporteAsignacion")},
+                              {QStringLiteral("Código"), QStringLiteral("Concepto"),
+                               QStringLiteral("Cantidad"), QStringLiteral("Importe"),
+                               QStringLiteral("Remuneración"), QStringLiteral("No Remunerativo"),
+                               QStringLiteral("Descuento"), QStringLiteral("Asignación")});
+    for (data::TableModel* modelo : {modeloLiquidaciones_, modeloEmpleados_, modeloRecibo_})
+        modelo->setReadOnly(true);
+    ui->grdLiquidaciones->setModel(modeloLiquidaciones_);
+    ui->grdEmpleados->setModel(modeloEmpleados_);
+    ui->grdRecibo->setModel(modeloRecibo_);
+    for (QTableView* grilla : {ui->grdLiquidaciones, ui->grdEmpleados, ui->grdRecibo}) {
+        grilla->verticalHeader()->setVisible(false);
+        grilla->horizontalHeader()->setStretchLastSection(true);
+    }
+    SeguirGrilla(ui->grdLiquidaciones, modeloLiquidaciones_);
+    SeguirGrilla(ui->grdEmpleados, modeloEmpleados_);
+
+    const QString formato = data::shortDateFormat();
+    for (QDateEdit* fecha :
+         {ui->eddtFechaPgDesde, ui->eddtFechaPgHasta, static_cast<QDateEdit*>(ui->eddtFechaInDesde),
+          static_cast<QDateEdit*>(ui->eddtFechaInHasta)}) {
+        fecha->setDisplayFormat(formato);
+        fecha->installEventFilter(this);
+    }
+    for (QLineEdit* texto : {ui->edNombres, ui->edApellidos, ui->edCodigo})
+        connect(texto, &QLineEdit::returnPressed, this,
+                &TfrmHistoricoLiquidaciones::btnAplicarFiltroPersonalClick);
+
+    connect(ui->btnAplicarFiltroLiquidaciones, &QPushButton::clicked, this,
+            &TfrmHistoricoLiquidaciones::btnAplicarFiltroLiquidacionesClick);
+    connect(ui->btnVerTodoLiquidaciones, &QPushButton::clicked, this,
+            &TfrmHistoricoLiquidaciones::btnVerTodoLiquidacionesClick);
+    connect(ui->btnAplicarFiltroPersonal, &QPushButton::clicked, this,
+            &TfrmHistoricoLiquidaciones::btnAplicarFiltroPersonalClick);
+    connect(ui->btnVerTodoPersonal, &QPushButton::clicked, this,
+            &TfrmHistoricoLiquidaciones::btnVerTodoPersonalClick);
+    connect(ui->grdEmpleados, &QTableView::clicked, this, &TfrmHistoricoLiquidaciones::grdEmpleadosCellClick);
+    connect(ui->mnuItReactivarLiquidacion, &QAction::triggered, this,
+            &TfrmHistoricoLiquidaciones::mnuItReactivarLiquidacionClick);
+    connect(ui->mnuItEliminarLiquidacion, &QAction::triggered, this,
+            &TfrmHistoricoLiquidaciones::mnuItEliminarLiquidacionClick);
+    connect(ui->mnuItEliminarRecibo, &QAction::triggered, this,
+            &TfrmHistoricoLiquidaciones::mnuItEliminarReciboClick);
+    connect(ui->btnReportes, &QToolButton::clicked, this, &TfrmHistoricoLiquidaciones::btnReportesClick);
+    connect(ui->spbtnSalir1, &QToolButton::clicked, this, &TfrmHistoricoLiquidaciones::spbtnSalir1Click);
+
+    const auto conMenu = [this](QTableView* grilla, QList<QAction*> acciones) {
+        connect(grilla, &QWidget::customContextMenuRequested, this,
+                [this, grilla, acciones](const QPoint& punto) {
+                    QMenu menu(this);
+                    menu.addActions(acciones);
+                    menu.exec(grilla->viewport()->mapToGlobal(punto));
+                });
+    };
+    conMenu(ui->grdLiquidaciones, {ui->mnuItReactivarLiquidacion, ui->mnuItEliminarLiquidacion});
+    conMenu(ui->grdEmpleados, {ui->mnuItEliminarRecibo});
+
+    FormCreate();
+}
+
+TfrmHistoricoLiquidaciones::~TfrmHistoricoLiquidaciones() = default;
+
+void TfrmHistoricoLiquidaciones::FormCreate() {
+    MostrarLiquidacionesCerradas();
+    FiltrarPersonal();
+    VaciarRecibo();
+    ui->eddtFechaPgDesde->setDate(QDate::currentDate());
+    ui->eddtFechaPgHasta->setDate(QDate::currentDate());
+    // The entry dates start empty: a filter on entry dates of today would hide nearly everyone.
+    ui->eddtFechaInDesde->clearDate();
+    ui->eddtFechaInHasta->clearDate();
+}
+
+// The grid follows its table object's row, and choosing a row in the grid moves the table object.
+void TfrmHistoricoLiquidaciones::SeguirGrilla(QTableView* grilla, data::TableModel* modelo) {
+    data::Dataset* tabla = modelo->dataset();
+    const auto marcar = [grilla, tabla] {
+        if (tabla->isOpen() && tabla->currentRow() >= 0 && tabla->currentRow() < tabla->fetchedRowCount())
+            grilla->setCurrentIndex(grilla->model()->index(tabla->currentRow(), 0));
+    };
+    connect(modelo, &QAbstractItemModel::modelReset, grilla, marcar);
+    connect(grilla->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this, tabla](const QModelIndex& actual) {
+                if (actual.isValid() && actual.row() != tabla->currentRow())
+                    Intentar([&] { tabla->moveTo(actual.row()); });
+            });
+}
+
+int TfrmHistoricoLiquidaciones::IdLiquidacionSeleccionada() const {
+    data::Dataset& tabla = *datos_.dsLiquidaciones;
+    return tabla.isOpen() && !tabla.isEmpty() ? tabla.asInt(QStringLiteral("ID_LIQUIDACION")) : 0;
+}
+
+int TfrmHistoricoLiquidaciones::IdPersonalSeleccionado() const {
+    data::Dataset& tabla = *datos_.dsPersonal;
+    return tabla.isOpen() && !tabla.isEmpty() ? tabla.asInt(QStringLiteral("ID_PERSONAL")) : 0;
+}
+
+// ---- lists
+
+void TfrmHistoricoLiquidaciones::MostrarLiquidacionesCerradas() {
+    Intentar([&] { reglas_.MostrarLiquidacionesCerradas(datos_.TraerEmpresaActiva()); });
+}
+
+void TfrmHistoricoLiquidaciones::FiltrarLiquidaciones() {
+    Intentar([&] {
+        reglas_.FiltrarLiquidaciones(datos_.TraerEmpresaActiva(), ui->eddtFechaPgDesde->date(),
+                                     ui->eddtFechaPgHasta->date());
+    });
+}
+
+void TfrmHistoricoLiquidaciones::FiltrarPersonal() {
+    Intentar([&] {
+        reglas_.FiltrarPersonal(IdLiquidacionSeleccionada(),
+                                {ui->eddtFechaInDesde->nullableDate(), ui->eddtFechaInHasta->nullableDate(),
+                                 ui->edNombres->text(), ui->edApellidos->text(), ui->edCodigo->text()});
+    });
+}
+
+void TfrmHistoricoLiquidaciones::MostrarTodoPersonal() {
+    Intentar([&] { reglas_.MostrarTodoPersonal(datos_.TraerEmpresaActiva()); });
+}
+
+void TfrmHistoricoLiquidaciones::MostrarRecibo() {
+    Intentar([&] { reglas_.MostrarRecibo(IdPersonalSeleccionado(), IdLiquidacionSeleccionada()); });
+}
+
+void TfrmHistoricoLiquidaciones::VaciarRecibo() {
+    Intentar([&] { reglas_.VaciarRecibo(); });
+}
+
+void TfrmHistoricoLiquidaciones::CalcularTotalesRecibo() {
+    const TTotalesPorTipo totales = THistoricoReglas::CalcularTotalesRecibo(*datos_.dsHistoricoRecibos);
+    ui->edImpRemuneracion->setText(totales.Remuneracion.format());
+    ui->edImpNoRemunerativo->setText(totales.NoRemunerativo.format());
+    ui->edImpDescuento->setText(totales.Descuento.format());
+    ui->edImpAsignacion->setText(totales.Asignacion.format());
+    ui->edImpTotal->setText(totales.Total().format());
+}
+
+// ---- handlers
+
+void TfrmHistoricoLiquidaciones::btnAplicarFiltroLiquidacionesClick() {
+    FiltrarLiquidaciones();
+    FiltrarPersonal();
+}
+
+void TfrmHistoricoLiquidaciones::btnVerTodoLiquidacionesClick() {
+    MostrarLiquidacionesCerradas();
+}
+
+void TfrmHistoricoLiquidaciones::btnAplicarFiltroPersonalClick() {
+    FiltrarPersonal();
+    MostrarRecibo();
+    CalcularTotalesRecibo();
+}
+
+void TfrmHistoricoLiquidaciones::btnVerTodoPersonalClick() {
+    MostrarTodoPersonal();
+}
+
+void TfrmHistoricoLiquidaciones::grdEmpleadosCellClick() {
+    MostrarRecibo();
+    CalcularTotalesRecibo();
+}
+
+bool TfrmHistoricoLiquidaciones::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            if (objeto == ui->eddtFechaPgDesde || objeto == ui->eddtFechaPgHasta) {
+                btnAplicarFiltroLiquidacionesClick();
+                return true;
+            }
+            if (objeto == ui->eddtFechaInDesde || objeto == ui->eddtFechaInHasta) {
+                btnAplicarFiltroPersonalClick();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+template <typename F> void TfrmHistoricoLiquidaciones::Actuar(const QString& pregunta, F&& accion) {
+    if (IdLiquidacionSeleccionada() == 0 || IdPersonalSeleccionado() == 0)
+        return;
+    if (MostrarMensaje(this, pregunta, QMessageBox::Information, QMessageBox::Yes | QMessageBox::No) !=
+        QMessageBox::Yes)
+        return;
+    QString aviso;
+    try {
+        aviso = accion();
+    } catch (const EHistorico& e) {
+        MostrarError(this, e.Mensaje());
+        return;
+    } catch (const std::exception& e) {
+        MostrarError(this, e);
+        return;
+    }
+    MostrarLiquidacionesCerradas();
+    MostrarTodoPersonal();
+    // The lines shown may be gone.
+    VaciarRecibo();
+    CalcularTotalesRecibo();
+    if (aviso.isEmpty())
+        MostrarInformacion(this, QStringLiteral("Proceso realizado con exito!!!"));
+    else
+        MostrarError(this, aviso);
+}
+
+void TfrmHistoricoLiquidaciones::mnuItReactivarLiquidacionClick() {
+    const int liquidacion = IdLiquidacionSeleccionada();
+    Actuar(QStringLiteral("¿Esta seguro que desea reactivar la liquidación seleccionada?"),
+           [&] { return reglas_.ReactivarLiquidacion(liquidacion); });
+}
+
+void TfrmHistoricoLiquidaciones::mnuItEliminarLiquidacionClick() {
+    const int liquidacion = IdLiquidacionSeleccionada();
+    Actuar(QStringLiteral("¿Esta seguro que desea eliminar la laquidacion seleccionada?"),
+           [&] { return reglas_.EliminarLiquidacion(liquidacion); });
+}
+
+void TfrmHistoricoLiquidaciones::mnuItEliminarReciboClick() {
+    const int liquidacion = IdLiquidacionSeleccionada();
+    const int personal = IdPersonalSeleccionado();
+    Actuar(QStringLiteral("¿Esta seguro que desea eliminar el recibo del empleado seleccionado?"),
+           [&] { return reglas_.EliminarReciboEmpleado(liquidacion, personal); });
+}
+
+void TfrmHistoricoLiquidaciones::btnReportesClick() {
+    TfrmEmisionPagosEmpleados reporte(datos_, this);
+    reporte.exec();
+}
+
+void TfrmHistoricoLiquidaciones::spbtnSalir1Click() {
+    close();
+}

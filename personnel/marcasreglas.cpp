@@ -1,0 +1,166 @@
+#include "personnel/marcasreglas.h"
+
+#include "companies/horarioempleado.h"
+
+#include <cstdlib>
+#include <limits>
+
+namespace marcas {
+
+namespace {
+
+int minutos(const QTime& hora) {
+    return hora.hour() * 60 + hora.minute();
+}
+
+} // namespace
+
+EstadoMarca EstadoFrentePeriodos(int tipo, const QTime& hora, const std::vector<Periodo>& periodos) {
+    const bool entrada = tipo == kEntrada;
+    if (periodos.empty())
+        return entrada ? kEntradaTemprana : kSalidaTardia;
+    const int marca = minutos(hora);
+    int referencia = 0;
+    int distancia = std::numeric_limits<int>::max();
+    for (const Periodo& p : periodos) {
+        const int candidata = minutos(entrada ? p.entrada : p.salida);
+        if (std::abs(candidata - marca) < distancia) {
+            distancia = std::abs(candidata - marca);
+            referencia = candidata;
+        }
+    }
+    if (entrada)
+        return referencia < marca ? kEntradaTardia : kEntradaTemprana;
+    return marca < referencia ? kSalidaTemprana : kSalidaTardia;
+}
+
+int DiaSemana(const QDate& fecha) {
+    return fecha.dayOfWeek() - 1;
+}
+
+TRegistroMarcas::TRegistroMarcas(db::Transaction& transaccion) : transaccion_(transaccion) {}
+
+TRegistroMarcas::~TRegistroMarcas() = default;
+
+TRegistroMarcas::Clave TRegistroMarcas::clave(const Marca& marca) {
+    const qint64 segundos = marca.hora.msecsSinceStartOfDay() / 1000;
+    return {marca.idPersonal, (marca.fecha.toJulianDay() * 86400 + segundos) * 4 + marca.tipo};
+}
+
+std::vector<Periodo> TRegistroMarcas::PeriodosDelDia(int idPersonal, const QDate& fecha) {
+    auto asignaciones = asignaciones_.find(idPersonal);
+    if (asignaciones == asignaciones_.end())
+        asignaciones = asignaciones_.insert(idPersonal, horarios::AsignacionesDelEmpleado(transaccion_, idPersonal));
+    const int horario = horarios::HorarioVigente(*asignaciones, fecha);
+    if (horario == 0)
+        return {};
+    const int dia = DiaSemana(fecha);
+    const qint64 claveDia = qint64(horario) * 8 + dia;
+    auto periodos = periodos_.find(claveDia);
+    if (periodos == periodos_.end()) {
+        db::Statement consulta(transaccion_,
+                               QStringLiteral("select p.HORA_ENTRADA, p.HORA_SALIDA from DIAS_HORARIOS dh "
+                                              "join PERIODOS p on p.ID_PERIODO = dh.ID_PERIODO "
+                                              "where dh.ID_HORARIO = :horario and dh.DIA = :dia"));
+        consulta.bind(QStringLiteral("horario"), horario);
+        consulta.bind(QStringLiteral("dia"), dia);
+        consulta.open();
+        std::vector<Periodo> lista;
+        while (consulta.next())
+            lista.push_back({consulta.value(0).toTime(), consulta.value(1).toTime()});
+        periodos = periodos_.insert(claveDia, lista);
+    }
+    return *periodos;
+}
+
+EstadoMarca TRegistroMarcas::CalcularEstadoMarca(int idPersonal, int tipo, const QDate& fecha, const QTime& hora) {
+    return EstadoFrentePeriodos(tipo, hora, PeriodosDelDia(idPersonal, fecha));
+}
+
+void TRegistroMarcas::PrecargarMarcas(const QDate& desde, const QDate& hasta) {
+    db::Statement consulta(transaccion_, QStringLiteral("select ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA "
+                                                        "from ASISTENCIA where FECHA between :desde and :hasta"));
+    consulta.bind(QStringLiteral("desde"), desde);
+    consulta.bind(QStringLiteral("hasta"), hasta);
+    consulta.open();
+    while (consulta.next()) {
+        conocidas_.insert(clave({consulta.value(0).toInt(), consulta.value(1).toDate(), consulta.value(2).toTime(),
+                                 consulta.value(3).toInt()}));
+    }
+    precargaDesde_ = desde;
+    precargaHasta_ = hasta;
+}
+
+bool TRegistroMarcas::ExisteMarca(const Marca& marca, int exceptoId) {
+    const bool precargada = precargaDesde_.isValid() && precargaDesde_ <= marca.fecha && marca.fecha <= precargaHasta_;
+    if (exceptoId == 0 && (conocidas_.contains(clave(marca)) || precargada))
+        return conocidas_.contains(clave(marca));
+    if (!busqueda_) {
+        busqueda_ = std::make_unique<db::Statement>(
+            transaccion_, QStringLiteral("select first 1 1 from ASISTENCIA where ID_PERSONAL = :personal "
+                                         "and FECHA = :fecha and HORA_MARCA = :hora and TIPO_MARCA = :tipo "
+                                         "and ID_ASISTENCIA <> :excepto"));
+    }
+    busqueda_->bind(QStringLiteral("personal"), marca.idPersonal);
+    busqueda_->bind(QStringLiteral("fecha"), marca.fecha);
+    busqueda_->bind(QStringLiteral("hora"), marca.hora);
+    busqueda_->bind(QStringLiteral("tipo"), marca.tipo);
+    busqueda_->bind(QStringLiteral("excepto"), exceptoId);
+    busqueda_->open();
+    const bool existe = busqueda_->next();
+    busqueda_->close();
+    return existe;
+}
+
+bool TRegistroMarcas::AgregarMarca(const Marca& marca) {
+    if (ExisteMarca(marca))
+        return false;
+    if (!insercion_) {
+        insercion_ = std::make_unique<db::Statement>(
+            transaccion_, QStringLiteral("insert into ASISTENCIA (ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, "
+                                         "ESTADO_MARCACION) values (:idper, :fecha, :hora, :tipo, :estado)"));
+    }
+    insercion_->bind(QStringLiteral("idper"), marca.idPersonal);
+    insercion_->bind(QStringLiteral("fecha"), marca.fecha);
+    insercion_->bind(QStringLiteral("hora"), marca.hora);
+    insercion_->bind(QStringLiteral("tipo"), marca.tipo);
+    insercion_->bind(QStringLiteral("estado"),
+                     int(CalcularEstadoMarca(marca.idPersonal, marca.tipo, marca.fecha, marca.hora)));
+    insercion_->execute();
+    conocidas_.insert(clave(marca));
+    return true;
+}
+
+void TRegistroMarcas::ActualizarMarca(int idAsistencia, const Marca& marca) {
+    db::Statement cambio(transaccion_,
+                         QStringLiteral("update ASISTENCIA set FECHA = :fecha, HORA_MARCA = :hora, TIPO_MARCA = "
+                                        ":tipomarca, ESTADO_MARCACION = :estado where ID_ASISTENCIA = :idasis"));
+    cambio.bind(QStringLiteral("fecha"), marca.fecha);
+    cambio.bind(QStringLiteral("hora"), marca.hora);
+    cambio.bind(QStringLiteral("tipomarca"), marca.tipo);
+    cambio.bind(QStringLiteral("estado"), int(CalcularEstadoMarca(marca.idPersonal, marca.tipo, marca.fecha, marca.hora)));
+    cambio.bind(QStringLiteral("idasis"), idAsistencia);
+    cambio.execute();
+}
+
+bool TRegistroMarcas::UltimaMarcaIgual(int tipo, int idPersonal, const QDate& hoy) {
+    const QVariant ultima = db::queryValue(
+        transaccion_,
+        QStringLiteral("select first 1 TIPO_MARCA from ASISTENCIA where ID_PERSONAL = :personal "
+                       "and FECHA between :desde and :hasta order by ID_ASISTENCIA desc"),
+        {{QStringLiteral("personal"), idPersonal},
+         {QStringLiteral("desde"), hoy.addDays(-7)},
+         {QStringLiteral("hasta"), hoy}});
+    return !ultima.isNull() && ultima.toInt() == tipo;
+}
+
+void TRegistroMarcas::EliminarMarca(int idAsistencia) {
+    for (const QString& sql : {QStringLiteral("delete from JUSTIFI_ASIS where ID_ASISTENCIA = :id"),
+                               QStringLiteral("delete from ASISTENCIA where ID_ASISTENCIA = :id")}) {
+        db::Statement borrado(transaccion_, sql);
+        borrado.bind(QStringLiteral("id"), idAsistencia);
+        borrado.execute();
+    }
+}
+
+} // namespace marcas

@@ -1,0 +1,338 @@
+#include "personnel/uasistencia.h"
+
+#include "core/mensajes.h"
+#include "core/udatos.h"
+#include "personnel/filtroasistencia.h"
+#include "personnel/importacionreloj.h"
+#include "personnel/justificacionreglas.h"
+#include "personnel/marcasreglas.h"
+#include "personnel/uemisionasistencias.h"
+#include "personnel/ufichajustificacion.h"
+#include "personnel/unuevamarca.h"
+#include "platform/data/displayformat.h"
+#include "platform/data/tablemodel.h"
+
+#include "ui_uasistencia.h"
+
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+
+namespace {
+
+QFileDialog* dialogoImportar(QWidget* padre, const QString& nombre, const QString& filtro, const QString& extension) {
+    auto* dialogo = new QFileDialog(padre, QStringLiteral("Elija el archivo que desea importar"));
+    dialogo->setObjectName(nombre);
+    dialogo->setFileMode(QFileDialog::ExistingFile);
+    dialogo->setAcceptMode(QFileDialog::AcceptOpen);
+    dialogo->setOption(QFileDialog::DontUseNativeDialog);
+    dialogo->setNameFilters(filtro.split(QStringLiteral(";;")));
+    dialogo->setDefaultSuffix(extension);
+    return dialogo;
+}
+
+// Enter in a personal-data box applies the filter.
+class FiltroConEnter : public QObject {
+public:
+    FiltroConEnter(TfrmAsistencia& ventana) : QObject(&ventana), ventana_(ventana) {}
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::KeyPress) {
+            const int tecla = static_cast<QKeyEvent*>(evento)->key();
+            if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+                ventana_.AplicarFiltro();
+                return true;
+            }
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    TfrmAsistencia& ventana_;
+};
+
+} // namespace
+
+TfrmAsistencia::TfrmAsistencia(TdmSueldos& datos, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TfrmAsistencia>()), datos_(datos) {
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmAsistencia"));
+
+    modelo_ = new data::TableModel(datos_.dsAsistencia, this);
+    modelo_->setColumns({QStringLiteral("COD_INTERNO"), QStringLiteral("NombreCompleto"), QStringLiteral("FECHA"),
+                         QStringLiteral("HORA_MARCA"), QStringLiteral("DescripcionTipoMarca"),
+                         QStringLiteral("COMENTARIOS")},
+                        {QStringLiteral("Codigo Empleado"), QStringLiteral("Empleado:"), QStringLiteral("Fecha Marca"),
+                         QStringLiteral("Hora Marca"), QStringLiteral("Tipo de Marca"),
+                         QStringLiteral("Justificacion Tardia (Si posee)")});
+    modelo_->setReadOnly(true);
+    ui->grdEmpresas->setModel(modelo_);
+    ui->grdEmpresas->horizontalHeader()->setStretchLastSection(true);
+    // Widths fixed rather than fitted: fitting would read every mark of a long list.
+    ui->grdEmpresas->setColumnWidth(0, 120);
+    ui->grdEmpresas->setColumnWidth(1, 260);
+
+    // The dates are chosen from the calendar only.
+    for (QDateEdit* fecha : {ui->eddtDesde, ui->eddtHasta}) {
+        fecha->setDisplayFormat(data::shortDateFormat());
+        fecha->findChild<QLineEdit*>()->setReadOnly(true);
+    }
+
+    ppGridAsistencia = new QMenu(this);
+    ppGridAsistencia->setObjectName(QStringLiteral("ppGridAsistencia"));
+    const auto accion = [this](const char* nombre, const QString& texto, void (TfrmAsistencia::*manejador)()) {
+        QAction* a = ppGridAsistencia->addAction(texto);
+        a->setObjectName(QLatin1String(nombre));
+        connect(a, &QAction::triggered, this, manejador);
+    };
+    accion("mitAgregarMarca", QStringLiteral("Agregar Marcacion Manual"), &TfrmAsistencia::mitAgregarMarcaClick);
+    accion("mitModificarMarca", QStringLiteral("Modificar Marcacion"), &TfrmAsistencia::mitModificarMarcaClick);
+    accion("mItEliminarMarcacion", QStringLiteral("Eliminar Marcación"), &TfrmAsistencia::mItEliminarMarcacionClick);
+    accion("mitJustificarTardia", QStringLiteral("Justificar Tardia"), &TfrmAsistencia::mitJustificarTardiaClick);
+
+    conectar();
+    FormCreate();
+}
+
+TfrmAsistencia::~TfrmAsistencia() = default;
+
+void TfrmAsistencia::conectar() {
+    connect(ui->btnAplicarFiltro, &QPushButton::clicked, this, &TfrmAsistencia::btnAplicarFiltroClick);
+    connect(ui->btnVerTodo, &QPushButton::clicked, this, &TfrmAsistencia::btnVerTodoClick);
+    connect(ui->btnSalir, &QPushButton::clicked, this, &TfrmAsistencia::btnSalirClick);
+    connect(ui->btnReportes, &QPushButton::clicked, this, &TfrmAsistencia::btnReportesClick);
+    connect(ui->btnExportarHojaCalc, &QPushButton::clicked, this, &TfrmAsistencia::btnExportarHojaCalcClick);
+    connect(ui->btnImportarHojaCalc, &QPushButton::clicked, this, &TfrmAsistencia::btnImportarHojaCalcClick);
+    connect(ui->btnImportarBioClock, &QPushButton::clicked, this, &TfrmAsistencia::btnImportarBioClockClick);
+    connect(ui->btnMarcacionManual, &QPushButton::clicked, this, &TfrmAsistencia::mitAgregarMarcaClick);
+    connect(ui->grdEmpresas, &QWidget::customContextMenuRequested, this, [this](const QPoint& punto) {
+        ppGridAsistencia->popup(ui->grdEmpresas->viewport()->mapToGlobal(punto));
+    });
+    auto* enter = new FiltroConEnter(*this);
+    for (QLineEdit* texto : {ui->edCodigo, ui->edNombres, ui->edApellidos})
+        texto->installEventFilter(enter);
+    connect(ui->spedMes, &QSpinBox::valueChanged, this, &TfrmAsistencia::ajustarSemanas);
+    connect(ui->spedAnho, &QSpinBox::valueChanged, this, &TfrmAsistencia::ajustarSemanas);
+}
+
+void TfrmAsistencia::FormCreate() {
+    InicializarFiltros();
+    try {
+        IdEmpresaActiva = datos_.TraerEmpresaActiva();
+    } catch (const std::exception& e) {
+        MostrarError(this, e);
+    }
+}
+
+void TfrmAsistencia::InicializarFiltros() {
+    const QDate hoy = QDate::currentDate();
+    const asistencia::SemanaDelMes semana = asistencia::SemanaDe(hoy);
+    ui->spedAnho->setValue(semana.anho);
+    ui->spedMes->setValue(semana.mes);
+    ajustarSemanas();
+    ui->spedSemana->setValue(semana.semana);
+    ui->eddtDesde->setDate(hoy);
+    ui->eddtHasta->setDate(hoy);
+}
+
+// A month has four or five weeks; the box offers no week the month lacks.
+void TfrmAsistencia::ajustarSemanas() {
+    ui->spedSemana->setMaximum(asistencia::SemanasDelMes(ui->spedMes->value(), ui->spedAnho->value()));
+}
+
+void TfrmAsistencia::btnAplicarFiltroClick() {
+    AplicarFiltro();
+}
+
+void TfrmAsistencia::AplicarFiltro() {
+    asistencia::FiltroAsistencia filtro;
+    filtro.idEmpresa = IdEmpresaActiva;
+    if (ui->rdnRangoFechas->isChecked()) {
+        filtro.desde = ui->eddtDesde->date();
+        filtro.hasta = ui->eddtHasta->date();
+    } else {
+        filtro.desde = asistencia::InicioSemana(ui->spedSemana->value(), ui->spedMes->value(), ui->spedAnho->value());
+        filtro.hasta = asistencia::FinSemana(ui->spedSemana->value(), ui->spedMes->value(), ui->spedAnho->value());
+    }
+    filtro.codigo = ui->edCodigo->text();
+    filtro.nombres = ui->edNombres->text();
+    filtro.apellidos = ui->edApellidos->text();
+    filtro.soloTardias = ui->chkFiltrarPorTardias->isChecked();
+    try {
+        abrirLista(asistencia::SentenciaFiltro(filtro));
+    } catch (const std::exception& e) {
+        MostrarError(this, e);
+    }
+}
+
+void TfrmAsistencia::btnVerTodoClick() {
+    try {
+        abrirLista(asistencia::SentenciaTodas(datos_.TraerEmpresaActiva()));
+    } catch (const std::exception& e) {
+        MostrarError(this, e);
+    }
+}
+
+// The shared table object reads the statement; a report's condition or filter left on it would
+// narrow the list further, so both go.
+void TfrmAsistencia::abrirLista(const asistencia::Sentencia& sentencia) {
+    data::Table& marcas = *datos_.ibtbAsistencia;
+    marcas.setFiltered(false);
+    marcas.close();
+    marcas.clearCondition();
+    marcas.setStatement(sentencia.sql, sentencia.parametros);
+    marcas.open();
+}
+
+void TfrmAsistencia::btnSalirClick() {
+    close();
+}
+
+void TfrmAsistencia::avisarNoDisponible() {
+    MostrarInformacion(this, QStringLiteral("Esta función aún no está disponible."));
+}
+
+void TfrmAsistencia::btnReportesClick() {
+    TfrmEmisionAsistencias::Mostrar(datos_, this);
+}
+
+void TfrmAsistencia::btnExportarHojaCalcClick() {
+    avisarNoDisponible();
+}
+
+void TfrmAsistencia::btnImportarHojaCalcClick() {
+    avisarNoDisponible();
+}
+
+int TfrmAsistencia::MarcaSeleccionada() const {
+    const QModelIndex actual = ui->grdEmpresas->currentIndex();
+    if (!actual.isValid())
+        return 0;
+    const data::Dataset& marcas = *datos_.dsAsistencia;
+    return marcas.value(actual.row(), marcas.columnIndex(QStringLiteral("ID_ASISTENCIA"))).toInt();
+}
+
+void TfrmAsistencia::mitAgregarMarcaClick() {
+    ModificandoMarca = false;
+    TfrmNuevaMarca dialogo(datos_, *this, false, 0, this);
+    dialogo.exec();
+}
+
+void TfrmAsistencia::mitModificarMarcaClick() {
+    ModificandoMarca = true;
+    TfrmNuevaMarca dialogo(datos_, *this, true, MarcaSeleccionada(), this);
+    dialogo.exec();
+    ModificandoMarca = false;
+}
+
+void TfrmAsistencia::mItEliminarMarcacionClick() {
+    const int marca = MarcaSeleccionada();
+    if (marca == 0)
+        return;
+    if (!Preguntar(this, QStringLiteral("Esta apunto de eliminar un registro de marca\r\n"
+                                        "¿Desea continuar con la operación?")))
+        return;
+    try {
+        db::Transaction transaccion(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
+        marcas::TRegistroMarcas(transaccion).EliminarMarca(marca);
+        transaccion.commit();
+        for (data::Table* tabla : {datos_.ibtbJustifiAsis, datos_.ibtbAsistencia}) {
+            if (tabla->isOpen())
+                tabla->refresh();
+        }
+    } catch (const std::exception& e) {
+        MostrarError(this, e);
+    }
+}
+
+void TfrmAsistencia::mitJustificarTardiaClick() {
+    JustificarTardia();
+}
+
+void TfrmAsistencia::JustificarTardia() {
+    const int marca = MarcaSeleccionada();
+    if (marca == 0)
+        return;
+    try {
+        db::Transaction lectura(datos_.ibDbSueldos, {db::Isolation::ReadCommitted, true, 0});
+        if (justificaciones::MarcaJustificada(lectura, marca)) {
+            MostrarMensaje(this, QStringLiteral("Esta tardia ya ha sido justificada"), QMessageBox::Information,
+                           QMessageBox::Yes);
+            return;
+        }
+    } catch (const std::exception& e) {
+        MostrarError(this, e);
+        return;
+    }
+    const QModelIndex actual = ui->grdEmpresas->currentIndex();
+    const QDate fecha = datos_.dsAsistencia->value(actual.row(), datos_.dsAsistencia->columnIndex(QStringLiteral("FECHA")))
+                            .toDate();
+    TfrmFichaJustificacion ficha(datos_, this);
+    ficha.setWindowTitle(QStringLiteral("Justificación por Tardia Fecha: ") +
+                         QLocale().toString(fecha, data::shortDateFormat()));
+    ficha.ModoJustificacion = justificaciones::kModoTardia;
+    ficha.IdRegistro = marca;
+    if (ficha.exec() == QDialog::Accepted)
+        btnVerTodoClick();
+}
+
+void TfrmAsistencia::btnImportarBioClockClick() {
+    ImportarArchivoReloj();
+}
+
+void TfrmAsistencia::ImportarArchivoReloj() {
+    // Marks go to the active company's employees only; without one every line would be refused.
+    if (IdEmpresaActiva == 0) {
+        MostrarInformacion(this, QStringLiteral("No hay ninguna empresa activa: elija una antes de importar marcas."));
+        return;
+    }
+    std::optional<reloj::ConfiguracionReloj> configuracion;
+    try {
+        db::Transaction lectura(datos_.ibDbSueldos, {db::Isolation::ReadCommitted, true, 0});
+        configuracion = reloj::LeerConfiguracion(lectura);
+    } catch (const std::exception& e) {
+        MostrarError(this, e);
+        return;
+    }
+    if (!configuracion) {
+        MostrarInformacion(this, QStringLiteral("No se ha configurado el formato de los archivos del reloj."));
+        return;
+    }
+    // The file dialogs are made when first needed: they are slow to build and most openings of
+    // the window import nothing.
+    if (opndlgAbrirCSV == nullptr) {
+        opndlgAbrirCSV = dialogoImportar(this, QStringLiteral("opndlgAbrirCSV"),
+                                         QStringLiteral("Archivo de Datos CSV (*.csv)"), QStringLiteral("csv"));
+        opndlgAbrirTextoPlano =
+            dialogoImportar(this, QStringLiteral("opndlgAbrirTextoPlano"),
+                            QStringLiteral("Archivo Texto Plano (*.txt);;Todos (*.*)"), QStringLiteral("txt"));
+    }
+    if (configuracion->formatoArchivo == reloj::kFormatoB)
+        importar(*opndlgAbrirTextoPlano, *configuracion);
+    else if (configuracion->formatoArchivo == reloj::kFormatoA)
+        importar(configuracion->separador.isEmpty() ? *opndlgAbrirTextoPlano : *opndlgAbrirCSV, *configuracion);
+}
+
+void TfrmAsistencia::importar(QFileDialog& dialogo, const reloj::ConfiguracionReloj& configuracion) {
+    const bool elegido = dialogo.exec() == QDialog::Accepted;
+    const QString archivo = elegido ? dialogo.selectedFiles().value(0) : QString();
+    if (archivo.trimmed().isEmpty()) {
+        MostrarMensaje(this, QStringLiteral("No se seleccionó un archivo para importar"), QMessageBox::Question);
+        return;
+    }
+    try {
+        reloj::TImportadorReloj importador(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura(), IdEmpresaActiva);
+        const reloj::ResultadoImportacion resultado = importador.ImportarArchivo(archivo, configuracion);
+        if (datos_.ibtbAsistencia->isOpen())
+            datos_.ibtbAsistencia->refresh();
+        MostrarInformacion(this, resultado.Resumen());
+    } catch (const reloj::ErrorLectura& e) {
+        MostrarError(this, e.texto());
+    } catch (const std::exception& e) {
+        MostrarError(this, QStringLiteral("No se importó ninguna marca del archivo.\n\n") + TextoError(e));
+    }
+}

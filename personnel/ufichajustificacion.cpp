@@ -1,0 +1,103 @@
+#include "personnel/ufichajustificacion.h"
+
+#include "core/mensajes.h"
+#include "core/udatos.h"
+#include "personnel/justificacionreglas.h"
+#include "platform/data/table.h"
+
+#include "ui_ufichajustificacion.h"
+
+#include <QSignalBlocker>
+#include <QTextCursor>
+
+#include <algorithm>
+
+TfrmFichaJustificacion::TfrmFichaJustificacion(TdmSueldos& datos, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmFichaJustificacion>()), datos_(datos) {
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmFichaJustificacion"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(size());
+    ui->RxDBLookupCombo1->setInsertPolicy(QComboBox::NoInsert);
+
+    connect(ui->memoJustificacion, &QPlainTextEdit::textChanged, this,
+            &TfrmFichaJustificacion::memoJustificacionChange);
+    connect(ui->btnAceptar, &QPushButton::clicked, this, &TfrmFichaJustificacion::btnAceptarClick);
+    connect(ui->btnCancelar, &QPushButton::clicked, this, &TfrmFichaJustificacion::btnCancelarClick);
+    cargarResponsables();
+}
+
+TfrmFichaJustificacion::~TfrmFichaJustificacion() = default;
+
+void TfrmFichaJustificacion::cargarResponsables() {
+    try {
+        const int empresa = datos_.TraerEmpresaActiva();
+        db::Transaction lectura(datos_.ibDbSueldos, {db::Isolation::ReadCommitted, true, 0});
+        for (const justificaciones::Responsable& r : justificaciones::ResponsablesDeEmpresa(lectura, empresa))
+            ui->RxDBLookupCombo1->addItem(r.nombre, r.idPersonal);
+    } catch (const std::exception& e) {
+        MostrarError(this, e);
+    }
+    // Nobody is named until the operator chooses.
+    ui->RxDBLookupCombo1->setCurrentIndex(-1);
+}
+
+int TfrmFichaJustificacion::IdResponsable() const {
+    const int indice = ui->RxDBLookupCombo1->findMatch(ui->RxDBLookupCombo1->currentText());
+    return indice < 0 ? 0 : ui->RxDBLookupCombo1->itemData(indice).toInt();
+}
+
+void TfrmFichaJustificacion::memoJustificacionChange() {
+    QPlainTextEdit& memo = *ui->memoJustificacion;
+    const QString texto = memo.toPlainText();
+    QString ajustado = texto.toUpper().left(justificaciones::kLargoComentario);
+    if (ajustado == texto)
+        return;
+    const int posicion = std::min(memo.textCursor().position(), static_cast<int>(ajustado.size()));
+    const QSignalBlocker bloqueo(memo);
+    memo.setPlainText(ajustado);
+    QTextCursor cursor = memo.textCursor();
+    cursor.setPosition(posicion);
+    memo.setTextCursor(cursor);
+}
+
+void TfrmFichaJustificacion::btnAceptarClick() {
+    try {
+        if (ModoJustificacion == justificaciones::kModoTardia)
+            GuardarJustificacionTardia();
+        else if (ModoJustificacion == justificaciones::kModoAusencia)
+            GuardarJustificacionAusencia();
+        else {
+            reject();
+            return;
+        }
+    } catch (const justificaciones::Rechazo& r) {
+        MostrarInformacion(this, r.texto());
+        return;
+    } catch (const std::exception& e) {
+        MostrarError(this, e);
+        return;
+    }
+    accept();
+}
+
+void TfrmFichaJustificacion::btnCancelarClick() {
+    reject();
+}
+
+void TfrmFichaJustificacion::GuardarJustificacionTardia() {
+    justificaciones::GuardarJustificacionTardia(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura(), IdRegistro,
+                                                ui->memoJustificacion->toPlainText(), IdResponsable(),
+                                                QDate::currentDate());
+    if (datos_.ibtbJustifiAsis->isOpen())
+        datos_.ibtbJustifiAsis->refresh();
+}
+
+void TfrmFichaJustificacion::GuardarJustificacionAusencia() {
+    justificaciones::GuardarJustificacionAusencia(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura(), IdRegistro,
+                                                  ui->memoJustificacion->toPlainText(), IdResponsable());
+    for (data::Table* tabla : {datos_.ibtbJustifiAusencias, datos_.ibtbAusencias}) {
+        if (tabla->isOpen())
+            tabla->refresh();
+    }
+}

@@ -1,0 +1,52 @@
+#include "personnel/unuevaausencia.h"
+
+#include "core/mensajes.h"
+#include "core/udatos.h"
+#include "personnel/comboempleados.h"
+#include "personnel/reglasausencias.h"
+#include "personnel/ventanalicencias.h"
+#include "platform/widgets/focuscolour.h"
+
+#include "ui_unuevaausencia.h"
+
+#include <QCalendarWidget>
+
+TfrmNuevaAusencia::TfrmNuevaAusencia(TdmSueldos& datos, int idEmpresaActiva, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmNuevaAusencia>()), datos_(datos),
+      idEmpresaActiva_(idEmpresaActiva) {
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmNuevaAusencia"));
+    PrepararDialogoLicencias(*this);
+    ui->eddtFechaAusencia->setNullText(QString());
+    ui->eddtFechaAusencia->calendarWidget()->setWindowTitle(QStringLiteral("Seleccionar Fecha"));
+    ListarEmpleadosEmpresaActiva(datos_);
+    PrepararComboEmpleados(*ui->lookupCodEmpleado, datos_);
+
+    connect(ui->btnAceptar, &QPushButton::clicked, this, &TfrmNuevaAusencia::btnAceptarClick);
+    connect(ui->btnCancelar, &QPushButton::clicked, this, &TfrmNuevaAusencia::btnCancelarClick);
+}
+
+TfrmNuevaAusencia::~TfrmNuevaAusencia() = default;
+
+void TfrmNuevaAusencia::btnAceptarClick() {
+    const int idPersonal = EmpleadoElegido(*ui->lookupCodEmpleado);
+    if (idPersonal == 0) {
+        ui->lookupCodEmpleado->setFocus();
+        return;
+    }
+    if (ui->eddtFechaAusencia->isNull()) {
+        ui->eddtFechaAusencia->setFocus();
+        return;
+    }
+    try {
+        ausencias::Agregar(datos_, idEmpresaActiva_, idPersonal, ui->eddtFechaAusencia->date());
+    } catch (const std::exception& e) {
+        MostrarError(this, e);
+        return;
+    }
+    accept();
+}
+
+void TfrmNuevaAusencia::btnCancelarClick() {
+    reject();
+}

@@ -1,0 +1,59 @@
+#include "personnel/ventanalicencias.h"
+
+#include "core/mensajes.h"
+#include "platform/data/tablemodel.h"
+
+#include <QDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableView>
+
+namespace {
+constexpr int kColumnaEmpleado = 1;
+} // namespace
+
+data::TableModel* PrepararGrillaLicencias(QTableView& grilla, data::Dataset& tabla, const QStringList& columnas,
+                                          const QStringList& titulos) {
+    auto* modelo = new data::TableModel(&tabla, &grilla);
+    modelo->setColumns(columnas, titulos);
+    modelo->setReadOnly(true);
+    grilla.setModel(modelo);
+    grilla.verticalHeader()->setVisible(false);
+    // The employee's name takes the room the dates and numbers leave.
+    grilla.horizontalHeader()->setSectionResizeMode(kColumnaEmpleado, QHeaderView::Stretch);
+    return modelo;
+}
+
+bool IrAFilaSeleccionada(QTableView& grilla, data::Dataset& tabla) {
+    if (tabla.isEmpty())
+        return false;
+    const QModelIndex actual = grilla.currentIndex();
+    return tabla.moveTo(actual.isValid() ? actual.row() : 0);
+}
+
+void PrepararDialogoLicencias(QDialog& dialogo) {
+    dialogo.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialogo.setFixedSize(dialogo.sizeHint().expandedTo(dialogo.size()));
+}
+
+FiltrarConEnter::FiltrarConEnter(std::initializer_list<QWidget*> cajas, std::function<void()> aplicar,
+                                 QObject* parent)
+    : QObject(parent), aplicar_(std::move(aplicar)) {
+    for (QWidget* caja : cajas)
+        caja->installEventFilter(this);
+}
+
+bool FiltrarConEnter::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            aplicar_();
+            return true;
+        }
+    }
+    return QObject::eventFilter(objeto, evento);
+}
+
+void AvisarFuncionNoDisponible(QWidget* padre) {
+    MostrarInformacion(padre, QStringLiteral("Esta función aún no está disponible."));
+}

@@ -1,0 +1,510 @@
+// The garnishment and association status windows and their payment reports: which history rows
+// a window lists for its employee and dates, changing (or not changing) the employee, the report
+// window each opens, and the two reports as printed.
+#include "core/esquema.h"
+#include "core/uprincipal.h"
+#include "payroll/registro_estadopagos.h"
+#include "payroll/uEstadoAsociacionesSolidaristas.h"
+#include "payroll/uemisionReportePagoEmbargo.h"
+#include "payroll/uestadoembargos.h"
+#include "payroll/ufrmEmisionPagosAsosiacion.h"
+#include "personnel/ubuscadorempleado.h"
+#include "personnel/useleccionempleado.h"
+#include "platform/data/tablemodel.h"
+#include "platform/widgets/nullabledateedit.h"
+#include "tests/payroll/estadopagosprueba.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+
+namespace {
+
+std::unique_ptr<TfrmEstadoPagos> abrirEstado(TdmSueldos& datos, const QString& tipo) {
+    std::unique_ptr<TfrmEstadoPagos> ventana;
+    if (tipo == QLatin1String("embargos"))
+        ventana = std::make_unique<TfrmEstadoEmbargos>(datos);
+    else
+        ventana = std::make_unique<TfrmEstadoAsociacionesSolidaristas>(datos);
+    ventana->resize(1000, 600);
+    ventana->show();
+    return ventana;
+}
+
+std::unique_ptr<TfrmEmisionPagos> abrirReporte(TdmSueldos& datos, const QString& tipo) {
+    std::unique_ptr<TfrmEmisionPagos> ventana;
+    if (tipo == QLatin1String("embargos"))
+        ventana = std::make_unique<TfrmEmisionReportePagoEmbargo>(datos);
+    else
+        ventana = std::make_unique<TfrmEmisionPagosAsosiacion>(datos);
+    ventana->show();
+    return ventana;
+}
+
+template <typename T> T* hijo(QWidget* ventana, const char* nombre) {
+    T* control = ventana->findChild<T*>(QString::fromLatin1(nombre));
+    if (control == nullptr)
+        qFatal("No existe el control %s", nombre);
+    return control;
+}
+
+// ID_LIQUIDACION of each row of the window's grid, top to bottom.
+QList<int> liquidacionesListadas(QWidget* ventana) {
+    auto* modelo =
+        qobject_cast<data::TableModel*>(hijo<QTableView>(ventana, "grdEstadoEmbargoGrid")->model());
+    data::Dataset& historico = *modelo->dataset();
+    const int columna = historico.columnIndex(QStringLiteral("ID_LIQUIDACION"));
+    QList<int> ids;
+    for (int fila = 0; fila < modelo->rowCount(); ++fila)
+        ids << historico.value(fila, columna).toInt();
+    return ids;
+}
+
+QStringList filaMostrada(QWidget* ventana, int fila) {
+    QAbstractItemModel* modelo = hijo<QTableView>(ventana, "grdEstadoEmbargoGrid")->model();
+    QStringList textos;
+    for (int columna = 0; columna < modelo->columnCount(); ++columna)
+        textos << modelo->index(fila, columna).data().toString();
+    return textos;
+}
+
+QStringList titulos(QWidget* ventana) {
+    QAbstractItemModel* modelo = hijo<QTableView>(ventana, "grdEstadoEmbargoGrid")->model();
+    QStringList textos;
+    for (int columna = 0; columna < modelo->columnCount(); ++columna)
+        textos << modelo->headerData(columna, Qt::Horizontal).toString();
+    return textos;
+}
+
+QStringList empleadoMostrado(QWidget* ventana) {
+    return {hijo<QLabel>(ventana, "lbCodigoEmpleado")->text(),
+            hijo<QLabel>(ventana, "lbNombreEmpleado")->text()};
+}
+
+void ponerFechas(QWidget* ventana, const QDate& desde, const QDate& hasta) {
+    hijo<widgets::NullableDateEdit>(ventana, "eddtFechaDesde")->setNullableDate(desde);
+    hijo<widgets::NullableDateEdit>(ventana, "eddtFechaHasta")->setNullableDate(hasta);
+}
+
+// Answers the selection dialog with the employee `id` (0: "Cancelar").
+std::unique_ptr<AlAbrirse<TfrmSeleccionEmpleado>> elegirEmpleado(TdmSueldos& datos, int id) {
+    return std::make_unique<AlAbrirse<TfrmSeleccionEmpleado>>([&datos, id](TfrmSeleccionEmpleado* dialogo) {
+        if (id == 0) {
+            hijo<QPushButton>(dialogo, "btnCancelar")->click();
+            return;
+        }
+        auto* grilla = hijo<QTableView>(dialogo, "grdEmpleados");
+        const int columna = datos.dsPersonal->columnIndex(QStringLiteral("ID_PERSONAL"));
+        for (int fila = 0; fila < grilla->model()->rowCount(); ++fila) {
+            if (datos.dsPersonal->value(fila, columna).toInt() == id)
+                grilla->setCurrentIndex(grilla->model()->index(fila, 0));
+        }
+        hijo<QPushButton>(dialogo, "btnAceptar")->click();
+    });
+}
+
+// Chooses `ids` in the search dialog that the report window's search button opens.
+void buscarEmpleados(TdmSueldos& datos, TfrmEmisionPagos& reporte, const QList<int>& ids) {
+    hijo<QPushButton>(&reporte, "btnBuscarEmpleado")->click();
+    QVERIFY(frmBuscadorEmpleados);
+    auto* grilla = hijo<QTableView>(frmBuscadorEmpleados, "grdEmpleados");
+    const int columna = datos.dsPersonal->columnIndex(QStringLiteral("ID_PERSONAL"));
+    for (int fila = 0; fila < grilla->model()->rowCount(); ++fila) {
+        if (ids.contains(datos.dsPersonal->value(fila, columna).toInt()))
+            grilla->selectionModel()->select(grilla->model()->index(fila, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    hijo<QPushButton>(frmBuscadorEmpleados, "btnAceptar")->click();
+}
+
+// "Emitir" with the dates given; the preview is closed once it shows. True when it showed.
+bool emitir(TfrmEmisionPagos& reporte, const QDate& desde, const QDate& hasta) {
+    hijo<QDateEdit>(&reporte, "eddtFechaDesde")->setDate(desde);
+    hijo<QDateEdit>(&reporte, "eddtFechaHasta")->setDate(hasta);
+    AlAbrirse<QPrintPreviewDialog> vista([](QPrintPreviewDialog* dialogo) { dialogo->reject(); });
+    hijo<QPushButton>(&reporte, "btnEmitir")->click();
+    return vista.hecho();
+}
+
+// The line of the PDF text that holds these texts in this order, separated by blanks.
+bool hayLinea(const QString& texto, const QStringList& partes) {
+    return texto.contains(
+        QRegularExpression(QStringLiteral("(^|\\n)[^\\n]*") + partes.join(QStringLiteral("[ \\t]+"))));
+}
+
+} // namespace
+
+class TestEstadoPagos : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { base_ = std::make_unique<BaseEstadoPagos>(); }
+    void cleanup() { base_.reset(); }
+
+    void abreDesdeControlDePagos_data();
+    void abreDesdeControlDePagos();
+    void listaElHistoricoDelPrimerEmpleado_data();
+    void listaElHistoricoDelPrimerEmpleado();
+    void grillasMuestranLoBuscadoEnOtrasTablas();
+    void sinEmpleadosActivos_data();
+    void sinEmpleadosActivos();
+    void cambiarEmpleado_data();
+    void cambiarEmpleado();
+    void enterEnUnaFecha_data();
+    void enterEnUnaFecha();
+    void reportesAbreLaVentanaDelTipo_data();
+    void reportesAbreLaVentanaDelTipo();
+    void emitirSinLoNecesarioAvisa_data();
+    void emitirSinLoNecesarioAvisa();
+    void reporteDeEmbargosImpreso();
+    void reporteDeAsociacionesImpreso();
+    void basesAnterioresRecibenLosIndicesDelHistorico();
+
+private:
+    std::unique_ptr<BaseEstadoPagos> base_;
+};
+
+void TestEstadoPagos::abreDesdeControlDePagos_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("titulo");
+    QTest::newRow("embargos") << "mnuItEmbargos"
+                              << "frmEstadoEmbargos" << "ESTADO DE PAGOS A EMBARGOS";
+    QTest::newRow("asociaciones") << "mnuItAsociacionesSolidaristas"
+                                  << "frmEstadoAsociacionesSolidaristas"
+                                  << "ESTADO APORTE ASOCIACIONES SOLIDARISTAS";
+}
+
+void TestEstadoPagos::abreDesdeControlDePagos() {
+    QFETCH(QString, item);
+    QFETCH(QString, ventana);
+    QFETCH(QString, titulo);
+    RespuestaCajas cajas;
+    TfrmPrincipal principal(*base_->datos);
+    RegistrarVentanasEstadoPagos(principal);
+    principal.resize(1200, 800);
+    principal.show();
+    // As a login leaves it.
+    principal.setEnabled(true);
+
+    principal.ItemMenu(item)->trigger();
+    auto* estado = principal.AreaTrabajo()->findChild<TfrmEstadoPagos*>(ventana);
+    QVERIFY(estado != nullptr);
+    QVERIFY(estado->isVisible());
+    QCOMPARE(hijo<QLabel>(estado, "lbTituloVentana")->text(), titulo);
+    QCOMPARE(empleadoMostrado(estado), (QStringList{QStringLiteral("E10"), QStringLiteral("Ana Mora")}));
+    QCOMPARE(liquidacionesListadas(estado), (QList<int>{1, 2, 3, 4}));
+    hijo<QPushButton>(estado, "btnCerrarPersonal")->click();
+    QVERIFY(!estado->isVisible());
+    QCOMPARE(cajas.textos(), QStringList());
+}
+
+void TestEstadoPagos::listaElHistoricoDelPrimerEmpleado_data() {
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QDate>("desde");
+    QTest::addColumn<QDate>("hasta");
+    QTest::addColumn<QList<int>>("liquidaciones");
+    const QDate marzo1(2024, 3, 1), marzo31(2024, 3, 31), febrero29(2024, 2, 29);
+    QTest::newRow("embargos sin fechas") << "embargos" << QDate() << QDate() << QList<int>{1, 2, 3, 4};
+    QTest::newRow("embargos de marzo") << "embargos" << marzo1 << marzo31 << QList<int>{2, 3};
+    QTest::newRow("embargos solo desde") << "embargos" << marzo1 << QDate() << QList<int>{1, 2, 3, 4};
+    QTest::newRow("embargos de un día") << "embargos" << febrero29 << febrero29 << QList<int>{1};
+    QTest::newRow("aportes sin fechas") << "asociaciones" << QDate() << QDate() << QList<int>{1, 2, 3, 4};
+    // The contribution stamped at 18:45 of the last day is in; the one at 23:30 the day before the
+    // first day is out.
+    QTest::newRow("aportes de marzo") << "asociaciones" << marzo1 << marzo31 << QList<int>{2, 3};
+    QTest::newRow("aportes de un día") << "asociaciones" << febrero29 << febrero29 << QList<int>{1};
+    QTest::newRow("aportes solo hasta") << "asociaciones" << QDate() << marzo31 << QList<int>{1, 2, 3, 4};
+}
+
+void TestEstadoPagos::listaElHistoricoDelPrimerEmpleado() {
+    QFETCH(QString, tipo);
+    QFETCH(QDate, desde);
+    QFETCH(QDate, hasta);
+    QFETCH(QList<int>, liquidaciones);
+    RespuestaCajas cajas;
+    auto ventana = abrirEstado(*base_->datos, tipo);
+    // Ana is the active company's first employee by first name.
+    QCOMPARE(ventana->IdEmpleado(), 10);
+    QCOMPARE(empleadoMostrado(ventana.get()),
+             (QStringList{QStringLiteral("E10"), QStringLiteral("Ana Mora")}));
+    QCOMPARE(liquidacionesListadas(ventana.get()), (QList<int>{1, 2, 3, 4}));
+
+    ponerFechas(ventana.get(), desde, hasta);
+    hijo<QPushButton>(ventana.get(), "btnAplicarFiltro")->click();
+    QCOMPARE(liquidacionesListadas(ventana.get()), liquidaciones);
+    QCOMPARE(cajas.textos(), QStringList());
+}
+
+void TestEstadoPagos::grillasMuestranLoBuscadoEnOtrasTablas() {
+    // The personnel window leaves the garnishment table object on the employee it showed last.
+    base_->datos->ibtbEmbargoEmpleado->setStatement(
+        QStringLiteral("select * from embargos_empleados where id_empleado = 13"));
+    auto embargos = abrirEstado(*base_->datos, QStringLiteral("embargos"));
+    QCOMPARE(titulos(embargos.get()),
+             (QStringList{QStringLiteral("Descripción"), QStringLiteral("Fecha"), QStringLiteral("Hora"),
+                          QStringLiteral("Importe"), QStringLiteral("Saldo")}));
+    const QStringList primera = filaMostrada(embargos.get(), 0);
+    QCOMPARE(primera.at(0), QStringLiteral("Pensión alimentaria"));
+    QCOMPARE(primera.at(1), QStringLiteral("29/02/2024"));
+    QVERIFY2(primera.at(3).contains(QRegularExpression(QStringLiteral("^15\\D?000\\D00$"))),
+             qPrintable(primera.at(3)));
+    QVERIFY2(primera.at(4).contains(QRegularExpression(QStringLiteral("^85\\D?000\\D00$"))),
+             qPrintable(primera.at(4)));
+    // A garnishment deleted since its payment has no description.
+    QCOMPARE(filaMostrada(embargos.get(), 3).at(0), QString());
+    embargos.reset();
+
+    auto aportes = abrirEstado(*base_->datos, QStringLiteral("asociaciones"));
+    QCOMPARE(titulos(aportes.get()),
+             (QStringList{QStringLiteral("Código"), QStringLiteral("Descripción"),
+                          QStringLiteral("Fecha y Hora"), QStringLiteral("Salario Basico"),
+                          QStringLiteral("Porc. Ap. Emp."), QStringLiteral("Imp. Ap. Emp."),
+                          QStringLiteral("Porc. Ap. Empre"), QStringLiteral("Imp. Ap. Empre")}));
+    const QStringList aporte = filaMostrada(aportes.get(), 0);
+    QCOMPARE(aporte.at(0), QStringLiteral("AS1"));
+    QCOMPARE(aporte.at(1), QStringLiteral("Asociación Solidarista Activa"));
+    QCOMPARE(aporte.at(2), QStringLiteral("29/02/2024 23:30:00"));
+    QVERIFY2(aporte.at(3).contains(QRegularExpression(QStringLiteral("^500\\D?000\\D00$"))),
+             qPrintable(aporte.at(3)));
+    QVERIFY2(aporte.at(5).contains(QRegularExpression(QStringLiteral("^20\\D?000\\D00$"))),
+             qPrintable(aporte.at(5)));
+    QVERIFY2(aporte.at(7).contains(QRegularExpression(QStringLiteral("^25\\D?000\\D00$"))),
+             qPrintable(aporte.at(7)));
+}
+
+void TestEstadoPagos::sinEmpleadosActivos_data() {
+    QTest::addColumn<QString>("tipo");
+    QTest::newRow("embargos") << "embargos";
+    QTest::newRow("asociaciones") << "asociaciones";
+}
+
+void TestEstadoPagos::sinEmpleadosActivos() {
+    QFETCH(QString, tipo);
+    base_->base.exec(QStringLiteral("update PERSONAL set ACTIVO = 'N' where ID_EMPRESA = 1"));
+    auto ventana = abrirEstado(*base_->datos, tipo);
+    QCOMPARE(ventana->IdEmpleado(), 0);
+    QCOMPARE(empleadoMostrado(ventana.get()),
+             (QStringList{QStringLiteral("xxxx"), QStringLiteral("No seleccionado")}));
+    QCOMPARE(liquidacionesListadas(ventana.get()), QList<int>{});
+}
+
+void TestEstadoPagos::cambiarEmpleado_data() {
+    sinEmpleadosActivos_data();
+}
+
+void TestEstadoPagos::cambiarEmpleado() {
+    QFETCH(QString, tipo);
+    RespuestaCajas cajas;
+    auto ventana = abrirEstado(*base_->datos, tipo);
+    auto* cambiar = hijo<QPushButton>(ventana.get(), "btnCerrarPersonal1");
+    const QStringList pedro{QStringLiteral("E13"), QStringLiteral("Pedro Ramírez")};
+    {
+        auto eleccion = elegirEmpleado(*base_->datos, 13);
+        cambiar->click();
+        QVERIFY(eleccion->hecho());
+    }
+    QCOMPARE(ventana->IdEmpleado(), 13);
+    QCOMPARE(empleadoMostrado(ventana.get()), pedro);
+    QCOMPARE(liquidacionesListadas(ventana.get()), QList<int>{2});
+
+    // Cancelling keeps the employee shown, and the filter goes on listing his rows.
+    {
+        auto eleccion = elegirEmpleado(*base_->datos, 0);
+        cambiar->click();
+        QVERIFY(eleccion->hecho());
+    }
+    QCOMPARE(ventana->IdEmpleado(), 13);
+    QCOMPARE(empleadoMostrado(ventana.get()), pedro);
+    QCOMPARE(liquidacionesListadas(ventana.get()), QList<int>{2});
+    hijo<QPushButton>(ventana.get(), "btnAplicarFiltro")->click();
+    QCOMPARE(liquidacionesListadas(ventana.get()), QList<int>{2});
+    QCOMPARE(cajas.textos(), QStringList());
+}
+
+void TestEstadoPagos::enterEnUnaFecha_data() {
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QList<int>>("liquidaciones");
+    QTest::newRow("embargos: nada") << "embargos" << QList<int>{1, 2, 3, 4};
+    QTest::newRow("asociaciones: filtra") << "asociaciones" << QList<int>{2, 3};
+}
+
+void TestEstadoPagos::enterEnUnaFecha() {
+    QFETCH(QString, tipo);
+    QFETCH(QList<int>, liquidaciones);
+    auto ventana = abrirEstado(*base_->datos, tipo);
+    ponerFechas(ventana.get(), QDate(2024, 3, 1), QDate(2024, 3, 31));
+    QTest::keyClick(hijo<widgets::NullableDateEdit>(ventana.get(), "eddtFechaHasta"), Qt::Key_Return);
+    QCOMPARE(liquidacionesListadas(ventana.get()), liquidaciones);
+}
+
+void TestEstadoPagos::reportesAbreLaVentanaDelTipo_data() {
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QStringList>("titulos");
+    QTest::addColumn<bool>("soloLectura");
+    QTest::newRow("embargos") << "embargos"
+                              << QStringList{QStringLiteral("Emision de reporte de embargo "),
+                                             QStringLiteral("Empleado"), QStringLiteral("Rango de Fecha")}
+                              << false;
+    QTest::newRow("asociaciones") << "asociaciones"
+                                  << QStringList{QStringLiteral("frmEmisionPagosAsosiacion"),
+                                                 QStringLiteral("Emplado:"),
+                                                 QStringLiteral("Rango de Fechas:")}
+                                  << true;
+}
+
+void TestEstadoPagos::reportesAbreLaVentanaDelTipo() {
+    QFETCH(QString, tipo);
+    QFETCH(QStringList, titulos);
+    QFETCH(bool, soloLectura);
+    auto ventana = abrirEstado(*base_->datos, tipo);
+    QStringList vistos;
+    bool modal = false, lectura = false;
+    QList<QDate> fechas;
+    QString empleado;
+    AlAbrirse<TfrmEmisionPagos> reporte([&](TfrmEmisionPagos* dialogo) {
+        modal = dialogo->isModal();
+        vistos << dialogo->windowTitle() << hijo<QGroupBox>(dialogo, "grpEmpleado")->title()
+               << hijo<QGroupBox>(dialogo, "grpRangoFecha")->title();
+        lectura = dialogo->edNombreEmpleado()->isReadOnly();
+        empleado = dialogo->edNombreEmpleado()->text();
+        fechas << dialogo->FechaDesde() << dialogo->FechaHasta();
+        dialogo->edNombreEmpleado()->setFocus();
+        empleado += QStringLiteral("|") + dialogo->edNombreEmpleado()->text();
+        // The search dialog takes the mouse beside the modal report window.
+        QTest::mouseClick(hijo<QPushButton>(dialogo, "btnBuscarEmpleado"), Qt::LeftButton);
+        if (frmBuscadorEmpleados && QTest::qWaitForWindowExposed(frmBuscadorEmpleados)) {
+            auto* grilla = hijo<QTableView>(frmBuscadorEmpleados, "grdEmpleados");
+            QTest::mouseClick(grilla->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              grilla->visualRect(grilla->model()->index(0, 0)).center());
+            QTest::mouseClick(hijo<QPushButton>(frmBuscadorEmpleados, "btnAceptar"), Qt::LeftButton);
+        }
+        empleado += QStringLiteral("|") + dialogo->edNombreEmpleado()->text();
+        hijo<QPushButton>(dialogo, "btnCerrar")->click();
+    });
+    hijo<QPushButton>(ventana.get(), "btnReportes")->click();
+    QVERIFY(reporte.hecho());
+    QVERIFY(modal);
+    QCOMPARE(vistos, titulos);
+    QCOMPARE(lectura, soloLectura);
+    // The hint goes once the edit takes the focus.
+    QCOMPARE(empleado, QStringLiteral("Elija un Empleado...||1 seleccionado/s"));
+    QCOMPARE(fechas, (QList<QDate>{QDate::currentDate(), QDate::currentDate()}));
+}
+
+void TestEstadoPagos::emitirSinLoNecesarioAvisa_data() {
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<bool>("conEmpleado");
+    QTest::addColumn<QString>("mensaje");
+    const QString sinEmpleados = QStringLiteral("No hay empleados seleccionados");
+    const QString sinFormato = QStringLiteral("El archivo de reporte no existe en la carpeta de reportes");
+    QTest::newRow("embargos sin empleados") << "embargos" << false << sinEmpleados;
+    QTest::newRow("asociaciones sin empleados") << "asociaciones" << false << sinEmpleados;
+    QTest::newRow("embargos sin formato") << "embargos" << true << sinFormato;
+    QTest::newRow("asociaciones sin formato") << "asociaciones" << true << sinFormato;
+}
+
+void TestEstadoPagos::emitirSinLoNecesarioAvisa() {
+    QFETCH(QString, tipo);
+    QFETCH(bool, conEmpleado);
+    QFETCH(QString, mensaje);
+    QVERIFY(QDir(base_->carpeta.filePath(QStringLiteral("reportes"))).removeRecursively());
+    auto reporte = abrirReporte(*base_->datos, tipo);
+    if (conEmpleado)
+        buscarEmpleados(*base_->datos, *reporte, {10});
+    RespuestaCajas cajas;
+    QVERIFY(!emitir(*reporte, QDate(2024, 3, 1), QDate(2024, 3, 31)));
+    QCOMPARE(cajas.vistas().size(), 1);
+    QCOMPARE(cajas.vistas().first().texto, mensaje);
+    QCOMPARE(cajas.vistas().first().titulo, QStringLiteral("Atención"));
+    QCOMPARE(cajas.vistas().first().icono, QMessageBox::Information);
+    QVERIFY(reporte->isVisible());
+}
+
+void TestEstadoPagos::reporteDeEmbargosImpreso() {
+    RespuestaCajas cajas;
+    auto reporte = abrirReporte(*base_->datos, QStringLiteral("embargos"));
+    buscarEmpleados(*base_->datos, *reporte, {10, 13});
+    QCOMPARE(reporte->edNombreEmpleado()->text(), QStringLiteral("2 seleccionado/s"));
+    QVERIFY(emitir(*reporte, QDate(2024, 3, 1), QDate(2024, 3, 31)));
+    QCOMPARE(cajas.textos(), QStringList());
+
+    const QString pdf = base_->carpeta.filePath(QStringLiteral("embargos.pdf"));
+    QVERIFY(base_->datos->frReportePagosEmbargo.ExportarPdf(pdf) >= 1);
+    const QString texto = TextoPdf(pdf);
+    QVERIFY2(texto.contains(QStringLiteral("Del 01/03/2024 al 31/03/2024")), qPrintable(texto));
+    const qsizetype ana = texto.indexOf(QStringLiteral("E10 - Mora Rojas, Ana"));
+    const qsizetype pedro = texto.indexOf(QStringLiteral("E13 - Ramírez Anaya, Pedro"));
+    QVERIFY2(ana >= 0 && pedro > ana, qPrintable(texto));
+    // Every payment of the employee, whatever its date, under his name.
+    const QString deAna = texto.mid(ana, pedro - ana);
+    const QString pension = QStringLiteral("Pensión alimentaria");
+    QVERIFY2(hayLinea(deAna, {QStringLiteral("1"), QStringLiteral("29/02/2024"), pension,
+                              PatronImporte(15000), PatronImporte(85000)}),
+             qPrintable(deAna));
+    QVERIFY(hayLinea(deAna, {QStringLiteral("2"), QStringLiteral("01/03/2024"), pension, PatronImporte(15000),
+                             PatronImporte(70000)}));
+    QVERIFY(hayLinea(deAna, {QStringLiteral("3"), QStringLiteral("31/03/2024"), pension, PatronImporte(15000),
+                             PatronImporte(55000)}));
+    QVERIFY(hayLinea(deAna, {QStringLiteral("4"), QStringLiteral("01/04/2024"), PatronImporte(5000),
+                             QStringLiteral("0\\D00")}));
+    QVERIFY(!deAna.contains(QStringLiteral("Préstamo")));
+    QVERIFY(
+        hayLinea(texto.mid(pedro), {QStringLiteral("2"), QStringLiteral("15/03/2024"),
+                                    QStringLiteral("Préstamo"), PatronImporte(20000), PatronImporte(10000)}));
+
+    // A second "Emitir" with the same choices prints the same report.
+    QVERIFY(emitir(*reporte, QDate(2024, 3, 1), QDate(2024, 3, 31)));
+    QVERIFY(base_->datos->frReportePagosEmbargo.ExportarPdf(pdf) >= 1);
+    QCOMPARE(TextoPdf(pdf), texto);
+}
+
+void TestEstadoPagos::reporteDeAsociacionesImpreso() {
+    RespuestaCajas cajas;
+    auto reporte = abrirReporte(*base_->datos, QStringLiteral("asociaciones"));
+    buscarEmpleados(*base_->datos, *reporte, {10});
+    QCOMPARE(reporte->IdsEmpleadosSeleccionados, QList<qint32>{10});
+    QCOMPARE(reporte->edNombreEmpleado()->text(), QStringLiteral("1 seleccionado/s"));
+    QVERIFY(emitir(*reporte, QDate(2024, 3, 1), QDate(2024, 3, 31)));
+    QCOMPARE(cajas.textos(), QStringList());
+
+    const QString pdf = base_->carpeta.filePath(QStringLiteral("asociaciones.pdf"));
+    QVERIFY(base_->datos->frReportePagosEmbargo.ExportarPdf(pdf) >= 1);
+    const QString texto = TextoPdf(pdf);
+    QVERIFY2(texto.contains(QStringLiteral("Reporte de Aportes a Asociaciones Solidaristas")),
+             qPrintable(texto));
+    QVERIFY(texto.contains(QStringLiteral("Del 01/03/2024 al 31/03/2024")));
+    QVERIFY(texto.contains(QStringLiteral("E10 - Mora Rojas, Ana")));
+    QVERIFY(!texto.contains(QStringLiteral("Pedro")));
+    QVERIFY(!texto.contains(QStringLiteral("Embargo"), Qt::CaseInsensitive));
+    const QString asociacion = QStringLiteral("Asociación Solidarista Activa");
+    QVERIFY2(hayLinea(texto, {QStringLiteral("29/02/2024"), asociacion, PatronImporte(20000)}),
+             qPrintable(texto));
+    QVERIFY(hayLinea(texto, {QStringLiteral("01/03/2024"), asociacion, PatronImporte(21000)}));
+    QVERIFY(hayLinea(texto, {QStringLiteral("31/03/2024"), asociacion, PatronImporte(22000)}));
+    QVERIFY(hayLinea(texto, {QStringLiteral("01/04/2024"), asociacion, PatronImporte(23000)}));
+    QVERIFY(!texto.contains(QRegularExpression(PatronImporte(30000))));
+}
+
+void TestEstadoPagos::basesAnterioresRecibenLosIndicesDelHistorico() {
+    const QStringList indices{QStringLiteral("IX_HIST_PAGOS_EMBAR_PERSONAL"),
+                              QStringLiteral("IX_HIST_PAGOS_ASO_PERSONAL")};
+    base_.reset();
+    testsupport::TestDatabase anterior;
+    db::Connection& conexion = anterior.connection();
+    esquema::EjecutarDdl(conexion, {QStringLiteral("drop index ") + indices.at(0),
+                                    QStringLiteral("drop index ") + indices.at(1)});
+    for (int vez = 0; vez < 2; ++vez) {
+        ActualizarEsquema(conexion);
+        db::Transaction t(conexion);
+        for (const QString& indice : indices)
+            QVERIFY2(esquema::ExisteIndice(t, indice), qPrintable(indice));
+    }
+}
+
+QTEST_MAIN(TestEstadoPagos)
+#include "tst_estadopagos.moc"

@@ -1,0 +1,231 @@
+// The run-history window and the payments report window, driven as the operator drives them:
+// choose a run and an employee in the grids, read the receipt and its totals, act from the pop-up
+// menus answering their questions, and emit the report into its preview.
+#include "core/udatos.h"
+#include "payroll/uemisionpagosempleados.h"
+#include "payroll/uhistoricoliquidaciones.h"
+#include "tests/core/ventanasprueba.h"
+#include "tests/payroll/historicoprueba.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace historico;
+
+namespace {
+
+QStringList Columna(QTableView* grilla, int columna) {
+    QStringList textos;
+    for (int fila = 0; fila < grilla->model()->rowCount(); ++fila)
+        textos << grilla->model()->index(fila, columna).data().toString();
+    return textos;
+}
+
+void Elegir(QTableView* grilla, int fila) {
+    const QModelIndex indice = grilla->model()->index(fila, 0);
+    grilla->setCurrentIndex(indice);
+    emit grilla->clicked(indice);
+}
+
+} // namespace
+
+class TestHistoricoVentana : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void muestraLasCerradasSusEmpleadosYElRecibo();
+    void filtrarPorFechaDePago();
+    void reactivarDesdeElMenu_data();
+    void reactivarDesdeElMenu();
+    void unaLiquidacionAnteriorNoSeElimina();
+    void eliminarReciboDesdeElMenu();
+    void emitirElReporteDePagos();
+    void emitirSinEmpleados();
+
+private:
+    template <typename T> T* Control(const char* nombre) {
+        T* control = ventana_->findChild<T*>(QString::fromLatin1(nombre));
+        if (control == nullptr)
+            qFatal("no control %s", nombre);
+        return control;
+    }
+    QStringList Totales();
+
+    std::unique_ptr<BaseLiquidacion> base_;
+    std::unique_ptr<TfrmHistoricoLiquidaciones> ventana_;
+    std::unique_ptr<RespuestaCajas> cajas_;
+};
+
+void TestHistoricoVentana::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestHistoricoVentana::init() {
+    base_ = std::make_unique<BaseLiquidacion>();
+    Preparar(*base_);
+    cajas_ = std::make_unique<RespuestaCajas>(QMessageBox::Yes);
+    ventana_ = std::make_unique<TfrmHistoricoLiquidaciones>(*base_->datos);
+    ventana_->resize(1000, 680);
+    ventana_->show();
+}
+
+void TestHistoricoVentana::cleanup() {
+    ventana_.reset();
+    cajas_.reset();
+    base_.reset();
+}
+
+QStringList TestHistoricoVentana::Totales() {
+    QStringList textos;
+    for (const char* nombre :
+         {"edImpRemuneracion", "edImpNoRemunerativo", "edImpDescuento", "edImpAsignacion", "edImpTotal"})
+        textos << Control<QLineEdit>(nombre)->text();
+    return textos;
+}
+
+void TestHistoricoVentana::muestraLasCerradasSusEmpleadosYElRecibo() {
+    auto* liquidaciones = Control<QTableView>("grdLiquidaciones");
+    auto* empleados = Control<QTableView>("grdEmpleados");
+    auto* recibo = Control<QTableView>("grdRecibo");
+    QCOMPARE(Columna(liquidaciones, 0),
+             (QStringList{"Fecha de Pago : 29/02/2024", "Fecha de Pago : 31/03/2024"}));
+    QCOMPARE(Columna(empleados, 0), (QStringList{"E10", "E11"}));
+    QCOMPARE(recibo->model()->rowCount(), 0);
+    QCOMPARE(Totales(), (QStringList{"0.00", "0.00", "0.00", "0.00", "0.00"}));
+
+    Elegir(empleados, 0);
+    QCOMPARE(Columna(recibo, 0), (QStringList{"10", "30", "EMB", "ASO"}));
+    QCOMPARE(Totales(), (QStringList{"5,000.00", "0.00", "1,000.00", "0.00", "4,000.00"}));
+
+    // Another run, then its employees: Luis's receipt of March.
+    Elegir(liquidaciones, 1);
+    QTest::mouseClick(Control<QPushButton>("btnAplicarFiltroPersonal"), Qt::LeftButton);
+    Elegir(empleados, 1);
+    QCOMPARE(Columna(recibo, 0), (QStringList{"10", "30"}));
+    QCOMPARE(Totales(), (QStringList{"4,500.00", "0.00", "450.00", "0.00", "4,050.00"}));
+    QVERIFY(cajas_->vistas().isEmpty());
+}
+
+void TestHistoricoVentana::filtrarPorFechaDePago() {
+    Control<QDateEdit>("eddtFechaPgDesde")->setDate(QDate(2024, 3, 1));
+    Control<QDateEdit>("eddtFechaPgHasta")->setDate(QDate(2024, 3, 31));
+    QTest::keyClick(Control<QDateEdit>("eddtFechaPgHasta"), Qt::Key_Return);
+    QCOMPARE(Columna(Control<QTableView>("grdLiquidaciones"), 0), QStringList{"Fecha de Pago : 31/03/2024"});
+    // The employees of that run, not narrowed by entry dates nobody typed.
+    QCOMPARE(Columna(Control<QTableView>("grdEmpleados"), 1).size(), 2);
+    QTest::mouseClick(Control<QPushButton>("btnVerTodoLiquidaciones"), Qt::LeftButton);
+    QCOMPARE(Control<QTableView>("grdLiquidaciones")->model()->rowCount(), 2);
+}
+
+void TestHistoricoVentana::reactivarDesdeElMenu_data() {
+    QTest::addColumn<bool>("si");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void TestHistoricoVentana::reactivarDesdeElMenu() {
+    QFETCH(bool, si);
+    cajas_->responder(si ? QMessageBox::Yes : QMessageBox::No);
+    const QStringList antes = VolcadoCompleto(base_->base);
+    Elegir(Control<QTableView>("grdLiquidaciones"), 1);
+    Control<QAction>("mnuItReactivarLiquidacion")->trigger();
+
+    QStringList textos{QStringLiteral("¿Esta seguro que desea reactivar la liquidación seleccionada?")};
+    if (!si) {
+        QCOMPARE(cajas_->textos(), textos);
+        QCOMPARE(VolcadoCompleto(base_->base), antes);
+        return;
+    }
+    textos << QStringLiteral("Proceso realizado con exito!!!");
+    QCOMPARE(cajas_->textos(), textos);
+    QCOMPARE(base_->datos->TraerLiquidacionActiva(), Marzo);
+    // The company's run that was active is set aside by its flag only, and shows among the closed.
+    QCOMPARE(Columna(Control<QTableView>("grdLiquidaciones"), 0),
+             (QStringList{"Fecha de Pago : 29/02/2024", "Fecha de Pago : 01/04/2024"}));
+    // Every employee of the company now, and no receipt.
+    QCOMPARE(Columna(Control<QTableView>("grdEmpleados"), 0), (QStringList{"E10", "E11"}));
+    QCOMPARE(Control<QTableView>("grdRecibo")->model()->rowCount(), 0);
+}
+
+void TestHistoricoVentana::unaLiquidacionAnteriorNoSeElimina() {
+    const QStringList antes = VolcadoCompleto(base_->base);
+    Elegir(Control<QTableView>("grdLiquidaciones"), 0);
+    Control<QAction>("mnuItEliminarLiquidacion")->trigger();
+    QCOMPARE(cajas_->vistas().size(), 2);
+    QCOMPARE(cajas_->vistas().at(0).texto, "¿Esta seguro que desea eliminar la laquidacion seleccionada?");
+    QVERIFY(cajas_->vistas().at(1).texto.startsWith("Solo se puede eliminar la última liquidación cerrada"));
+    QCOMPARE(cajas_->vistas().at(1).titulo, "Atención");
+    QCOMPARE(VolcadoCompleto(base_->base), antes);
+    QCOMPARE(Control<QTableView>("grdLiquidaciones")->model()->rowCount(), 2);
+}
+
+void TestHistoricoVentana::eliminarReciboDesdeElMenu() {
+    Elegir(Control<QTableView>("grdEmpleados"), 1);
+    Control<QAction>("mnuItEliminarRecibo")->trigger();
+    QCOMPARE(cajas_->textos(),
+             (QStringList{"¿Esta seguro que desea eliminar el recibo del empleado seleccionado?",
+                          "Proceso realizado con exito!!!"}));
+    QCOMPARE(Volcado(base_->base, "select ID_PERSONAL from RECIBOS where ID_LIQUIDACION = 5 group by 1"),
+             QStringList{"10"});
+}
+
+void TestHistoricoVentana::emitirElReporteDePagos() {
+    QDir(base_->carpeta.path()).mkdir(QStringLiteral("reportes"));
+    QVERIFY(QFile::copy(testsupport::sourcePath(QStringLiteral("reportes/reportePagosEmpleado.lrf")),
+                        base_->carpeta.filePath("reportes/reportePagosEmpleado.lrf")));
+    TfrmEmisionPagosEmpleados reporte(*base_->datos, ventana_.get());
+    reporte.show();
+    reporte.IdsEmpleadosSeleccionados = {Ana, Luis};
+    reporte.findChild<QDateEdit*>("eddtFechaDesde")->setDate(QDate(2024, 2, 1));
+    reporte.findChild<QDateEdit*>("eddtFechaHasta")->setDate(QDate(2024, 3, 31));
+
+    int paginas = 0;
+    QStringList acciones;
+    // The progress window comes first; the preview after it.
+    QTimer reloj;
+    connect(&reloj, &QTimer::timeout, this, [&] {
+        auto* vista = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (vista == nullptr || !vista->isVisible())
+            return;
+        reloj.stop();
+        auto* hojas = vista->findChild<QPrintPreviewWidget*>();
+        hojas->updatePreview();
+        paginas = hojas->pageCount();
+        for (const char* nombre : {"accionAbrir", "accionGuardar", "accionBuscar"})
+            if (vista->findChild<QAction*>(QString::fromLatin1(nombre)) != nullptr)
+                acciones << QString::fromLatin1(nombre);
+        // The tables are full while the report is on screen.
+        QCOMPARE(base_->datos->vtDetalleReporteGeneralPagos.rowCount(), 8);
+        vista->reject();
+    });
+    reloj.start(10);
+    QTest::mouseClick(reporte.findChild<QPushButton*>("btnEmitir"), Qt::LeftButton);
+
+    QCOMPARE(paginas, 1);
+    QCOMPARE(acciones, (QStringList{"accionAbrir", "accionGuardar", "accionBuscar"}));
+    QVERIFY(cajas_->vistas().isEmpty());
+    QCOMPARE(base_->datos->vTabla1.rowCount(), 0);
+    QCOMPARE(base_->datos->vtDetalleReporteGeneralPagos.rowCount(), 0);
+}
+
+void TestHistoricoVentana::emitirSinEmpleados() {
+    TfrmEmisionPagosEmpleados reporte(*base_->datos, ventana_.get());
+    reporte.show();
+    QCOMPARE(reporte.findChild<QLineEdit*>("edNombreEmpleado")->text(), "Elija un Empleado...");
+    QCOMPARE(reporte.findChild<QDateEdit*>("eddtFechaDesde")->date(), QDate::currentDate());
+    QTest::mouseClick(reporte.findChild<QPushButton*>("btnEmitir"), Qt::LeftButton);
+    QCOMPARE(cajas_->textos(), QStringList{"No hay empleados seleccionados"});
+    QCOMPARE(cajas_->vistas().at(0).icono, QMessageBox::Information);
+}
+
+QTEST_MAIN(TestHistoricoVentana)
+#include "tst_historico_ventana.moc"

@@ -1,0 +1,204 @@
+// The payments report per employee against a real database: the rows and grand totals it fills
+// from the receipt lines of the runs paid in a range, and the report itself, rendered to PDF and
+// read back with pdftotext.
+#include "core/listavariables.h"
+#include "core/udatos.h"
+#include "payroll/reportepagos.h"
+#include "tests/payroll/historicoprueba.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+
+using namespace historico;
+
+namespace {
+
+QString Texto(const data::Money& importe) {
+    return importe.format(QStringLiteral("###,##0.00"), QLocale::c());
+}
+
+QString TextoPdf(const QString& ruta) {
+    QProcess proceso;
+    proceso.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), ruta, QStringLiteral("-")});
+    if (!proceso.waitForFinished(30000) || proceso.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(proceso.readAllStandardOutput());
+}
+
+// "idEmpleado|Item|Concepto|Remuneración|No remunerativo|Descuento|Asignación" of every detail row.
+QStringList Detalle(data::Dataset& detalle) {
+    QStringList filas;
+    for (int fila = 0; fila < detalle.rowCount(); ++fila) {
+        QStringList columnas;
+        for (int columna = 0; columna < detalle.columnCount(); ++columna)
+            columnas << detalle.displayText(fila, columna);
+        filas << columnas.join(QLatin1Char('|'));
+    }
+    return filas;
+}
+
+} // namespace
+
+class TestReportePagos : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void sumaPorConceptoYTipoDeCadaLinea();
+    void pdfDeDosEmpleadosEnDosLiquidaciones();
+    void rangoDeFechas_data();
+    void rangoDeFechas();
+    void loQueDetieneElReporte_data();
+    void loQueDetieneElReporte();
+
+private:
+    std::unique_ptr<BaseLiquidacion> base_;
+};
+
+void TestReportePagos::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestReportePagos::init() {
+    base_ = std::make_unique<BaseLiquidacion>();
+    Preparar(*base_);
+    QDir carpeta(base_->carpeta.path());
+    carpeta.mkdir(QStringLiteral("reportes"));
+    QVERIFY(QFile::copy(testsupport::sourcePath(QStringLiteral("reportes/reportePagosEmpleado.lrf")),
+                        carpeta.filePath("reportes/reportePagosEmpleado.lrf")));
+}
+
+void TestReportePagos::cleanup() {
+    ListaVariables.reset();
+    base_.reset();
+}
+
+void TestReportePagos::sumaPorConceptoYTipoDeCadaLinea() {
+    TdmSueldos& d = *base_->datos;
+    TReportePagos reporte(d);
+    QList<int> avances;
+    reporte.LlenarResumenEmpleados({Luis, Ana});
+    const TTotalesPorTipo totales =
+        reporte.LlenarDetallePagos({Luis, Ana}, QDate(2024, 2, 1), QDate(2024, 3, 31),
+                                   [&avances](int hechos, int total) { avances << hechos * 10 + total; });
+    QCOMPARE(avances, (QList<int>{12, 22}));
+
+    QCOMPARE(d.vTabla1.rowCount(), 2);
+    QCOMPARE(d.vTabla1.value(0, d.vTabla1.columnIndex("ID")).toInt(), Luis);
+    QCOMPARE(d.vTabla1.displayText(1, d.vTabla1.columnIndex("fecha_ingreso")), "06/01/2020");
+    // Company 2's concept "10" counts nothing; the garnishment's two payments make one row, among
+    // the deductions like the association's.
+    QCOMPARE(Detalle(d.vtDetalleReporteGeneralPagos),
+             (QStringList{"11|10|Salario|8,500.00|||", "11|30|Seguro|||450.00|", "11|20|Bono||||75.00",
+                          "10|10|Salario|10,000.00|||", "10|40|Viáticos||50.00||", "10|30|Seguro|||500.00|",
+                          "10|EMB|Pensión|||500.00|", "10|ASO|ASO1|||250.00|"}));
+    QCOMPARE(Texto(totales.Remuneracion), "18,500.00");
+    QCOMPARE(ListaVariables->TraerValor("GRAN_DESCUENTO"), "1,700.00");
+    QCOMPARE(ListaVariables->TraerValor("GRAN_NO_REMUNERATIVO"), "50.00");
+    QCOMPARE(ListaVariables->TraerValor("GRAN_ASIGNACION"), "75.00");
+    QCOMPARE(ListaVariables->TraerValor("FECHA_DESDE"), "01/02/2024");
+    QCOMPARE(ListaVariables->TraerValor("FECHA_HASTA"), "31/03/2024");
+
+    // The report's total is what the receipts it sums paid.
+    const QStringList neto = Volcado(
+        base_->base,
+        "select sum(case when R.TIPO in (1, 2, 4) then R.IMPORTE when R.TIPO in (3, 6, 7) then -R.IMPORTE "
+        "else 0 end) from RECIBOS R join LIQUIDACIONES L on L.ID_LIQUIDACION = R.ID_LIQUIDACION where "
+        "R.ID_PERSONAL in (10, 11) and L.FECHA_DE_PAGO between '2024-02-01' and '2024-03-31'");
+    QCOMPARE(neto, QStringList{"16925.0000"});
+    QCOMPARE(ListaVariables->TraerValor("GRAN_TOTAL"), "16,925.00");
+
+    reporte.LimpiarTablasReporte();
+    QCOMPARE(d.vTabla1.rowCount(), 0);
+    QCOMPARE(d.vtDetalleReporteGeneralPagos.rowCount(), 0);
+}
+
+void TestReportePagos::pdfDeDosEmpleadosEnDosLiquidaciones() {
+    TdmSueldos& d = *base_->datos;
+    TReportePagos reporte(d);
+    reporte.LlenarResumenEmpleados({Ana, Luis});
+    reporte.LlenarDetallePagos({Ana, Luis}, QDate(2024, 2, 1), QDate(2024, 3, 31));
+    reporte.CargarReporte();
+    const QString ruta = base_->carpeta.filePath("pagos.pdf");
+    QCOMPARE(d.frRReporteGeneralPagos.ExportarPdf(ruta), 1);
+
+    const QString texto = TextoPdf(ruta);
+    QVERIFY2(texto.contains("Reporte de Pagos a Empleados"), qPrintable(texto));
+    QVERIFY(texto.contains("Pagos del 01/02/2024 al 31/03/2024"));
+    QVERIFY(texto.contains("E10 - Ana Mora Pérez"));
+    QVERIFY(texto.contains("E11 - Luis Mora Solís"));
+    // Every sum of receipt lines, and the grand totals.
+    for (const char* cifra : {"10,000.00", "8,500.00", "500.00", "450.00", "250.00", "50.00", "75.00",
+                              "18,500.00", "1,700.00", "16,925.00"})
+        QVERIFY2(texto.contains(QString::fromLatin1(cifra)), cifra);
+    QVERIFY(!texto.contains("Salario de la otra"));
+    QVERIFY(!texto.contains("20,000.00"));
+    QVERIFY(!texto.contains("{{"));
+}
+
+void TestReportePagos::rangoDeFechas_data() {
+    QTest::addColumn<QDate>("desde");
+    QTest::addColumn<QDate>("hasta");
+    QTest::addColumn<QString>("remuneracion");
+
+    QTest::newRow("a run paid on the last day counts")
+        << QDate(2024, 3, 31) << QDate(2024, 3, 31) << "9,500.00";
+    QTest::newRow("the day before it does not") << QDate(2024, 2, 1) << QDate(2024, 3, 30) << "9,000.00";
+    QTest::newRow("the active run counts") << QDate(2024, 3, 1) << QDate(2024, 4, 30) << "10,500.00";
+}
+
+void TestReportePagos::rangoDeFechas() {
+    QFETCH(QDate, desde);
+    QFETCH(QDate, hasta);
+    QFETCH(QString, remuneracion);
+    TReportePagos reporte(*base_->datos);
+    QCOMPARE(Texto(reporte.LlenarDetallePagos({Ana, Luis}, desde, hasta).Remuneracion), remuneracion);
+}
+
+void TestReportePagos::loQueDetieneElReporte_data() {
+    QTest::addColumn<QList<qint32>>("ids");
+    QTest::addColumn<QDate>("desde");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<bool>("sinFormato");
+    const QString sinDatos = QStringLiteral("No hay datos para el empleado seleccionado intente cambiando el "
+                                            "rango de fechas\r\nO bien cambiando el o "
+                                            "los empleados seleccionados");
+    QTest::newRow("no employee") << QList<qint32>{} << QDate(2024, 2, 1) << "No hay empleados seleccionados"
+                                 << false;
+    QTest::newRow("start after end") << QList<qint32>{Ana} << QDate(2024, 4, 1) << sinDatos << false;
+    QTest::newRow("no chosen employee was paid")
+        << QList<qint32>{Otro} << QDate(2024, 2, 1) << sinDatos << false;
+    QTest::newRow("one without lines does not stop the others")
+        << QList<qint32>{Otro, Ana} << QDate(2024, 2, 1) << QString() << false;
+    QTest::newRow("layout missing") << QList<qint32>{Ana} << QDate(2024, 2, 1)
+                                    << "El archivo de reporte no existe en la carpeta de reportes" << true;
+}
+
+void TestReportePagos::loQueDetieneElReporte() {
+    QFETCH(QList<qint32>, ids);
+    QFETCH(QDate, desde);
+    QFETCH(QString, mensaje);
+    QFETCH(bool, sinFormato);
+    if (sinFormato)
+        QVERIFY(QFile::remove(base_->carpeta.filePath("reportes/reportePagosEmpleado.lrf")));
+    TReportePagos reporte(*base_->datos);
+    QString recibido;
+    try {
+        reporte.LlenarResumenEmpleados(ids);
+        // Otro, of company 2, has a run paid on 31/03/2024 but not in these dates.
+        reporte.LlenarDetallePagos(ids, desde, QDate(2024, 3, 30));
+        reporte.CargarReporte();
+    } catch (const EReportePagos& e) {
+        recibido = e.Mensaje();
+    } catch (const report::Error& e) {
+        recibido = e.message();
+    }
+    QCOMPARE(recibido, mensaje);
+}
+
+QTEST_MAIN(TestReportePagos)
+#include "tst_reportepagos.moc"

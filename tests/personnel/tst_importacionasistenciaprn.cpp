@@ -1,0 +1,107 @@
+// The clock-file layout settings: the stored row shown, the boxes put right when left empty or
+// wrong, the format-B page, the file's own date and time layouts kept apart from the entry and
+// exit values, and "Aceptar" writing the row.
+
+#include "personnel/uimportacionasistenciaprn.h"
+#include "tests/personnel/basepersonal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+class TstImportacionAsistenciaPRN : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void muestraLaFila();
+    void cajasCorregidasAlSalir_data();
+    void cajasCorregidasAlSalir();
+    void aceptarGuardaLaFila();
+    void entradaYSalidaIgualesSeRechazan();
+
+private:
+    QLineEdit* caja(const QString& nombre) { return ventana->findChild<QLineEdit*>(nombre); }
+    static void salir(QLineEdit* c) {
+        QFocusEvent salida(QEvent::FocusOut);
+        QCoreApplication::sendEvent(c, &salida);
+    }
+
+    std::unique_ptr<BasePersonal> fixture;
+    std::unique_ptr<RespuestaCajas> cajas;
+    std::unique_ptr<TfrmImportacionAsistenciaPRN> ventana;
+};
+
+void TstImportacionAsistenciaPRN::init() {
+    fixture = std::make_unique<BasePersonal>(false);
+    cajas = std::make_unique<RespuestaCajas>();
+    ventana = std::make_unique<TfrmImportacionAsistenciaPRN>(*fixture->datos);
+    ventana->show();
+}
+
+void TstImportacionAsistenciaPRN::cleanup() {
+    ventana.reset();
+    cajas.reset();
+    fixture.reset();
+}
+
+void TstImportacionAsistenciaPRN::muestraLaFila() {
+    QCOMPARE(caja("edCaracterSeparador")->text(), QStringLiteral(";"));
+    QCOMPARE(caja("edHoraMarcacion")->text(), QStringLiteral("3"));
+    QCOMPARE(caja("edFechaMarcacion1")->text(), QStringLiteral("10"));
+    QCOMPARE(caja("edValorMarcSalida")->text(), QStringLiteral("S"));
+    QCOMPARE(caja("edFormatoFechaArchivo")->text(), QString());
+    QCOMPARE(ventana->findChild<QComboBox*>("cbbFormatoArchivo")->currentIndex(), 0);
+    QCOMPARE(ventana->findChild<QStackedWidget*>("pgFormatosArchivos")->currentIndex(), 0);
+}
+
+void TstImportacionAsistenciaPRN::cajasCorregidasAlSalir_data() {
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("queda");
+    QTest::newRow("posición vacía") << "edCodEmpleado" << "" << "1";
+    QTest::newRow("posición cero") << "edTipoMarcacion" << "0" << "1";
+    QTest::newRow("largo negativo") << "edHoraMarcacion1" << "-3" << "1";
+    QTest::newRow("posición válida") << "edFechaMarcacion" << "7" << "7";
+    QTest::newRow("entrada vacía") << "edValorMarcEntrada" << "" << "E";
+    QTest::newRow("salida vacía") << "edValorMarcSalida" << "" << "S";
+}
+
+void TstImportacionAsistenciaPRN::cajasCorregidasAlSalir() {
+    QFETCH(QString, nombre);
+    QFETCH(QString, texto);
+    QFETCH(QString, queda);
+    caja(nombre)->setText(texto);
+    salir(caja(nombre));
+    QCOMPARE(caja(nombre)->text(), queda);
+}
+
+void TstImportacionAsistenciaPRN::aceptarGuardaLaFila() {
+    auto* formato = ventana->findChild<QComboBox*>("cbbFormatoArchivo");
+    formato->setCurrentIndex(1);
+    emit formato->activated(1);
+    QCOMPARE(ventana->findChild<QStackedWidget*>("pgFormatosArchivos")->currentIndex(), 1);
+    caja("edCaracterSeparador")->setText(QStringLiteral(","));
+    ventana->findChild<QCheckBox*>("DBCheckBox1")->setChecked(true);
+    caja("edFormatoFechaArchivo")->setText(QStringLiteral("yyyymmdd"));
+    caja("edFormatoHoraArchivo")->setText(QStringLiteral("hhmm"));
+    ventana->findChild<QPushButton*>("btnAceptar")->click();
+    QCOMPARE(cajas->textos(), QStringList{});
+    QVERIFY(!ventana->isVisible());
+    QCOMPARE(fixture->leer(QStringLiteral("select FORMATO_ARCHIVO || CARACTER_SEPARADOR || ENCIERRA_COMILLAS || ' ' || "
+                                          "FORMATO_FECHA || ' ' || FORMATO_HORA || ' ' || VALOR_MARC_ENTRADA || "
+                                          "VALOR_MARC_SALIDA from CONF_CSV")),
+             QVariant(QStringLiteral("1,S yyyymmdd hhmm ES")));
+}
+
+void TstImportacionAsistenciaPRN::entradaYSalidaIgualesSeRechazan() {
+    caja("edValorMarcSalida")->setText(QStringLiteral("E"));
+    ventana->findChild<QPushButton*>("btnAceptar")->click();
+    QCOMPARE(cajas->textos(), QStringList{QStringLiteral("Los valores de entrada y de salida deben ser distintos.")});
+    QCOMPARE(fixture->leer(QStringLiteral("select VALOR_MARC_SALIDA from CONF_CSV")), QVariant(QStringLiteral("S")));
+}
+
+QTEST_MAIN(TstImportacionAsistenciaPRN)
+#include "tst_importacionasistenciaprn.moc"

@@ -1,0 +1,235 @@
+// Clock files made by the tests, imported in each layout: the delimited one with separators at
+// the end, quotes on and off and a quoted separator; the fixed-width one with a short line;
+// format B with tab slots and punches. Each with a bad line and an unknown code, which are
+// refused with their line numbers; marks already stored or repeated are skipped; a file the
+// database refuses half way leaves it as it was.
+
+#include "personnel/importacionreloj.h"
+#include "personnel/marcasreglas.h"
+#include "platform/data/displayformat.h"
+#include "tests/personnel/basepersonal.h"
+
+#include <QLocale>
+
+namespace {
+
+// A date as the machine writes it in short form, the way a clock set up here would.
+QString fecha(int y, int m, int d) {
+    return QLocale().toString(QDate(y, m, d), data::shortDateFormat());
+}
+
+} // namespace
+
+class TstImportacionReloj : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void partirLineaCSV_data();
+    void partirLineaCSV();
+    void partirLineaFormatoB();
+    void delimitado();
+    void anchoFijo();
+    void formatoB();
+    void importarDeNuevoNoDuplica();
+    void archivoRechazadoNoDejaNada();
+    void formatosPropiosDeFechaYHora();
+
+private:
+    QString archivo(const QByteArray& contenido);
+    reloj::ResultadoImportacion importar(const QString& ruta, const reloj::ConfiguracionReloj& c);
+    QStringList marcas();
+    static QList<int> lineas(const reloj::ResultadoImportacion& r) {
+        QList<int> l;
+        for (const reloj::LineaRechazada& x : r.rechazadas)
+            l << x.linea;
+        return l;
+    }
+
+    std::unique_ptr<BasePersonal> fixture;
+    std::unique_ptr<QTemporaryDir> carpeta;
+    int archivos = 0;
+};
+
+void TstImportacionReloj::init() {
+    fixture = std::make_unique<BasePersonal>(false);
+    carpeta = std::make_unique<QTemporaryDir>();
+}
+
+void TstImportacionReloj::cleanup() {
+    fixture.reset();
+    carpeta.reset();
+}
+
+QString TstImportacionReloj::archivo(const QByteArray& contenido) {
+    const QString ruta = carpeta->filePath(QStringLiteral("reloj%1.txt").arg(++archivos));
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("No se pudo escribir el archivo de prueba");
+    f.write(contenido);
+    return ruta;
+}
+
+reloj::ResultadoImportacion TstImportacionReloj::importar(const QString& ruta, const reloj::ConfiguracionReloj& c) {
+    reloj::TImportadorReloj importador(fixture->datos->ibDbSueldos, TdmSueldos::OpcionesEscritura(), 1);
+    return importador.ImportarArchivo(ruta, c);
+}
+
+// "E10 2011-05-12 08:15:00 1 1" per stored mark, in order.
+QStringList TstImportacionReloj::marcas() {
+    db::Transaction t(fixture->base.connection(), {db::Isolation::ReadCommitted, true, 0});
+    db::Statement s(t, QStringLiteral("select p.COD_INTERNO, a.FECHA, a.HORA_MARCA, a.TIPO_MARCA, a.ESTADO_MARCACION "
+                                      "from ASISTENCIA a join PERSONAL p on p.ID_PERSONAL = a.ID_PERSONAL "
+                                      "order by a.FECHA, a.HORA_MARCA, p.COD_INTERNO, a.TIPO_MARCA"));
+    s.open();
+    QStringList l;
+    while (s.next()) {
+        l << QStringLiteral("%1 %2 %3 %4 %5")
+                 .arg(s.value(0).toString(), s.value(1).toDate().toString(Qt::ISODate),
+                      s.value(2).toTime().toString(QStringLiteral("HH:mm:ss")), s.value(3).toString(),
+                      s.value(4).toString());
+    }
+    return l;
+}
+
+void TstImportacionReloj::partirLineaCSV_data() {
+    QTest::addColumn<QString>("linea");
+    QTest::addColumn<bool>("comillas");
+    QTest::addColumn<QStringList>("campos");
+    QTest::newRow("simple") << "001;12/05/2011;08:15;E" << false << QStringList{"001", "12/05/2011", "08:15", "E"};
+    QTest::newRow("separador al final") << "001;x;E;" << false << QStringList{"001", "x", "E"};
+    QTest::newRow("campo vacío") << "001;;E" << false << QStringList{"001", " ", "E"};
+    QTest::newRow("con comillas") << "\"001\";\"E\"" << true << QStringList{"001", "E"};
+    QTest::newRow("blanco antes de la comilla") << " \"001\";E" << true << QStringList{"001", "E"};
+    QTest::newRow("separador entre comillas") << "\"PEREZ; JUAN\";\"E\"" << true << QStringList{"PEREZ; JUAN", "E"};
+    QTest::newRow("comilla doblada") << "\"A\"\"B\";E" << true << QStringList{"A\"B", "E"};
+    QTest::newRow("comillas sin quitarlas") << "\"001\";E" << false << QStringList{"\"001\"", "E"};
+}
+
+void TstImportacionReloj::partirLineaCSV() {
+    QFETCH(QString, linea);
+    QFETCH(bool, comillas);
+    QFETCH(QStringList, campos);
+    QCOMPARE(reloj::THojaCSV::PartirLinea(linea, QLatin1Char(';'), comillas), campos);
+}
+
+void TstImportacionReloj::partirLineaFormatoB() {
+    using reloj::TInterpreterFormatoB;
+    QCOMPARE(TInterpreterFormatoB::PartirLinea(
+                 "\"00001\"\t\"ANA MORA\"\t\"20111203\"\t\"0815N\"\t\"1433N\"\t\t\t\t\t\"AUSENCIA INJUSTIFICADA\""),
+             (QStringList{"00001", "ANA MORA", "03/12/2011", "08:15:00", "14:33:00", "AUSENCIA INJUSTIFICADA"}));
+    QCOMPARE(TInterpreterFormatoB::FormatearHora("0860N"), QStringLiteral("0860N"));
+    QCOMPARE(TInterpreterFormatoB::FormatearHora("0815n"), QStringLiteral("0815n"));
+    // A field opened and never closed is dropped.
+    QCOMPARE(TInterpreterFormatoB::PartirLinea("\"1\"\t\"abierto"), QStringList{"1"});
+}
+
+void TstImportacionReloj::delimitado() {
+    reloj::ConfiguracionReloj c;
+    c.separador = QStringLiteral(",");
+    c.quitarComillas = true;
+    c.pCodigo = 1;
+    c.pFecha = 3;
+    c.pHora = 4;
+    c.pTipo = 5;
+    const QByteArray d = fecha(2011, 5, 12).toUtf8();
+    const auto r = importar(archivo("E10,\"MORA, ANA\"," + d + ",08:15,E\r\n"  // 1 quoted separator
+                                    "\r\n"                                     // 2 blank line skipped
+                                    "E10,\"MORA, ANA\"," + d + ",17:02,S,\r\n" // 3 separator at the end
+                                    "E13,PEDRO," + d + ",08:00,e\r\n"          // 4 lower-case type
+                                    "E20,MARIANA," + d + ",08:00,E\r\n"        // 5 another company's code
+                                    "E13,PEDRO,31/31/2011,08:00,E\r\n"         // 6 bad date
+                                    "E13,PEDRO," + d + ",25:00,E\r\n"          // 7 bad time
+                                    "E13,PEDRO," + d + "\r\n"                  // 8 missing columns
+                                    "E10,\"MORA, ANA\"," + d + ",08:15,E\r\n"  // 9 repeated in the file
+                                    "E13,PEDRO," + d + " 07:58,07:58,E\r\n"),  // 10 date and time in one field
+                            c);
+    QCOMPARE(r.importadas, 3);
+    QCOMPARE(r.repetidas, 1);
+    QCOMPARE(lineas(r), (QList<int>{4, 5, 6, 7, 8}));
+    QVERIFY(r.rechazadas.at(0).motivo.contains(QStringLiteral("Tipo de Marca no permitido")));
+    QVERIFY(r.rechazadas.at(1).motivo.contains(QStringLiteral("E20")));
+    QCOMPARE(marcas(), (QStringList{"E13 2011-05-12 07:58:00 1 0", "E10 2011-05-12 08:15:00 1 0",
+                                    "E10 2011-05-12 17:02:00 2 3"}));
+    QVERIFY(r.Resumen().contains(QStringLiteral("Marcas importadas: 3.")));
+    QVERIFY(r.Resumen().contains(QStringLiteral("Línea 5: código de empleado desconocido \"E20\"")));
+}
+
+void TstImportacionReloj::anchoFijo() {
+    reloj::ConfiguracionReloj c;
+    c.separador.clear();
+    c.pCodigo = 1, c.tCodigo = 5;
+    c.pFecha = 6, c.tFecha = 10;
+    c.pHora = 16, c.tHora = 8;
+    c.pTipo = 24, c.tTipo = 1;
+    c.formatoFecha = QStringLiteral("dd/mm/yyyy");
+    const QByteArray d = "12/05/2011";
+    const auto r = importar(archivo("E10  " + d + "08:15:00E\n"
+                                    "E13  " + d + "08:15:0\n"    // 2 short
+                                    "E13  " + d + "08:20:00X\n"  // 3 neither value
+                                    "E13  " + d + "17:00:00S\n"
+                                    "\n"),
+                            c);
+    QCOMPARE(r.importadas, 2);
+    QCOMPARE(lineas(r), (QList<int>{2, 3}));
+    QCOMPARE(marcas(), (QStringList{"E10 2011-05-12 08:15:00 1 0", "E13 2011-05-12 17:00:00 2 3"}));
+}
+
+void TstImportacionReloj::formatoB() {
+    reloj::ConfiguracionReloj c;
+    c.formatoArchivo = reloj::kFormatoB;
+    const auto r = importar(archivo("\"E10\"\t\"ANA MORA\"\t\"20111203\"\t\"0815N\"\t\"1433N\"\t\t\t\t\t"
+                                    "\"AUSENCIA INJUSTIFICADA\"\r\n"
+                                    "\"E13\"\t\"PEDRO\"\t\"20111205\"\t\"0800N\"\t\"1200N\"\t\"1300N\"\r\n"
+                                    "\"E13\"\t\"PEDRO\"\t\"20111206\"\t\"0800N\"\t\"0860N\"\t\"1300N\"\r\n"
+                                    "\"E13\"\t\"PEDRO\"\r\n"                    // 4 fewer fields
+                                    "\"E13\"\t\"PEDRO\"\t\"2011120\"\t\"0800N\"\r\n" // 5 bad date
+                                    "\"E99\"\t\"NADIE\"\t\"20111203\"\t\"0800N\"\r\n"), // 6 unknown code
+                            c);
+    QCOMPARE(r.importadas, 6);
+    QCOMPARE(lineas(r), (QList<int>{3, 4, 5, 6}));
+    QCOMPARE(marcas(), (QStringList{"E10 2011-12-03 08:15:00 1 0", "E10 2011-12-03 14:33:00 2 3",
+                                    "E13 2011-12-05 08:00:00 1 0", "E13 2011-12-05 12:00:00 2 3",
+                                    "E13 2011-12-05 13:00:00 1 0", "E13 2011-12-06 08:00:00 1 0"}));
+}
+
+void TstImportacionReloj::importarDeNuevoNoDuplica() {
+    reloj::ConfiguracionReloj c;
+    const QByteArray d = fecha(2011, 5, 12).toUtf8();
+    const QString ruta = archivo("E10;" + d + ";08:15;E\nE10;" + d + ";17:00;S\n");
+    QCOMPARE(importar(ruta, c).importadas, 2);
+    // The same file, then a file that holds part of it.
+    const auto otra = importar(ruta, c);
+    QCOMPARE(otra.importadas, 0);
+    QCOMPARE(otra.repetidas, 2);
+    const auto parte = importar(archivo("E10;" + d + ";17:00;S\nE13;" + d + ";08:00;E\n"), c);
+    QCOMPARE(parte.importadas, 1);
+    QCOMPARE(parte.repetidas, 1);
+    QCOMPARE(marcas().size(), 3);
+}
+
+void TstImportacionReloj::archivoRechazadoNoDejaNada() {
+    // The server refuses the third mark, after two were written in the same transaction.
+    fixture->base.exec(QStringLiteral("create exception E_PRUEBA 'marca rechazada'"));
+    fixture->base.exec(QStringLiteral("create trigger T_PRUEBA for ASISTENCIA before insert as begin "
+                                      "if (new.HORA_MARCA = '13:13:00') then exception E_PRUEBA; end"));
+    reloj::ConfiguracionReloj c;
+    const QByteArray d = fecha(2011, 5, 12).toUtf8();
+    const QString ruta = archivo("E10;" + d + ";08:15;E\nE13;" + d + ";08:15;E\nE10;" + d + ";13:13;S\n");
+    QVERIFY_THROWS_EXCEPTION(db::Error, importar(ruta, c));
+    QCOMPARE(marcas(), QStringList{});
+    QVERIFY_THROWS_EXCEPTION(reloj::ErrorLectura, importar(carpeta->filePath(QStringLiteral("no-existe.csv")), c));
+}
+
+void TstImportacionReloj::formatosPropiosDeFechaYHora() {
+    reloj::ConfiguracionReloj c;
+    c.formatoFecha = QStringLiteral("yyyymmdd");
+    c.formatoHora = QStringLiteral("hhmm");
+    const auto r = importar(archivo("E10;20110512;0815;E\nE10;12/05/2011;0815;E\n"), c);
+    QCOMPARE(r.importadas, 1);
+    QCOMPARE(lineas(r), QList<int>{2});
+    QCOMPARE(marcas(), QStringList{"E10 2011-05-12 08:15:00 1 0"});
+}
+
+QTEST_MAIN(TstImportacionReloj)
+#include "tst_importacionreloj.moc"

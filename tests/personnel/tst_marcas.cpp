@@ -1,0 +1,152 @@
+// The state a mark gets against the employee's schedule, at the boundaries of its period: entry
+// before, at and after the entry time, exit likewise; a day without period; an employee without
+// schedule; a split shift; and the assignment in force for the mark's date when the employee
+// holds two. Also the writes every mark goes through: duplicates skipped, deletion with the
+// justification.
+
+#include "personnel/marcasreglas.h"
+#include "tests/support/testdatabase.h"
+
+#include <QtTest>
+
+class TstMarcas : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void estado_data();
+    void estado();
+    void duplicadosOmitidos();
+    void eliminarLlevaLaJustificacion();
+    void ultimaMarcaIgual();
+
+private:
+    std::unique_ptr<testsupport::TestDatabase> base;
+};
+
+void TstMarcas::initTestCase() {
+    base = std::make_unique<testsupport::TestDatabase>();
+    for (const QString& sql : {
+             QStringLiteral("insert into PERIODOS values (1, 'Diurno', '08:00', '17:00', 5, 5)"),
+             QStringLiteral("insert into PERIODOS values (2, 'Mañana', '08:00', '12:00', 0, 0)"),
+             QStringLiteral("insert into PERIODOS values (3, 'Tarde', '13:00', '17:00', 0, 0)"),
+             QStringLiteral("insert into PERIODOS values (4, 'Madrugada', '06:00', '14:00', 0, 0)"),
+             // Schedule 1: Monday the day shift, Tuesday split, Sunday the morning.
+             QStringLiteral("insert into DIAS_HORARIOS values (1, 0, 1)"),
+             QStringLiteral("insert into DIAS_HORARIOS values (1, 1, 2)"),
+             QStringLiteral("insert into DIAS_HORARIOS values (1, 1, 3)"),
+             QStringLiteral("insert into DIAS_HORARIOS values (1, 6, 2)"),
+             QStringLiteral("insert into DIAS_HORARIOS values (2, 0, 4)"),
+             // Employee 10: schedule 1 in 2024, schedule 2 from 2025 on.
+             QStringLiteral("insert into HORARIOS_EMPLEADOS values (10, 1, 1, '2024-01-01', '2024-12-31', "
+                            "'2024-01-01')"),
+             QStringLiteral("insert into HORARIOS_EMPLEADOS values (10, 2, 2, '2025-01-01', '2025-12-31', "
+                            "'2024-01-01')"),
+         })
+        base->exec(sql);
+}
+
+void TstMarcas::estado_data() {
+    QTest::addColumn<int>("empleado");
+    QTest::addColumn<QDate>("fecha");
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<QTime>("hora");
+    QTest::addColumn<int>("estado");
+
+    const QDate lunes(2024, 3, 4), martes(2024, 3, 5), sabado(2024, 3, 9), domingo(2024, 3, 10);
+    const int e = marcas::kEntrada, s = marcas::kSalida;
+    QTest::newRow("entrada antes") << 10 << lunes << e << QTime(7, 59) << 0;
+    QTest::newRow("entrada en el minuto") << 10 << lunes << e << QTime(8, 0, 59) << 0;
+    QTest::newRow("entrada después") << 10 << lunes << e << QTime(8, 1) << 1;
+    QTest::newRow("salida antes") << 10 << lunes << s << QTime(16, 59, 59) << 2;
+    QTest::newRow("salida en el minuto") << 10 << lunes << s << QTime(17, 0) << 3;
+    QTest::newRow("salida después") << 10 << lunes << s << QTime(18, 30) << 3;
+    QTest::newRow("domingo: su propio período") << 10 << domingo << s << QTime(11, 0) << 2;
+    QTest::newRow("sábado sin período: entrada") << 10 << sabado << e << QTime(9, 30) << 0;
+    QTest::newRow("sábado sin período: salida") << 10 << sabado << s << QTime(10, 0) << 3;
+    QTest::newRow("sin horario: entrada") << 13 << lunes << e << QTime(9, 30) << 0;
+    QTest::newRow("sin horario: salida") << 13 << lunes << s << QTime(7, 0) << 3;
+    QTest::newRow("turno partido: entrada de la tarde temprana") << 10 << martes << e << QTime(12, 55) << 0;
+    QTest::newRow("turno partido: entrada de la tarde tardía") << 10 << martes << e << QTime(13, 5) << 1;
+    QTest::newRow("turno partido: entrada de la mañana tardía") << 10 << martes << e << QTime(8, 10) << 1;
+    QTest::newRow("turno partido: salida del mediodía temprana") << 10 << martes << s << QTime(11, 50) << 2;
+    QTest::newRow("turno partido: salida del mediodía") << 10 << martes << s << QTime(12, 0) << 3;
+    QTest::newRow("turno partido: salida de la tarde temprana") << 10 << martes << s << QTime(16, 30) << 2;
+    QTest::newRow("segunda asignación por la fecha") << 10 << QDate(2025, 3, 3) << e << QTime(6, 30) << 1;
+    QTest::newRow("fuera de toda asignación") << 10 << QDate(2026, 3, 2) << e << QTime(9, 0) << 0;
+}
+
+void TstMarcas::estado() {
+    QFETCH(int, empleado);
+    QFETCH(QDate, fecha);
+    QFETCH(int, tipo);
+    QFETCH(QTime, hora);
+    QFETCH(int, estado);
+    db::Transaction lectura(base->connection(), {db::Isolation::ReadCommitted, true, 0});
+    marcas::TRegistroMarcas registro(lectura);
+    QCOMPARE(int(registro.CalcularEstadoMarca(empleado, tipo, fecha, hora)), estado);
+}
+
+void TstMarcas::duplicadosOmitidos() {
+    testsupport::TestDatabase propia;
+    propia.exec(QStringLiteral("set generator GEN_ASISTENCIA_ID to 100"));
+    propia.exec(QStringLiteral("insert into ASISTENCIA (ID_ASISTENCIA, ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, "
+                               "ESTADO_MARCACION) values (1, 10, '2024-03-04', '08:00:00', 1, 0)"));
+    db::Transaction t(propia.connection());
+    marcas::TRegistroMarcas registro(t);
+    const QDate dia(2024, 3, 4);
+    QVERIFY(!registro.AgregarMarca({10, dia, QTime(8, 0), marcas::kEntrada}));
+    QVERIFY(registro.AgregarMarca({10, dia, QTime(8, 0, 1), marcas::kEntrada}));
+    QVERIFY(registro.AgregarMarca({10, dia, QTime(8, 0), marcas::kSalida}));
+    QVERIFY(registro.AgregarMarca({11, dia, QTime(8, 0), marcas::kEntrada}));
+    QVERIFY(!registro.AgregarMarca({11, dia, QTime(8, 0), marcas::kEntrada}));
+    // A mark compared with itself is no duplicate; with another stored one it is.
+    QVERIFY(!registro.ExisteMarca({10, dia, QTime(8, 0), marcas::kEntrada}, 1));
+    registro.PrecargarMarcas(dia, dia);
+    QVERIFY(registro.ExisteMarca({10, dia, QTime(8, 0, 1), marcas::kEntrada}));
+    t.commit();
+    db::Transaction lectura(propia.connection());
+    QCOMPARE(db::queryValue(lectura, QStringLiteral("select count(*) from ASISTENCIA")).toInt(), 4);
+}
+
+void TstMarcas::eliminarLlevaLaJustificacion() {
+    testsupport::TestDatabase propia;
+    propia.exec(QStringLiteral("insert into ASISTENCIA (ID_ASISTENCIA, ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, "
+                               "ESTADO_MARCACION) values (1, 10, '2024-03-04', '08:30:00', 1, 1)"));
+    propia.exec(QStringLiteral("insert into ASISTENCIA (ID_ASISTENCIA, ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, "
+                               "ESTADO_MARCACION) values (2, 10, '2024-03-05', '08:30:00', 1, 1)"));
+    propia.exec(QStringLiteral("insert into JUSTIFI_ASIS values (1, '2024-03-04', 1, 'X', 10)"));
+    propia.exec(QStringLiteral("insert into JUSTIFI_ASIS values (2, '2024-03-05', 2, 'Y', 10)"));
+    db::Transaction t(propia.connection());
+    marcas::TRegistroMarcas(t).EliminarMarca(1);
+    t.commit();
+    db::Transaction lectura(propia.connection());
+    QCOMPARE(db::queryValue(lectura, QStringLiteral("select list(ID_ASISTENCIA) from ASISTENCIA")).toString(),
+             QStringLiteral("2"));
+    QCOMPARE(db::queryValue(lectura, QStringLiteral("select list(ID_ASISTENCIA) from JUSTIFI_ASIS")).toString(),
+             QStringLiteral("2"));
+}
+
+void TstMarcas::ultimaMarcaIgual() {
+    testsupport::TestDatabase propia;
+    const QDate hoy(2024, 3, 20);
+    const auto marca = [&](int id, const QDate& fecha, int tipo) {
+        propia.exec(QStringLiteral("insert into ASISTENCIA (ID_ASISTENCIA, ID_PERSONAL, FECHA, HORA_MARCA, "
+                                   "TIPO_MARCA, ESTADO_MARCACION) values (:id, 10, :fecha, '08:00', :tipo, 0)"),
+                    {{QStringLiteral("id"), id}, {QStringLiteral("fecha"), fecha}, {QStringLiteral("tipo"), tipo}});
+    };
+    marca(1, hoy.addDays(-8), marcas::kEntrada);
+    db::Transaction t(propia.connection());
+    marcas::TRegistroMarcas registro(t);
+    // Eight days ago is outside the week looked at.
+    QVERIFY(!registro.UltimaMarcaIgual(marcas::kEntrada, 10, hoy));
+    t.commit();
+    marca(2, hoy.addDays(-1), marcas::kSalida);
+    marca(3, hoy.addDays(-2), marcas::kEntrada); // the highest key is the newest, whatever its date
+    db::Transaction t2(propia.connection());
+    marcas::TRegistroMarcas registro2(t2);
+    QVERIFY(registro2.UltimaMarcaIgual(marcas::kEntrada, 10, hoy));
+    QVERIFY(!registro2.UltimaMarcaIgual(marcas::kSalida, 10, hoy));
+}
+
+QTEST_GUILESS_MAIN(TstMarcas)
+#include "tst_marcas.moc"

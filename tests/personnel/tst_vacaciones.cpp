@@ -1,0 +1,248 @@
+// The vacations window and the vacation request form, driven as the operator does: requests
+// taken off the balance of vacation days or refused, the form's days and dates, and the filter.
+
+#include "personnel/reglasvacaciones.h"
+#include "personnel/uboletavacaciones.h"
+#include "personnel/uvacaciones.h"
+#include "tests/personnel/basepersonal.h"
+#include "tests/personnel/licenciasprueba.h"
+#include "tests/personnel/teclado.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+constexpr int kUsuario = 7;
+
+QPushButton* Boton(QWidget& w, const char* nombre) {
+    return w.findChild<QPushButton*>(QLatin1String(nombre));
+}
+
+} // namespace
+
+class TestVacaciones : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        base_ = std::make_unique<BasePersonal>(false);
+        cajas_ = std::make_unique<RespuestaCajas>();
+    }
+    void cleanup() {
+        cajas_.reset();
+        base_.reset();
+    }
+
+    void saldoDeVacaciones_data();
+    void saldoDeVacaciones();
+    void fallaAlGuardarNoDescuentaSaldo();
+    void boletaCalculaDiasYFechas();
+    void filtro_data();
+    void filtro();
+
+private:
+    void vacacion(int id, int idEmpleado, const QDate& salida, const QDate& regreso) {
+        base_->base.exec(QStringLiteral("insert into VACACIONES (ID_VACACION, ID_EMPLEADO, ID_USUARIO, FECHA_INICIO, "
+                                        "DIAS, FECHA_FINAL, DIAS_RESTANTES) values (:id, :emp, 1, :salida, :dias, "
+                                        ":regreso, 0)"),
+                         {{QStringLiteral("id"), id},
+                          {QStringLiteral("emp"), idEmpleado},
+                          {QStringLiteral("salida"), salida},
+                          {QStringLiteral("dias"), static_cast<int>(salida.daysTo(regreso))},
+                          {QStringLiteral("regreso"), regreso}});
+    }
+
+    std::unique_ptr<BasePersonal> base_;
+    std::unique_ptr<RespuestaCajas> cajas_;
+};
+
+void TestVacaciones::saldoDeVacaciones_data() {
+    QTest::addColumn<int>("saldo");
+    QTest::addColumn<QString>("dias");
+    QTest::addColumn<bool>("regresoAntes");
+    QTest::addColumn<QString>("mensaje"); // empty: stored
+    QTest::addColumn<int>("saldoDespues");
+
+    const QString excedido = QStringLiteral("Se ha exedido el numero de dias de vacaciones disponibles.");
+    QTest::newRow("10 de 10: aceptada, queda 0") << 10 << "10" << false << QString() << 0;
+    QTest::newRow("4 de 10: aceptada, quedan 6") << 10 << "4" << false << QString() << 6;
+    QTest::newRow("11 de 10: rechazada") << 10 << "11" << false << excedido << 10;
+    QTest::newRow("0 dias: rechazada") << 10 << "0" << false
+                                       << QStringLiteral("La cantidad de días debe ser mayor que cero.") << 10;
+    QTest::newRow("sin dias: rechazada")
+        << 10 << "" << false
+        << QStringLiteral("El campo : cantidad de dias ,es un campo requerido por el sistema.") << 10;
+    QTest::newRow("regreso antes de la salida: rechazada")
+        << 10 << "3" << true
+        << QStringLiteral("La fecha de regreso no puede ser anterior a la fecha de salida.") << 10;
+    QTest::newRow("saldo 0: nada disponible") << 0 << "1" << false << excedido << 0;
+}
+
+// The request is stored and its days taken off the balance together, or neither happens; the
+// request remembers the balance it left.
+void TestVacaciones::saldoDeVacaciones() {
+    QFETCH(int, saldo);
+    QFETCH(QString, dias);
+    QFETCH(bool, regresoAntes);
+    QFETCH(QString, mensaje);
+    QFETCH(int, saldoDespues);
+    base_->base.exec(QStringLiteral("update PERSONAL set DIAS_VACACIONES_HABILES = :saldo where ID_PERSONAL = 10"),
+                     {{QStringLiteral("saldo"), saldo}});
+
+    TfrmVacaciones ventana(*base_->datos, kUsuario);
+    ventana.show();
+    const QDate salida(2026, 3, 2);
+    bool quedoAbierta = false;
+    AlAbrirse<TfrmBoletaVacaciones>([&](TfrmBoletaVacaciones& boleta) {
+        QVERIFY(ElegirEnCombo(*boleta.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado")), 10));
+        boleta.findChild<QDateEdit*>(QStringLiteral("eddtFechaSalida"))->setDate(salida);
+        auto* cantidad = boleta.findChild<QLineEdit*>(QStringLiteral("edCantidadDias"));
+        cantidad->setFocus();
+        cantidad->selectAll();
+        QTest::keyClick(cantidad, Qt::Key_Backspace);
+        QTest::keyClicks(cantidad, dias);
+        emit cantidad->editingFinished();
+        if (regresoAntes)
+            boleta.findChild<QDateEdit*>(QStringLiteral("eddtFechaRegreso"))->setDate(salida.addDays(-2));
+        boleta.findChild<QPlainTextEdit*>(QStringLiteral("memoComentarios"))->setPlainText(QStringLiteral("Playa"));
+        Boton(boleta, "btnAceptar")->click();
+        quedoAbierta = boleta.isVisible();
+        if (quedoAbierta)
+            Boton(boleta, "btnCancelar")->click();
+    });
+    Boton(ventana, "btnAgregarBoletaVacaciones")->click();
+
+    QCOMPARE(base_->leer(QStringLiteral("select DIAS_VACACIONES_HABILES from PERSONAL where ID_PERSONAL = 10"))
+                 .toInt(),
+             saldoDespues);
+    const QVariant solicitudes = base_->leer(QStringLiteral("select count(*) from VACACIONES"));
+    if (!mensaje.isEmpty()) {
+        QCOMPARE(cajas_->textos(), QStringList{mensaje});
+        QVERIFY(quedoAbierta);
+        QCOMPARE(solicitudes.toInt(), 0);
+        return;
+    }
+    QVERIFY(cajas_->textos().isEmpty());
+    QVERIFY(!quedoAbierta);
+    QCOMPARE(solicitudes.toInt(), 1);
+    const QString fila = base_->leer(QStringLiteral(
+        "select ID_EMPLEADO || '|' || ID_USUARIO || '|' || FECHA_INICIO || '|' || DIAS || '|' || FECHA_FINAL || "
+        "'|' || DIAS_RESTANTES || '|' || COMENTARIOS from VACACIONES")).toString();
+    QCOMPARE(fila, QStringLiteral("10|%1|2026-03-02|%2|%3|%4|Playa")
+                       .arg(kUsuario)
+                       .arg(dias)
+                       .arg(salida.addDays(dias.toInt()).toString(Qt::ISODate))
+                       .arg(saldoDespues));
+    // The list shows the company's requests again, the new one among them.
+    QCOMPARE(Columna(*ventana.findChild<QTableView*>(QStringLiteral("grdVacaciones"))), QStringList{"E10"});
+}
+
+// The request and the subtraction go together: when the request cannot be written, the balance
+// keeps its days.
+void TestVacaciones::fallaAlGuardarNoDescuentaSaldo() {
+    vacaciones::Solicitud solicitud;
+    solicitud.idPersonal = 10;
+    solicitud.idUsuario = kUsuario;
+    solicitud.salida = QDate(2026, 3, 2);
+    solicitud.regreso = QDate(2026, 3, 4);
+    solicitud.dias = 2;
+    solicitud.comentarios = QStringLiteral("日本"); // the database's character set cannot hold it
+    QVERIFY_THROWS_EXCEPTION(std::exception, vacaciones::Registrar(*base_->datos, solicitud));
+    QCOMPARE(base_->leer(QStringLiteral("select DIAS_VACACIONES_HABILES from PERSONAL where ID_PERSONAL = 10")).toInt(),
+             12);
+    QCOMPARE(base_->leer(QStringLiteral("select count(*) from VACACIONES")).toInt(), 0);
+
+    solicitud.comentarios.clear();
+    QCOMPARE(vacaciones::Registrar(*base_->datos, solicitud), 10);
+}
+
+// Leaving the days box sets the return date; a return date sets the days, whichever way round;
+// the box takes at most five digits and nothing else.
+void TestVacaciones::boletaCalculaDiasYFechas() {
+    TfrmBoletaVacaciones boleta(*base_->datos, kUsuario);
+    boleta.show();
+    auto* salida = boleta.findChild<QDateEdit*>(QStringLiteral("eddtFechaSalida"));
+    auto* regreso = boleta.findChild<QDateEdit*>(QStringLiteral("eddtFechaRegreso"));
+    auto* cantidad = boleta.findChild<QLineEdit*>(QStringLiteral("edCantidadDias"));
+    QCOMPARE(salida->date(), QDate::currentDate());
+    QCOMPARE(cantidad->text(), QStringLiteral("1"));
+    // The active company's active employees only.
+    QCOMPARE(ClavesCombo(*boleta.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado"))),
+             (QList<int>{10, 13}));
+
+    const QDate lunes(2026, 3, 2);
+    salida->setDate(lunes);
+    cantidad->setFocus();
+    cantidad->clear();
+    QTest::keyClicks(cantidad, QStringLiteral("5"));
+    emit cantidad->editingFinished();
+    QCOMPARE(regreso->date(), QDate(2026, 3, 7)); // the Saturday
+
+    regreso->setDate(lunes.addDays(3));
+    QCOMPARE(cantidad->text(), QStringLiteral("3"));
+    regreso->setDate(lunes.addDays(-4));
+    QCOMPARE(cantidad->text(), QStringLiteral("4"));
+
+    cantidad->clear();
+    QTest::keyClicks(cantidad, QStringLiteral("-1a2345678"));
+    QCOMPARE(cantidad->text(), QStringLiteral("12345"));
+}
+
+void TestVacaciones::filtro_data() {
+    QTest::addColumn<bool>("porSalida");
+    QTest::addColumn<QDate>("desde");
+    QTest::addColumn<QDate>("hasta");
+    QTest::addColumn<QString>("apellidos");
+    QTest::addColumn<QStringList>("codigos");
+
+    // Requests: E10 1-5 March, E13 5-9 March, E20 (other company) 1-5 March.
+    QTest::newRow("salida, el mismo dia en ambos extremos")
+        << true << QDate(2026, 3, 5) << QDate(2026, 3, 5) << QString() << QStringList{"E13"};
+    QTest::newRow("salida, todo marzo") << true << QDate(2026, 3, 1) << QDate(2026, 3, 31) << QString()
+                                         << QStringList{"E10", "E13"};
+    QTest::newRow("entrada, el dia del regreso")
+        << false << QDate(2026, 3, 5) << QDate(2026, 3, 5) << QString() << QStringList{"E10"};
+    QTest::newRow("segundo apellido") << true << QDate(2026, 3, 1) << QDate(2026, 3, 31) << "anaya"
+                                      << QStringList{"E13"};
+    QTest::newRow("apellido de blancos es una condicion")
+        << true << QDate(2026, 3, 1) << QDate(2026, 3, 31) << "  " << QStringList{};
+}
+
+void TestVacaciones::filtro() {
+    QFETCH(bool, porSalida);
+    QFETCH(QDate, desde);
+    QFETCH(QDate, hasta);
+    QFETCH(QString, apellidos);
+    QFETCH(QStringList, codigos);
+    vacacion(1, 10, QDate(2026, 3, 1), QDate(2026, 3, 5));
+    vacacion(2, 13, QDate(2026, 3, 5), QDate(2026, 3, 9));
+    vacacion(3, 12, QDate(2026, 3, 1), QDate(2026, 3, 5));
+
+    TfrmVacaciones ventana(*base_->datos, kUsuario);
+    ventana.show();
+    auto* grilla = ventana.findChild<QTableView*>(QStringLiteral("grdVacaciones"));
+    Boton(ventana, "btnVerTodo")->click();
+    QCOMPARE(Columna(*grilla), (QStringList{"E10", "E13"}));
+
+    ventana.findChild<QRadioButton*>(porSalida ? QStringLiteral("rdnFechaSalida") : QStringLiteral("rdnFechaEntrada"))
+        ->setChecked(true);
+    // The pair not chosen holds a range that would list nobody: it must not count.
+    const QString par = porSalida ? QStringLiteral("Salida") : QStringLiteral("Entrada");
+    const QString otro = porSalida ? QStringLiteral("Entrada") : QStringLiteral("Salida");
+    ventana.findChild<QDateEdit*>(QStringLiteral("eddtDesde") + par)->setDate(desde);
+    ventana.findChild<QDateEdit*>(QStringLiteral("eddtHasta") + par)->setDate(hasta);
+    ventana.findChild<QDateEdit*>(QStringLiteral("eddtDesde") + otro)->setDate(QDate(2020, 1, 1));
+    ventana.findChild<QDateEdit*>(QStringLiteral("eddtHasta") + otro)->setDate(QDate(2020, 1, 1));
+    auto* edApellidos = ventana.findChild<QLineEdit*>(QStringLiteral("edApellidos"));
+    edApellidos->setText(apellidos);
+    // Enter in a filter box applies the filter.
+    QTest::keyClick(edApellidos, Qt::Key_Return);
+    QCOMPARE(Columna(*grilla), codigos);
+}
+
+QTEST_MAIN(TestVacaciones)
+#include "tst_vacaciones.moc"
