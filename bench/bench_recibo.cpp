@@ -1,42 +1,58 @@
-// Recalculating one employee's receipt of 30 lines, as "Recalcular Totales" does it: every line
-// computed by its own formula engine, each amount stored by one statement, all in one transaction;
-// then, as the window does, one read of the receipt lines and the grouped totals. The formulas mix
-// what real concepts use: the basic salary, quantities and typed amounts, references to other
-// concepts, the gross and the salary tax.
+// Recalculating receipts of 30 lines, as "Recalcular Totales" does it, on a database grown to an
+// office's size: N employees (100, 1,000, 10,000) of one company, each with 12 closed monthly runs
+// of 30 lines (and their run copies) and a receipt of 30 lines in the active run. The formulas
+// mix what real concepts use: the basic salary, quantities and typed amounts, references between
+// concepts, the gross, the salary tax, the year-end bonus, vacations, the earlier runs and the
+// category; the formula-variable names are the installation's.
+//
+// "Recibo" times one receipt recomputed; "Liquidacion" every receipt of the run, one after the
+// other, through the rules the window uses. Both report per receipt the statements prepared and
+// run, the transactions started and, over a server, the requests sent to it (TCP segments with
+// data, read from the kernel): a cost that grows with N is a missing index, a cost per line that
+// should be per receipt is a statement prepared too often.
 //
 // Embedded always; over a Firebird server too when VELTRAX_TEST_SERVER names one ("localhost/3051",
-// with VELTRAX_TEST_SERVER_DIR, ISC_USER and ISC_PASSWORD as the tests take them). The counter
-// "por_linea" is the wall-clock time per receipt line: over a server most of it is waiting.
+// with VELTRAX_TEST_SERVER_DIR, ISC_USER and ISC_PASSWORD as the tests take them). The embedded
+// databases are kept between runs in VELTRAX_BENCH_CACHE (default /tmp/veltrax-bench-cache), named
+// after the schema they were made with; the server's are made again in its folder.
 
+#include "core/esquema.h"
 #include "core/udatos.h"
 #include "payroll/recibos.h"
 #include "tests/support/testdatabase.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <map>
 #include <memory>
 
 namespace {
 
 const int Empresa = 1;
-const int Liquidacion = 20;
-const int Empleado = 10;
+const int LiquidacionActiva = 100;
 const int Lineas = 30;
+const int MesesCerrados = 12;
+// Part of the cached databases' names: raise it when Llenar() or the concepts change.
+const int VersionDatos = 1;
 
-QString LeerArchivo(const QString& ruta) {
-    QFile archivo(ruta);
+QByteArray LeerArchivo(const QString& relativo) {
+    QFile archivo(testsupport::sourcePath(relativo));
     if (!archivo.open(QIODevice::ReadOnly))
-        qFatal("No se pudo leer %s", qPrintable(ruta));
-    return QString::fromUtf8(archivo.readAll());
+        qFatal("No se pudo leer %s", qPrintable(relativo));
+    return archivo.readAll();
 }
 
-// The formula of line i: a third of them use the basic salary, quantities or typed amounts, the
-// others refer to earlier concepts, and the last few are deductions on the gross.
 struct Concepto {
     QString codigo;
     QString formula;
@@ -46,10 +62,10 @@ struct Concepto {
 std::vector<Concepto> Conceptos() {
     std::vector<Concepto> conceptos;
     for (int i = 0; i < Lineas; ++i) {
-        const QString codigo = QString::number(101 + i);
+        const auto codigo = [](int j) { return QString::number(101 + j); };
         QString formula;
         int tipo = tipolinea::Remunerativo;
-        switch (i % 6) {
+        switch (i % 10) {
         case 0:
             formula = QStringLiteral("BASICO / 30 * CAN");
             break;
@@ -58,30 +74,69 @@ std::vector<Concepto> Conceptos() {
             tipo = tipolinea::Asignacion;
             break;
         case 2:
-            formula = QStringLiteral("%1# * 0.1").arg(101 + i - 2);
+            formula = QStringLiteral("%1# * 0.1").arg(codigo(i - 2));
             break;
         case 3:
-            formula = QStringLiteral("(%1# + %2#) / 4").arg(101 + i - 3).arg(101 + i - 1);
+            formula = QStringLiteral("(%1# + %2#) / 4").arg(codigo(i - 3), codigo(i - 1));
             tipo = tipolinea::NoRemunerativo;
             break;
         case 4:
             formula = QStringLiteral("BRUTO * 0.0967");
             tipo = tipolinea::Descuento;
             break;
-        default:
+        case 5:
             formula = QStringLiteral("IMPUESTO_SALARIO / 6");
             tipo = tipolinea::Descuento;
             break;
+        case 6:
+            formula = QStringLiteral("AGUINALDO / 12");
+            break;
+        case 7:
+            formula = QStringLiteral("VACACIONES");
+            break;
+        case 8:
+            formula = QStringLiteral("SUMAREM(CAN) / 100");
+            break;
+        default:
+            formula = QStringLiteral("%CATEG% + %1#").arg(codigo(i - 9));
+            break;
         }
-        conceptos.push_back({codigo, formula, tipo});
+        conceptos.push_back({codigo(i), formula, tipo});
     }
     return conceptos;
 }
 
-class BaseRecibo {
+// The requests this process has sent to Firebird servers: TCP segments carrying data, over every
+// TCP socket it holds (only the benchmark's connections).
+std::uint64_t SegmentosEnviados() {
+    std::uint64_t total = 0;
+    DIR* dir = opendir("/proc/self/fd");
+    if (dir == nullptr)
+        return 0;
+    while (const dirent* entrada = readdir(dir)) {
+        bool ok = false;
+        const int fd = QByteArray(entrada->d_name).toInt(&ok);
+        if (!ok)
+            continue;
+        tcp_info info{};
+        socklen_t largo = sizeof info;
+        if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &largo) == 0)
+            total += info.tcpi_data_segs_out;
+    }
+    closedir(dir);
+    return total;
+}
+
+class BaseCrecida {
 public:
-    explicit BaseRecibo(bool servidor) {
-        const QString nombre = QStringLiteral("b%1.fdb").arg(QUuid::createUuid().toString(QUuid::Id128));
+    BaseCrecida(int empleados, bool servidor) : empleados_(empleados) {
+        QCryptographicHash huella(QCryptographicHash::Sha1);
+        huella.addData(LeerArchivo(QStringLiteral("db/schema.sql")));
+        huella.addData(LeerArchivo(QStringLiteral("db/datos_iniciales.sql")));
+        const QString nombre = QStringLiteral("recibo-v%1-%2-%3.fdb")
+                                   .arg(VersionDatos)
+                                   .arg(empleados)
+                                   .arg(QString::fromLatin1(huella.result().toHex().left(12)));
         if (servidor) {
             opciones_.location = qEnvironmentVariable("VELTRAX_TEST_SERVER") + QLatin1Char(':') +
                                  qEnvironmentVariable("VELTRAX_TEST_SERVER_DIR", QStringLiteral("/tmp")) +
@@ -89,97 +144,144 @@ public:
             opciones_.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
             opciones_.password = qEnvironmentVariable("ISC_PASSWORD");
         } else {
-            opciones_.location = carpeta_.filePath(nombre);
+            const QString cache =
+                qEnvironmentVariable("VELTRAX_BENCH_CACHE", QStringLiteral("/tmp/veltrax-bench-cache"));
+            QDir().mkpath(cache);
+            opciones_.location = QDir(cache).filePath(nombre);
         }
-        creadora_.create(opciones_, 8192, false);
-        creadora_.executeScript(LeerArchivo(testsupport::sourcePath(QStringLiteral("db/schema.sql"))));
-        Llenar();
+        if (!servidor && QFile::exists(opciones_.location)) {
+            creadora_.attach(opciones_);
+        } else {
+            // A half-made file of an interrupted run is not reused: the name appears only at the end.
+            QFile::remove(opciones_.location + QStringLiteral(".tmp"));
+            const QString definitiva = opciones_.location;
+            if (!servidor)
+                opciones_.location += QStringLiteral(".tmp");
+            creadora_.create(opciones_, 8192, false);
+            creadora_.executeScript(QString::fromUtf8(LeerArchivo(QStringLiteral("db/schema.sql"))));
+            creadora_.executeScript(QString::fromUtf8(LeerArchivo(QStringLiteral("db/datos_iniciales.sql"))));
+            Llenar();
+            if (!servidor) {
+                creadora_.detach();
+                QFile::rename(opciones_.location, definitiva);
+                opciones_.location = definitiva;
+                creadora_.attach(opciones_);
+            }
+        }
+        ActualizarEsquema(creadora_);
         datos_ = std::make_unique<TdmSueldos>(carpeta_.path());
         datos_->Conectar(opciones_);
         TEntornoFormulas entorno;
         entorno.Tramos = {10.0, 15.0, 941000.0, 1381000.0};
-        entorno.Hoy = QDate(2024, 3, 15);
+        entorno.Hoy = QDate(2024, 12, 20);
         entorno.SeparadorDecimal = QStringLiteral(".");
         reglas_ = std::make_unique<TReglasRecibo>(*datos_, entorno);
-        datos_->ibtbPersonal->open();
-        datos_->ibtbConceptos->open();
-        datos_->ibtbRecibos->setCondition(
-            QStringLiteral("ID_PERSONAL = :idper and ID_LIQUIDACION = :idliq and ID_EMPRESA = :idem"),
-            {{QStringLiteral("idper"), Empleado},
-             {QStringLiteral("idliq"), Liquidacion},
-             {QStringLiteral("idem"), Empresa}});
-        datos_->ibtbRecibos->open();
     }
 
-    ~BaseRecibo() {
+    ~BaseCrecida() {
         reglas_.reset();
         datos_.reset();
-        creadora_.drop();
+        creadora_.detach();
     }
 
     TReglasRecibo& Reglas() { return *reglas_; }
-    TdmSueldos& Datos() { return *datos_; }
-    TClaveRecibo Recibo() const { return {Empleado, Liquidacion, Empresa}; }
+    int Empleados() const { return empleados_; }
+    // An employee in the middle of the keys, so neither end of an index helps.
+    TClaveRecibo Recibo() const { return {empleados_ / 2 + 1, LiquidacionActiva, Empresa}; }
 
-    // Every line without amount again, as it is before its first computation.
-    void Vaciar() {
+    // The active run's lines of one employee (0: of every employee) without amount again.
+    void Vaciar(int idPersonal) {
         db::Transaction t(creadora_);
-        db::Statement s(t, QStringLiteral("update RECIBOS set IMPORTE = null where TIPO <> 5"));
+        db::Statement s(t, QStringLiteral("update RECIBOS set IMPORTE = null where ID_LIQUIDACION = :l and "
+                                          "TIPO <> 5") +
+                               (idPersonal > 0 ? QStringLiteral(" and ID_PERSONAL = :p") : QString()));
+        s.bind(QStringLiteral("l"), LiquidacionActiva);
+        if (idPersonal > 0)
+            s.bind(QStringLiteral("p"), idPersonal);
         s.execute();
         t.commit();
     }
 
 private:
-    void Ejecutar(const QString& sql, const std::vector<std::pair<QString, QVariant>>& parametros = {}) {
-        db::Transaction t(creadora_);
-        db::Statement s(t, sql);
-        for (const auto& [nombre, valor] : parametros)
-            s.bind(nombre, valor);
+    void Ejecutar(db::Transaction& t, const QString& sql, bool parametros = true) {
+        db::Statement s(t, sql, parametros);
         s.execute();
-        t.commit();
     }
 
+    // Everything is made by the engine itself from a few statements, so even 10,000 employees with
+    // a year of history take a minute, not an hour of round trips.
     void Llenar() {
-        Ejecutar(QStringLiteral(
-                     "insert into PERSONAL (ID_PERSONAL, ID_EMPRESA, NOMBRES, PRIMER_APELLIDO, "
+        db::Transaction t(creadora_);
+        Ejecutar(t,
+                 QStringLiteral(
+                     "insert into EMPRESAS (ID_EMPRESA, RAZON_SOCIAL, DOMICILIO, LOCALIDAD, NRO_INSCRIPCION, "
+                     "TELEFONO, ID_PROVINCIA, ID_ACTIVIDAD, ID_TIPOEMPRESA, EMPRESA_ACTIVA) values (1, "
+                     "'Empresa', 'Calle 1', 'San José', '3-101-1', '2222-2222', 1, 1, 1, 'S')"));
+        Ejecutar(t,
+                 QStringLiteral(
+                     "execute block as declare i integer = 1; begin while (i <= %1) do begin "
+                     "insert into PERSONAL (ID_PERSONAL, ID_EMPRESA, COD_INTERNO, NOMBRES, PRIMER_APELLIDO, "
                      "ID_ESTADO_CIVIL, ID_TIPO_DOCUMENTO, NUMERO_DOCUMENTO, FECHA_INGRESO, ID_NACIONALIDAD, "
                      "FECHA_NACIMIENTO, DIRECCION, NUMERO_TELEFONO, GENERO, DIAS_VACACIONES_HABILES, "
                      "EMPLEADO_CONFIANZA, PERTENECE_ASOCIACION, COD_REFERENCIA_BANCO, ID_ESCALAFON, "
-                     "NRO_CATEGORIA, BASICO) values (:id, :empresa, 'Ana', 'Mora', 1, 1, '1', "
-                     "'2020-01-06 08:00:00', 1, '1990-05-17', 'San José', '2222-2222', 2, 12, 'N', 'N', "
-                     "'0', 1, 1, 850000)"),
-                 {{QStringLiteral("id"), Empleado}, {QStringLiteral("empresa"), Empresa}});
-        Ejecutar(
-            QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, FECHA_DE_PAGO, ACTIVA, ID_EMPRESA) "
-                           "values (:id, '2024-03-15', 'S', :empresa)"),
-            {{QStringLiteral("id"), Liquidacion}, {QStringLiteral("empresa"), Empresa}});
+                     "NRO_CATEGORIA, BASICO, ACTIVO) values (:i, 1, 'E' || :i, 'Ana', 'Mora', 1, 1, :i, "
+                     "'2020-01-06 08:00:00', 1, '1990-05-17', 'San José', '2222-2222', 2, 12, 'N', 'N', '0', "
+                     "1, 1, 600000 + mod(:i, 50) * 10000, 'S'); i = i + 1; end end")
+                     .arg(empleados_),
+                 false);
         int id = 1;
         for (const Concepto& c : Conceptos()) {
-            Ejecutar(QStringLiteral("insert into CONCEPTOS (ID_CONCEPTO, CODIGO, DESCRIPCION, FORMULA, TIPO, "
-                                    "ID_EMPRESA, IMPRIMIR) values (:id, :codigo, :codigo, :formula, :tipo, "
-                                    ":empresa, 'S')"),
-                     {{QStringLiteral("id"), id},
-                      {QStringLiteral("codigo"), c.codigo},
-                      {QStringLiteral("formula"), c.formula},
-                      {QStringLiteral("tipo"), c.tipo},
-                      {QStringLiteral("empresa"), Empresa}});
-            // Lines in the reverse order of their concepts, so the database's order is not the
-            // order the recalculation needs.
-            Ejecutar(QStringLiteral(
-                         "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, "
-                         "CONCEPTO, FORMULA, CANTIDAD, IMPPARCIAL, TIPO, IMPRIMIR) values (:id, :p, :l, "
-                         ":e, :codigo, :codigo, :formula, 3, 12500, :tipo, 'S')"),
-                     {{QStringLiteral("id"), 1000 - id},
-                      {QStringLiteral("p"), Empleado},
-                      {QStringLiteral("l"), Liquidacion},
-                      {QStringLiteral("e"), Empresa},
-                      {QStringLiteral("codigo"), c.codigo},
-                      {QStringLiteral("formula"), c.formula},
-                      {QStringLiteral("tipo"), c.tipo}});
-            ++id;
+            db::Statement s(
+                t, QStringLiteral("insert into CONCEPTOS (ID_CONCEPTO, CODIGO, DESCRIPCION, FORMULA, "
+                                  "TIPO, TITULO_IMPRESION, ID_EMPRESA, IMPRIMIR) values (:id, "
+                                  ":codigo, :codigo, :formula, :tipo, :codigo, 1, 'S')"));
+            s.bind(QStringLiteral("id"), id++);
+            s.bind(QStringLiteral("codigo"), c.codigo);
+            s.bind(QStringLiteral("formula"), c.formula);
+            s.bind(QStringLiteral("tipo"), c.tipo);
+            s.execute();
         }
+        // December 2023 to November 2024, each paid on its last day; the active run started on
+        // 1 December 2024.
+        for (int mes = 0; mes < MesesCerrados; ++mes) {
+            const QDate inicio = QDate(2023, 12, 1).addMonths(mes);
+            db::Statement s(
+                t, QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, FECHA_DE_PAGO, ACTIVA, "
+                                  "ID_EMPRESA, FECHA_DESDE, FECHA_HASTA) values (:id, :hasta, 'N', "
+                                  "1, :desde, :hasta)"));
+            s.bind(QStringLiteral("id"), LiquidacionActiva - MesesCerrados + mes);
+            s.bind(QStringLiteral("desde"), inicio);
+            s.bind(QStringLiteral("hasta"), inicio.addMonths(1).addDays(-1));
+            s.execute();
+        }
+        Ejecutar(
+            t, QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, FECHA_DE_PAGO, ACTIVA, ID_EMPRESA, "
+                              "FECHA_DESDE, FECHA_HASTA) values (%1, '2024-12-01', 'S', 1, '2024-12-01', "
+                              "'2024-12-31')")
+                   .arg(LiquidacionActiva));
+        // Lines by employee and run, as a year of pay days leaves them.
+        Ejecutar(
+            t,
+            QStringLiteral(
+                "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, "
+                "FORMULA, CANTIDAD, IMPPARCIAL, IMPORTE, TIPO, IMPRIMIR, TIPOSIJP) "
+                "select gen_id(GEN_RECIBOS_ID, 1), P.ID_PERSONAL, L.ID_LIQUIDACION, 1, C.CODIGO, "
+                "C.DESCRIPCION, C.FORMULA, 3, 12500, case when L.ACTIVA = 'N' then 1000 + "
+                "mod(P.ID_PERSONAL * C.ID_CONCEPTO, 997) end, C.TIPO, 'S', 0 "
+                "from LIQUIDACIONES L cross join PERSONAL P cross join CONCEPTOS C "
+                "order by L.ID_LIQUIDACION, P.ID_PERSONAL, C.ID_CONCEPTO"));
+        Ejecutar(
+            t, QStringLiteral(
+                   "insert into CONCEPTOS_LIQUIDACION (ID_CONCEPTO, ID_LIQUIDACION, CODIGO, DESCRIPCION, "
+                   "FORMULA, TIPO, TITULO_IMPRESION, ID_EMPRESA, IMPRIMIR, QUINCENA, TIPO_SIJP, ID_PERSONAL) "
+                   "select C.ID_CONCEPTO, L.ID_LIQUIDACION, C.CODIGO, C.DESCRIPCION, C.FORMULA, C.TIPO, "
+                   "C.TITULO_IMPRESION, 1, 'S', 0, 0, P.ID_PERSONAL "
+                   "from LIQUIDACIONES L cross join PERSONAL P cross join CONCEPTOS C "
+                   "where L.ACTIVA = 'N'"));
+        t.commit();
     }
 
+    int empleados_;
     QTemporaryDir carpeta_{QStringLiteral("/tmp/bench_recibo-XXXXXX")};
     db::ConnectOptions opciones_;
     db::Connection creadora_;
@@ -187,75 +289,127 @@ private:
     std::unique_ptr<TReglasRecibo> reglas_;
 };
 
-// Made at the first benchmark that needs one, dropped before the application object goes.
-std::unique_ptr<BaseRecibo> bases[2];
+// One grown database at a time: the next size, or the other mode, replaces it.
+std::unique_ptr<BaseCrecida> base;
+std::pair<int, bool> clave{0, false};
 
-BaseRecibo& Base(bool servidor) {
-    auto& base = bases[servidor ? 1 : 0];
-    if (!base)
-        base = std::make_unique<BaseRecibo>(servidor);
+BaseCrecida& Base(int empleados, bool servidor) {
+    if (!base || clave != std::pair{empleados, servidor}) {
+        base.reset();
+        base = std::make_unique<BaseCrecida>(empleados, servidor);
+        clave = {empleados, servidor};
+    }
     return *base;
 }
 
-void Contar(benchmark::State& estado) {
-    estado.counters["por_linea"] = benchmark::Counter(Lineas, benchmark::Counter::kIsIterationInvariantRate |
-                                                                  benchmark::Counter::kInvert);
-}
+// What the client asked of the engine across the timed part, per receipt.
+class Medida {
+public:
+    void Empezar() {
+        antes_ = db::counters();
+        segmentos_ = SegmentosEnviados();
+    }
+    void Terminar() {
+        const db::Counters despues = db::counters();
+        preparadas_ += despues.prepares - antes_.prepares;
+        ejecutadas_ += despues.executions - antes_.executions;
+        transacciones_ += despues.transactionStarts - antes_.transactionStarts;
+        segmentosTotal_ += SegmentosEnviados() - segmentos_;
+    }
+    void Informar(benchmark::State& estado, double recibos, bool servidor) const {
+        const double n = recibos * static_cast<double>(estado.iterations());
+        estado.counters["preparadas"] = static_cast<double>(preparadas_) / n;
+        estado.counters["ejecutadas"] = static_cast<double>(ejecutadas_) / n;
+        estado.counters["transacciones"] = static_cast<double>(transacciones_) / n;
+        if (servidor)
+            estado.counters["idas_servidor"] = static_cast<double>(segmentosTotal_) / n;
+        // Seconds per receipt, printed with its prefix: "5.4m" is 5.4 ms.
+        estado.counters["seg_por_recibo"] = benchmark::Counter(
+            recibos, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    }
 
-// The rules alone: 30 engines, 30 stored amounts, one commit.
-void BM_RecalcularRecibo(benchmark::State& estado, bool servidor) {
-    BaseRecibo& base = Base(servidor);
+private:
+    db::Counters antes_;
+    std::uint64_t segmentos_ = 0;
+    std::uint64_t preparadas_ = 0;
+    std::uint64_t ejecutadas_ = 0;
+    std::uint64_t transacciones_ = 0;
+    std::uint64_t segmentosTotal_ = 0;
+};
+
+// One receipt of 30 lines recomputed: what the operator waits for after "Recalcular Totales".
+void BM_Recibo(benchmark::State& estado, bool servidor) {
+    BaseCrecida& b = Base(static_cast<int>(estado.range(0)), servidor);
+    Medida medida;
     for (auto _ : estado) {
         estado.PauseTiming();
-        base.Vaciar();
+        b.Vaciar(b.Recibo().IdPersonal);
+        medida.Empezar();
         estado.ResumeTiming();
-        const TResultadoCalculo calculo = base.Reglas().RecalcularRecibo(base.Recibo());
+        const TResultadoCalculo calculo = b.Reglas().RecalcularRecibo(b.Recibo());
+        estado.PauseTiming();
+        medida.Terminar();
+        estado.ResumeTiming();
         if (calculo.Calculadas != Lineas || !calculo.Fallos.empty()) {
             estado.SkipWithError("the receipt did not compute");
             break;
         }
     }
-    Contar(estado);
+    medida.Informar(estado, 1, servidor);
 }
 
-// What "Recalcular Totales" costs the operator: the recalculation, one read of the receipt lines
-// for the grid and the grouped totals.
-void BM_RecalcularReciboEnVentana(benchmark::State& estado, bool servidor) {
-    BaseRecibo& base = Base(servidor);
+// Every receipt of the run recomputed, one employee after the other.
+void BM_Liquidacion(benchmark::State& estado, bool servidor) {
+    BaseCrecida& b = Base(static_cast<int>(estado.range(0)), servidor);
+    Medida medida;
     for (auto _ : estado) {
         estado.PauseTiming();
-        base.Vaciar();
+        b.Vaciar(0);
+        medida.Empezar();
         estado.ResumeTiming();
-        base.Reglas().RecalcularRecibo(base.Recibo());
-        base.Datos().ibtbRecibos->refresh();
-        benchmark::DoNotOptimize(base.Datos().ibtbRecibos->rowCount());
-        benchmark::DoNotOptimize(base.Reglas().CalcularTotales(base.Recibo()).Neto);
+        int calculadas = 0;
+        for (const TEmpleadoRecibo& empleado : b.Reglas().EmpleadosActivos(Empresa))
+            calculadas +=
+                b.Reglas().RecalcularRecibo({empleado.IdPersonal, LiquidacionActiva, Empresa}).Calculadas;
+        estado.PauseTiming();
+        medida.Terminar();
+        estado.ResumeTiming();
+        if (calculadas != Lineas * b.Empleados()) {
+            estado.SkipWithError("the run did not compute");
+            break;
+        }
     }
-    Contar(estado);
+    medida.Informar(estado, b.Empleados(), servidor);
+}
+
+void Registrar(bool servidor) {
+    const char* modo = servidor ? "servidor" : "embebido";
+    for (int empleados : {100, 1000, 10000}) {
+        benchmark::RegisterBenchmark((std::string("Recibo/") + modo).c_str(), BM_Recibo, servidor)
+            ->Arg(empleados)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        // The whole run of 10,000 receipts is left out: it only repeats 1,000 ten times.
+        if (empleados <= 1000)
+            benchmark::RegisterBenchmark((std::string("Liquidacion/") + modo).c_str(), BM_Liquidacion,
+                                         servidor)
+                ->Arg(empleados)
+                ->Unit(benchmark::kSecond)
+                ->UseRealTime()
+                ->Iterations(1);
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication aplicacion(argc, argv);
-    benchmark::RegisterBenchmark("RecalcularRecibo/embebido", BM_RecalcularRecibo, false)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("RecalcularReciboEnVentana/embebido", BM_RecalcularReciboEnVentana, false)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    if (!qEnvironmentVariable("VELTRAX_TEST_SERVER").isEmpty()) {
-        benchmark::RegisterBenchmark("RecalcularRecibo/servidor", BM_RecalcularRecibo, true)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark("RecalcularReciboEnVentana/servidor", BM_RecalcularReciboEnVentana, true)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-    }
+    Registrar(false);
+    if (!qEnvironmentVariable("VELTRAX_TEST_SERVER").isEmpty())
+        Registrar(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (auto& base : bases)
-        base.reset();
+    base.reset();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "core/actualizacionesdatos.h"
 #include "core/esquema_asistencia.h"
+#include "core/esquema_indices.h"
 
 namespace esquema {
 
@@ -103,12 +104,8 @@ const std::vector<Paso>& Pasos() {
          [](db::Connection& c) {
              EjecutarDdl(c, {QStringLiteral("create index IX_AUSENCIAS_PERSONAL_FECHA on AUSENCIAS (ID_PERSONAL, "
                                             "FECHA)")});
-        {QStringLiteral("índice de los recibos por liquidación"),
-         [](db::Transaction& t) { return !ExisteIndice(t, QStringLiteral("IDX_RECIBOS_LIQUIDACION")); },
-         [](db::Connection& c) {
-             EjecutarDdl(c, {QStringLiteral(
-                                "create index IDX_RECIBOS_LIQUIDACION on RECIBOS (ID_LIQUIDACION, ID_PERSONAL)")});
          }},
+        {QStringLiteral("índices del historial de pagos"), FaltanIndicesHistorial, CrearIndicesHistorial},
     };
     return pasos;
 }

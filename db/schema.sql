@@ -361,10 +361,6 @@ CREATE TABLE RECIBOS (
     CONSTRAINT PK_RECIBOS PRIMARY KEY (ID_RECIBOS)
 );
 
--- The receipts of a run, and one employee's receipt in it: the run history lists, deletes and
--- reports by them, at a cost that does not grow with the runs of other periods.
-CREATE INDEX IDX_RECIBOS_LIQUIDACION ON RECIBOS (ID_LIQUIDACION, ID_PERSONAL);
-
 -- Run copy of a concept, one per receipt line of an employee in a closed run.
 -- ID_CONCEPTO repeats across runs and employees (0 when the concept is gone),
 -- while a receipt holds each concept code once: the code identifies the copy.
@@ -627,3 +623,20 @@ ALTER TABLE USUARIOS ADD CONSTRAINT FK_USUARIOS_PERFIL
     FOREIGN KEY (PERFIL) REFERENCES PERFILES (ID_PERFIL);
 ALTER TABLE PERSONAL ADD CONSTRAINT FK_PERSONAL_DEPARTAMENTO
     FOREIGN KEY (ID_DEPARTAMENTO) REFERENCES DEPARTAMENTOS (ID_DEPARTAMENTOS);
+
+-- Indexes
+--
+-- The pay run reads an employee's receipt lines of one run, the payroll variables sum an
+-- employee's lines across the runs paid in a date range, closing and the history read a whole
+-- run, and the active run is looked up by company: without these every such read walks the whole
+-- payment history, and a receipt gets slower with every run closed.
+
+CREATE INDEX IX_RECIBOS_PERSONAL_LIQ ON RECIBOS (ID_PERSONAL, ID_LIQUIDACION);
+-- The receipts of a run, and one employee's receipt in it (the run history lists, deletes and
+-- reports by them).
+CREATE INDEX IX_RECIBOS_LIQUIDACION ON RECIBOS (ID_LIQUIDACION, ID_PERSONAL);
+-- The sums of an employee's remunerative lines read only those lines, run by run.
+CREATE INDEX IX_RECIBOS_PERSONAL_TIPO ON RECIBOS (ID_PERSONAL, TIPO, ID_LIQUIDACION);
+CREATE INDEX IX_LIQUIDACIONES_EMPRESA ON LIQUIDACIONES (ID_EMPRESA, ACTIVA);
+CREATE INDEX IX_LIQUIDACIONES_FECHA_PAGO ON LIQUIDACIONES (FECHA_DE_PAGO);
+CREATE INDEX IX_CONCEPTOS_EMPRESA_CODIGO ON CONCEPTOS (ID_EMPRESA, CODIGO);

@@ -1,6 +1,7 @@
 #include "payroll/cierreliquidacion.h"
 
 #include "core/udatos.h"
+#include "payroll/insercionporlotes.h"
 #include "payroll/interpretevariables.h"
 #include "payroll/recibos.h"
 
@@ -83,8 +84,8 @@ struct TCierreLiquidacion::Proceso {
     QStringList problemas;
     std::vector<PagoEmbargo> pagos;
     std::vector<AporteAsociacion> aportes;
-    std::unique_ptr<db::Statement> insertarPago;
-    std::unique_ptr<db::Statement> insertarAporte;
+    std::unique_ptr<TInsercionPorLotes> pagosPorLotes;
+    std::unique_ptr<TInsercionPorLotes> aportesPorLotes;
 };
 
 // ---- texts of the dialog
@@ -302,6 +303,10 @@ void TCierreLiquidacion::CerrarLiquidacion(Proceso& proceso, int idLiquidacion, 
         RegistrarPagoEmbargo(proceso, pago);
     for (const AporteAsociacion& aporte : proceso.aportes)
         RegistrarAporteAsociacion(proceso, aporte);
+    for (TInsercionPorLotes* lote : {proceso.pagosPorLotes.get(), proceso.aportesPorLotes.get()}) {
+        if (lote != nullptr)
+            lote->Terminar();
+    }
     resultado.PagosEmbargo = static_cast<int>(proceso.pagos.size());
     resultado.AportesAsociacion = static_cast<int>(proceso.aportes.size());
     resultado.IdLiquidacionCerrada = idLiquidacion;
@@ -366,11 +371,31 @@ void TCierreLiquidacion::PrepararHistoricos(Proceso& proceso, int idLiquidacion)
                 saldos.insert(ultimos.value(0).toInt(), *saldo);
         }
     }
-    db::Statement totalEmbargo(
-        t, QStringLiteral("select MONTO from EMBARGOS_EMPLEADOS where ID_EMBARGO = :idemb"));
-    db::Statement asociacion(
-        t, QStringLiteral("select PORC_APORTE_EMP, PORC_APORTE_EMPRE from "
-                          "ASOCIACIONES_SOLIDARISTAS where COD_ASOCIACION = cast(:cod as varchar(255))"));
+    // The garnishments' totals and the associations' rates, each read once rather than per line.
+    QHash<int, std::optional<data::Money>> totales;
+    {
+        db::Statement leerTotales(t, QStringLiteral("select ID_EMBARGO, MONTO from EMBARGOS_EMPLEADOS"));
+        leerTotales.open();
+        while (leerTotales.next())
+            totales.insert(leerTotales.value(0).toInt(), Importe(leerTotales.value(1)));
+    }
+    // Keyed as the database compares codes: trailing blanks do not count.
+    const auto claveCodigo = [](const QString& codigo) {
+        qsizetype fin = codigo.size();
+        while (fin > 0 && codigo.at(fin - 1) == QLatin1Char(' '))
+            --fin;
+        return codigo.left(fin);
+    };
+    QHash<QString, std::pair<int, int>> porcentajes; // employee's and employer's rate
+    {
+        db::Statement leerAsociaciones(
+            t, QStringLiteral("select COD_ASOCIACION, PORC_APORTE_EMP, PORC_APORTE_EMPRE from "
+                              "ASOCIACIONES_SOLIDARISTAS"));
+        leerAsociaciones.open();
+        while (leerAsociaciones.next())
+            porcentajes.insert(claveCodigo(leerAsociaciones.value(0).toString()),
+                               {leerAsociaciones.value(1).toInt(), leerAsociaciones.value(2).toInt()});
+    }
     QSet<QString> vistos; // "employee/kind/key" of the lines already taken
 
     leer.open();
@@ -407,12 +432,7 @@ void TCierreLiquidacion::PrepararHistoricos(Proceso& proceso, int idLiquidacion)
             }
             vistos.insert(clave);
             if (!saldos.contains(idEmbargo)) {
-                std::optional<data::Money> saldo;
-                totalEmbargo.bind(QStringLiteral("idemb"), idEmbargo);
-                totalEmbargo.open();
-                if (totalEmbargo.next())
-                    saldo = Importe(totalEmbargo.value(0));
-                totalEmbargo.close();
+                const std::optional<data::Money> saldo = totales.value(idEmbargo);
                 if (!saldo) {
                     proceso.problemas
                         << empleado + QStringLiteral(": el embargo \"%1\" (clave %2) ya no existe y no tiene "
@@ -430,12 +450,10 @@ void TCierreLiquidacion::PrepararHistoricos(Proceso& proceso, int idLiquidacion)
         }
 
         // An association line: FORMULA holds the association's code.
-        asociacion.bind(QStringLiteral("cod"), formula);
-        asociacion.open();
-        const bool existe = asociacion.next();
-        const int porcEmpleado = existe ? asociacion.value(0).toInt() : 0;
-        const int porcEmpleador = existe ? asociacion.value(1).toInt() : 0;
-        asociacion.close();
+        const auto tasas = porcentajes.constFind(claveCodigo(formula));
+        const bool existe = tasas != porcentajes.constEnd();
+        const int porcEmpleado = existe ? tasas->first : 0;
+        const int porcEmpleador = existe ? tasas->second : 0;
         if (!existe) {
             proceso.problemas << empleado +
                                      QStringLiteral(": la asociación solidarista \"%1\" (código %2) ya no "
@@ -477,43 +495,29 @@ void TCierreLiquidacion::PrepararHistoricos(Proceso& proceso, int idLiquidacion)
 }
 
 void TCierreLiquidacion::RegistrarPagoEmbargo(Proceso& proceso, const PagoEmbargo& pago) {
-    if (!proceso.insertarPago) {
-        proceso.insertarPago = std::make_unique<db::Statement>(
-            proceso.transaccion,
-            QStringLiteral(
-                "insert into HISTORICO_PAGOS_EMBAR (FECHA, HORA, ID_EMBARGO, ID_LIQUIDACION, ID_PERSONAL, "
-                "MONTO, SALDO_ACTUAL) values (:fecha, :hora, :idemb, :idliq, :idper, :monto, :saldo)"));
+    if (!proceso.pagosPorLotes) {
+        proceso.pagosPorLotes = std::make_unique<TInsercionPorLotes>(
+            proceso.transaccion, QStringLiteral("HISTORICO_PAGOS_EMBAR"),
+            QStringList{QStringLiteral("FECHA"), QStringLiteral("HORA"), QStringLiteral("ID_EMBARGO"),
+                        QStringLiteral("ID_LIQUIDACION"), QStringLiteral("ID_PERSONAL"), QStringLiteral("MONTO"),
+                        QStringLiteral("SALDO_ACTUAL")});
     }
-    db::Statement& insertar = *proceso.insertarPago;
-    insertar.bind(QStringLiteral("fecha"), proceso.ahora.date());
-    insertar.bind(QStringLiteral("hora"), proceso.ahora.time());
-    insertar.bind(QStringLiteral("idemb"), pago.IdEmbargo);
-    insertar.bind(QStringLiteral("idliq"), pago.IdLiquidacion);
-    insertar.bind(QStringLiteral("idper"), pago.IdPersonal);
-    insertar.bind(QStringLiteral("monto"), Columna(pago.Monto));
-    insertar.bind(QStringLiteral("saldo"), Columna(pago.Saldo));
-    insertar.execute();
+    proceso.pagosPorLotes->Agregar({proceso.ahora.date(), proceso.ahora.time(), pago.IdEmbargo, pago.IdLiquidacion,
+                                    pago.IdPersonal, Columna(pago.Monto), Columna(pago.Saldo)});
 }
 
 void TCierreLiquidacion::RegistrarAporteAsociacion(Proceso& proceso, const AporteAsociacion& aporte) {
-    if (!proceso.insertarAporte) {
-        proceso.insertarAporte = std::make_unique<db::Statement>(
-            proceso.transaccion,
-            QStringLiteral(
-                "insert into HISTORICO_PAGOS_ASO (ID_LIQUIDACION, COD_ASOCIACION, ID_PERSONAL, "
-                "IMP_APORTE_EMP, IMP_APORTE_EMPRE, PORC_APORTE_EMPRE, PORC_APORTE_EMP, FECHA_HORA) "
-                "values (:idliq, :cod, :idper, :impemp, :impempre, :porcempre, :porcemp, :momento)"));
+    if (!proceso.aportesPorLotes) {
+        proceso.aportesPorLotes = std::make_unique<TInsercionPorLotes>(
+            proceso.transaccion, QStringLiteral("HISTORICO_PAGOS_ASO"),
+            QStringList{QStringLiteral("ID_LIQUIDACION"), QStringLiteral("COD_ASOCIACION"),
+                        QStringLiteral("ID_PERSONAL"), QStringLiteral("IMP_APORTE_EMP"),
+                        QStringLiteral("IMP_APORTE_EMPRE"), QStringLiteral("PORC_APORTE_EMPRE"),
+                        QStringLiteral("PORC_APORTE_EMP"), QStringLiteral("FECHA_HORA")});
     }
-    db::Statement& insertar = *proceso.insertarAporte;
-    insertar.bind(QStringLiteral("idliq"), aporte.IdLiquidacion);
-    insertar.bind(QStringLiteral("cod"), aporte.CodAsociacion);
-    insertar.bind(QStringLiteral("idper"), aporte.IdPersonal);
-    insertar.bind(QStringLiteral("impemp"), Columna(aporte.ImpEmpleado));
-    insertar.bind(QStringLiteral("impempre"), Columna(aporte.ImpEmpleador));
-    insertar.bind(QStringLiteral("porcempre"), aporte.PorcEmpleador);
-    insertar.bind(QStringLiteral("porcemp"), aporte.PorcEmpleado);
-    insertar.bind(QStringLiteral("momento"), proceso.ahora);
-    insertar.execute();
+    proceso.aportesPorLotes->Agregar({aporte.IdLiquidacion, aporte.CodAsociacion, aporte.IdPersonal,
+                                      Columna(aporte.ImpEmpleado), Columna(aporte.ImpEmpleador),
+                                      aporte.PorcEmpleador, aporte.PorcEmpleado, proceso.ahora});
 }
 
 int TCierreLiquidacion::AgregarLiquidacion(Proceso& proceso, int idEmpresa,

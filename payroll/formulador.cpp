@@ -90,6 +90,14 @@ TFormulador::TFormulador(db::Connection& conexion, db::Transaction& lectura, con
 
 TFormulador::~TFormulador() = default;
 
+void TFormulador::CambiarLinea(const TDatosLinea& linea) {
+    // The concepts were read for one company; another company's codes mean other formulas.
+    if (linea.IdEmpresa != linea_.IdEmpresa)
+        throw std::invalid_argument("TFormulador::CambiarLinea: the line belongs to another company");
+    linea_ = linea;
+    valores_.clear();
+}
+
 void TFormulador::CargarPosiblesIdentificadores(int idEmpresa) {
     // A code is unique only within its company: another company's concept 101 is not this
     // company's 101#.

@@ -7,11 +7,12 @@
 // after pass, by their value texts (a concept by its formula in parentheses, a variable by its
 // value) until none is left, and evaluates what remains.
 //
-// The pay-run window makes one engine per receipt line it computes:
+// The pay-run rules make one engine per receipt they compute and point it at each line in turn:
 //
-//     TFormulador formulador(conexion, lectura, entorno, linea);
+//     TFormulador formulador(conexion, lectura, entorno, primeraLinea);
 //     const QString texto = formulador.TraerResultado(formula.trimmed());
 //     // a number in the system's notation, or the message that says what is wrong
+//     formulador.CambiarLinea(siguienteLinea);
 //
 // The concepts window makes one per formula it checks:
 //
@@ -22,9 +23,10 @@
 // two agree on which formulas can be computed: a formula the check accepts fails later only on
 // values (a division by a variable that is 0 in the check, or the reverse).
 //
-// Nothing is written while an engine lives, so it reads the company's concepts and the variable
-// names once, when it is made, and each payroll variable once; keep an engine for one line (or
-// one check) and make a new one for the next, so it never works on stale data.
+// The company's concepts and the variable names are read once, when the engine is made: keep an
+// engine for one computation (a receipt, a check), during which nobody edits concepts. The payroll
+// variables are read for each line, through statements prepared once for the engine's life, and
+// each at most once per line: a line computed earlier in a receipt counts in the gross of the next.
 
 #include "core/listavariables.h"
 #include "payroll/SsExpEval.h"
@@ -86,6 +88,10 @@ public:
     ~TFormulador();
     TFormulador(const TFormulador&) = delete;
     TFormulador& operator=(const TFormulador&) = delete;
+
+    // Points the engine at another line of the same company; the payroll variables are read
+    // again for it.
+    void CambiarLinea(const TDatosLinea& linea);
 
     // The line's amount as text (TextoImporte), or the message of what went wrong: the
     // evaluator's, a circular reference, an expansion too large. Database errors and

@@ -130,11 +130,13 @@ const char* const TextoConsulta[] = {
     "select VALOR from CATEGORIAS where ID_CATEGORIA = :categoria",
     "select VALOR from CATEGORIAS_DOS where ID_CATEGORIA = :categoria",
     "select VALOR from CATEGORIAS_TRES where ID_CATEGORIA = :categoria",
-    // ConsultaSumasAnteriores: closed runs other than the current one, newest first.
-    "select r.ID_LIQUIDACION, sum(r.IMPORTE) from RECIBOS r "
-    "join LIQUIDACIONES l on l.ID_LIQUIDACION = r.ID_LIQUIDACION "
-    "where r.ID_PERSONAL = :personal and r.TIPO = 1 and l.ACTIVA = 'N' and r.ID_LIQUIDACION <> :actual "
-    "group by r.ID_LIQUIDACION order by r.ID_LIQUIDACION desc",
+    // ConsultaSumasAnteriores: closed runs other than the current one, newest first. Summed from
+    // the employee's lines first, so each run is looked up once rather than once per line, and
+    // the list of every run is never read.
+    "select g.ID_LIQUIDACION, g.TOTAL from (select r.ID_LIQUIDACION, sum(r.IMPORTE) as TOTAL from RECIBOS r "
+    "where r.ID_PERSONAL = :personal and r.TIPO = 1 and r.ID_LIQUIDACION <> :actual group by r.ID_LIQUIDACION) g "
+    "where exists (select 1 from LIQUIDACIONES l where l.ID_LIQUIDACION = g.ID_LIQUIDACION and l.ACTIVA = 'N') "
+    "order by g.ID_LIQUIDACION desc",
 };
 
 enum Variable {

@@ -353,14 +353,13 @@ int TReglasRecibo::AgregarAsociacion(const TClaveRecibo& recibo, const TAsociaci
                             data::Money(), asociacion.ImpAporte, tipolinea::Asociacion, QStringLiteral("S")});
 }
 
-std::optional<TFalloCalculo> TReglasRecibo::Calcular(db::Transaction& transaccion, db::Statement& guardar,
+std::optional<TFalloCalculo> TReglasRecibo::Calcular(TFormulador& motor, db::Statement& guardar,
                                                      const LineaPendiente& linea) {
-    const TDatosLinea datosLinea{linea.Recibo.IdEmpresa, linea.Recibo.IdLiquidacion, linea.Recibo.IdPersonal,
-                                 linea.Cantidad, linea.ImpParcial.raw()};
+    motor.CambiarLinea({linea.Recibo.IdEmpresa, linea.Recibo.IdLiquidacion, linea.Recibo.IdPersonal,
+                        linea.Cantidad, linea.ImpParcial.raw()});
     QString resultado;
     try {
-        TFormulador formulador(datos_.ibDbSueldos, transaccion, entorno_, datosLinea);
-        resultado = formulador.TraerResultado(linea.Formula.trimmed());
+        resultado = motor.TraerResultado(linea.Formula.trimmed());
     } catch (const EintDatoInvalido& e) {
         // A bracket missing from the configuration: this line cannot be computed, the others can.
         resultado = e.message();
@@ -409,8 +408,11 @@ TResultadoCalculo TReglasRecibo::CalcularPendientes(db::Transaction& transaccion
         return resultado;
     db::Statement guardar(transaccion,
                           QStringLiteral("update RECIBOS set IMPORTE = :importe where ID_RECIBOS = :id"));
+    // One engine for the whole receipt: the concepts are read and the statements prepared once.
+    TFormulador motor(datos_.ibDbSueldos, transaccion, entorno_,
+                      TDatosLinea{recibo.IdEmpresa, recibo.IdLiquidacion, recibo.IdPersonal});
     for (const LineaPendiente& linea : pendientes) {
-        if (auto fallo = Calcular(transaccion, guardar, linea))
+        if (auto fallo = Calcular(motor, guardar, linea))
             resultado.Fallos.push_back(std::move(*fallo));
         else
             ++resultado.Calculadas;
@@ -448,7 +450,8 @@ std::optional<TFalloCalculo> TReglasRecibo::CalcularLinea(int idRecibo) {
     vaciar.execute();
     db::Statement guardar(escritura,
                           QStringLiteral("update RECIBOS set IMPORTE = :importe where ID_RECIBOS = :id"));
-    std::optional<TFalloCalculo> fallo = Calcular(escritura, guardar, linea);
+    TFormulador motor(datos_.ibDbSueldos, escritura, entorno_, TDatosLinea{linea.Recibo.IdEmpresa});
+    std::optional<TFalloCalculo> fallo = Calcular(motor, guardar, linea);
     escritura.commit();
     return fallo;
 }

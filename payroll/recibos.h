@@ -214,9 +214,11 @@ private:
     // A whole-number column of a concept (a name of this class, never the operator's); 0 when
     // there is no such concept.
     int EnteroDeConcepto(const QString& columna, int idConcepto) const;
-    // The amount of one line, computed through `transaccion`; the message when it fails.
-    std::optional<TFalloCalculo> Calcular(db::Transaction& transaccion, db::Statement& guardar,
+    // The amount of one line, computed by `motor` (pointed at the line here); the message when it
+    // fails.
+    std::optional<TFalloCalculo> Calcular(TFormulador& motor, db::Statement& guardar,
                                           const LineaPendiente& linea);
+
 
     TdmSueldos& datos_;
     TEntornoFormulas entorno_;

@@ -17,6 +17,9 @@ namespace {
 constexpr unsigned kWin1252 = 53;
 constexpr unsigned kOctets = 1;
 
+Counters contadores;
+PlanObserver observadorPlanes;
+
 IMaster* master() {
     static IMaster* m = fb_get_master_interface();
     return m;
@@ -259,6 +262,7 @@ void Transaction::start() {
         tpb->dispose();
         return t;
     });
+    ++contadores.transactionStarts;
 }
 
 ITransaction* Transaction::ensureStarted() {
@@ -441,7 +445,18 @@ void Statement::prepare() {
             c.nullable = outMeta_->isNullable(st, i);
         }
         outBuffer_.assign(outMeta_->getMessageLength(st), 0);
+        if (!namedParameters_) {
+            // Text sent as it is may still hold "?" markers, bound by position.
+            IMessageMetadata* entrada = statement_->getInputMetadata(st);
+            inputs_.assign(entrada->getCount(st), QVariant());
+            entrada->release();
+        }
+        if (observadorPlanes) {
+            const char* plan = statement_->getPlan(st, true);
+            observadorPlanes(sql_, plan ? QString::fromUtf8(plan) : QString());
+        }
     });
+    ++contadores.prepares;
     row_.assign(columns_.size(), QVariant());
 }
 
@@ -628,6 +643,7 @@ void Statement::execute() {
     close();
     writeInputs();
     ITransaction* t = transaction_.ensureStarted();
+    ++contadores.executions;
     guarded([&](ThrowStatusWrapper* st) {
         statement_->execute(st, t, inMeta_, inputs_.empty() ? nullptr : inBuffer_.data(),
                             columns_.empty() ? nullptr : outMeta_, columns_.empty() ? nullptr : outBuffer_.data());
@@ -640,6 +656,7 @@ void Statement::open() {
     close();
     writeInputs();
     ITransaction* t = transaction_.ensureStarted();
+    ++contadores.executions;
     cursor_ = guarded([&](ThrowStatusWrapper* st) {
         return statement_->openCursor(st, t, inMeta_, inputs_.empty() ? nullptr : inBuffer_.data(), outMeta_, 0);
     });
@@ -820,6 +837,14 @@ std::vector<std::vector<QVariant>> Statement::fetchAll() {
     while (next())
         rows.push_back(row_);
     return rows;
+}
+
+Counters counters() {
+    return contadores;
+}
+
+void setPlanObserver(PlanObserver observer) {
+    observadorPlanes = std::move(observer);
 }
 
 QVariant queryValue(Transaction& transaction, const QString& sql,

@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -168,7 +169,7 @@ struct ColumnInfo {
 class Statement {
 public:
     // `namedParameters` false sends the text as it is: procedural bodies (EXECUTE BLOCK, triggers)
-    // use ":variable" for their own variables.
+    // use ":variable" for their own variables; its "?" markers are bound by position.
     Statement(Transaction& transaction, const QString& sql, bool namedParameters = true);
     ~Statement();
     Statement(const Statement&) = delete;
@@ -232,6 +233,20 @@ TranslatedSql translateNamedParameters(const QString& sql);
 
 // Splits a script into statements, honouring "SET TERM".
 QStringList splitScript(const QString& script);
+
+// What this program has asked of the engine since it started, for the benchmarks that watch
+// how many requests an operation costs.
+struct Counters {
+    std::uint64_t prepares = 0;          // statements prepared
+    std::uint64_t executions = 0;        // statements run (execute, or a cursor opened)
+    std::uint64_t transactionStarts = 0; // transactions started
+};
+Counters counters();
+
+// While set, receives the text and the engine's detailed plan of every statement prepared, so a
+// test can see which reads walk a whole table. Unset (the default) costs nothing.
+using PlanObserver = std::function<void(const QString& sql, const QString& plan)>;
+void setPlanObserver(PlanObserver observer);
 
 // Convenience for one-off reads: the first column of the first row, or a null QVariant.
 QVariant queryValue(Transaction& transaction, const QString& sql,

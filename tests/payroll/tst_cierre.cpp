@@ -3,6 +3,7 @@
 // run (also one deactivated while it was open), all or nothing, never twice, and the new run
 // active for its own company only.
 #include "payroll/cierreliquidacion.h"
+#include "payroll/insercionporlotes.h"
 #include "payroll/recibos.h"
 #include "tests/payroll/cierreprueba.h"
 
@@ -36,6 +37,7 @@ private slots:
 
     void cierraLaLiquidacionYCreaLaNueva();
     void elSaldoBajaDeLiquidacionEnLiquidacion();
+    void muchosEmpleadosPorLotes();
     void unaLiquidacionReactivadaSeReemplaza();
     void unCodigoRepetidoTomaElConceptoDeMenorClave();
     void unaLiquidacionCerradaNoSeCierraOtraVez();
@@ -205,6 +207,37 @@ void TestCierre::elSaldoBajaDeLiquidacionEnLiquidacion() {
                                             "where ID_EMBARGO = 101 order by ID_LIQUIDACION")),
         QStringList(
             {QStringLiteral("5|700.0000"), QStringLiteral("20|600.0000"), QStringLiteral("101|500.0000")}));
+}
+
+// The history rows go to the server many at a time: more employees than one batch holds, and a
+// last batch that is not full, all recorded with their own amounts.
+void TestCierre::muchosEmpleadosPorLotes() {
+    BaseLiquidacion& b = *base_;
+    const int empleados = 2 * TInsercionPorLotes::FilasPorLote + 7;
+    for (int i = 0; i < empleados; ++i) {
+        const int id = 1000 + i;
+        b.Empleado(id, Empresa, QStringLiteral("1000"), QStringLiteral("Empleado %1").arg(i));
+        EmbargoConMonto(b, id, id, QStringLiteral("1000"), QStringLiteral("Embargo"));
+        Linea(b, {2 * id, id, Liquidacion, Empresa, QStringLiteral("EMB"), tipolinea::Embargo, QString::number(id),
+                  Numero(QString::number(i + 1)), QStringLiteral("Embargo")});
+        Linea(b, {2 * id + 1, id, Liquidacion, Empresa, QStringLiteral("ASO"), tipolinea::Asociacion,
+                  QStringLiteral("ASO1"), Numero(QStringLiteral("50")), QStringLiteral("ASO1")});
+    }
+    const TResultadoCierre hecho = TCierreLiquidacion(*b.datos).NuevaLiquidacion(Marzo, Ahora);
+    QCOMPARE(hecho.PagosEmbargo, empleados + 3);
+    QCOMPARE(hecho.AportesAsociacion, empleados + 2);
+
+    const QStringList embargos = Historicos(QStringLiteral("EMBAR"), Liquidacion);
+    QCOMPARE(embargos.size(), empleados + 3);
+    QCOMPARE(embargos.at(3), QStringLiteral("1000|1000|1.0000|999.0000|2024-04-02|10:30:00.000"));
+    QCOMPARE(embargos.last(), QStringLiteral("%1|%1|%2.0000|%3.0000|2024-04-02|10:30:00.000")
+                                  .arg(1000 + empleados - 1)
+                                  .arg(empleados)
+                                  .arg(1000 - empleados));
+    const QStringList aportes = Historicos(QStringLiteral("ASO"), Liquidacion);
+    QCOMPARE(aportes.size(), empleados + 2);
+    QCOMPARE(aportes.last(), QStringLiteral("%1|ASO1|5|50.0000|3|30.0000|2024-04-02T10:30:00")
+                                 .arg(1000 + empleados - 1));
 }
 
 void TestCierre::unaLiquidacionReactivadaSeReemplaza() {

@@ -363,11 +363,11 @@ void TestHistorico::totalesPorTipo() {
 // A database made before the history read receipts by run gets the index when it is opened.
 void TestHistorico::unaBaseAnteriorRecibeElIndice() {
     db::Connection& c = base_->base.connection();
-    esquema::EjecutarDdl(c, {QStringLiteral("drop index IDX_RECIBOS_LIQUIDACION")});
+    esquema::EjecutarDdl(c, {QStringLiteral("drop index IX_RECIBOS_LIQUIDACION")});
     for (int vez = 0; vez < 2; ++vez) {
         ActualizarEsquema(c);
         db::Transaction t(c);
-        QVERIFY(esquema::ExisteIndice(t, QStringLiteral("IDX_RECIBOS_LIQUIDACION")));
+        QVERIFY(esquema::ExisteIndice(t, QStringLiteral("IX_RECIBOS_LIQUIDACION")));
     }
 }
 

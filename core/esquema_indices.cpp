@@ -1,0 +1,53 @@
+#include "core/esquema_indices.h"
+
+#include "core/esquema.h"
+
+namespace esquema {
+
+const std::vector<Indice>& IndicesHistorial() {
+    static const std::vector<Indice> indices = {
+        {QStringLiteral("IX_RECIBOS_PERSONAL_LIQ"),
+         QStringLiteral("RECIBOS"),
+         {QStringLiteral("ID_PERSONAL"), QStringLiteral("ID_LIQUIDACION")}},
+        {QStringLiteral("IX_RECIBOS_LIQUIDACION"),
+         QStringLiteral("RECIBOS"),
+         {QStringLiteral("ID_LIQUIDACION"), QStringLiteral("ID_PERSONAL")}},
+        {QStringLiteral("IX_RECIBOS_PERSONAL_TIPO"),
+         QStringLiteral("RECIBOS"),
+         {QStringLiteral("ID_PERSONAL"), QStringLiteral("TIPO"), QStringLiteral("ID_LIQUIDACION")}},
+        {QStringLiteral("IX_LIQUIDACIONES_EMPRESA"),
+         QStringLiteral("LIQUIDACIONES"),
+         {QStringLiteral("ID_EMPRESA"), QStringLiteral("ACTIVA")}},
+        {QStringLiteral("IX_LIQUIDACIONES_FECHA_PAGO"),
+         QStringLiteral("LIQUIDACIONES"),
+         {QStringLiteral("FECHA_DE_PAGO")}},
+        {QStringLiteral("IX_CONCEPTOS_EMPRESA_CODIGO"),
+         QStringLiteral("CONCEPTOS"),
+         {QStringLiteral("ID_EMPRESA"), QStringLiteral("CODIGO")}},
+    };
+    return indices;
+}
+
+bool FaltanIndicesHistorial(db::Transaction& transaccion) {
+    for (const Indice& indice : IndicesHistorial()) {
+        if (!ExisteIndice(transaccion, indice.nombre))
+            return true;
+    }
+    return false;
+}
+
+void CrearIndicesHistorial(db::Connection& conexion) {
+    QStringList sentencias;
+    {
+        db::Transaction lectura(conexion, {db::Isolation::ReadCommitted, true, 0});
+        for (const Indice& indice : IndicesHistorial()) {
+            if (!ExisteIndice(lectura, indice.nombre))
+                sentencias << QStringLiteral("create index %1 on %2 (%3)")
+                                  .arg(indice.nombre, indice.tabla,
+                                       indice.columnas.join(QStringLiteral(", ")));
+        }
+    }
+    EjecutarDdl(conexion, sentencias);
+}
+
+} // namespace esquema
