@@ -53,6 +53,10 @@ void convert(const QString& from, const QString& to, const QString& exporter = {
         args << QStringLiteral("-T") << exporter;
     args << from << to;
     QProcess process;
+    // The suite writes numbers in the machine's locale; the expected texts are in the C locale's.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
     process.start(ssconvert(), args);
     QVERIFY2(process.waitForFinished(60000), "ssconvert did not finish");
     QVERIFY2(process.exitCode() == 0 && QFile::exists(to), process.readAllStandardError().constData());
