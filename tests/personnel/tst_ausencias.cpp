@@ -270,11 +270,15 @@ void TestAusencias::importarConResponsable() {
 
     TfrmAusencias ventana(*base_->datos);
     ventana.show();
-    AlAbrirse<TfrmOpcionesImportacion>([&archivo](TfrmOpcionesImportacion& opciones) {
+    // The file is chosen ahead, so the open dialog needs only its OK once it is up.
+    ventana.opdlgAbrirArchivos->selectFile(archivo);
+    AlAbrirse<TfrmOpcionesImportacion>([](TfrmOpcionesImportacion& opciones) {
         QVERIFY(ElegirEnCombo(*opciones.findChild<QComboBox*>(QStringLiteral("cmbResponsable")), 13));
-        AlAbrirse<QFileDialog>([&archivo](QFileDialog& abrir) {
-            abrir.selectFile(archivo);
-            static_cast<QDialog&>(abrir).accept();
+        QTimer::singleShot(0, [] {
+            auto* abrir = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (abrir == nullptr)
+                qFatal("No se abrió el diálogo para elegir la hoja");
+            static_cast<QDialog*>(abrir)->accept();
         });
         Boton(opciones, "btnTomarExistente")->click();
     });
