@@ -3,12 +3,14 @@
 #include "core/mensajes.h"
 #include "core/udatos.h"
 #include "personnel/filtroasistencia.h"
+#include "personnel/hojacalculoventana.h"
 #include "personnel/importacionreloj.h"
 #include "personnel/justificacionreglas.h"
 #include "personnel/marcasreglas.h"
 #include "personnel/uemisionasistencias.h"
 #include "personnel/ufichajustificacion.h"
 #include "personnel/unuevamarca.h"
+#include "personnel/uopcionesimportacion.h"
 #include "platform/data/displayformat.h"
 #include "platform/data/tablemodel.h"
 
@@ -61,6 +63,10 @@ TfrmAsistencia::TfrmAsistencia(TdmSueldos& datos, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmAsistencia>()), datos_(datos) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmAsistencia"));
+    sdlgGuardarArchivos = CrearDialogoHojaCalculo(this, QStringLiteral("sdlgGuardarArchivos"),
+                                                  QStringLiteral("Elija el nombre del archivo a guardar"), true);
+    opdlgAbrirArchivos = CrearDialogoHojaCalculo(this, QStringLiteral("opdlgAbrirArchivos"),
+                                                 QStringLiteral("Elija el archivo que desea importar"), false);
 
     modelo_ = new data::TableModel(datos_.dsAsistencia, this);
     modelo_->setColumns({QStringLiteral("COD_INTERNO"), QStringLiteral("NombreCompleto"), QStringLiteral("FECHA"),
@@ -192,20 +198,58 @@ void TfrmAsistencia::btnSalirClick() {
     close();
 }
 
-void TfrmAsistencia::avisarNoDisponible() {
-    MostrarInformacion(this, QStringLiteral("Esta función aún no está disponible."));
-}
-
 void TfrmAsistencia::btnReportesClick() {
     TfrmEmisionAsistencias::Mostrar(datos_, this);
 }
 
 void TfrmAsistencia::btnExportarHojaCalcClick() {
-    avisarNoDisponible();
+    ExportarHojaCalculo();
+}
+
+void TfrmAsistencia::ExportarHojaCalculo() {
+    ::ExportarHojaCalculo(this, *sdlgGuardarArchivos, datos_, TipoHoja::Asistencia, *datos_.ibtbAsistencia);
+}
+
+QString TfrmAsistencia::CrearHojaDesdePlantilla() {
+    return ::CrearHojaDesdePlantilla(this, *sdlgGuardarArchivos, datos_, TipoHoja::Asistencia);
 }
 
 void TfrmAsistencia::btnImportarHojaCalcClick() {
-    avisarNoDisponible();
+    int opcion = TfrmOpcionesImportacion::Cancelar;
+    {
+        TfrmOpcionesImportacion opciones(this);
+        opciones.exec();
+        opcion = opciones.OpcionImportacion();
+    }
+    switch (opcion) {
+    case TfrmOpcionesImportacion::TomarExistente: {
+        const QString archivo = PedirArchivoOrigen(*opdlgAbrirArchivos);
+        if (!archivo.isEmpty())
+            ImportarHojaCalculo(archivo);
+        break;
+    }
+    case TfrmOpcionesImportacion::CrearNueva:
+        CrearHojaDesdePlantilla();
+        break;
+    default:
+        MostrarMensaje(this, QStringLiteral("Cancelado por el usuario"), QMessageBox::Question);
+    }
+}
+
+void TfrmAsistencia::ImportarHojaCalculo(const QString& archivo) {
+    try {
+        // Each mark's state comes from the one rule every writer of marks uses.
+        db::Transaction lectura(datos_.ibDbSueldos, {db::Isolation::ReadCommitted, true, 0});
+        marcas::TRegistroMarcas registro(lectura);
+        const auto estado = [&registro](int idPersonal, int tipo, const QDate& fecha, const QTime& hora) {
+            return static_cast<int>(registro.CalcularEstadoMarca(idPersonal, tipo, fecha, hora));
+        };
+        const auto resultado = HojaCalculo(datos_).ImportarMarcas(archivo, estado, PreguntarContinuar(this));
+        MostrarInformacion(this, HojaCalculo::MensajeResultado(resultado, TipoHoja::Asistencia));
+    } catch (const std::exception& e) {
+        MostrarError(this, e);
+    }
+    btnAplicarFiltroClick();
 }
 
 int TfrmAsistencia::MarcaSeleccionada() const {

@@ -62,13 +62,18 @@ public:
     QFileDialog* opndlgAbrirCSV = nullptr;
     QFileDialog* opndlgAbrirTextoPlano = nullptr;
     QMenu* ppGridAsistencia = nullptr;
+    QFileDialog* sdlgGuardarArchivos = nullptr;
+    QFileDialog* opdlgAbrirArchivos = nullptr;
+
+    void ExportarHojaCalculo();
+    void ImportarHojaCalculo(const QString& archivo);
+    QString CrearHojaDesdePlantilla();
 
 private:
     void conectar();
     void ajustarSemanas();
     void abrirLista(const asistencia::Sentencia& sentencia);
     void importar(QFileDialog& dialogo, const reloj::ConfiguracionReloj& configuracion);
-    void avisarNoDisponible();
 
     std::unique_ptr<Ui::TfrmAsistencia> ui;
     TdmSueldos& datos_;

@@ -2,10 +2,12 @@
 
 #include "core/mensajes.h"
 #include "core/udatos.h"
+#include "personnel/hojacalculoventana.h"
 #include "personnel/justificacionreglas.h"
 #include "personnel/reglasausencias.h"
 #include "personnel/ufichajustificacion.h"
 #include "personnel/unuevaausencia.h"
+#include "personnel/uopcionesimportacion.h"
 #include "personnel/ventanalicencias.h"
 #include "platform/data/tablemodel.h"
 
@@ -18,6 +20,10 @@ TfrmAusencias::TfrmAusencias(TdmSueldos& datos, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmAusencias>()), datos_(datos) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmAusencias"));
+    sdlgGuardarArchivos = CrearDialogoHojaCalculo(this, QStringLiteral("sdlgGuardarArchivos"),
+                                                  QStringLiteral("Elija el nombre del archivo a guardar"), true);
+    opdlgAbrirArchivos = CrearDialogoHojaCalculo(this, QStringLiteral("opdlgAbrirArchivos"),
+                                                 QStringLiteral("Elija el archivo que desea importar"), false);
     IdEmpresaActiva = datos_.TraerEmpresaActiva();
     ui->eddtDesde->setNullText(QString());
     ui->eddtHasta->setNullText(QString());
@@ -110,11 +116,44 @@ void TfrmAusencias::JustificarAusencia() {
 }
 
 void TfrmAusencias::btnExportarHojaCalcClick() {
-    AvisarFuncionNoDisponible(this);
+    ExportarHojaCalculo();
 }
 
+void TfrmAusencias::ExportarHojaCalculo() {
+    ::ExportarHojaCalculo(this, *sdlgGuardarArchivos, datos_, TipoHoja::Ausencias, *datos_.ibtbAusencias);
+}
+
+QString TfrmAusencias::CrearHojaDesdePlantilla() {
+    return ::CrearHojaDesdePlantilla(this, *sdlgGuardarArchivos, datos_, TipoHoja::Ausencias);
+}
+
+// The sheet names no one responsible for its justifications, so the options dialog asks.
 void TfrmAusencias::btnImportarHojaCalcClick() {
-    AvisarFuncionNoDisponible(this);
+    TfrmOpcionesImportacion opciones(this, &datos_);
+    opciones.exec();
+    switch (opciones.OpcionImportacion()) {
+    case TfrmOpcionesImportacion::TomarExistente: {
+        const QString archivo = PedirArchivoOrigen(*opdlgAbrirArchivos);
+        if (!archivo.isEmpty())
+            ImportarHojaCalculo(archivo, opciones.IdResponsable());
+        break;
+    }
+    case TfrmOpcionesImportacion::CrearNueva:
+        CrearHojaDesdePlantilla();
+        break;
+    default:
+        MostrarMensaje(this, QStringLiteral("Cancelado por el usuario"), QMessageBox::Question);
+    }
+}
+
+void TfrmAusencias::ImportarHojaCalculo(const QString& archivo, int idResponsable) {
+    try {
+        const auto resultado =
+            HojaCalculo(datos_).ImportarAusencias(archivo, idResponsable, PreguntarContinuar(this));
+        MostrarInformacion(this, HojaCalculo::MensajeResultado(resultado, TipoHoja::Ausencias));
+    } catch (const std::exception& e) {
+        MostrarError(this, e);
+    }
 }
 
 void TfrmAusencias::btnSalirClick() {

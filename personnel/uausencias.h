@@ -9,6 +9,7 @@
 #include <memory>
 
 class TdmSueldos;
+class QFileDialog;
 class QMenu;
 
 namespace data {
@@ -36,6 +37,13 @@ public:
     void btnSalirClick();
 
     QMenu* ppGridAusencias = nullptr;
+    QFileDialog* sdlgGuardarArchivos = nullptr;
+    QFileDialog* opdlgAbrirArchivos = nullptr;
+
+    void ExportarHojaCalculo();
+    // Absences of the absences layout, justified in the name of `idResponsable`.
+    void ImportarHojaCalculo(const QString& archivo, int idResponsable);
+    QString CrearHojaDesdePlantilla();
 
 private:
     void AplicarFiltro();

@@ -2,6 +2,7 @@
 
 #include "core/mensajes.h"
 #include "core/udatos.h"
+#include "personnel/hojacalculoventana.h"
 #include "personnel/reglasvacaciones.h"
 #include "personnel/uboletavacaciones.h"
 #include "personnel/ventanalicencias.h"
@@ -14,6 +15,8 @@ TfrmVacaciones::TfrmVacaciones(TdmSueldos& datos, int idUsuario, QWidget* parent
     : QWidget(parent), ui(std::make_unique<Ui::TfrmVacaciones>()), datos_(datos), idUsuario_(idUsuario) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmVacaciones"));
+    sdlgGuardarArchivos = CrearDialogoHojaCalculo(this, QStringLiteral("sdlgGuardarArchivos"),
+                                                  QStringLiteral("Elija el nombre del archivo a guardar"), true);
     IdEmpresaActiva = datos_.TraerEmpresaActiva();
     const QDate hoy = QDate::currentDate();
     for (QDateEdit* fecha : {ui->eddtDesdeSalida, ui->eddtHastaSalida, ui->eddtDesdeEntrada, ui->eddtHastaEntrada})
@@ -80,7 +83,11 @@ void TfrmVacaciones::mitAgregarSalidaVacacionesClick() {
 }
 
 void TfrmVacaciones::btnExportarHojaCalcClick() {
-    AvisarFuncionNoDisponible(this);
+    ExportarHojaCalculo();
+}
+
+void TfrmVacaciones::ExportarHojaCalculo() {
+    ::ExportarHojaCalculo(this, *sdlgGuardarArchivos, datos_, TipoHoja::Vacaciones, *datos_.ibtbVacaciones);
 }
 
 void TfrmVacaciones::btnSalirClick() {

@@ -10,6 +10,7 @@
 #include <memory>
 
 class TdmSueldos;
+class QFileDialog;
 class QMenu;
 
 namespace Ui {
@@ -33,6 +34,9 @@ public:
     void btnSalirClick();
 
     QMenu* ppGridVacaciones = nullptr;
+    QFileDialog* sdlgGuardarArchivos = nullptr;
+
+    void ExportarHojaCalculo();
 
 private:
     void AplicarFiltro();

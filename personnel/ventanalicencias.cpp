@@ -53,7 +53,3 @@ bool FiltrarConEnter::eventFilter(QObject* objeto, QEvent* evento) {
     }
     return QObject::eventFilter(objeto, evento);
 }
-
-void AvisarFuncionNoDisponible(QWidget* padre) {
-    MostrarInformacion(padre, QStringLiteral("Esta función aún no está disponible."));
-}

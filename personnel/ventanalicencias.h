@@ -41,6 +41,3 @@ protected:
 private:
     std::function<void()> aplicar_;
 };
-
-// "Esta función aún no está disponible.": the spreadsheet buttons until their exchange exists.
-void AvisarFuncionNoDisponible(QWidget* padre);

@@ -7,6 +7,7 @@
 #include "personnel/filtroasistencia.h"
 #include "personnel/registro_asistencia.h"
 #include "personnel/uasistencia.h"
+#include "platform/sheet/sheet.h"
 #include "platform/data/displayformat.h"
 #include "tests/personnel/basepersonal.h"
 
@@ -41,7 +42,7 @@ private slots:
     void justificarTardia();
     void eliminarMarcaConSuJustificacion();
     void importarArchivoReloj();
-    void funcionesPendientesLoDicen();
+    void hojaDeCalculo();
     void reportesAbreLaEmision();
     void abreDesdeLaVentanaPrincipal();
 
@@ -313,10 +314,77 @@ void TstAsistencia::importarArchivoReloj() {
     QCOMPARE(fixture->leer(QStringLiteral("select count(*) from ASISTENCIA where FECHA = '2024-04-01'")), QVariant(1));
 }
 
-void TstAsistencia::funcionesPendientesLoDicen() {
-    for (const char* boton : {"btnExportarHojaCalc", "btnImportarHojaCalc"})
-        clic(boton);
-    QCOMPARE(cajas->textos(), QStringList(2, QStringLiteral("Esta función aún no está disponible.")));
+// The spreadsheet buttons as the operator uses them: the extension is added only when missing, a
+// file is replaced only after asking, and the import options dialog leads to the import, to a new
+// sheet or to nothing.
+void TstAsistencia::hojaDeCalculo() {
+    const QString plantillas = testsupport::sourcePath(QStringLiteral("hojacalculo"));
+    QDir(fixture->carpeta.path()).mkpath(QStringLiteral("hojacalculo"));
+    for (const QString& plantilla : QDir(plantillas).entryList(QDir::Files))
+        QVERIFY(QFile::copy(plantillas + QLatin1Char('/') + plantilla,
+                            fixture->carpeta.filePath(QStringLiteral("hojacalculo/") + plantilla)));
+    fixture->base.exec(QStringLiteral("insert into ASISTENCIA (ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, "
+                                      "ESTADO_MARCACION) values (10, '2024-03-04', '07:58:30', 1, 0)"));
+    ventana->btnVerTodoClick();
+    const int listadas = fixture->datos->ibtbAsistencia->rowCount();
+    const QVariant marcas = fixture->leer(QStringLiteral("select count(*) from ASISTENCIA"));
+    QTemporaryDir salida;
+    const auto guardarComo = [&salida](const QString& nombre, const QString& filtro) {
+        return std::function<void(QDialog&)>([&salida, nombre, filtro](QDialog& d) {
+            QCOMPARE(d.objectName(), QStringLiteral("sdlgGuardarArchivos"));
+            auto& dialogo = static_cast<QFileDialog&>(d);
+            dialogo.selectNameFilter(filtro);
+            dialogo.selectFile(salida.filePath(nombre));
+            d.accept();
+        });
+    };
+    const QString excel = QStringLiteral("Archivo Microsoft Excel (*.xls)");
+    enDialogo(guardarComo(QStringLiteral("marcas"), excel));
+    clic("btnExportarHojaCalc");
+    const QString archivo = salida.filePath(QStringLiteral("marcas.xls"));
+    QCOMPARE(sheet::readFirstSheet(archivo).rowCount(), 2 + listadas);
+    QCOMPARE(cajas->textos(), QStringList());
+
+    cajas->responder(QMessageBox::No);
+    enDialogo(guardarComo(QStringLiteral("marcas.xls"), excel));
+    clic("btnExportarHojaCalc");
+    QCOMPARE(cajas->textos(),
+             QStringList{QStringLiteral("El archivo \"marcas.xls\" ya existe. ¿Desea reemplazarlo?")});
+    QVERIFY(!QFile::exists(archivo + QStringLiteral(".xls")));
+    cajas->responder(QMessageBox::Yes);
+
+    const auto opcion = [](const char* boton, std::function<void(QDialog&)> siguiente) {
+        enDialogo([boton, siguiente](QDialog& d) {
+            QCOMPARE(d.windowTitle(), QStringLiteral("Opciones de importación"));
+            if (siguiente)
+                enDialogo(siguiente);
+            if (boton)
+                d.findChild<QPushButton*>(QString::fromLatin1(boton))->click();
+            else
+                d.reject(); // closed without a button
+        });
+    };
+    opcion("btnTomarExistente", [&archivo](QDialog& abrir) {
+        QCOMPARE(abrir.objectName(), QStringLiteral("opdlgAbrirArchivos"));
+        static_cast<QFileDialog&>(abrir).selectFile(archivo);
+        abrir.accept();
+    });
+    clic("btnImportarHojaCalc");
+    QCOMPARE(cajas->textos().value(1), QStringLiteral("Se importaron 0 marcas. Se omitieron %1 que ya estaban "
+                                                      "registradas.")
+                                           .arg(listadas));
+    QCOMPARE(fixture->leer(QStringLiteral("select count(*) from ASISTENCIA")), marcas);
+
+    opcion("btnCancelar", {});
+    clic("btnImportarHojaCalc");
+    opcion(nullptr, {});
+    clic("btnImportarHojaCalc");
+    QCOMPARE(cajas->textos().mid(2), QStringList(2, QStringLiteral("Cancelado por el usuario")));
+
+    opcion("btnCrearNueva", guardarComo(QStringLiteral("nueva"), QStringLiteral("Archivo Open Document Sheet (*.ods)")));
+    clic("btnImportarHojaCalc");
+    QCOMPARE(sheet::readFirstSheet(salida.filePath(QStringLiteral("nueva.ods"))).rowCount(), 2);
+    QCOMPARE(fixture->leer(QStringLiteral("select count(*) from ASISTENCIA")), marcas);
 }
 
 void TstAsistencia::reportesAbreLaEmision() {

@@ -5,10 +5,13 @@
 #include "personnel/uausencias.h"
 #include "personnel/ufichajustificacion.h"
 #include "personnel/unuevaausencia.h"
+#include "personnel/uopcionesimportacion.h"
+#include "platform/sheet/sheet.h"
 #include "platform/widgets/nullabledateedit.h"
 #include "tests/personnel/basepersonal.h"
 #include "tests/personnel/licenciasprueba.h"
 
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -47,6 +50,7 @@ private slots:
     void justificarAusencia();
     void ausenciaYaJustificada();
     void baseAnteriorRecibeIndice();
+    void importarConResponsable();
 
 private:
     void ausencia(int id, int idPersonal, const QDate& fecha) {
@@ -250,6 +254,39 @@ void TestAusencias::baseAnteriorRecibeIndice() {
         db::Transaction t(anterior.connection());
         QVERIFY(esquema::ExisteIndice(t, QStringLiteral("IX_AUSENCIAS_PERSONAL_FECHA")));
     }
+}
+
+// The sheet names nobody responsible for its justifications: the options dialog asks.
+void TestAusencias::importarConResponsable() {
+    sheet::Sheet hoja;
+    hoja.setValue(2, 0, QStringLiteral("E10"));
+    hoja.setValue(2, 2, QDate(2026, 3, 5));
+    hoja.setValue(2, 3, QStringLiteral("Cita médica"));
+    hoja.setValue(3, 0, QStringLiteral("E13"));
+    hoja.setValue(3, 2, QDate(2026, 3, 6));
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath(QStringLiteral("ausencias.ods"));
+    sheet::write(archivo, hoja);
+
+    TfrmAusencias ventana(*base_->datos);
+    ventana.show();
+    // The file is chosen ahead, so the open dialog needs only its OK once it is up.
+    ventana.opdlgAbrirArchivos->selectFile(archivo);
+    AlAbrirse<TfrmOpcionesImportacion>([](TfrmOpcionesImportacion& opciones) {
+        QVERIFY(ElegirEnCombo(*opciones.findChild<QComboBox*>(QStringLiteral("cmbResponsable")), 13));
+        QTimer::singleShot(0, [] {
+            auto* abrir = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (abrir == nullptr)
+                qFatal("No se abrió el diálogo para elegir la hoja");
+            static_cast<QDialog*>(abrir)->accept();
+        });
+        Boton(opciones, "btnTomarExistente")->click();
+    });
+    Boton(ventana, "btnImportarHojaCalc")->click();
+    QCOMPARE(cajas_->textos(), QStringList{QStringLiteral("Se importaron 2 ausencias.")});
+    QCOMPARE(ausenciasGuardadas(), (QStringList{"10@2026-03-05@S", "13@2026-03-06@N"}));
+    QCOMPARE(base_->leer(QStringLiteral("select ID_PERSONAL_JUSTIFI || ' ' || COMENTARIOS from JUSTIFI_AUSEN")),
+             QVariant(QStringLiteral("13 Cita médica")));
 }
 
 QTEST_MAIN(TestAusencias)

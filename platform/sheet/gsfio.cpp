@@ -1,0 +1,118 @@
+// The zip and OLE2 containers of the two workbook formats, through libgsf.
+// glib's headers name a member "signals", which Qt defines as a keyword: they come first.
+#include <gsf/gsf.h>
+
+#include "platform/sheet/sheet_p.h"
+
+#include <memory>
+#include <mutex>
+
+namespace sheet::detail {
+namespace {
+
+void initialise() {
+    static std::once_flag once;
+    std::call_once(once, [] { gsf_init(); });
+}
+
+// Owns one reference to a GObject.
+template <typename T> struct Ref {
+    explicit Ref(T* object) : p(object, &g_object_unref) {}
+    T* get() const { return static_cast<T*>(p.get()); }
+    explicit operator bool() const { return p != nullptr; }
+    std::unique_ptr<void, void (*)(gpointer)> p;
+};
+
+QString takeError(GError* error, const QString& fallback) {
+    if (!error)
+        return fallback;
+    QString text = QString::fromUtf8(error->message);
+    g_error_free(error);
+    return text;
+}
+
+void writeAll(GsfOutput* output, const QByteArray& bytes) {
+    if (!gsf_output_write(output, static_cast<size_t>(bytes.size()),
+                          reinterpret_cast<const guint8*>(bytes.constData())))
+        throw Error(QStringLiteral("No se pudo escribir el libro."));
+}
+
+QByteArray closeMemory(GsfOutput* memory) {
+    // Closing a container closes the output under it.
+    if (!gsf_output_is_closed(memory))
+        gsf_output_close(memory);
+    const auto size = gsf_output_size(memory);
+    const guint8* data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory));
+    return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+}
+
+} // namespace
+
+QByteArray zipMember(const QByteArray& zip, const char* member) {
+    initialise();
+    Ref<GsfInput> input(
+        gsf_input_memory_new(reinterpret_cast<const guint8*>(zip.constData()), zip.size(), FALSE));
+    GError* error = nullptr;
+    Ref<GsfInfile> archive(gsf_infile_zip_new(input.get(), &error));
+    if (!archive)
+        throw Error(takeError(error, QStringLiteral("El archivo no es un libro OpenDocument.")));
+    Ref<GsfInput> child(gsf_infile_child_by_vname(archive.get(), member, nullptr));
+    if (!child)
+        throw Error(QStringLiteral("El libro no contiene %1.").arg(QString::fromLatin1(member)));
+    QByteArray bytes(static_cast<qsizetype>(gsf_input_size(child.get())), Qt::Uninitialized);
+    if (!bytes.isEmpty() && !gsf_input_read(child.get(), static_cast<size_t>(bytes.size()),
+                                            reinterpret_cast<guint8*>(bytes.data())))
+        throw Error(QStringLiteral("No se pudo leer %1 del libro.").arg(QString::fromLatin1(member)));
+    return bytes;
+}
+
+QByteArray buildZip(const std::vector<ZipMember>& members) {
+    initialise();
+    Ref<GsfOutput> memory(gsf_output_memory_new());
+    {
+        GError* error = nullptr;
+        Ref<GsfOutfile> archive(gsf_outfile_zip_new(memory.get(), &error));
+        if (!archive)
+            throw Error(takeError(error, QStringLiteral("No se pudo crear el libro.")));
+        for (const auto& member : members) {
+            // Members named "folder/file" need their folder as a child of its own.
+            QByteArray path(member.name);
+            GsfOutfile* parent = archive.get();
+            std::vector<Ref<GsfOutput>> folders;
+            const qsizetype slash = path.indexOf('/');
+            if (slash > 0) {
+                folders.emplace_back(gsf_outfile_new_child(parent, path.left(slash).constData(), TRUE));
+                parent = GSF_OUTFILE(folders.back().get());
+                path = path.mid(slash + 1);
+            }
+            Ref<GsfOutput> child(
+                gsf_outfile_new_child_full(parent, path.constData(), FALSE, "compression-level",
+                                           member.stored ? GSF_ZIP_STORED : GSF_ZIP_DEFLATED, nullptr));
+            if (!child)
+                throw Error(QStringLiteral("No se pudo crear el libro."));
+            writeAll(child.get(), member.bytes);
+            gsf_output_close(child.get());
+            for (auto& folder : folders)
+                gsf_output_close(folder.get());
+        }
+        gsf_output_close(GSF_OUTPUT(archive.get()));
+    }
+    return closeMemory(memory.get());
+}
+
+QByteArray buildCompoundFile(const char* stream, const QByteArray& bytes) {
+    initialise();
+    Ref<GsfOutput> memory(gsf_output_memory_new());
+    {
+        Ref<GsfOutfile> compound(gsf_outfile_msole_new(memory.get()));
+        if (!compound)
+            throw Error(QStringLiteral("No se pudo crear el libro."));
+        Ref<GsfOutput> child(gsf_outfile_new_child(compound.get(), stream, FALSE));
+        writeAll(child.get(), bytes);
+        gsf_output_close(child.get());
+        gsf_output_close(GSF_OUTPUT(compound.get()));
+    }
+    return closeMemory(memory.get());
+}
+
+} // namespace sheet::detail

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// The first sheet of a workbook, read from and written to Excel 97 (.xls) and OpenDocument (.ods)
+// files. Cells hold text (QString), numbers (double), dates (QDate), times (QTime) or both
+// (QDateTime), and may carry a solid fill colour.
+namespace sheet {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+enum class Format { Xls, Ods };
+
+// An Excel 97 sheet holds this many rows; a longer sheet cannot be written as .xls.
+inline constexpr int kXlsMaxRows = 65536;
+inline constexpr int kXlsMaxColumns = 256;
+
+// The format named by the file's extension (case-insensitive), none for any other name.
+std::optional<Format> formatOf(const QString& fileName);
+QString extensionOf(Format format); // ".xls" or ".ods"
+// fileName with the format's extension, appended only when it is not already there.
+QString withExtension(const QString& fileName, Format format);
+
+struct Cell {
+    QVariant value; // invalid when the cell is empty
+    QColor fill;    // invalid when the cell has no fill
+    // Empty text and invalid dates and times count as no value, as a spreadsheet has no such cells.
+    bool hasValue() const;
+    // The cell as text: text as it stands, other kinds in an unambiguous ISO-like form.
+    QString text() const;
+};
+
+class Sheet {
+public:
+    QString name = QStringLiteral("Hoja1");
+
+    // One past the last row that holds a cell (a value or a fill).
+    int rowCount() const { return static_cast<int>(rows_.size()); }
+    int columnCount() const;
+    const Cell& cell(int row, int column) const;
+    void setValue(int row, int column, const QVariant& value);
+    void setFill(int row, int column, const QColor& fill);
+    // Drops every row from `row` on (used to write data below a template's heading rows).
+    void truncate(int row);
+    void reserveRows(int rows) { rows_.reserve(static_cast<size_t>(rows)); }
+
+    const std::vector<Cell>& row(int row) const;
+
+private:
+    Cell& at(int row, int column);
+    std::vector<std::vector<Cell>> rows_;
+};
+
+// Reads the first sheet of the workbook; the format comes from the extension. Throws Error.
+Sheet readFirstSheet(const QString& fileName);
+Sheet readFirstSheet(const QString& fileName, Format format);
+// Writes the sheet as the only sheet of a new workbook, replacing the file only once the whole
+// workbook is built. An .xls that cannot hold the sheet is refused before anything is written.
+void write(const QString& fileName, const Sheet& sheet);
+void write(const QString& fileName, const Sheet& sheet, Format format);
+
+} // namespace sheet

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/sheet/sheet.h"
+
+#include <QByteArray>
+#include <QDate>
+
+namespace sheet::detail {
+
+// Spreadsheet serial day numbers count from 30 December 1899.
+inline const QDate kSerialEpoch{1899, 12, 30};
+
+QByteArray readFile(const QString& fileName);
+void replaceFile(const QString& fileName, const QByteArray& bytes);
+
+// Containers, held by libgsf.
+QByteArray zipMember(const QByteArray& zip, const char* member);
+struct ZipMember {
+    const char* name;
+    QByteArray bytes;
+    bool stored; // written uncompressed (the OpenDocument mimetype must be)
+};
+QByteArray buildZip(const std::vector<ZipMember>& members);
+QByteArray buildCompoundFile(const char* stream, const QByteArray& bytes);
+
+Sheet readXls(const QString& fileName);
+QByteArray buildXls(const Sheet& sheet);
+Sheet readOds(const QByteArray& bytes);
+QByteArray buildOds(const Sheet& sheet);
+
+} // namespace sheet::detail

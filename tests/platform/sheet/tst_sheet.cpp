@@ -1,0 +1,258 @@
+#include "platform/sheet/sheet.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTime>
+
+using sheet::Format;
+
+Q_DECLARE_METATYPE(sheet::Format)
+
+namespace {
+
+// A sheet with every kind of cell, a fill, a gap row and a gap column.
+sheet::Sheet sample() {
+    sheet::Sheet s;
+    s.name = QStringLiteral("Marcas");
+    s.setValue(0, 0, QStringLiteral("Código"));
+    s.setValue(0, 1, QStringLiteral("Año, señor \"€\""));
+    s.setFill(1, 0, QColor(0x00, 0xFF, 0x00));
+    s.setFill(1, 3, QColor(0x12, 0x34, 0x56));
+    s.setValue(1, 3, QStringLiteral("verde"));
+    s.setValue(2, 0, QStringLiteral("0042"));
+    s.setValue(2, 1, 1234.5);
+    s.setValue(2, 2, QDate(2026, 12, 14));
+    s.setValue(2, 3, QTime(8, 30, 15));
+    s.setValue(2, 5, QDateTime(QDate(2024, 2, 29), QTime(23, 59, 0)));
+    s.setValue(4, 0, -7.0);
+    return s;
+}
+
+const QStringList kSampleCsv = {
+    QStringLiteral("Código,\"Año, señor \"\"€\"\"\",,,,"),
+    QStringLiteral(",,,verde,,"),
+    // The suite writes dates and times in a form of its own, whatever the cell's format: what
+    // matters is that they arrive as dates, not as the text of one.
+    QStringLiteral("0042,1234.5,2026/12/14,08:30:15,,\"2024/02/29 23:59:00\""),
+    QStringLiteral(",,,,,"),
+    QStringLiteral("-7,,,,,"),
+};
+
+QString ssconvert() {
+    return QStandardPaths::findExecutable(QStringLiteral("ssconvert"));
+}
+
+void convert(const QString& from, const QString& to, const QString& exporter = {}) {
+    QStringList args;
+    if (!exporter.isEmpty())
+        args << QStringLiteral("-T") << exporter;
+    args << from << to;
+    QProcess process;
+    // The suite writes numbers in the machine's locale; the expected texts are in the C locale's.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
+    process.start(ssconvert(), args);
+    QVERIFY2(process.waitForFinished(60000), "ssconvert did not finish");
+    QVERIFY2(process.exitCode() == 0 && QFile::exists(to), process.readAllStandardError().constData());
+}
+
+QStringList csvOf(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void compareValues(const sheet::Sheet& actual, const sheet::Sheet& expected) {
+    QCOMPARE(actual.rowCount(), expected.rowCount());
+    for (int r = 0; r < expected.rowCount(); ++r)
+        for (int c = 0; c < expected.columnCount(); ++c) {
+            const QVariant want = expected.cell(r, c).value;
+            const QVariant got = actual.cell(r, c).value;
+            QVERIFY2(got.typeId() == want.typeId() || (!got.isValid() && !want.isValid()),
+                     qPrintable(QStringLiteral("row %1 column %2: %3 read as %4")
+                                    .arg(r)
+                                    .arg(c)
+                                    .arg(want.typeName(), got.typeName())));
+            QCOMPARE(got, want);
+        }
+}
+
+} // namespace
+
+class TestSheet : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(!ssconvert().isEmpty(), "gnumeric's ssconvert is needed (scripts/common.sh installs it)");
+    }
+
+    void formatFromName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("format"); // -1 none
+        QTest::newRow("xls") << "marcas.xls" << int(Format::Xls);
+        QTest::newRow("upper case") << "MARCAS.XLS" << int(Format::Xls);
+        QTest::newRow("ods") << "/tmp/a.b/ausencias.ods" << int(Format::Ods);
+        QTest::newRow("xls inside the name") << "marcas.xls.ods" << int(Format::Ods);
+        QTest::newRow("xlsx") << "marcas.xlsx" << -1;
+        QTest::newRow("no extension") << "marcas" << -1;
+    }
+    void formatFromName() {
+        QFETCH(QString, name);
+        QFETCH(int, format);
+        const auto found = sheet::formatOf(name);
+        QCOMPARE(found ? int(*found) : -1, format);
+    }
+
+    void extensionAppendedOnlyWhenMissing_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("bare") << "marcas" << Format::Xls << "marcas.xls";
+        QTest::newRow("already there") << "marcas.xls" << Format::Xls << "marcas.xls";
+        QTest::newRow("other case") << "Marcas.ODS" << Format::Ods << "Marcas.ODS";
+        QTest::newRow("other format") << "marcas.xls" << Format::Ods << "marcas.xls.ods";
+    }
+    void extensionAppendedOnlyWhenMissing() {
+        QFETCH(QString, typed);
+        QFETCH(Format, format);
+        QFETCH(QString, expected);
+        QCOMPARE(sheet::withExtension(typed, format), expected);
+    }
+
+    void officeSuiteReadsWhatWeWrite_data() {
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("xls") << ".xls";
+        QTest::newRow("ods") << ".ods";
+    }
+    void officeSuiteReadsWhatWeWrite() {
+        QFETCH(QString, extension);
+        QTemporaryDir dir;
+        const QString ours = dir.filePath(QStringLiteral("nuestro") + extension);
+        sheet::write(ours, sample());
+        const QString csv = dir.filePath(QStringLiteral("salida.csv"));
+        convert(ours, csv, QStringLiteral("Gnumeric_stf:stf_csv"));
+        QCOMPARE(csvOf(csv), kSampleCsv);
+    }
+
+    // Our own reader and the office suite's files: what we write reads back, and what the suite
+    // writes (in either format, from either of ours) reads back with the same typed cells.
+    void readsBack_data() {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("resaved"); // empty: read our own file
+        QTest::newRow("ours xls") << ".xls"
+                                  << "";
+        QTest::newRow("ours ods") << ".ods"
+                                  << "";
+        QTest::newRow("suite xls from xls") << ".xls"
+                                            << ".xls";
+        QTest::newRow("suite ods from xls") << ".xls"
+                                            << ".ods";
+        QTest::newRow("suite xls from ods") << ".ods"
+                                            << ".xls";
+        QTest::newRow("suite ods from ods") << ".ods"
+                                            << ".ods";
+    }
+    void readsBack() {
+        QFETCH(QString, written);
+        QFETCH(QString, resaved);
+        QTemporaryDir dir;
+        QString file = dir.filePath(QStringLiteral("nuestro") + written);
+        sheet::write(file, sample());
+        if (!resaved.isEmpty()) {
+            const QString theirs = dir.filePath(QStringLiteral("suyo") + resaved);
+            convert(file, theirs,
+                    resaved == QLatin1String(".xls") ? QStringLiteral("Gnumeric_Excel:excel_biff8")
+                                                     : QStringLiteral("Gnumeric_OpenCalc:odf"));
+            file = theirs;
+        }
+        const sheet::Sheet read = sheet::readFirstSheet(file);
+        compareValues(read, sample());
+        QCOMPARE(read.name, QStringLiteral("Marcas"));
+        // FreeXL gives no cell formats, so fills are checked where the format carries them to us.
+        if (file.endsWith(QLatin1String(".ods"))) {
+            QCOMPARE(read.cell(1, 0).fill, QColor(0x00, 0xFF, 0x00));
+            QCOMPARE(read.cell(1, 3).fill, QColor(0x12, 0x34, 0x56));
+            QVERIFY(!read.cell(0, 0).fill.isValid());
+        }
+    }
+
+    // Enough distinct and long texts that the shared string table spans several records.
+    void manyTextsSurviveInBothFormats_data() { officeSuiteReadsWhatWeWrite_data(); }
+    void manyTextsSurviveInBothFormats() {
+        QFETCH(QString, extension);
+        sheet::Sheet s;
+        for (int r = 0; r < 3000; ++r)
+            s.setValue(r, 0, QStringLiteral("empleado número %1").arg(r));
+        const QString longText = QString(9000, QLatin1Char('x')) + QStringLiteral("ñ");
+        s.setValue(1500, 1, longText);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("muchos") + extension);
+        sheet::write(file, s);
+        const sheet::Sheet read = sheet::readFirstSheet(file);
+        QCOMPARE(read.rowCount(), 3000);
+        QCOMPARE(read.cell(2999, 0).value.toString(), QStringLiteral("empleado número 2999"));
+        QCOMPARE(read.cell(1500, 1).value.toString(), longText);
+        const QString csv = dir.filePath(QStringLiteral("muchos.csv"));
+        convert(file, csv, QStringLiteral("Gnumeric_stf:stf_csv"));
+        const QStringList lines = csvOf(csv);
+        QCOMPARE(lines.size(), 3000);
+        QCOMPARE(lines.at(1500), QStringLiteral("\"empleado número 1500\",") + longText);
+    }
+
+    void xlsRefusesMoreRowsThanItHolds() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("grande.xls"));
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("anterior");
+        old.close();
+        sheet::Sheet s;
+        s.setValue(sheet::kXlsMaxRows, 0, QStringLiteral("una de más"));
+        QVERIFY_THROWS_EXCEPTION(sheet::Error, sheet::write(file, s));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("anterior"));
+        old.close();
+        s.truncate(sheet::kXlsMaxRows);
+        s.setValue(sheet::kXlsMaxRows - 1, 0, QStringLiteral("la última"));
+        sheet::write(file, s);
+        QCOMPARE(sheet::readFirstSheet(file).cell(sheet::kXlsMaxRows - 1, 0).value.toString(),
+                 QStringLiteral("la última"));
+    }
+
+    void unreadableFilesFailWithAMessage_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("xls that is not one") << "malo.xls" << QByteArray("no es un libro");
+        QTest::newRow("ods that is not one") << "malo.ods" << QByteArray("no es un libro");
+        QTest::newRow("other extension") << "malo.csv" << QByteArray("a,b");
+        QTest::newRow("missing file") << "" << QByteArray();
+    }
+    void unreadableFilesFailWithAMessage() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        QString file = dir.filePath(name.isEmpty() ? QStringLiteral("no-existe.ods") : name);
+        if (!name.isEmpty()) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        try {
+            sheet::readFirstSheet(file);
+            QFAIL("no error");
+        } catch (const sheet::Error& error) {
+            QVERIFY(!error.message().isEmpty());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSheet)
+#include "tst_sheet.moc"
