@@ -17,5 +17,6 @@ class TableModel;
 data::TableModel* PrepararGrilla(QTableView* grilla, data::Dataset* dataset, const QStringList& columnas,
                                  const QStringList& titulos = {});
 
-// A fixed window with a title and no border icons, as the maintenance windows of attendance open.
+// A fixed window with a title and no border icons, as the maintenance windows of attendance open;
+// one without an owner first shows centred over the window the clerk was working in.
 void VentanaFija(QWidget* ventana);
