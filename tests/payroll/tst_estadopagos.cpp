@@ -108,6 +108,14 @@ std::unique_ptr<AlAbrirse<TfrmSeleccionEmpleado>> elegirEmpleado(TdmSueldos& dat
     });
 }
 
+// A click as the window system delivers it, so a window blocked by a modal one does not get it.
+void clicEnVentana(QWidget* control, const QPoint& punto) {
+    QWidget* ventana = control->window();
+    QTest::mouseClick(ventana->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      control->mapTo(ventana, punto));
+    QCoreApplication::processEvents();
+}
+
 // Chooses `ids` in the search dialog that the report window's search button opens.
 void buscarEmpleados(TdmSueldos& datos, TfrmEmisionPagos& reporte, const QList<int>& ids) {
     hijo<QPushButton>(&reporte, "btnBuscarEmpleado")->click();
@@ -375,13 +383,14 @@ void TestEstadoPagos::reportesAbreLaVentanaDelTipo() {
         fechas << dialogo->FechaDesde() << dialogo->FechaHasta();
         dialogo->edNombreEmpleado()->setFocus();
         empleado += QStringLiteral("|") + dialogo->edNombreEmpleado()->text();
-        // The search dialog takes the mouse beside the modal report window.
+        // The search dialog takes the mouse beside the modal report window: the clicks go through
+        // the window system, where a window that a modal one blocks would drop them.
         QTest::mouseClick(hijo<QPushButton>(dialogo, "btnBuscarEmpleado"), Qt::LeftButton);
         if (frmBuscadorEmpleados && QTest::qWaitForWindowExposed(frmBuscadorEmpleados)) {
             auto* grilla = hijo<QTableView>(frmBuscadorEmpleados, "grdEmpleados");
-            QTest::mouseClick(grilla->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              grilla->visualRect(grilla->model()->index(0, 0)).center());
-            QTest::mouseClick(hijo<QPushButton>(frmBuscadorEmpleados, "btnAceptar"), Qt::LeftButton);
+            clicEnVentana(grilla->viewport(), grilla->visualRect(grilla->model()->index(0, 0)).center());
+            auto* aceptar = hijo<QPushButton>(frmBuscadorEmpleados, "btnAceptar");
+            clicEnVentana(aceptar, aceptar->rect().center());
         }
         empleado += QStringLiteral("|") + dialogo->edNombreEmpleado()->text();
         hijo<QPushButton>(dialogo, "btnCerrar")->click();
