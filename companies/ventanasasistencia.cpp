@@ -21,8 +21,9 @@ int ColumnaNombre(const QStringList& columnas) {
     return -1;
 }
 
-// Places a window over the one the clerk was working in the first time it shows, whole on the
-// screen: left to the window manager, these windows landed half below the screen's edge.
+// Places a window over its owner (or, without one, over the window the clerk was working in) the
+// first time it shows, whole on the screen: left to the window manager, these windows landed half
+// below the screen's edge.
 class CentradorVentana : public QObject {
 public:
     using QObject::QObject;
@@ -40,8 +41,9 @@ protected:
 
 private:
     static void Centrar(QWidget* ventana) {
-        const QWidget* dueno = QApplication::activeWindow();
-        if (dueno == ventana)
+        const QWidget* dueno = ventana->parentWidget() != nullptr ? ventana->parentWidget()->window()
+                                                                  : QApplication::activeWindow();
+        if (dueno == ventana || (dueno != nullptr && !dueno->isVisible()))
             dueno = nullptr;
         QScreen* pantalla = dueno != nullptr ? dueno->screen() : ventana->screen();
         const QRect libre = pantalla->availableGeometry();
@@ -81,8 +83,11 @@ data::TableModel* PrepararGrilla(QTableView* grilla, data::Dataset* dataset, con
     return modelo;
 }
 
+void CentrarAlMostrar(QWidget* ventana) {
+    ventana->installEventFilter(new CentradorVentana(ventana));
+}
+
 void VentanaFija(QWidget* ventana) {
     ventana->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    if (ventana->parentWidget() == nullptr)
-        ventana->installEventFilter(new CentradorVentana(ventana));
+    CentrarAlMostrar(ventana);
 }
