@@ -180,17 +180,23 @@ void TestEstadoPagos::abreDesdeControlDePagos_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("ventana");
     QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("cerrar");
     QTest::newRow("embargos") << "mnuItEmbargos"
-                              << "frmEstadoEmbargos" << "ESTADO DE PAGOS A EMBARGOS";
+                              << "frmEstadoEmbargos"
+                              << "ESTADO DE PAGOS A EMBARGOS"
+                              << "btnCerrarPersonal";
+    // Either "Cerrar" closes the window.
     QTest::newRow("asociaciones") << "mnuItAsociacionesSolidaristas"
                                   << "frmEstadoAsociacionesSolidaristas"
-                                  << "ESTADO APORTE ASOCIACIONES SOLIDARISTAS";
+                                  << "ESTADO APORTE ASOCIACIONES SOLIDARISTAS"
+                                  << "btnCerrarPersonal2";
 }
 
 void TestEstadoPagos::abreDesdeControlDePagos() {
     QFETCH(QString, item);
     QFETCH(QString, ventana);
     QFETCH(QString, titulo);
+    QFETCH(QString, cerrar);
     RespuestaCajas cajas;
     TfrmPrincipal principal(*base_->datos);
     RegistrarVentanasEstadoPagos(principal);
@@ -206,7 +212,7 @@ void TestEstadoPagos::abreDesdeControlDePagos() {
     QCOMPARE(hijo<QLabel>(estado, "lbTituloVentana")->text(), titulo);
     QCOMPARE(empleadoMostrado(estado), (QStringList{QStringLiteral("E10"), QStringLiteral("Ana Mora")}));
     QCOMPARE(liquidacionesListadas(estado), (QList<int>{1, 2, 3, 4}));
-    hijo<QPushButton>(estado, "btnCerrarPersonal")->click();
+    hijo<QPushButton>(estado, qPrintable(cerrar))->click();
     QVERIFY(!estado->isVisible());
     QCOMPARE(cajas.textos(), QStringList());
 }
