@@ -365,8 +365,9 @@ void TestEstadoPagos::reportesAbreLaVentanaDelTipo_data() {
                                              QStringLiteral("Empleado"), QStringLiteral("Rango de Fecha")}
                               << false;
     QTest::newRow("asociaciones") << "asociaciones"
-                                  << QStringList{QStringLiteral("frmEmisionPagosAsosiacion"),
-                                                 QStringLiteral("Emplado:"),
+                                  << QStringList{QStringLiteral(
+                                                     "Emision de reporte de asociaciones solidaristas"),
+                                                 QStringLiteral("Empleado:"),
                                                  QStringLiteral("Rango de Fechas:")}
                                   << true;
 }
