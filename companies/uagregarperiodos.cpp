@@ -10,6 +10,7 @@ TfrmAgregarPeriodos::TfrmAgregarPeriodos(TdmSueldos& datos, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmAgregarPeriodos>()), datos_(datos), reglas_(datos) {
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    CentrarAlMostrar(this);
     periodos_ =
         std::make_unique<data::Table>(datos_.ibDbSueldos, datos_.ibtrLee, &datos_.ibtrEscribe,
                                       QStringLiteral("PERIODOS"), QStringList{QStringLiteral("ID_PERIODO")});

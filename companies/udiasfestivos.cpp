@@ -4,6 +4,7 @@
 #include "companies/ventanasasistencia.h"
 #include "core/mensajes.h"
 #include "core/udatos.h"
+#include "platform/data/displayformat.h"
 #include "platform/widgets/binder.h"
 #include "ui_udiasfestivos.h"
 
@@ -34,6 +35,7 @@ TfrmDiasFestivos::TfrmDiasFestivos(TdmSueldos& datos, QWidget* parent)
     PrepararGrilla(ui->grdDiasFestivos, festivos, {QStringLiteral("DESCRIPCION"), kFecha},
                    {QStringLiteral("Descripción"), QStringLiteral("Fecha")});
     ui->eddtFecha->setMinimumDate(FechaMinima());
+    ui->eddtFecha->setDisplayFormat(data::shortDateFormat());
 
     enlace_ = new widgets::Binder(*festivos, this);
     enlace_->setAutoEdit(false);

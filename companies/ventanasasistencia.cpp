@@ -2,8 +2,62 @@
 
 #include "platform/data/tablemodel.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTableView>
+
+#include <algorithm>
+
+namespace {
+
+// The column that carries the row's name takes the room left; the others keep to their contents,
+// so a short code or a number never pushes the name out of sight.
+int ColumnaNombre(const QStringList& columnas) {
+    for (const QString& nombre : {QStringLiteral("DESCRIPCION"), QStringLiteral("NombreCompleto")})
+        if (const auto i = columnas.indexOf(nombre); i >= 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Places a window over its owner (or, without one, over the window the clerk was working in) the
+// first time it shows, whole on the screen: left to the window manager, these windows landed half
+// below the screen's edge.
+class CentradorVentana : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::Show) {
+            if (auto* ventana = qobject_cast<QWidget*>(objeto))
+                Centrar(ventana);
+            objeto->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    static void Centrar(QWidget* ventana) {
+        const QWidget* dueno = ventana->parentWidget() != nullptr ? ventana->parentWidget()->window()
+                                                                  : QApplication::activeWindow();
+        if (dueno == ventana || (dueno != nullptr && !dueno->isVisible()))
+            dueno = nullptr;
+        QScreen* pantalla = dueno != nullptr ? dueno->screen() : ventana->screen();
+        const QRect libre = pantalla->availableGeometry();
+        const QPoint centro = dueno != nullptr ? dueno->frameGeometry().center() : libre.center();
+        QRect marco(QPoint(0, 0), ventana->frameGeometry().size().expandedTo(ventana->size()));
+        marco.moveCenter(centro);
+        // Keep the title bar reachable even when the window is larger than the free area.
+        marco.moveLeft(std::max(libre.left(), std::min(marco.left(), libre.right() - marco.width())));
+        marco.moveTop(std::max(libre.top(), std::min(marco.top(), libre.bottom() - marco.height())));
+        ventana->move(marco.topLeft());
+    }
+};
+
+} // namespace
 
 data::TableModel* PrepararGrilla(QTableView* grilla, data::Dataset* dataset, const QStringList& columnas,
                                  const QStringList& titulos) {
@@ -16,11 +70,24 @@ data::TableModel* PrepararGrilla(QTableView* grilla, data::Dataset* dataset, con
     grilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grilla->verticalHeader()->hide();
     grilla->verticalHeader()->setDefaultSectionSize(grilla->fontMetrics().height() + 8);
-    grilla->horizontalHeader()->setStretchLastSection(true);
-    grilla->horizontalHeader()->setVisible(!titulos.isEmpty());
+    QHeaderView* encabezado = grilla->horizontalHeader();
+    encabezado->setVisible(!titulos.isEmpty());
+    const int nombre = ColumnaNombre(columnas);
+    if (nombre < 0 || columnas.size() == 1) {
+        encabezado->setStretchLastSection(true);
+        return modelo;
+    }
+    encabezado->setStretchLastSection(false);
+    encabezado->setSectionResizeMode(QHeaderView::ResizeToContents);
+    encabezado->setSectionResizeMode(nombre, QHeaderView::Stretch);
     return modelo;
+}
+
+void CentrarAlMostrar(QWidget* ventana) {
+    ventana->installEventFilter(new CentradorVentana(ventana));
 }
 
 void VentanaFija(QWidget* ventana) {
     ventana->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    CentrarAlMostrar(ventana);
 }

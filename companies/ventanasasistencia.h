@@ -17,5 +17,10 @@ class TableModel;
 data::TableModel* PrepararGrilla(QTableView* grilla, data::Dataset* dataset, const QStringList& columnas,
                                  const QStringList& titulos = {});
 
-// A fixed window with a title and no border icons, as the maintenance windows of attendance open.
+// The first time `ventana` shows, it is centred over its owner, or without one over the window the
+// clerk was working in, and kept whole on the screen.
+void CentrarAlMostrar(QWidget* ventana);
+
+// A fixed window with a title and no border icons, as the maintenance windows of attendance open;
+// it shows centred as above.
 void VentanaFija(QWidget* ventana);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace {
 
@@ -43,6 +44,10 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent)
       ui(std::make_unique<Ui::TfrmPrincipal>()) {
     ui->setupUi(this);
     setFixedSize(292, 152);
+    // Left to the window manager, the only window of the tool landed in a corner of the screen.
+    QRect marco(QPoint(0, 0), size());
+    marco.moveCenter(screen()->availableGeometry().center());
+    move(marco.topLeft());
     connect(ui->btnIniciar, &QPushButton::clicked, this, &TfrmPrincipal::btnIniciarClick);
     connect(ui->btnCerrar, &QPushButton::clicked, this, &TfrmPrincipal::btnCerrarClick);
 }
@@ -79,7 +84,9 @@ bool TfrmPrincipal::Procesar() {
         Mensaje(this, e.texto(), QMessageBox::Information, QMessageBox::Ok);
         return false;
     } catch (const FalloPaso& e) {
-        Mensaje(this, e.texto(), QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No);
+        // A failure is only told: a Yes/No question here would ask the operator something that
+        // nothing answers.
+        Mensaje(this, e.texto(), QMessageBox::Warning, QMessageBox::Ok);
         return false;
     }
     Mensaje(this, QStringLiteral("Completado con exito!!!"), QMessageBox::Information, QMessageBox::Ok);

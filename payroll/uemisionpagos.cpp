@@ -22,6 +22,9 @@ TfrmEmisionPagos::TfrmEmisionPagos(TdmSueldos& datos, qint16 origen, const QStri
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(size());
+    // Modal to the window that opened it only: shown application-modal, it would block the employee
+    // search dialog, which has no owner, and the clerk could never pick an employee.
+    setWindowModality(Qt::WindowModal);
     ui->edNombreEmpleado->installEventFilter(this);
 
     connect(ui->btnBuscarEmpleado, &QPushButton::clicked, this, &TfrmEmisionPagos::btnBuscarEmpleadoClick);

@@ -27,6 +27,9 @@ TfrmEstadoPagos::TfrmEstadoPagos(TdmSueldos& datos, const QString& titulo, data:
     connect(ui->btnCerrarPersonal1, &QPushButton::clicked, this, &TfrmEstadoPagos::btnCerrarPersonal1Click);
     connect(ui->btnReportes, &QPushButton::clicked, this, &TfrmEstadoPagos::btnReportesClick);
     connect(ui->btnCerrarPersonal, &QPushButton::clicked, this, &TfrmEstadoPagos::btnCerrarPersonalClick);
+    // The second "Cerrar", beside the employee, closes as well: a button that says so and does
+    // nothing leaves the clerk clicking.
+    connect(ui->btnCerrarPersonal2, &QPushButton::clicked, this, &TfrmEstadoPagos::btnCerrarPersonalClick);
 }
 
 TfrmEstadoPagos::~TfrmEstadoPagos() = default;

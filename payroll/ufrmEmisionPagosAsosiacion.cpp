@@ -9,8 +9,9 @@ TfrmEmisionPagosAsosiacion::TfrmEmisionPagosAsosiacion(TdmSueldos& datos, QWidge
     : TfrmEmisionPagos(datos, OrigenEmisionPagosAsociacion,
                        QStringLiteral("reportePagosAsociacionSolidarista.lrf"), parent) {
     setObjectName(QStringLiteral("frmEmisionPagosAsosiacion"));
-    setWindowTitle(QStringLiteral("frmEmisionPagosAsosiacion"));
-    Controles().grpEmpleado->setTitle(QStringLiteral("Emplado:"));
+    // A caption of its own, not the form's internal name, and "Empleado" spelt right.
+    setWindowTitle(QStringLiteral("Emision de reporte de asociaciones solidaristas"));
+    Controles().grpEmpleado->setTitle(QStringLiteral("Empleado:"));
     Controles().grpRangoFecha->setTitle(QStringLiteral("Rango de Fechas:"));
     Controles().edNombreEmpleado->setReadOnly(true);
 }

@@ -18,6 +18,9 @@ TfrmEmisionAsistencias::TfrmEmisionAsistencias(TdmSueldos& datos, QWidget* paren
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmEmisionAsistencias"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Modal to its opener only: application-modal, it would block the employee search dialog,
+    // which has no owner, and no employee could be chosen.
+    setWindowModality(Qt::WindowModal);
     const QDate hoy = QDate::currentDate();
     ui->eddtFechaDesde->setDate(hoy);
     ui->eddtFechaHasta->setDate(hoy);

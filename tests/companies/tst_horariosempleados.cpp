@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 
 namespace {
@@ -70,6 +71,9 @@ void TestHorariosEmpleados::asignarAlEmpleadoElegidoAlAbrir() {
     TfrmAsignacionHorariosEmpleados* asignar = v.btnAsigHorarioClick();
     QVERIFY(asignar != nullptr);
     QPointer<TfrmAsignacionHorariosEmpleados> vigilada(asignar);
+    // It opens over the window that owns it, whole on the screen.
+    QVERIFY(qAbs(asignar->frameGeometry().center().y() - v.frameGeometry().center().y()) <= 2);
+    QVERIFY(asignar->screen()->availableGeometry().contains(asignar->frameGeometry()));
     QCOMPARE(control<QLineEdit>(asignar, "edOrden")->text(), QStringLiteral("0"));
     // The employee list moves on while the window is open.
     elegirEmpleado(b, 11);

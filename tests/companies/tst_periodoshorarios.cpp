@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTimeEdit>
 
@@ -77,6 +78,9 @@ void TestPeriodosHorarios::abrenDesdeElMenu() {
     QVERIFY(prueba.iniciar());
     TfrmPrincipal& principal = *prueba.programa->principal;
     RegistrarVentanasControlAsistencia(principal);
+    principal.show();
+    principal.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&principal));
     principal.ItemMenu(item)->trigger();
     QWidget* abierta = nullptr;
     for (QWidget* v : principal.findChildren<QWidget*>())
@@ -85,6 +89,16 @@ void TestPeriodosHorarios::abrenDesdeElMenu() {
     QVERIFY(abierta != nullptr);
     QCOMPARE(abierta->windowTitle(), titulo);
     QVERIFY(cajas.vistas().isEmpty());
+    // It opens over the main window and whole on the screen, not wherever the window manager puts
+    // it; a window wider than the screen starts at its left edge.
+    const QRect libre = abierta->screen()->availableGeometry();
+    const QRect marco = abierta->frameGeometry();
+    QVERIFY(qAbs(marco.center().y() - principal.frameGeometry().center().y()) <= 2);
+    QVERIFY(libre.top() <= marco.top() && marco.bottom() <= libre.bottom());
+    if (marco.width() <= libre.width())
+        QVERIFY(libre.left() <= marco.left() && marco.right() <= libre.right());
+    else
+        QCOMPARE(marco.left(), libre.left());
 }
 
 void TestPeriodosHorarios::agregarPeriodo() {

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -89,6 +90,7 @@ public:
     }
     QStringList textos;
     QStringList titulos;
+    QList<QMessageBox::StandardButtons> botones;
 
 private:
     void revisar() {
@@ -98,6 +100,7 @@ private:
                 continue;
             textos << caja->text();
             titulos << caja->windowTitle();
+            botones << caja->standardButtons();
             QAbstractButton* boton = nullptr;
             if (!respuestas_.isEmpty())
                 boton = caja->button(respuestas_.takeFirst());
@@ -263,9 +266,14 @@ void TestConceptfix::ventanaSinBaseDatos() {
     db::ConnectOptions opciones;
     opciones.location = carpeta.filePath(QStringLiteral("no-existe.fdb"));
     ventana.setOpcionesConexion(opciones);
-    Operador operador({QMessageBox::Yes, QMessageBox::No});
+    // It opens in the middle of the screen, not in a corner.
+    const QPoint desvio = ventana.geometry().center() - ventana.screen()->availableGeometry().center();
+    QVERIFY(desvio.manhattanLength() <= 1);
+    Operador operador;
     QVERIFY(!ventana.Procesar());
     QCOMPARE(operador.textos.size(), 1);
+    // A failure is told with OK alone: there is nothing to answer.
+    QCOMPARE(operador.botones.first(), QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(operador.textos.first().startsWith(
         QStringLiteral("Se ha producido un error al tratar de conectar la base de datos\n\n")));
     // The engine's own reason follows, naming the file.

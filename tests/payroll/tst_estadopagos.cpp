@@ -108,6 +108,14 @@ std::unique_ptr<AlAbrirse<TfrmSeleccionEmpleado>> elegirEmpleado(TdmSueldos& dat
     });
 }
 
+// A click as the window system delivers it, so a window blocked by a modal one does not get it.
+void clicEnVentana(QWidget* control, const QPoint& punto) {
+    QWidget* ventana = control->window();
+    QTest::mouseClick(ventana->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      control->mapTo(ventana, punto));
+    QCoreApplication::processEvents();
+}
+
 // Chooses `ids` in the search dialog that the report window's search button opens.
 void buscarEmpleados(TdmSueldos& datos, TfrmEmisionPagos& reporte, const QList<int>& ids) {
     hijo<QPushButton>(&reporte, "btnBuscarEmpleado")->click();
@@ -172,17 +180,23 @@ void TestEstadoPagos::abreDesdeControlDePagos_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("ventana");
     QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("cerrar");
     QTest::newRow("embargos") << "mnuItEmbargos"
-                              << "frmEstadoEmbargos" << "ESTADO DE PAGOS A EMBARGOS";
+                              << "frmEstadoEmbargos"
+                              << "ESTADO DE PAGOS A EMBARGOS"
+                              << "btnCerrarPersonal";
+    // Either "Cerrar" closes the window.
     QTest::newRow("asociaciones") << "mnuItAsociacionesSolidaristas"
                                   << "frmEstadoAsociacionesSolidaristas"
-                                  << "ESTADO APORTE ASOCIACIONES SOLIDARISTAS";
+                                  << "ESTADO APORTE ASOCIACIONES SOLIDARISTAS"
+                                  << "btnCerrarPersonal2";
 }
 
 void TestEstadoPagos::abreDesdeControlDePagos() {
     QFETCH(QString, item);
     QFETCH(QString, ventana);
     QFETCH(QString, titulo);
+    QFETCH(QString, cerrar);
     RespuestaCajas cajas;
     TfrmPrincipal principal(*base_->datos);
     RegistrarVentanasEstadoPagos(principal);
@@ -198,7 +212,7 @@ void TestEstadoPagos::abreDesdeControlDePagos() {
     QCOMPARE(hijo<QLabel>(estado, "lbTituloVentana")->text(), titulo);
     QCOMPARE(empleadoMostrado(estado), (QStringList{QStringLiteral("E10"), QStringLiteral("Ana Mora")}));
     QCOMPARE(liquidacionesListadas(estado), (QList<int>{1, 2, 3, 4}));
-    hijo<QPushButton>(estado, "btnCerrarPersonal")->click();
+    hijo<QPushButton>(estado, qPrintable(cerrar))->click();
     QVERIFY(!estado->isVisible());
     QCOMPARE(cajas.textos(), QStringList());
 }
@@ -351,8 +365,9 @@ void TestEstadoPagos::reportesAbreLaVentanaDelTipo_data() {
                                              QStringLiteral("Empleado"), QStringLiteral("Rango de Fecha")}
                               << false;
     QTest::newRow("asociaciones") << "asociaciones"
-                                  << QStringList{QStringLiteral("frmEmisionPagosAsosiacion"),
-                                                 QStringLiteral("Emplado:"),
+                                  << QStringList{QStringLiteral(
+                                                     "Emision de reporte de asociaciones solidaristas"),
+                                                 QStringLiteral("Empleado:"),
                                                  QStringLiteral("Rango de Fechas:")}
                                   << true;
 }
@@ -375,13 +390,14 @@ void TestEstadoPagos::reportesAbreLaVentanaDelTipo() {
         fechas << dialogo->FechaDesde() << dialogo->FechaHasta();
         dialogo->edNombreEmpleado()->setFocus();
         empleado += QStringLiteral("|") + dialogo->edNombreEmpleado()->text();
-        // The search dialog takes the mouse beside the modal report window.
+        // The search dialog takes the mouse beside the modal report window: the clicks go through
+        // the window system, where a window that a modal one blocks would drop them.
         QTest::mouseClick(hijo<QPushButton>(dialogo, "btnBuscarEmpleado"), Qt::LeftButton);
         if (frmBuscadorEmpleados && QTest::qWaitForWindowExposed(frmBuscadorEmpleados)) {
             auto* grilla = hijo<QTableView>(frmBuscadorEmpleados, "grdEmpleados");
-            QTest::mouseClick(grilla->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              grilla->visualRect(grilla->model()->index(0, 0)).center());
-            QTest::mouseClick(hijo<QPushButton>(frmBuscadorEmpleados, "btnAceptar"), Qt::LeftButton);
+            clicEnVentana(grilla->viewport(), grilla->visualRect(grilla->model()->index(0, 0)).center());
+            auto* aceptar = hijo<QPushButton>(frmBuscadorEmpleados, "btnAceptar");
+            clicEnVentana(aceptar, aceptar->rect().center());
         }
         empleado += QStringLiteral("|") + dialogo->edNombreEmpleado()->text();
         hijo<QPushButton>(dialogo, "btnCerrar")->click();
