@@ -3,6 +3,7 @@
 #include "core/mensajes.h"
 #include "personnel/busquedaempleados.h"
 #include "personnel/ubuscadorempleado.h"
+#include "platform/data/displayformat.h"
 #include "ui_uemisionasistencias.h"
 
 namespace {
@@ -18,6 +19,8 @@ TfrmEmisionAsistencias::TfrmEmisionAsistencias(TdmSueldos& datos, QWidget* paren
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmEmisionAsistencias"));
     setAttribute(Qt::WA_DeleteOnClose);
+    for (QDateEdit* fecha : {ui->eddtFechaDesde, ui->eddtFechaHasta})
+        fecha->setDisplayFormat(data::shortDateFormat());
     const QDate hoy = QDate::currentDate();
     ui->eddtFechaDesde->setDate(hoy);
     ui->eddtFechaHasta->setDate(hoy);
