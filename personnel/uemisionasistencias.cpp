@@ -6,6 +6,8 @@
 #include "platform/data/displayformat.h"
 #include "ui_uemisionasistencias.h"
 
+#include <QLineEdit>
+
 namespace {
 
 // This window's messages keep the caption of the attendance reports.
@@ -19,8 +21,11 @@ TfrmEmisionAsistencias::TfrmEmisionAsistencias(TdmSueldos& datos, QWidget* paren
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmEmisionAsistencias"));
     setAttribute(Qt::WA_DeleteOnClose);
-    for (QDateEdit* fecha : {ui->eddtFechaDesde, ui->eddtFechaHasta})
+    // The dates are chosen from the calendar only.
+    for (QDateEdit* fecha : {ui->eddtFechaDesde, ui->eddtFechaHasta}) {
         fecha->setDisplayFormat(data::shortDateFormat());
+        fecha->findChild<QLineEdit*>()->setReadOnly(true);
+    }
     const QDate hoy = QDate::currentDate();
     ui->eddtFechaDesde->setDate(hoy);
     ui->eddtFechaHasta->setDate(hoy);
