@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <algorithm>
+
 template <typename F> void TfrmHistoricoLiquidaciones::Intentar(F&& hacer) {
     try {
         hacer();
@@ -49,6 +51,11 @@ TfrmHistoricoLiquidaciones::TfrmHistoricoLiquidaciones(TdmSueldos& datos, QWidge
         grilla->verticalHeader()->setVisible(false);
         grilla->horizontalHeader()->setStretchLastSection(true);
     }
+    // Each amount column as wide as its caption at least; the header measures it without the rows.
+    QHeaderView* encabezadoRecibo = ui->grdRecibo->horizontalHeader();
+    for (int columna = 0; columna < modeloRecibo_->columnCount(); ++columna)
+        ui->grdRecibo->setColumnWidth(columna, std::max(encabezadoRecibo->defaultSectionSize(),
+                                                        encabezadoRecibo->sectionSizeHint(columna)));
     SeguirGrilla(ui->grdLiquidaciones, modeloLiquidaciones_);
     SeguirGrilla(ui->grdEmpleados, modeloEmpleados_);
 

@@ -5,6 +5,7 @@
 #include "personnel/comboempleados.h"
 #include "personnel/reglasvacaciones.h"
 #include "personnel/ventanalicencias.h"
+#include "platform/data/displayformat.h"
 
 #include "ui_uboletavacaciones.h"
 
@@ -19,6 +20,8 @@ TfrmBoletaVacaciones::TfrmBoletaVacaciones(TdmSueldos& datos, int idUsuario, QWi
     : QDialog(parent), ui(std::make_unique<Ui::TfrmBoletaVacaciones>()), datos_(datos), idUsuario_(idUsuario) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmBoletaVacaciones"));
+    for (QDateEdit* fecha : {ui->eddtFechaSalida, ui->eddtFechaRegreso})
+        fecha->setDisplayFormat(data::shortDateFormat());
     PrepararDialogoLicencias(*this);
     const QDate hoy = QDate::currentDate();
     ui->eddtFechaSalida->setDate(hoy);

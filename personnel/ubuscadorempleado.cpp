@@ -31,7 +31,9 @@ TfrmBuscadorEmpleados::TfrmBuscadorEmpleados(TdmSueldos& datos, QWidget* parent)
 TfrmBuscadorEmpleados::~TfrmBuscadorEmpleados() = default;
 
 TfrmBuscadorEmpleados* TfrmBuscadorEmpleados::Abrir(TdmSueldos& datos, QWidget* receptor, qint16 origen) {
-    auto* dialogo = new TfrmBuscadorEmpleados(datos);
+    // The report windows that call it are modal: a search window of nobody's would open blocked
+    // behind them, beyond the clerk's reach; as the caller's own it stays above it and usable.
+    auto* dialogo = new TfrmBuscadorEmpleados(datos, receptor != nullptr ? receptor->window() : nullptr);
     dialogo->setAttribute(Qt::WA_DeleteOnClose);
     dialogo->AsignarOrigen(origen);
     dialogo->AsignarReceptor(receptor);

@@ -39,7 +39,8 @@ public:
     ~TfrmBuscadorEmpleados() override;
 
     // A new dialog of its own (deleted when it closes), given its origin and the window that
-    // receives its result, shown without blocking that window. It becomes frmBuscadorEmpleados.
+    // receives its result (and owns it, so that a modal caller does not block it), shown without
+    // blocking that window. It becomes frmBuscadorEmpleados.
     static TfrmBuscadorEmpleados* Abrir(TdmSueldos& datos, QWidget* receptor, qint16 origen);
 
     void AsignarOrigen(qint16 codigo) { OrigenBusqueda_ = codigo; }

@@ -3,7 +3,10 @@
 #include "core/mensajes.h"
 #include "personnel/busquedaempleados.h"
 #include "personnel/ubuscadorempleado.h"
+#include "platform/data/displayformat.h"
 #include "ui_uemisionasistencias.h"
+
+#include <QLineEdit>
 
 namespace {
 
@@ -18,9 +21,13 @@ TfrmEmisionAsistencias::TfrmEmisionAsistencias(TdmSueldos& datos, QWidget* paren
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmEmisionAsistencias"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // Modal to its opener only: application-modal, it would block the employee search dialog,
-    // which has no owner, and no employee could be chosen.
+    // Modal to its opener only, so the employee search dialog it opens stays usable.
     setWindowModality(Qt::WindowModal);
+    // The dates are chosen from the calendar only.
+    for (QDateEdit* fecha : {ui->eddtFechaDesde, ui->eddtFechaHasta}) {
+        fecha->setDisplayFormat(data::shortDateFormat());
+        fecha->findChild<QLineEdit*>()->setReadOnly(true);
+    }
     const QDate hoy = QDate::currentDate();
     ui->eddtFechaDesde->setDate(hoy);
     ui->eddtFechaHasta->setDate(hoy);

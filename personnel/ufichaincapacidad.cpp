@@ -5,6 +5,7 @@
 #include "personnel/comboempleados.h"
 #include "personnel/reglaspersonal.h"
 #include "personnel/ventanalicencias.h"
+#include "platform/data/displayformat.h"
 
 #include "ui_ufichaincapacidad.h"
 
@@ -12,6 +13,8 @@ TfrmFichaIncapacidad::TfrmFichaIncapacidad(TdmSueldos& datos, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmFichaIncapacidad>()), datos_(datos) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmFichaIncapacidad"));
+    for (QDateEdit* fecha : {ui->eddtFecha, ui->eddtFechaDesde, ui->eddtFechaHasta})
+        fecha->setDisplayFormat(data::shortDateFormat());
     PrepararDialogoLicencias(*this);
     ListarEmpleadosEmpresaActiva(datos_);
     PrepararComboEmpleados(*ui->lookupNombreEmpleado, datos_);

@@ -68,6 +68,13 @@ TfrmImportacionAsistenciaPRN::TfrmImportacionAsistenciaPRN(TdmSueldos& datos, QW
 TfrmImportacionAsistenciaPRN::~TfrmImportacionAsistenciaPRN() = default;
 
 void TfrmImportacionAsistenciaPRN::showEvent(QShowEvent* event) {
+    // A window of its own, left to the window manager, may open half off the screen; over the
+    // middle of the main window it is where the clerk looks and fits whole.
+    if (QWidget* principal = parentWidget()) {
+        QRect zona = frameGeometry();
+        zona.moveCenter(principal->window()->frameGeometry().center());
+        move(zona.topLeft());
+    }
     QWidget::showEvent(event);
     FormShow();
 }

@@ -6,6 +6,7 @@
 #include "personnel/reglasvacaciones.h"
 #include "personnel/uboletavacaciones.h"
 #include "personnel/ventanalicencias.h"
+#include "platform/data/displayformat.h"
 
 #include "ui_uvacaciones.h"
 
@@ -19,8 +20,10 @@ TfrmVacaciones::TfrmVacaciones(TdmSueldos& datos, int idUsuario, QWidget* parent
                                                   QStringLiteral("Elija el nombre del archivo a guardar"), true);
     IdEmpresaActiva = datos_.TraerEmpresaActiva();
     const QDate hoy = QDate::currentDate();
-    for (QDateEdit* fecha : {ui->eddtDesdeSalida, ui->eddtHastaSalida, ui->eddtDesdeEntrada, ui->eddtHastaEntrada})
+    for (QDateEdit* fecha : {ui->eddtDesdeSalida, ui->eddtHastaSalida, ui->eddtDesdeEntrada, ui->eddtHastaEntrada}) {
+        fecha->setDisplayFormat(data::shortDateFormat());
         fecha->setDate(hoy);
+    }
     PrepararGrillaLicencias(*ui->grdVacaciones, *datos_.dsVacaciones,
                             {QStringLiteral("COD_INTERNO"), QStringLiteral("NombreCompleto"),
                              QStringLiteral("FECHA_INICIO"), QStringLiteral("FECHA_FINAL"), QStringLiteral("DIAS"),

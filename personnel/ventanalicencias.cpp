@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace {
 constexpr int kColumnaEmpleado = 1;
 } // namespace
@@ -19,8 +21,15 @@ data::TableModel* PrepararGrillaLicencias(QTableView& grilla, data::Dataset& tab
     modelo->setReadOnly(true);
     grilla.setModel(modelo);
     grilla.verticalHeader()->setVisible(false);
-    // The employee's name takes the room the dates and numbers leave.
-    grilla.horizontalHeader()->setSectionResizeMode(kColumnaEmpleado, QHeaderView::Stretch);
+    // The employee's name takes the room the dates and numbers leave; every other column is at
+    // least as wide as its caption, which the header measures without reading the rows.
+    QHeaderView* encabezado = grilla.horizontalHeader();
+    encabezado->setSectionResizeMode(kColumnaEmpleado, QHeaderView::Stretch);
+    for (int columna = 0; columna < titulos.size(); ++columna) {
+        if (columna != kColumnaEmpleado)
+            grilla.setColumnWidth(columna, std::max(encabezado->defaultSectionSize(),
+                                                    encabezado->sectionSizeHint(columna)));
+    }
     return modelo;
 }
 

@@ -66,6 +66,7 @@ private slots:
     void listaPorTextoYEmpresa();
     void sinEmpresaActivaNoListaANadie();
     void entregaLasClavesAlLlamador();
+    void usableSobreUnaVentanaModal();
     void noEntrega_data();
     void noEntrega();
     void seleccionDevuelveLaClave();
@@ -169,6 +170,21 @@ void TestBuscador::entregaLasClavesAlLlamador() {
     QCOMPARE(reporte.edNombreEmpleado->text(), QStringLiteral("0 seleccionado/s"));
 }
 
+void TestBuscador::usableSobreUnaVentanaModal() {
+    // The report windows are shown modally; the clerk must still reach the search window's boxes.
+    VentanaReporte reporte;
+    reporte.setWindowModality(Qt::ApplicationModal);
+    reporte.show();
+    reporte.buscar(*base_->datos, OrigenEmisionPagosEmpleados);
+    QVERIFY(QTest::qWaitForWindowExposed(reporte.buscador));
+    auto* caja = reporte.buscador->findChild<QCheckBox*>(QStringLiteral("chkEmpresaActiva"));
+    const bool antes = caja->isChecked();
+    // Through the window system, where a window blocked by a modal one loses the click.
+    const QPoint punto = caja->mapTo(reporte.buscador, QPoint(6, caja->height() / 2));
+    QTest::mouseClick(reporte.buscador->windowHandle(), Qt::LeftButton, Qt::NoModifier, punto);
+    QTRY_COMPARE(caja->isChecked(), !antes);
+}
+
 void TestBuscador::noEntrega_data() {
     QTest::addColumn<int>("origen");
     QTest::addColumn<QString>("receptor"); // "abierto", "cerrado", "destruido"
@@ -192,8 +208,12 @@ void TestBuscador::noEntrega() {
     clicEnFila(buscador->findChild<QTableView*>(QStringLiteral("grdEmpleados")), 0, Qt::NoModifier);
     if (receptor == QLatin1String("cerrado"))
         reporte->close();
-    else if (receptor == QLatin1String("destruido"))
+    else if (receptor == QLatin1String("destruido")) {
+        // The search window belongs to its caller and goes with it: nothing is left to deliver.
         reporte.reset();
+        QVERIFY(buscador.isNull());
+        return;
+    }
 
     buscador->findChild<QPushButton*>(QStringLiteral("btnAceptar"))->click();
     QCOMPARE(entregas.count(), 0);

@@ -21,6 +21,7 @@ private slots:
     void cajasCorregidasAlSalir();
     void aceptarGuardaLaFila();
     void entradaYSalidaIgualesSeRechazan();
+    void abreSobreElCentroDeLaVentanaPrincipal();
 
 private:
     QLineEdit* caja(const QString& nombre) { return ventana->findChild<QLineEdit*>(nombre); }
@@ -101,6 +102,19 @@ void TstImportacionAsistenciaPRN::entradaYSalidaIgualesSeRechazan() {
     ventana->findChild<QPushButton*>("btnAceptar")->click();
     QCOMPARE(cajas->textos(), QStringList{QStringLiteral("Los valores de entrada y de salida deben ser distintos.")});
     QCOMPARE(fixture->leer(QStringLiteral("select VALOR_MARC_SALIDA from CONF_CSV")), QVariant(QStringLiteral("S")));
+}
+
+void TstImportacionAsistenciaPRN::abreSobreElCentroDeLaVentanaPrincipal() {
+    // Left to the window manager it opened half below the bottom of the screen.
+    QWidget principal;
+    principal.setGeometry(100, 80, 1100, 680);
+    principal.show();
+    TfrmImportacionAsistenciaPRN separada(*fixture->datos, &principal);
+    separada.setWindowFlags(separada.windowFlags() | Qt::Window);
+    separada.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&separada));
+    const QPoint desvio = separada.frameGeometry().center() - principal.frameGeometry().center();
+    QVERIFY2(desvio.manhattanLength() <= 2, qPrintable(QStringLiteral("desvío %1,%2").arg(desvio.x()).arg(desvio.y())));
 }
 
 QTEST_MAIN(TstImportacionAsistenciaPRN)
