@@ -22,8 +22,7 @@ TfrmEmisionPagos::TfrmEmisionPagos(TdmSueldos& datos, qint16 origen, const QStri
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(size());
-    // Modal to the window that opened it only: shown application-modal, it would block the employee
-    // search dialog, which has no owner, and the clerk could never pick an employee.
+    // Modal to the window that opened it only, so the employee search dialog it opens stays usable.
     setWindowModality(Qt::WindowModal);
     ui->edNombreEmpleado->installEventFilter(this);
 
