@@ -4,6 +4,7 @@
 #include "payroll/insercionporlotes.h"
 #include "payroll/interpretevariables.h"
 #include "payroll/recibos.h"
+#include "payroll/refrescotablas.h"
 
 #include <QHash>
 #include <QSet>
@@ -572,20 +573,8 @@ void TCierreLiquidacion::CambiarLiqActualEmpresa(Proceso& proceso, int idEmpresa
 }
 
 QString TCierreLiquidacion::RefrescarTablas() {
-    QString error;
-    for (data::Table* tabla : {datos_.ibtbLiquidaciones, datos_.ibtbEmpresas, datos_.ibtbConceptosLiquidacion,
-                               datos_.ibtbHistoricoAporteEmbago, datos_.ibtbHistoricoAporteAsiciacion}) {
-        // A row someone is editing stays as it is; that table is read again when it is stored.
-        if (tabla == nullptr || !tabla->isOpen() || tabla->isEditing())
-            continue;
-        try {
-            tabla->refresh();
-        } catch (const std::exception& e) {
-            if (error.isEmpty())
-                error = QStringLiteral(
-                            "La liquidación quedó guardada, pero no se pudo volver a leer la tabla %1: %2")
-                            .arg(tabla->tableName(), QString::fromUtf8(e.what()));
-        }
-    }
-    return error;
+    return refresco::RefrescarTablas(
+        {datos_.ibtbLiquidaciones, datos_.ibtbEmpresas, datos_.ibtbConceptosLiquidacion,
+         datos_.ibtbHistoricoAporteEmbago, datos_.ibtbHistoricoAporteAsiciacion},
+        QStringLiteral("La liquidación quedó guardada, pero no se pudo volver a leer la tabla %1: %2"));
 }

@@ -2,6 +2,7 @@
 
 #include "core/udatos.h"
 #include "payroll/interpretevariables.h"
+#include "payroll/refrescotablas.h"
 
 namespace {
 
@@ -230,16 +231,8 @@ QString THistoricoReglas::EliminarReciboEmpleado(int idLiquidacion, int idPerson
 
 QString THistoricoReglas::Refrescar() {
     // What the history window shows it reloads itself; these are the tables other windows show.
-    for (data::Table* tabla : {datos_.ibtbEmpresas, datos_.ibtbRecibos, datos_.ibtbConceptosLiquidacion,
-                               datos_.ibtbHistoricoAporteEmbago, datos_.ibtbHistoricoAporteAsiciacion}) {
-        if (tabla == nullptr || !tabla->isOpen() || tabla->isEditing())
-            continue;
-        try {
-            tabla->refresh();
-        } catch (const std::exception& e) {
-            return QStringLiteral("El cambio quedó guardado, pero no se pudo volver a leer la tabla %1: %2")
-                .arg(tabla->tableName(), QString::fromUtf8(e.what()));
-        }
-    }
-    return QString();
+    return refresco::RefrescarTablas(
+        {datos_.ibtbEmpresas, datos_.ibtbRecibos, datos_.ibtbConceptosLiquidacion,
+         datos_.ibtbHistoricoAporteEmbago, datos_.ibtbHistoricoAporteAsiciacion},
+        QStringLiteral("El cambio quedó guardado, pero no se pudo volver a leer la tabla %1: %2"));
 }

@@ -182,28 +182,38 @@ int SiguienteClave(db::Transaction& transaccion, const QString& generador) {
     return consulta.value(0).toInt();
 }
 
-// Walks the data rows, skipping blank ones; a row that fails asks whether to go on. False when
-// the operator stopped.
-template <typename Importar>
-bool RecorrerFilas(const sheet::Sheet& hoja, int columnas, const HojaCalculo::Continuar& continuar,
-                   Importar importar) {
+// Stores the sheet's data rows in one transaction, skipping blank ones; a row that fails asks
+// whether to go on, and stopping keeps none of the rows. `guardar` returns false for a row that
+// was already stored.
+template <typename GuardarFila>
+HojaCalculo::Resultado ImportarFilas(db::Connection& base, const QString& archivo, int columnas,
+                                     const HojaCalculo::Continuar& continuar, GuardarFila guardar) {
+    const sheet::Sheet hoja = LeerHoja(archivo);
+    db::Transaction transaccion(base, TdmSueldos::OpcionesEscritura());
+    HojaCalculo::Resultado resultado;
     for (int fila = HojaCalculo::kPrimeraFilaDatos; fila < hoja.rowCount(); ++fila) {
         if (FilaEnBlanco(hoja, fila, columnas))
             continue;
         QString error;
         try {
             // Lines are numbered as the spreadsheet shows them, from 1.
-            importar(fila, fila + 1);
+            if (guardar(transaccion, hoja, fila, fila + 1))
+                ++resultado.guardadas;
+            else
+                ++resultado.repetidas;
             continue;
         } catch (const ErrorFila& e) {
             error = QString::fromUtf8(e.what());
         } catch (const db::Error& e) {
             error = QStringLiteral("linea:%1, %2").arg(fila + 1).arg(e.message());
         }
-        if (!continuar(Pregunta(error)))
-            return false;
+        if (!continuar(Pregunta(error))) {
+            transaccion.rollback();
+            return {0, 0, true};
+        }
     }
-    return true;
+    transaccion.commit();
+    return resultado;
 }
 
 } // namespace
@@ -318,103 +328,88 @@ void HojaCalculo::Exportar(TipoHoja tipo, data::Dataset& filas, const QString& a
 
 HojaCalculo::Resultado HojaCalculo::ImportarMarcas(const QString& archivo, const EstadoMarca& estado,
                                                    const Continuar& continuar) {
-    const sheet::Sheet hoja = LeerHoja(archivo);
-    db::Transaction transaccion(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
-    Resultado resultado;
-    const bool completa = RecorrerFilas(hoja, 4, continuar, [&](int fila, int linea) {
-        const int idPersonal = IdEmpleado(transaccion, TextoCelda(hoja.cell(fila, 0)), linea);
-        const QString textoTipo = TextoCelda(hoja.cell(fila, 1)).toUpper();
-        const int tipo = textoTipo == QLatin1String("ENTRADA")  ? 1
-                         : textoTipo == QLatin1String("SALIDA") ? 2
-                                                                : 0;
-        if (tipo == 0)
-            throw ErrorFila(QStringLiteral("linea:%1, columna:2.").arg(linea));
-        const QDate fecha = FechaFila(hoja.cell(fila, 2), linea);
-        const auto hora = HoraCelda(hoja.cell(fila, 3));
-        if (!hora)
-            throw ErrorFila(QStringLiteral("linea:%1,columna:4, formato de hora incorrecto.").arg(linea));
-        if (Existe(
-                transaccion,
-                QStringLiteral("SELECT COUNT(*) FROM ASISTENCIA WHERE ID_PERSONAL = :id AND FECHA = :fecha "
-                               "AND HORA_MARCA = :hora AND TIPO_MARCA = :tipo"),
-                {{QStringLiteral("id"), idPersonal},
-                 {QStringLiteral("fecha"), fecha},
-                 {QStringLiteral("hora"), *hora},
-                 {QStringLiteral("tipo"), tipo}})) {
-            ++resultado.repetidas;
-            return;
-        }
-        db::Statement insertar(transaccion, QStringLiteral("INSERT INTO ASISTENCIA(\n"
-                                                           "ID_PERSONAL,FECHA,TIPO_MARCA,\n"
-                                                           "HORA_MARCA,ESTADO_MARCACION)\n"
-                                                           "VALUES(\n"
-                                                           ":ID_PERSONAL,:FECHA,:TIPO_MARCA,\n"
-                                                           ":HORA_MARCA,:ESTADO_MARCACION)"));
-        insertar.bind(QStringLiteral("ID_PERSONAL"), idPersonal);
-        insertar.bind(QStringLiteral("FECHA"), fecha);
-        insertar.bind(QStringLiteral("TIPO_MARCA"), tipo);
-        insertar.bind(QStringLiteral("HORA_MARCA"), *hora);
-        insertar.bind(QStringLiteral("ESTADO_MARCACION"), estado(idPersonal, tipo, fecha, *hora));
-        insertar.execute();
-        ++resultado.guardadas;
-    });
-    if (!completa) {
-        transaccion.rollback();
-        return {0, 0, true};
-    }
-    transaccion.commit();
-    return resultado;
+    return ImportarFilas(
+        datos_.ibDbSueldos, archivo, 4, continuar,
+        [&](db::Transaction& transaccion, const sheet::Sheet& hoja, int fila, int linea) {
+            const int idPersonal = IdEmpleado(transaccion, TextoCelda(hoja.cell(fila, 0)), linea);
+            const QString textoTipo = TextoCelda(hoja.cell(fila, 1)).toUpper();
+            const int tipo = textoTipo == QLatin1String("ENTRADA")  ? 1
+                             : textoTipo == QLatin1String("SALIDA") ? 2
+                                                                    : 0;
+            if (tipo == 0)
+                throw ErrorFila(QStringLiteral("linea:%1, columna:2.").arg(linea));
+            const QDate fecha = FechaFila(hoja.cell(fila, 2), linea);
+            const auto hora = HoraCelda(hoja.cell(fila, 3));
+            if (!hora)
+                throw ErrorFila(QStringLiteral("linea:%1,columna:4, formato de hora incorrecto.").arg(linea));
+            if (Existe(transaccion,
+                       QStringLiteral(
+                           "SELECT COUNT(*) FROM ASISTENCIA WHERE ID_PERSONAL = :id AND FECHA = :fecha "
+                           "AND HORA_MARCA = :hora AND TIPO_MARCA = :tipo"),
+                       {{QStringLiteral("id"), idPersonal},
+                        {QStringLiteral("fecha"), fecha},
+                        {QStringLiteral("hora"), *hora},
+                        {QStringLiteral("tipo"), tipo}})) {
+                return false;
+            }
+            db::Statement insertar(transaccion, QStringLiteral("INSERT INTO ASISTENCIA(\n"
+                                                               "ID_PERSONAL,FECHA,TIPO_MARCA,\n"
+                                                               "HORA_MARCA,ESTADO_MARCACION)\n"
+                                                               "VALUES(\n"
+                                                               ":ID_PERSONAL,:FECHA,:TIPO_MARCA,\n"
+                                                               ":HORA_MARCA,:ESTADO_MARCACION)"));
+            insertar.bind(QStringLiteral("ID_PERSONAL"), idPersonal);
+            insertar.bind(QStringLiteral("FECHA"), fecha);
+            insertar.bind(QStringLiteral("TIPO_MARCA"), tipo);
+            insertar.bind(QStringLiteral("HORA_MARCA"), *hora);
+            insertar.bind(QStringLiteral("ESTADO_MARCACION"), estado(idPersonal, tipo, fecha, *hora));
+            insertar.execute();
+            return true;
+        });
 }
 
 HojaCalculo::Resultado HojaCalculo::ImportarAusencias(const QString& archivo, int idResponsable,
                                                       const Continuar& continuar) {
-    const sheet::Sheet hoja = LeerHoja(archivo);
-    db::Transaction transaccion(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
-    Resultado resultado;
-    const bool completa = RecorrerFilas(hoja, 4, continuar, [&](int fila, int linea) {
-        const int idPersonal = IdEmpleado(transaccion, TextoCelda(hoja.cell(fila, 0)), linea);
-        const QDate fecha = FechaFila(hoja.cell(fila, 2), linea);
-        const QString justificacion = TextoCelda(hoja.cell(fila, 3));
-        if (!justificacion.isEmpty() && idResponsable <= 0)
-            throw ErrorFila(
-                QStringLiteral("linea:%1, columna:4, falta el responsable de la justificación.").arg(linea));
-        if (Existe(
-                transaccion,
-                QStringLiteral("SELECT COUNT(*) FROM AUSENCIAS WHERE ID_PERSONAL = :id AND FECHA = :fecha"),
-                {{QStringLiteral("id"), idPersonal}, {QStringLiteral("fecha"), fecha}})) {
-            ++resultado.repetidas;
-            return;
-        }
-        const int idAusencia = SiguienteClave(transaccion, QStringLiteral("GEN_AUSENCIAS_ID"));
-        db::Statement insertar(transaccion,
-                               QStringLiteral("insert into ausencias(ID_AUSENCIA, ID_PERSONAL, FECHA, "
-                                              "JUSTIFICADA)\nvalues(:id, :idper, :fecha, :just)"));
-        insertar.bind(QStringLiteral("id"), idAusencia);
-        insertar.bind(QStringLiteral("idper"), idPersonal);
-        insertar.bind(QStringLiteral("fecha"), fecha);
-        insertar.bind(QStringLiteral("just"),
-                      justificacion.isEmpty() ? QStringLiteral("N") : QStringLiteral("S"));
-        insertar.execute();
-        if (!justificacion.isEmpty()) {
-            db::Statement justificar(
-                transaccion, QStringLiteral("insert into JUSTIFI_AUSEN(ID_JUSTIFI_AUSEN, ID_AUSENCIA, "
-                                            "COMENTARIOS, ID_PERSONAL_JUSTIFI)\n"
-                                            "values(:id, :ausencia, :comentarios, :responsable)"));
-            justificar.bind(QStringLiteral("id"),
-                            SiguienteClave(transaccion, QStringLiteral("GEN_JUSTIFI_AUSEN_ID")));
-            justificar.bind(QStringLiteral("ausencia"), idAusencia);
-            justificar.bind(QStringLiteral("comentarios"), justificacion);
-            justificar.bind(QStringLiteral("responsable"), idResponsable);
-            justificar.execute();
-        }
-        ++resultado.guardadas;
-    });
-    if (!completa) {
-        transaccion.rollback();
-        return {0, 0, true};
-    }
-    transaccion.commit();
-    return resultado;
+    return ImportarFilas(
+        datos_.ibDbSueldos, archivo, 4, continuar,
+        [&](db::Transaction& transaccion, const sheet::Sheet& hoja, int fila, int linea) {
+            const int idPersonal = IdEmpleado(transaccion, TextoCelda(hoja.cell(fila, 0)), linea);
+            const QDate fecha = FechaFila(hoja.cell(fila, 2), linea);
+            const QString justificacion = TextoCelda(hoja.cell(fila, 3));
+            if (!justificacion.isEmpty() && idResponsable <= 0)
+                throw ErrorFila(
+                    QStringLiteral("linea:%1, columna:4, falta el responsable de la justificación.")
+                        .arg(linea));
+            if (Existe(transaccion,
+                       QStringLiteral(
+                           "SELECT COUNT(*) FROM AUSENCIAS WHERE ID_PERSONAL = :id AND FECHA = :fecha"),
+                       {{QStringLiteral("id"), idPersonal}, {QStringLiteral("fecha"), fecha}})) {
+                return false;
+            }
+            const int idAusencia = SiguienteClave(transaccion, QStringLiteral("GEN_AUSENCIAS_ID"));
+            db::Statement insertar(transaccion,
+                                   QStringLiteral("insert into ausencias(ID_AUSENCIA, ID_PERSONAL, FECHA, "
+                                                  "JUSTIFICADA)\nvalues(:id, :idper, :fecha, :just)"));
+            insertar.bind(QStringLiteral("id"), idAusencia);
+            insertar.bind(QStringLiteral("idper"), idPersonal);
+            insertar.bind(QStringLiteral("fecha"), fecha);
+            insertar.bind(QStringLiteral("just"),
+                          justificacion.isEmpty() ? QStringLiteral("N") : QStringLiteral("S"));
+            insertar.execute();
+            if (!justificacion.isEmpty()) {
+                db::Statement justificar(
+                    transaccion, QStringLiteral("insert into JUSTIFI_AUSEN(ID_JUSTIFI_AUSEN, ID_AUSENCIA, "
+                                                "COMENTARIOS, ID_PERSONAL_JUSTIFI)\n"
+                                                "values(:id, :ausencia, :comentarios, :responsable)"));
+                justificar.bind(QStringLiteral("id"),
+                                SiguienteClave(transaccion, QStringLiteral("GEN_JUSTIFI_AUSEN_ID")));
+                justificar.bind(QStringLiteral("ausencia"), idAusencia);
+                justificar.bind(QStringLiteral("comentarios"), justificacion);
+                justificar.bind(QStringLiteral("responsable"), idResponsable);
+                justificar.execute();
+            }
+            return true;
+        });
 }
 
 QString HojaCalculo::MensajeResultado(const Resultado& resultado, TipoHoja tipo) {

@@ -1,4 +1,5 @@
 // Reads the first table of an OpenDocument spreadsheet's content.xml.
+#include "platform/sheet/odsnames_p.h"
 #include "platform/sheet/sheet_p.h"
 
 #include <QDateTime>
@@ -9,12 +10,6 @@
 
 namespace sheet::detail {
 namespace {
-
-const QString kOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
-const QString kStyle = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
-const QString kText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
-const QString kTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
-const QString kFo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
 
 // Office suites pad a sheet with huge runs of empty rows and cells; those never become cells here.
 constexpr int kMaxFilledRun = 1024;

@@ -1,4 +1,5 @@
 // OpenDocument spreadsheet of one sheet: a zip holding the mimetype, the manifest and content.xml.
+#include "platform/sheet/odsnames_p.h"
 #include "platform/sheet/sheet_p.h"
 
 #include <QDateTime>
@@ -8,13 +9,6 @@
 
 namespace sheet::detail {
 namespace {
-
-const QString kOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
-const QString kStyle = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
-const QString kText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
-const QString kTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
-const QString kFo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
-const QString kNumber = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0");
 
 enum Kind { General, Date, Time, DateTime };
 const char* const kDataStyle[] = {nullptr, "N1", "N2", "N3"};

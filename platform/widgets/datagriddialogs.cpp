@@ -14,6 +14,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <initializer_list>
+
 namespace widgets {
 
 namespace {
@@ -35,14 +38,48 @@ QPushButton* button(QDialogButtonBox* box, const QString& text, const char* name
     return b;
 }
 
+void name(QDialog& dialog, const char* objectName, const QString& title) {
+    dialog.setObjectName(QLatin1String(objectName));
+    dialog.setWindowTitle(title);
+}
+
+// Filter and order share the same three answers: apply what the form says, undo what the
+// grid has now, or leave it as it was.
+QDialogButtonBox* applyRemoveCancel(QDialog& dialog, const QString& removeText,
+                                    const std::function<void()>& apply, const std::function<void()>& remove) {
+    auto* buttons = new QDialogButtonBox(&dialog);
+    button(buttons, QStringLiteral("Aceptar"), "btnAceptar", QDialogButtonBox::AcceptRole)->setDefault(true);
+    QPushButton* removeButton = button(buttons, removeText, "btnQuitar", QDialogButtonBox::ResetRole);
+    button(buttons, QStringLiteral("Cancelar"), "btnCancelar", QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, apply] {
+        apply();
+        dialog.accept();
+    });
+    QObject::connect(removeButton, &QPushButton::clicked, &dialog, [&dialog, remove] {
+        remove();
+        dialog.accept();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    return buttons;
+}
+
+// Stacks the form (when there is one) above the widgets, in order, and shows the dialog.
+void runStacked(QDialog& dialog, QFormLayout* form, std::initializer_list<QWidget*> below) {
+    auto* layout = new QVBoxLayout(&dialog);
+    if (form)
+        layout->addLayout(form);
+    for (QWidget* widget : below)
+        layout->addWidget(widget);
+    dialog.exec();
+}
+
 } // namespace
 
 void DataGrid::showFindDialog() {
     if (!sourceModel())
         return;
     QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("dlgBuscar"));
-    dialog.setWindowTitle(QStringLiteral("Buscar"));
+    name(dialog, "dlgBuscar", QStringLiteral("Buscar"));
     auto* form = new QFormLayout;
     auto* text = new QLineEdit(&dialog);
     text->setObjectName(QStringLiteral("edTexto"));
@@ -63,19 +100,14 @@ void DataGrid::showFindDialog() {
         const bool found = findNext(text->text(), column->currentData().toInt());
         result->setText(found ? QString() : QStringLiteral("No se encontró \"%1\".").arg(text->text()));
     });
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addLayout(form);
-    layout->addWidget(result);
-    layout->addWidget(buttons);
-    dialog.exec();
+    runStacked(dialog, form, {result, buttons});
 }
 
 void DataGrid::showColumnChooser() {
     if (!sourceModel())
         return;
     QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("dlgColumnas"));
-    dialog.setWindowTitle(QStringLiteral("Columnas"));
+    name(dialog, "dlgColumnas", QStringLiteral("Columnas"));
     auto* list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("lstColumnas"));
     const QStringList titles = columnTitles();
@@ -101,19 +133,15 @@ void DataGrid::showColumnChooser() {
     auto* buttons = new QDialogButtonBox(&dialog);
     button(buttons, QStringLiteral("Cerrar"), "btnCerrar", QDialogButtonBox::AcceptRole);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("Columnas que muestra la grilla:"), &dialog));
-    layout->addWidget(list);
-    layout->addWidget(buttons);
-    dialog.exec();
+    runStacked(dialog, nullptr,
+               {new QLabel(QStringLiteral("Columnas que muestra la grilla:"), &dialog), list, buttons});
 }
 
 void DataGrid::showFilterDialog() {
     if (!sourceModel())
         return;
     QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("dlgFiltrar"));
-    dialog.setWindowTitle(QStringLiteral("Filtrar"));
+    name(dialog, "dlgFiltrar", QStringLiteral("Filtrar"));
     QComboBox* column = columnBox(&dialog, columnTitles(), false);
     auto* op = new QComboBox(&dialog);
     op->setObjectName(QStringLiteral("cbbOperador"));
@@ -138,33 +166,21 @@ void DataGrid::showFilterDialog() {
     form->addRow(QStringLiteral("&Columna:"), column);
     form->addRow(QStringLiteral("&Condición:"), op);
     form->addRow(QStringLiteral("&Valor:"), value);
-    auto* buttons = new QDialogButtonBox(&dialog);
-    button(buttons, QStringLiteral("Aceptar"), "btnAceptar", QDialogButtonBox::AcceptRole)->setDefault(true);
-    QPushButton* remove =
-        button(buttons, QStringLiteral("Quitar filtro"), "btnQuitar", QDialogButtonBox::ResetRole);
-    button(buttons, QStringLiteral("Cancelar"), "btnCancelar", QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-        applyFilter({column->currentData().toInt(), static_cast<FilterOperator>(op->currentData().toInt()),
-                     value->text()});
-        dialog.accept();
-    });
-    connect(remove, &QPushButton::clicked, &dialog, [&] {
-        clearFilter();
-        dialog.accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
-    dialog.exec();
+    QDialogButtonBox* buttons = applyRemoveCancel(
+        dialog, QStringLiteral("Quitar filtro"),
+        [&] {
+            applyFilter({column->currentData().toInt(),
+                         static_cast<FilterOperator>(op->currentData().toInt()), value->text()});
+        },
+        [this] { clearFilter(); });
+    runStacked(dialog, form, {buttons});
 }
 
 void DataGrid::showSortDialog() {
     if (!sourceModel())
         return;
     QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("dlgOrdenar"));
-    dialog.setWindowTitle(QStringLiteral("Ordenar"));
+    name(dialog, "dlgOrdenar", QStringLiteral("Ordenar"));
     QComboBox* column = columnBox(&dialog, columnTitles(), false);
     const int sorted = horizontalHeader()->sortIndicatorSection();
     if (sorted >= 0 && sorted < column->count())
@@ -181,25 +197,14 @@ void DataGrid::showSortDialog() {
     form->addRow(QStringLiteral("&Columna:"), column);
     form->addRow(QString(), ascending);
     form->addRow(QString(), descending);
-    auto* buttons = new QDialogButtonBox(&dialog);
-    button(buttons, QStringLiteral("Aceptar"), "btnAceptar", QDialogButtonBox::AcceptRole)->setDefault(true);
-    QPushButton* remove =
-        button(buttons, QStringLiteral("Quitar orden"), "btnQuitar", QDialogButtonBox::ResetRole);
-    button(buttons, QStringLiteral("Cancelar"), "btnCancelar", QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-        sortRows(column->currentData().toInt(),
-                 descending->isChecked() ? Qt::DescendingOrder : Qt::AscendingOrder);
-        dialog.accept();
-    });
-    connect(remove, &QPushButton::clicked, &dialog, [&] {
-        clearSort();
-        dialog.accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
-    dialog.exec();
+    QDialogButtonBox* buttons = applyRemoveCancel(
+        dialog, QStringLiteral("Quitar orden"),
+        [&] {
+            sortRows(column->currentData().toInt(),
+                     descending->isChecked() ? Qt::DescendingOrder : Qt::AscendingOrder);
+        },
+        [this] { clearSort(); });
+    runStacked(dialog, form, {buttons});
 }
 
 } // namespace widgets
