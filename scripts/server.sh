@@ -60,6 +60,17 @@ start_test_server() {
 stop_test_server() {
   if [ -n "${VELTRAX_SERVER_PID:-}" ]; then
     kill -TERM "$VELTRAX_SERVER_PID" 2>/dev/null || true
+    # A server that has not finished shutting down after half a minute (seen: one left polling
+    # with its files already closed) is killed, so the test run always ends.
+    local i
+    for i in $(seq 1 300); do
+      kill -0 "$VELTRAX_SERVER_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$VELTRAX_SERVER_PID" 2>/dev/null; then
+      echo "El servidor Firebird de pruebas no terminó a tiempo; se detiene por la fuerza." >&2
+      kill -KILL "$VELTRAX_SERVER_PID" 2>/dev/null || true
+    fi
     wait "$VELTRAX_SERVER_PID" 2>/dev/null || true
     VELTRAX_SERVER_PID=
   fi
