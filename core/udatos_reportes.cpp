@@ -90,7 +90,7 @@ void TdmSueldos::definirTablasReporte() {
     declararColumnas(vtDetalleReporteGeneralPagos, {{"idEmpleado", ColumnType::Integer},
                                                     // a concept code is up to 10 characters
                                                     {"Item", ColumnType::Text, 10},
-                                                    {"Concepto", ColumnType::Text, 70},
+                                                    {"Concepto", ColumnType::Text, 100},
                                                     {"ImporteRemuneracion", ColumnType::Currency},
                                                     {"ImporteNoRemunerativo", ColumnType::Currency},
                                                     {"ImporteDescuento", ColumnType::Currency},

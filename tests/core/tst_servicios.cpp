@@ -634,11 +634,15 @@ void TestServicios::tablasDeReporte() {
     QTEST(t->columnNames(), "columnas");
     QVERIFY(t->isEmpty());
     if (t == &f.datos->vtDetalleReporteGeneralPagos) {
-        // A concept code keeps all its ten characters in the payments report.
+        // A concept code keeps all its ten characters in the payments report, and its description
+        // all the hundred of a receipt line.
+        const QString descripcion = QStringLiteral("Horas extra").leftJustified(100, QLatin1Char('x'));
         t->append();
         t->setValue(QStringLiteral("Item"), QStringLiteral("SALARIO123"));
+        t->setValue(QStringLiteral("Concepto"), descripcion);
         t->post();
         QCOMPARE(t->asString(QStringLiteral("Item")), QStringLiteral("SALARIO123"));
+        QCOMPARE(t->asString(QStringLiteral("Concepto")), descripcion);
     }
 }
 
