@@ -193,7 +193,7 @@ void TestEmisionAsistencias::cadaReporteEnPdf_data() {
                            << QStringList{QStringLiteral("Control de Asistencia"),
                                           QStringLiteral("Del 01/03/2024 al 31/03/2024"),
                                           QStringLiteral("E10 Mora Rojas, Ana 1-111 01/01/2020 2 1 1 8 4"),
-                                          QStringLiteral("E13 Ramírez Anaya, 1-111 01/01/2020 1 0 0 0 0")}
+                                          QStringLiteral("E13 Ramírez Anaya, Pedro 1-111 01/01/2020 1 0 0 0 0")}
                            << QStringList{QStringLiteral("Luis"), QStringLiteral("Mariana")};
     QTest::newRow("Estado de Marcación")
         << 1
