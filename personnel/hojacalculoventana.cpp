@@ -2,6 +2,7 @@
 
 #include "core/mensajes.h"
 #include "core/udatos.h"
+#include "personnel/uopcionesimportacion.h"
 #include "platform/data/dataset.h"
 
 #include <QApplication>
@@ -98,4 +99,19 @@ HojaCalculo::Continuar PreguntarContinuar(QWidget* padre) {
         return MostrarMensaje(padre, pregunta, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No) ==
                QMessageBox::Yes;
     };
+}
+
+QString ElegirHojaAImportar(QWidget* padre, TfrmOpcionesImportacion& opciones, QFileDialog& abrir,
+                            const std::function<void()>& crearNueva) {
+    opciones.exec();
+    switch (opciones.OpcionImportacion()) {
+    case TfrmOpcionesImportacion::TomarExistente:
+        return PedirArchivoOrigen(abrir);
+    case TfrmOpcionesImportacion::CrearNueva:
+        crearNueva();
+        return QString();
+    default:
+        MostrarMensaje(padre, QStringLiteral("Cancelado por el usuario"), QMessageBox::Question);
+        return QString();
+    }
 }

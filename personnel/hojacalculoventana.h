@@ -8,7 +8,10 @@
 
 #include <QString>
 
+#include <functional>
+
 class QFileDialog;
+class TfrmOpcionesImportacion;
 class QWidget;
 
 namespace data {
@@ -31,6 +34,12 @@ void ExportarHojaCalculo(QWidget* padre, QFileDialog& dialogo, TdmSueldos& datos
                          data::Dataset& filas);
 // A new sheet from the template under a name the operator chooses; empty when cancelled or failed.
 QString CrearHojaDesdePlantilla(QWidget* padre, QFileDialog& dialogo, TdmSueldos& datos, TipoHoja tipo);
+
+// Shows the import options: taking an existing sheet returns the file the operator picks in
+// `abrir` (empty when cancelled); a new sheet runs `crearNueva`; closing the options says the
+// import was cancelled. Empty whenever there is nothing to import.
+QString ElegirHojaAImportar(QWidget* padre, TfrmOpcionesImportacion& opciones, QFileDialog& abrir,
+                            const std::function<void()>& crearNueva);
 
 // "Error de formato en ... ¿Desea continuar con la operación?" with Yes and No.
 HojaCalculo::Continuar PreguntarContinuar(QWidget* padre);

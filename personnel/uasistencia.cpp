@@ -215,25 +215,13 @@ QString TfrmAsistencia::CrearHojaDesdePlantilla() {
 }
 
 void TfrmAsistencia::btnImportarHojaCalcClick() {
-    int opcion = TfrmOpcionesImportacion::Cancelar;
+    QString archivo;
     {
         TfrmOpcionesImportacion opciones(this);
-        opciones.exec();
-        opcion = opciones.OpcionImportacion();
+        archivo = ElegirHojaAImportar(this, opciones, *opdlgAbrirArchivos, [this] { CrearHojaDesdePlantilla(); });
     }
-    switch (opcion) {
-    case TfrmOpcionesImportacion::TomarExistente: {
-        const QString archivo = PedirArchivoOrigen(*opdlgAbrirArchivos);
-        if (!archivo.isEmpty())
-            ImportarHojaCalculo(archivo);
-        break;
-    }
-    case TfrmOpcionesImportacion::CrearNueva:
-        CrearHojaDesdePlantilla();
-        break;
-    default:
-        MostrarMensaje(this, QStringLiteral("Cancelado por el usuario"), QMessageBox::Question);
-    }
+    if (!archivo.isEmpty())
+        ImportarHojaCalculo(archivo);
 }
 
 void TfrmAsistencia::ImportarHojaCalculo(const QString& archivo) {

@@ -130,20 +130,10 @@ QString TfrmAusencias::CrearHojaDesdePlantilla() {
 // The sheet names no one responsible for its justifications, so the options dialog asks.
 void TfrmAusencias::btnImportarHojaCalcClick() {
     TfrmOpcionesImportacion opciones(this, &datos_);
-    opciones.exec();
-    switch (opciones.OpcionImportacion()) {
-    case TfrmOpcionesImportacion::TomarExistente: {
-        const QString archivo = PedirArchivoOrigen(*opdlgAbrirArchivos);
-        if (!archivo.isEmpty())
-            ImportarHojaCalculo(archivo, opciones.IdResponsable());
-        break;
-    }
-    case TfrmOpcionesImportacion::CrearNueva:
-        CrearHojaDesdePlantilla();
-        break;
-    default:
-        MostrarMensaje(this, QStringLiteral("Cancelado por el usuario"), QMessageBox::Question);
-    }
+    const QString archivo =
+        ElegirHojaAImportar(this, opciones, *opdlgAbrirArchivos, [this] { CrearHojaDesdePlantilla(); });
+    if (!archivo.isEmpty())
+        ImportarHojaCalculo(archivo, opciones.IdResponsable());
 }
 
 void TfrmAusencias::ImportarHojaCalculo(const QString& archivo, int idResponsable) {
