@@ -24,6 +24,7 @@ const std::vector<Indice>& IndicesHistorial() {
         {QStringLiteral("IX_CONCEPTOS_EMPRESA_CODIGO"),
          QStringLiteral("CONCEPTOS"),
          {QStringLiteral("ID_EMPRESA"), QStringLiteral("CODIGO")}},
+        {QStringLiteral("IX_PERSONAL_COD_INTERNO"), QStringLiteral("PERSONAL"), {QStringLiteral("COD_INTERNO")}},
     };
     return indices;
 }
