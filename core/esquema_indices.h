@@ -18,6 +18,7 @@ struct Indice {
     QString nombre;
     QString tabla;
     QStringList columnas;
+    bool descendente = false; // read newest first
 };
 
 const std::vector<Indice>& IndicesHistorial();

@@ -17,6 +17,7 @@ struct IndiceEsperado {
     const char* nombre;
     const char* tabla;
     QStringList columnas;
+    bool descendente = false;
 };
 
 const IndiceEsperado Esperados[] = {
@@ -27,12 +28,19 @@ const IndiceEsperado Esperados[] = {
     {"IX_LIQUIDACIONES_FECHA_PAGO", "LIQUIDACIONES", {"FECHA_DE_PAGO"}},
     {"IX_CONCEPTOS_EMPRESA_CODIGO", "CONCEPTOS", {"ID_EMPRESA", "CODIGO"}},
     {"IX_PERSONAL_COD_INTERNO", "PERSONAL", {"COD_INTERNO"}},
+    {"IX_HIST_PAGOS_EMBAR_EMBARGO", "HISTORICO_PAGOS_EMBAR", {"ID_EMBARGO", "ID_LIQUIDACION"}, true},
 };
 
-// "RECIBOS (ID_PERSONAL, ID_LIQUIDACION)" as the database holds the index; empty when it has none
-// of that name.
+QString Definicion(const QString& tabla, const QStringList& columnas, bool descendente) {
+    return tabla + QStringLiteral(" (") + columnas.join(QStringLiteral(", ")) + QLatin1Char(')') +
+           (descendente ? QStringLiteral(" descending") : QString());
+}
+
+// "RECIBOS (ID_PERSONAL, ID_LIQUIDACION)" as the database holds the index, with " descending" for
+// one read newest first; empty when it has none of that name.
 QString Definicion(db::Transaction& t, const QString& nombre) {
-    db::Statement consulta(t, QStringLiteral("select trim(i.RDB$RELATION_NAME), trim(s.RDB$FIELD_NAME) "
+    db::Statement consulta(t, QStringLiteral("select trim(i.RDB$RELATION_NAME), trim(s.RDB$FIELD_NAME), "
+                                             "coalesce(i.RDB$INDEX_TYPE, 0) "
                                              "from RDB$INDICES i join RDB$INDEX_SEGMENTS s on "
                                              "s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
                                              "where i.RDB$INDEX_NAME = :nombre order by s.RDB$FIELD_POSITION"));
@@ -40,12 +48,13 @@ QString Definicion(db::Transaction& t, const QString& nombre) {
     consulta.open();
     QString tabla;
     QStringList columnas;
+    bool descendente = false;
     while (consulta.next()) {
         tabla = consulta.value(0).toString();
         columnas << consulta.value(1).toString();
+        descendente = consulta.value(2).toInt() == 1;
     }
-    return tabla.isEmpty() ? QString()
-                           : tabla + QStringLiteral(" (") + columnas.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return tabla.isEmpty() ? QString() : Definicion(tabla, columnas, descendente);
 }
 
 } // namespace
@@ -92,8 +101,8 @@ void TestEsquemaIndices::indice_data() {
     QTest::addColumn<QString>("definicion");
     for (const IndiceEsperado& indice : Esperados)
         QTest::newRow(indice.nombre) << QString::fromLatin1(indice.nombre)
-                                     << QString::fromLatin1(indice.tabla) + QStringLiteral(" (") +
-                                            indice.columnas.join(QStringLiteral(", ")) + QLatin1Char(')');
+                                     << Definicion(QString::fromLatin1(indice.tabla), indice.columnas,
+                                                   indice.descendente);
 }
 
 void TestEsquemaIndices::indice() {
