@@ -24,7 +24,9 @@ const std::vector<Indice>& IndicesHistorial() {
         {QStringLiteral("IX_CONCEPTOS_EMPRESA_CODIGO"),
          QStringLiteral("CONCEPTOS"),
          {QStringLiteral("ID_EMPRESA"), QStringLiteral("CODIGO")}},
-        {QStringLiteral("IX_PERSONAL_COD_INTERNO"), QStringLiteral("PERSONAL"), {QStringLiteral("COD_INTERNO")}},
+        {QStringLiteral("IX_PERSONAL_COD_INTERNO"),
+         QStringLiteral("PERSONAL"),
+         {QStringLiteral("COD_INTERNO")}},
         {QStringLiteral("IX_HIST_PAGOS_EMBAR_EMBARGO"),
          QStringLiteral("HISTORICO_PAGOS_EMBAR"),
          {QStringLiteral("ID_EMBARGO"), QStringLiteral("ID_LIQUIDACION")},
@@ -49,7 +51,8 @@ void CrearIndicesHistorial(db::Connection& conexion) {
             if (!ExisteIndice(lectura, indice.nombre))
                 sentencias << QStringLiteral("create %1index %2 on %3 (%4)")
                                   .arg(indice.descendente ? QStringLiteral("descending ") : QString(),
-                                       indice.nombre, indice.tabla, indice.columnas.join(QStringLiteral(", ")));
+                                       indice.nombre, indice.tabla,
+                                       indice.columnas.join(QStringLiteral(", ")));
         }
     }
     EjecutarDdl(conexion, sentencias);

@@ -66,16 +66,19 @@ QHash<int, data::Money> SaldosAnteriores(db::Transaction& t, int idLiquidacion, 
     if (embargos.isEmpty())
         return saldos;
     db::Statement ultimos(
-        t, QStringLiteral("select K.ID_EMBARGO, (select min(H.SALDO_ACTUAL) from HISTORICO_PAGOS_EMBAR H "
-                          "where H.ID_EMBARGO = K.ID_EMBARGO and H.ID_LIQUIDACION = (select max(M.ID_LIQUIDACION) "
-                          "from HISTORICO_PAGOS_EMBAR M where M.ID_EMBARGO = K.ID_EMBARGO and "
-                          "M.ID_LIQUIDACION < :idliq)) from (") +
-               claves.join(QStringLiteral(" union all ")) + QStringLiteral(") K where K.ID_EMBARGO is not null"));
+        t, QStringLiteral(
+               "select K.ID_EMBARGO, (select min(H.SALDO_ACTUAL) from HISTORICO_PAGOS_EMBAR H "
+               "where H.ID_EMBARGO = K.ID_EMBARGO and H.ID_LIQUIDACION = (select max(M.ID_LIQUIDACION) "
+               "from HISTORICO_PAGOS_EMBAR M where M.ID_EMBARGO = K.ID_EMBARGO and "
+               "M.ID_LIQUIDACION < :idliq)) from (") +
+               claves.join(QStringLiteral(" union all ")) +
+               QStringLiteral(") K where K.ID_EMBARGO is not null"));
     ultimos.bind(QStringLiteral("idliq"), idLiquidacion);
     for (qsizetype desde = 0; desde < embargos.size(); desde += kEmbargosPorConsulta) {
         for (int i = 0; i < kEmbargosPorConsulta; ++i) {
             const qsizetype n = desde + i;
-            ultimos.bind(QStringLiteral("e%1").arg(i), n < embargos.size() ? QVariant(embargos.at(n)) : QVariant());
+            ultimos.bind(QStringLiteral("e%1").arg(i),
+                         n < embargos.size() ? QVariant(embargos.at(n)) : QVariant());
         }
         ultimos.open();
         while (ultimos.next()) {

@@ -41,8 +41,8 @@
 
 #include <QDate>
 #include <QHash>
-#include <QSet>
 #include <QLocale>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -180,11 +180,11 @@ private:
     std::unique_ptr<db::Statement> leerIdentificadores_;
     QStringList filasLeidas_; // what the database gave for the lists, to tell when they change
     TArrayString lista_;
-    Identificadores identificadores_; // lista_ as the expansion uses it
-    QStringList codigos_;              // the company's codes, first row of each code wins
-    QHash<QString, QString> formulas_; // code -> formula
+    Identificadores identificadores_;    // lista_ as the expansion uses it
+    QStringList codigos_;                // the company's codes, first row of each code wins
+    QHash<QString, QString> formulas_;   // code -> formula
     QHash<QString, QStringList> ciclos_; // formula text -> its circular reference, for these concepts
-    QHash<QString, QString> valores_;  // payroll variable -> value text, for this line
+    QHash<QString, QString> valores_;    // payroll variable -> value text, for this line
     std::unique_ptr<TInterpreteVariables> lector_;
     TssExpressionEvaluator evaluador_;
 

@@ -179,7 +179,8 @@ void TInterpreteVariables::Olvidar(const QDate& hoy) {
     recibo_ = Recibo();
 }
 
-TInterpreteVariables::Recibo& TInterpreteVariables::ReciboDe(int idPersonal, int idEmpresa, int idLiquidacion) {
+TInterpreteVariables::Recibo& TInterpreteVariables::ReciboDe(int idPersonal, int idEmpresa,
+                                                             int idLiquidacion) {
     if (recibo_.IdPersonal != idPersonal || recibo_.IdEmpresa != idEmpresa ||
         recibo_.IdLiquidacion != idLiquidacion) {
         recibo_ = Recibo();

@@ -365,7 +365,8 @@ namespace {
 
 // The lines a recalculation computes, remunerative first so the gross and the tax see them.
 const QString kLeerPendientes =
-    QStringLiteral("select ID_RECIBOS, ITEM, CONCEPTO, FORMULA, CANTIDAD, IMPPARCIAL, TIPO from RECIBOS where ") +
+    QStringLiteral(
+        "select ID_RECIBOS, ITEM, CONCEPTO, FORMULA, CANTIDAD, IMPPARCIAL, TIPO from RECIBOS where ") +
     kCondicionRecibo +
     QStringLiteral(" and IMPORTE is null and (TIPO is null or TIPO not in (%1, %2, %3)) "
                    "order by case when TIPO = %4 then 0 else 1 end, ID_RECIBOS")
@@ -386,7 +387,8 @@ QString TextoGuardarImportes() {
                           .arg(i);
         cuerpo += QStringLiteral("update RECIBOS set IMPORTE = :V%1 where ID_RECIBOS = :I%1;\n").arg(i);
     }
-    return QStringLiteral("execute block (%1) as begin\n%2end").arg(parametros.join(QStringLiteral(", ")), cuerpo);
+    return QStringLiteral("execute block (%1) as begin\n%2end")
+        .arg(parametros.join(QStringLiteral(", ")), cuerpo);
 }
 
 // Ends a computation's transaction when an error leaves it open: nothing of it is kept.
@@ -422,7 +424,8 @@ struct TReglasRecibo::Calculo {
             motor->EmpezarCalculo();
         } else {
             motor.reset();
-            motor = std::make_unique<TFormulador>(datos.ibDbSueldos, transaccion, entorno, TDatosLinea{idEmpresa});
+            motor = std::make_unique<TFormulador>(datos.ibDbSueldos, transaccion, entorno,
+                                                  TDatosLinea{idEmpresa});
             empresa = idEmpresa;
         }
         return *motor;
@@ -443,7 +446,8 @@ struct TReglasRecibo::Calculo {
                 const std::size_t n = desde + static_cast<std::size_t>(i);
                 const bool hay = n < importes.size();
                 guardar.bind(2 * i, hay ? QVariant(importes[n].first) : QVariant());
-                guardar.bind(2 * i + 1, hay ? QVariant::fromValue(importes[n].second.toNumeric()) : QVariant());
+                guardar.bind(2 * i + 1,
+                             hay ? QVariant::fromValue(importes[n].second.toNumeric()) : QVariant());
             }
             guardar.execute();
         }

@@ -39,11 +39,12 @@ QString Definicion(const QString& tabla, const QStringList& columnas, bool desce
 // "RECIBOS (ID_PERSONAL, ID_LIQUIDACION)" as the database holds the index, with " descending" for
 // one read newest first; empty when it has none of that name.
 QString Definicion(db::Transaction& t, const QString& nombre) {
-    db::Statement consulta(t, QStringLiteral("select trim(i.RDB$RELATION_NAME), trim(s.RDB$FIELD_NAME), "
-                                             "coalesce(i.RDB$INDEX_TYPE, 0) "
-                                             "from RDB$INDICES i join RDB$INDEX_SEGMENTS s on "
-                                             "s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
-                                             "where i.RDB$INDEX_NAME = :nombre order by s.RDB$FIELD_POSITION"));
+    db::Statement consulta(t,
+                           QStringLiteral("select trim(i.RDB$RELATION_NAME), trim(s.RDB$FIELD_NAME), "
+                                          "coalesce(i.RDB$INDEX_TYPE, 0) "
+                                          "from RDB$INDICES i join RDB$INDEX_SEGMENTS s on "
+                                          "s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+                                          "where i.RDB$INDEX_NAME = :nombre order by s.RDB$FIELD_POSITION"));
     consulta.bind(QStringLiteral("nombre"), nombre);
     consulta.open();
     QString tabla;

@@ -363,7 +363,8 @@ void TestRecibos::unRecalculoFallidoNoDejaNada() {
 void TestRecibos::variosRecibosSeguidosDanLosImportesDeSiempre() {
     const int Eva = 12;
     base_->Empleado(Eva, Empresa, QStringLiteral("12345.67"), QStringLiteral("Eva"));
-    base_->base.exec(QStringLiteral("insert into CATEGORIAS (ID_CATEGORIA, ID_EMPRESA, VALOR) values (5, 1, 321.5)"));
+    base_->base.exec(
+        QStringLiteral("insert into CATEGORIAS (ID_CATEGORIA, ID_EMPRESA, VALOR) values (5, 1, 321.5)"));
     base_->base.exec(QStringLiteral("update PERSONAL set ID_CATEGORIA = 5 where ID_PERSONAL in (10, 12)"));
     // Today is 15 March 2024 and the active run was paid on the 1st: it falls in the ranges of
     // the bonus and the vacations. Run 14 is the month's earlier run, which the tax adds.
@@ -372,8 +373,8 @@ void TestRecibos::variosRecibosSeguidosDanLosImportesDeSiempre() {
     const std::tuple<int, const char*, const char*> corridas[] = {
         {11, "N", "2023-12-20"}, {12, "N", "2024-01-31"}, {13, "N", "2024-02-29"}, {14, "N", "2024-03-05"}};
     for (const auto& [id, activa, pago] : corridas)
-        base_->Liquidacion(id, Empresa, QString::fromLatin1(activa), QDate::fromString(QString::fromLatin1(pago),
-                                                                                       Qt::ISODate));
+        base_->Liquidacion(id, Empresa, QString::fromLatin1(activa),
+                           QDate::fromString(QString::fromLatin1(pago), Qt::ISODate));
     base_->Liquidacion(30, OtraEmpresa, QStringLiteral("S"), QDate(2024, 2, 15));
     int siguiente = 5000;
     const auto historia = [&](int personal, int liquidacion, int empresa, int tipo, const char* importe) {
@@ -412,7 +413,8 @@ void TestRecibos::variosRecibosSeguidosDanLosImportesDeSiempre() {
         for (const int id : {103, 102, 109, 100, 101, 104, 105, 106, 107, 108, 110}) {
             const int cantidad = id == 101 ? 4 : id == 105 || id == 110 ? 3 : id == 106 ? 2 : 0;
             const data::Money importe = id == 108 ? Dinero("250.75") : data::Money();
-            QVERIFY(reglas_->AgregarConcepto({personal, Liquidacion, Empresa}, Concepto(id), cantidad, importe) > 0);
+            QVERIFY(reglas_->AgregarConcepto({personal, Liquidacion, Empresa}, Concepto(id), cantidad,
+                                             importe) > 0);
         }
     }
 
@@ -429,20 +431,17 @@ void TestRecibos::variosRecibosSeguidosDanLosImportesDeSiempre() {
                                                "order by ID_PERSONAL, ITEM"));
     leer.open();
     while (leer.next())
-        importes << QStringLiteral("%1 %2 %3").arg(leer.value(0).toString(), leer.value(1).toString(),
-                                                   leer.value(2).value<db::Numeric>().toString());
+        importes << QStringLiteral("%1 %2 %3")
+                        .arg(leer.value(0).toString(), leer.value(1).toString(),
+                             leer.value(2).value<db::Numeric>().toString());
     const QStringList esperados{
-        "10 100 5000.0000", "10 101 5040.0000", "10 102 768.4000",
-        "10 103 1755.0000", "10 104 286.0000", "10 105 691.0000",
-        "10 106 122.0000", "10 107 5322.0000", "10 108 -1034.8000",
-        "10 109 107.6667", "10 110 4229.0000", "11 100 4000.0000",
-        "11 101 4040.0000", "11 102 719.3500", "11 103 1158.0000",
-        "11 104 255.8333", "11 105 618.0000", "11 106 183.0100",
-        "11 107 4000.0000", "11 108 -936.7000", "11 109 96.5000",
-        "11 110 3790.0000", "12 100 6173.0000", "12 101 6213.0000",
-        "12 102 956.8000", "12 103 3670.0000", "12 104 358.9167",
-        "12 105 867.0000", "12 106 212.0000", "12 107 6495.0000",
-        "12 108 -1411.6000", "12 109 135.2778", "12 110 5312.0000",
+        "10 100 5000.0000",  "10 101 5040.0000", "10 102 768.4000",  "10 103 1755.0000",  "10 104 286.0000",
+        "10 105 691.0000",   "10 106 122.0000",  "10 107 5322.0000", "10 108 -1034.8000", "10 109 107.6667",
+        "10 110 4229.0000",  "11 100 4000.0000", "11 101 4040.0000", "11 102 719.3500",   "11 103 1158.0000",
+        "11 104 255.8333",   "11 105 618.0000",  "11 106 183.0100",  "11 107 4000.0000",  "11 108 -936.7000",
+        "11 109 96.5000",    "11 110 3790.0000", "12 100 6173.0000", "12 101 6213.0000",  "12 102 956.8000",
+        "12 103 3670.0000",  "12 104 358.9167",  "12 105 867.0000",  "12 106 212.0000",   "12 107 6495.0000",
+        "12 108 -1411.6000", "12 109 135.2778",  "12 110 5312.0000",
     };
     QCOMPARE(importes, esperados);
 }
