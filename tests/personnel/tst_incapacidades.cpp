@@ -30,23 +30,6 @@ QDateEdit* Fecha(QWidget& w, const char* nombre) {
     return w.findChild<QDateEdit*>(QLatin1String(nombre));
 }
 
-// Fills every box of the dialog; `vacio` names one edit left empty.
-void Llenar(TfrmFichaIncapacidad& ficha, int idPersonal, const QDate& desde, const QDate& hasta,
-            const QString& vacio = QString()) {
-    const std::pair<const char*, const char*> textos[] = {{"edNumeroAviso", "A-15"},
-                                                          {"edCentroAsistencia", "EBAIS Centro"},
-                                                          {"edMedicoTratante", "Dra. Solís"},
-                                                          {"edCodigoMedico", "M-77"},
-                                                          {"edNoSeguroSocial", "1-111-111"}};
-    for (const auto& [nombre, texto] : textos)
-        Texto(ficha, nombre)->setText(vacio == QLatin1String(nombre) ? QString() : QString::fromUtf8(texto));
-    if (idPersonal != 0)
-        QVERIFY(ElegirEnCombo(*ficha.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado")), idPersonal));
-    Fecha(ficha, "eddtFecha")->setDate(QDate(2026, 3, 10));
-    Fecha(ficha, "eddtFechaDesde")->setDate(desde);
-    Fecha(ficha, "eddtFechaHasta")->setDate(hasta);
-}
-
 } // namespace
 
 class TestIncapacidades : public QObject {
@@ -127,7 +110,7 @@ void TestIncapacidades::agregarComprobante() {
     AlAbrirse<TfrmFichaIncapacidad>([&](TfrmFichaIncapacidad& ficha) {
         QCOMPARE(Fecha(ficha, "eddtFechaDesde")->date(), QDate::currentDate());
         ofrecidos = ClavesCombo(*ficha.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado")));
-        Llenar(ficha, 13, QDate(2026, 3, 9), QDate(2026, 3, 12));
+        LlenarIncapacidad(ficha, 13, QDate(2026, 3, 9), QDate(2026, 3, 12));
         Boton(ficha, "btnAceptar")->click();
         if (ficha.isVisible())
             Boton(ficha, "btnCancelar")->click();
@@ -176,7 +159,7 @@ void TestIncapacidades::comprobanteRechazado() {
     ventana.show();
     bool quedoAbierta = false;
     AlAbrirse<TfrmFichaIncapacidad>([&](TfrmFichaIncapacidad& ficha) {
-        Llenar(ficha, idPersonal, QDate(2026, 3, 9), hasta, vacio);
+        LlenarIncapacidad(ficha, idPersonal, QDate(2026, 3, 9), hasta, vacio);
         Boton(ficha, "btnAceptar")->click();
         quedoAbierta = ficha.isVisible();
         if (quedoAbierta)
