@@ -83,7 +83,8 @@ bool SeSuperponen(const QTime& entrada1, const QTime& salida1, const QTime& entr
 }
 
 QString Horas(const QTime& entrada, const QTime& salida) {
-    return QStringLiteral("%1 a %2").arg(entrada.toString(QStringLiteral("hh:mm")), salida.toString(QStringLiteral("hh:mm")));
+    return QStringLiteral("%1 a %2").arg(entrada.toString(QStringLiteral("hh:mm")),
+                                         salida.toString(QStringLiteral("hh:mm")));
 }
 
 // Another clerk saving the same schedule's days, or the same period, waits for this transaction.
@@ -155,31 +156,33 @@ void TReglasHorarios::ComprobarHorasPeriodo(const QTime& entrada, const QTime& s
                                        "tendría duración."));
 }
 
-void TReglasHorarios::ComprobarPeriodoEnHorarios(db::Transaction& transaccion, int idPeriodo, const QTime& entrada,
-                                                 const QTime& salida) {
+void TReglasHorarios::ComprobarPeriodoEnHorarios(db::Transaction& transaccion, int idPeriodo,
+                                                 const QTime& entrada, const QTime& salida) {
     const Parametros periodo{{QStringLiteral("periodo"), idPeriodo}};
     Bloquear(transaccion,
              QStringLiteral("select ID_HORARIO from HORARIOS where ID_HORARIO in "
                             "(select ID_HORARIO from DIAS_HORARIOS where ID_PERIODO = :periodo) with lock"),
              periodo);
-    db::Statement otros(transaccion,
-                        QStringLiteral("select h.DESCRIPCION, dh.DIA, p.DESCRIPCION, p.HORA_ENTRADA, p.HORA_SALIDA "
-                                       "from DIAS_HORARIOS mio "
-                                       "join DIAS_HORARIOS dh on dh.ID_HORARIO = mio.ID_HORARIO "
-                                       "and dh.DIA = mio.DIA and dh.ID_PERIODO <> mio.ID_PERIODO "
-                                       "join PERIODOS p on p.ID_PERIODO = dh.ID_PERIODO "
-                                       "join HORARIOS h on h.ID_HORARIO = dh.ID_HORARIO "
-                                       "where mio.ID_PERIODO = :periodo order by h.DESCRIPCION, dh.DIA"));
+    db::Statement otros(
+        transaccion,
+        QStringLiteral("select h.DESCRIPCION, dh.DIA, p.DESCRIPCION, p.HORA_ENTRADA, p.HORA_SALIDA "
+                       "from DIAS_HORARIOS mio "
+                       "join DIAS_HORARIOS dh on dh.ID_HORARIO = mio.ID_HORARIO "
+                       "and dh.DIA = mio.DIA and dh.ID_PERIODO <> mio.ID_PERIODO "
+                       "join PERIODOS p on p.ID_PERIODO = dh.ID_PERIODO "
+                       "join HORARIOS h on h.ID_HORARIO = dh.ID_HORARIO "
+                       "where mio.ID_PERIODO = :periodo order by h.DESCRIPCION, dh.DIA"));
     otros.bind(QStringLiteral("periodo"), idPeriodo);
     otros.open();
     while (otros.next()) {
         const QTime otraEntrada = otros.value(3).toTime();
         const QTime otraSalida = otros.value(4).toTime();
         if (SeSuperponen(entrada, salida, otraEntrada, otraSalida))
-            throw EHorarios(QStringLiteral("Con esta Hora Entrada y Hora Salida el periodo se superpone el %1 del "
-                                           "horario \"%2\" con el periodo \"%3\" (%4).")
-                                .arg(DescripcionDia(otros.value(1)), otros.value(0).toString(),
-                                     otros.value(2).toString(), Horas(otraEntrada, otraSalida)));
+            throw EHorarios(
+                QStringLiteral("Con esta Hora Entrada y Hora Salida el periodo se superpone el %1 del "
+                               "horario \"%2\" con el periodo \"%3\" (%4).")
+                    .arg(DescripcionDia(otros.value(1)), otros.value(0).toString(), otros.value(2).toString(),
+                         Horas(otraEntrada, otraSalida)));
     }
 }
 
@@ -196,17 +199,20 @@ void TReglasHorarios::BorrarPeriodo(int idPeriodo) {
 
 void TReglasHorarios::ComprobarFechasHorario(const QDate& inicio, const QDate& finaliza) {
     if (finaliza < inicio)
-        throw EHorarios(QStringLiteral("La Fecha Finaliza no puede ser anterior a la Fecha Inicio: el horario "
-                                       "terminaría antes de empezar."));
+        throw EHorarios(
+            QStringLiteral("La Fecha Finaliza no puede ser anterior a la Fecha Inicio: el horario "
+                           "terminaría antes de empezar."));
 }
 
 int TReglasHorarios::InsertarDiasHorario(int idHorario, int idPeriodo, const DiasSemana& dias) {
     db::Transaction escritura(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
     // Two clerks giving periods to the same schedule, or changing this period's times, take turns.
-    Bloquear(escritura, QStringLiteral("select ID_HORARIO from HORARIOS where ID_HORARIO = :idhorario with lock"),
+    Bloquear(escritura,
+             QStringLiteral("select ID_HORARIO from HORARIOS where ID_HORARIO = :idhorario with lock"),
              {{QStringLiteral("idhorario"), idHorario}});
-    db::Statement nuevo(escritura, QStringLiteral("select DESCRIPCION, HORA_ENTRADA, HORA_SALIDA from PERIODOS "
-                                                  "where ID_PERIODO = :periodo with lock"));
+    db::Statement nuevo(escritura,
+                        QStringLiteral("select DESCRIPCION, HORA_ENTRADA, HORA_SALIDA from PERIODOS "
+                                       "where ID_PERIODO = :periodo with lock"));
     nuevo.bind(QStringLiteral("periodo"), idPeriodo);
     nuevo.open();
     if (!nuevo.next())
@@ -215,10 +221,11 @@ int TReglasHorarios::InsertarDiasHorario(int idHorario, int idPeriodo, const Dia
     const QTime entrada = nuevo.value(1).toTime();
     const QTime salida = nuevo.value(2).toTime();
     nuevo.close();
-    db::Statement otros(escritura, QStringLiteral("select p.DESCRIPCION, p.HORA_ENTRADA, p.HORA_SALIDA "
-                                                  "from DIAS_HORARIOS dh join PERIODOS p on p.ID_PERIODO = dh.ID_PERIODO "
-                                                  "where dh.ID_HORARIO = :idhorario and dh.DIA = :dia "
-                                                  "and dh.ID_PERIODO <> :periodo"));
+    db::Statement otros(
+        escritura, QStringLiteral("select p.DESCRIPCION, p.HORA_ENTRADA, p.HORA_SALIDA "
+                                  "from DIAS_HORARIOS dh join PERIODOS p on p.ID_PERIODO = dh.ID_PERIODO "
+                                  "where dh.ID_HORARIO = :idhorario and dh.DIA = :dia "
+                                  "and dh.ID_PERIODO <> :periodo"));
     for (int dia = 0; dia < static_cast<int>(dias.size()); ++dia) {
         if (!dias.at(static_cast<std::size_t>(dia)))
             continue;
@@ -230,10 +237,11 @@ int TReglasHorarios::InsertarDiasHorario(int idHorario, int idPeriodo, const Dia
             const QTime otraEntrada = otros.value(1).toTime();
             const QTime otraSalida = otros.value(2).toTime();
             if (SeSuperponen(entrada, salida, otraEntrada, otraSalida))
-                throw EHorarios(QStringLiteral("El %1 el horario ya tiene el periodo \"%2\" (%3), que se superpone "
-                                               "con \"%4\" (%5). Elija otros días o quite aquel periodo.")
-                                    .arg(DescripcionDia(dia), otros.value(0).toString(), Horas(otraEntrada, otraSalida),
-                                         descripcion, Horas(entrada, salida)));
+                throw EHorarios(
+                    QStringLiteral("El %1 el horario ya tiene el periodo \"%2\" (%3), que se superpone "
+                                   "con \"%4\" (%5). Elija otros días o quite aquel periodo.")
+                        .arg(DescripcionDia(dia), otros.value(0).toString(), Horas(otraEntrada, otraSalida),
+                             descripcion, Horas(entrada, salida)));
         }
         otros.close();
     }
@@ -271,22 +279,27 @@ void TReglasHorarios::BorrarDiaHorario(int idHorario, int idPeriodo, int dia) {
 }
 
 int TReglasHorarios::EmpleadosConHorario(int idHorario) {
-    db::Transaction lectura(datos_.ibDbSueldos, db::TransactionOptions{db::Isolation::ReadCommitted, true, 0});
-    return Contar(lectura,
-                  QStringLiteral("select count(distinct ID_EMPLEADO) from HORARIOS_EMPLEADOS where ID_HORARIO = :id"),
-                  {{QStringLiteral("id"), idHorario}});
+    db::Transaction lectura(datos_.ibDbSueldos,
+                            db::TransactionOptions{db::Isolation::ReadCommitted, true, 0});
+    return Contar(
+        lectura,
+        QStringLiteral("select count(distinct ID_EMPLEADO) from HORARIOS_EMPLEADOS where ID_HORARIO = :id"),
+        {{QStringLiteral("id"), idHorario}});
 }
 
 void TReglasHorarios::BorrarHorario(int idHorario, int empleadosAvisados) {
     db::Transaction escritura(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
     const Parametros id{{QStringLiteral("id"), idHorario}};
     // The schedule's row is taken first, so no assignment can be added while this one counts.
-    Bloquear(escritura, QStringLiteral("select ID_HORARIO from HORARIOS where ID_HORARIO = :id with lock"), id);
+    Bloquear(escritura, QStringLiteral("select ID_HORARIO from HORARIOS where ID_HORARIO = :id with lock"),
+             id);
     if (Contar(escritura,
-               QStringLiteral("select count(distinct ID_EMPLEADO) from HORARIOS_EMPLEADOS where ID_HORARIO = :id"),
+               QStringLiteral(
+                   "select count(distinct ID_EMPLEADO) from HORARIOS_EMPLEADOS where ID_HORARIO = :id"),
                id) != empleadosAvisados)
-        throw EHorarios(QStringLiteral("Otro usuario cambió las asignaciones de este horario mientras tanto; no se "
-                                       "eliminó. Vuelva a intentarlo."));
+        throw EHorarios(
+            QStringLiteral("Otro usuario cambió las asignaciones de este horario mientras tanto; no se "
+                           "eliminó. Vuelva a intentarlo."));
     Ejecutar(escritura, QStringLiteral("DELETE FROM DIAS_HORARIOS WHERE ID_HORARIO = :id"), id);
     Ejecutar(escritura, QStringLiteral("delete from HORARIOS_EMPLEADOS where ID_HORARIO = :id"), id);
     Ejecutar(escritura, QStringLiteral("delete from HORARIOS where ID_HORARIO = :id"), id);
@@ -296,13 +309,16 @@ void TReglasHorarios::BorrarHorario(int idHorario, int empleadosAvisados) {
 void TReglasHorarios::ComprobarFestivo(db::Transaction& transaccion, int idEmpresa, const QDate& fecha,
                                        int idDiaFestivo) {
     // Two clerks adding a holiday of the company take turns, so both cannot take the same date.
-    Bloquear(transaccion, QStringLiteral("select ID_EMPRESA from EMPRESAS where ID_EMPRESA = :empresa with lock"),
+    Bloquear(transaccion,
+             QStringLiteral("select ID_EMPRESA from EMPRESAS where ID_EMPRESA = :empresa with lock"),
              {{QStringLiteral("empresa"), idEmpresa}});
     const QVariant otro = db::queryValue(
         transaccion,
         QStringLiteral("select first 1 DESCRIPCION from DIAS_FESTIVOS where ID_EMPRESA = :empresa "
                        "and FECHA = :fecha and ID_DIA_FESTIVO <> :id"),
-        {{QStringLiteral("empresa"), idEmpresa}, {QStringLiteral("fecha"), fecha}, {QStringLiteral("id"), idDiaFestivo}});
+        {{QStringLiteral("empresa"), idEmpresa},
+         {QStringLiteral("fecha"), fecha},
+         {QStringLiteral("id"), idDiaFestivo}});
     if (!otro.isNull())
         throw EHorarios(QStringLiteral("La empresa ya tiene el día festivo \"%1\" en esa Fecha (%2).")
                             .arg(otro.toString(), fecha.toString(data::shortDateFormat())));
@@ -343,12 +359,13 @@ int TReglasHorarios::AsignarHorarioDepartamento(int idDepartamento, int idEmpres
     db::Transaction escritura(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
     const Ciclos ciclos = CiclosHorario(escritura, idHorario);
     db::Statement empleados(
-        escritura, QStringLiteral("select p.ID_PERSONAL, (select count(*) from HORARIOS_EMPLEADOS o where "
-                                  "o.ID_EMPLEADO = p.ID_PERSONAL and o.ORDEN = :orden) from PERSONAL p "
-                                  "where p.ID_DEPARTAMENTO = :dep and p.ID_EMPRESA = :empresa and p.ACTIVO = 'S' "
-                                  "and not exists "
-                                  "(select 1 from HORARIOS_EMPLEADOS h where h.ID_EMPLEADO = p.ID_PERSONAL "
-                                  "and h.ID_HORARIO = :idhor) order by p.ID_PERSONAL"));
+        escritura,
+        QStringLiteral("select p.ID_PERSONAL, (select count(*) from HORARIOS_EMPLEADOS o where "
+                       "o.ID_EMPLEADO = p.ID_PERSONAL and o.ORDEN = :orden) from PERSONAL p "
+                       "where p.ID_DEPARTAMENTO = :dep and p.ID_EMPRESA = :empresa and p.ACTIVO = 'S' "
+                       "and not exists "
+                       "(select 1 from HORARIOS_EMPLEADOS h where h.ID_EMPLEADO = p.ID_PERSONAL "
+                       "and h.ID_HORARIO = :idhor) order by p.ID_PERSONAL"));
     empleados.bind(QStringLiteral("orden"), orden);
     empleados.bind(QStringLiteral("dep"), idDepartamento);
     empleados.bind(QStringLiteral("empresa"), idEmpresa);

@@ -95,7 +95,8 @@ public:
     // One assignment from `inicio`, recorded `hoy`, ending after the schedule's cycles; a schedule
     // of no cycles gives an assignment without end. EHorarios with MensajeOrdenRepetido when the
     // employee already holds that order number or it is out of range.
-    void AsignarHorarioEmpleado(int idEmpleado, int idHorario, int orden, const QDate& inicio, const QDate& hoy);
+    void AsignarHorarioEmpleado(int idEmpleado, int idHorario, int orden, const QDate& inicio,
+                                const QDate& hoy);
     // The same for every active employee of the department in the company, in one transaction;
     // employees that already have the schedule are skipped. The number of employees assigned.
     int AsignarHorarioDepartamento(int idDepartamento, int idEmpresa, int idHorario, int orden,

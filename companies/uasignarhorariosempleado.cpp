@@ -100,10 +100,12 @@ void TfrmAsignacionHorariosEmpleados::AsignarHorarioDepartamento() {
 
 QString TfrmAsignacionHorariosEmpleados::MensajeAsignadosDepartamento(int asignados) {
     if (asignados == 0)
-        return QStringLiteral("Ningún empleado del departamento quedó con el horario: no hay empleados activos "
-                              "o ya lo tienen todos.");
-    return asignados == 1 ? QStringLiteral("Se asignó el horario a 1 empleado del departamento.")
-                          : QStringLiteral("Se asignó el horario a %1 empleados del departamento.").arg(asignados);
+        return QStringLiteral(
+            "Ningún empleado del departamento quedó con el horario: no hay empleados activos "
+            "o ya lo tienen todos.");
+    return asignados == 1
+               ? QStringLiteral("Se asignó el horario a 1 empleado del departamento.")
+               : QStringLiteral("Se asignó el horario a %1 empleados del departamento.").arg(asignados);
 }
 
 bool TfrmAsignacionHorariosEmpleados::eventFilter(QObject* objeto, QEvent* evento) {

@@ -136,7 +136,8 @@ bool TfrmPeriodos::btnAceptarClick() {
         periodos.setValue(QStringLiteral("HORA_SALIDA"), salida);
         TReglasHorarios::ComprobarHorasPeriodo(entrada, salida);
         // New times of a period in use must not make it overlap another period of the same day.
-        const int id = periodos.state() == data::Dataset::State::Edit ? periodos.asInt(QStringLiteral("ID_PERIODO")) : 0;
+        const int id =
+            periodos.state() == data::Dataset::State::Edit ? periodos.asInt(QStringLiteral("ID_PERIODO")) : 0;
         reglas_.GuardarComprobando(periodos, [&](db::Transaction& escritura) {
             if (id != 0)
                 reglas_.ComprobarPeriodoEnHorarios(escritura, id, entrada, salida);

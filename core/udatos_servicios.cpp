@@ -1,8 +1,8 @@
 // The questions, filters and counters of the data module.
 
 #include "core/listavariables.h"
-#include "core/udatos_calc.h"
 #include "core/udatos.h"
+#include "core/udatos_calc.h"
 #include "platform/data/displayformat.h"
 
 namespace {

@@ -169,17 +169,18 @@ bool TReglasEmisionAsistencias::LlenarDetalleAusencias(const QList<int>& ids, co
 bool TReglasEmisionAsistencias::LlenarDetalleIncapacidades(const QList<int>& ids, const QDate& desde,
                                                            const QDate& hasta) {
     // The certificates the summary counts days of, each with the days it has inside the range.
-    return LlenarFilasDetalle(datos_, ids, desde, hasta,
-                         QStringLiteral("select NO_AVISO, FECHA_DESDE, FECHA_HASTA from INCAPACIDADES "
-                                        "where ID_PERSONAL = :idPersonal and FECHA_DESDE <= :hasta "
-                                        "and FECHA_HASTA >= :desde order by FECHA_DESDE, ID_INCAPACIDAD"),
-                         [desde, hasta](ConsultaGeneral& c, data::MemTable& d) {
-                             d.setValue(QStringLiteral("incapacidadesNoAviso"), c.value(0));
-                             d.setValue(QStringLiteral("incapacidadesFechaEntrada"), Fecha(c.value(1)));
-                             d.setValue(QStringLiteral("incapacidadesFechaSalida"), Fecha(c.value(2)));
-                             d.setValue(QStringLiteral("incapacidadesDias"),
-                                        DiasEnRango(c.value(1).toDate(), c.value(2).toDate(), desde, hasta));
-                         });
+    return LlenarFilasDetalle(
+        datos_, ids, desde, hasta,
+        QStringLiteral("select NO_AVISO, FECHA_DESDE, FECHA_HASTA from INCAPACIDADES "
+                       "where ID_PERSONAL = :idPersonal and FECHA_DESDE <= :hasta "
+                       "and FECHA_HASTA >= :desde order by FECHA_DESDE, ID_INCAPACIDAD"),
+        [desde, hasta](ConsultaGeneral& c, data::MemTable& d) {
+            d.setValue(QStringLiteral("incapacidadesNoAviso"), c.value(0));
+            d.setValue(QStringLiteral("incapacidadesFechaEntrada"), Fecha(c.value(1)));
+            d.setValue(QStringLiteral("incapacidadesFechaSalida"), Fecha(c.value(2)));
+            d.setValue(QStringLiteral("incapacidadesDias"),
+                       DiasEnRango(c.value(1).toDate(), c.value(2).toDate(), desde, hasta));
+        });
 }
 
 bool TReglasEmisionAsistencias::LlenarDetalleVacaciones(const QList<int>& ids, const QDate& desde,

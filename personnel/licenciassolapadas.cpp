@@ -21,17 +21,18 @@ std::vector<Licencia> LicenciasEnFechas(db::Transaction& transaccion, int idPers
                                         const QDate& hasta, int tipos, int exceptoIncapacidad) {
     std::vector<Licencia> licencias;
     if ((tipos & kVacaciones) != 0) {
-        db::Statement consulta(transaccion,
-                               QStringLiteral("select FECHA_INICIO, DIAS from VACACIONES where ID_EMPLEADO = :id "
-                                              "and DIAS > 0 and FECHA_INICIO <= :hasta "
-                                              "and FECHA_INICIO + DIAS - 1 >= :desde"));
+        db::Statement consulta(
+            transaccion, QStringLiteral("select FECHA_INICIO, DIAS from VACACIONES where ID_EMPLEADO = :id "
+                                        "and DIAS > 0 and FECHA_INICIO <= :hasta "
+                                        "and FECHA_INICIO + DIAS - 1 >= :desde"));
         consulta.bind(QStringLiteral("id"), idPersonal);
         consulta.bind(QStringLiteral("desde"), desde);
         consulta.bind(QStringLiteral("hasta"), hasta);
         consulta.open();
         while (consulta.next()) {
             const QDate inicio = consulta.value(0).toDate();
-            licencias.push_back({Licencia::Vacaciones, inicio, inicio.addDays(consulta.value(1).toLongLong() - 1), {}});
+            licencias.push_back(
+                {Licencia::Vacaciones, inicio, inicio.addDays(consulta.value(1).toLongLong() - 1), {}});
         }
     }
     if ((tipos & kIncapacidades) != 0) {
@@ -45,8 +46,8 @@ std::vector<Licencia> LicenciasEnFechas(db::Transaction& transaccion, int idPers
         consulta.bind(QStringLiteral("excepto"), exceptoIncapacidad);
         consulta.open();
         while (consulta.next()) {
-            licencias.push_back({Licencia::Incapacidad, consulta.value(0).toDate(), consulta.value(1).toDate(),
-                                 consulta.value(2).toString()});
+            licencias.push_back({Licencia::Incapacidad, consulta.value(0).toDate(),
+                                 consulta.value(1).toDate(), consulta.value(2).toString()});
         }
     }
     std::stable_sort(licencias.begin(), licencias.end(),
@@ -64,14 +65,14 @@ QString Describir(const Licencia& licencia) {
 QString PreguntaOtrasLicencias(TdmSueldos& datos, int idPersonal, const QDate& desde, const QDate& hasta,
                                int tipos, int exceptoIncapacidad) {
     db::Transaction lectura(datos.ibDbSueldos, db::TransactionOptions{db::Isolation::ReadCommitted, true, 0});
-    const std::vector<Licencia> otras = LicenciasEnFechas(lectura, idPersonal, desde, hasta, tipos, exceptoIncapacidad);
+    const std::vector<Licencia> otras =
+        LicenciasEnFechas(lectura, idPersonal, desde, hasta, tipos, exceptoIncapacidad);
     if (otras.empty())
         return QString();
     QStringList lineas;
-    lineas << (desde == hasta
-                   ? QStringLiteral("El %1 el empleado ya tiene otra licencia:").arg(Fecha(desde))
-                   : QStringLiteral("Entre el %1 y el %2 el empleado ya tiene otra licencia:")
-                         .arg(Fecha(desde), Fecha(hasta)));
+    lineas << (desde == hasta ? QStringLiteral("El %1 el empleado ya tiene otra licencia:").arg(Fecha(desde))
+                              : QStringLiteral("Entre el %1 y el %2 el empleado ya tiene otra licencia:")
+                                    .arg(Fecha(desde), Fecha(hasta)));
     for (const Licencia& otra : otras)
         lineas << QStringLiteral("- ") + Describir(otra);
     lineas << QStringLiteral("¿Desea continuar con la operación?");

@@ -22,8 +22,8 @@ namespace licencias {
 struct Licencia {
     enum Tipo { Vacaciones, Incapacidad };
     Tipo tipo = Vacaciones;
-    QDate desde; // first day
-    QDate hasta; // last day
+    QDate desde;   // first day
+    QDate hasta;   // last day
     QString aviso; // the certificate's number
 };
 

@@ -36,8 +36,9 @@ bool contieneSalida(const Periodo& p, int marca) {
 }
 
 EstadoMarca estadoEntrada(int marca, std::vector<Periodo> periodos) {
-    std::stable_sort(periodos.begin(), periodos.end(),
-                     [](const Periodo& a, const Periodo& b) { return minutos(a.entrada) < minutos(b.entrada); });
+    std::stable_sort(periodos.begin(), periodos.end(), [](const Periodo& a, const Periodo& b) {
+        return minutos(a.entrada) < minutos(b.entrada);
+    });
     for (const Periodo& p : periodos) {
         if (contieneEntrada(p, marca))
             return adelante(minutos(p.entrada), marca) > p.minutosTarde ? kEntradaTardia : kEntradaTemprana;
@@ -49,15 +50,17 @@ EstadoMarca estadoEntrada(int marca, std::vector<Periodo> periodos) {
 }
 
 EstadoMarca estadoSalida(int marca, std::vector<Periodo> periodos) {
-    std::stable_sort(periodos.begin(), periodos.end(),
-                     [](const Periodo& a, const Periodo& b) { return minutos(a.entrada) < minutos(b.entrada); });
+    std::stable_sort(periodos.begin(), periodos.end(), [](const Periodo& a, const Periodo& b) {
+        return minutos(a.entrada) < minutos(b.entrada);
+    });
     for (const Periodo& p : periodos) {
         if (contieneSalida(p, marca))
             return adelante(marca, minutos(p.salida)) > p.minutosTemprano ? kSalidaTemprana : kSalidaTardia;
     }
     const Periodo* anterior = nullptr;
     for (const Periodo& p : periodos) {
-        if (minutos(p.salida) <= marca && (anterior == nullptr || minutos(p.salida) > minutos(anterior->salida)))
+        if (minutos(p.salida) <= marca &&
+            (anterior == nullptr || minutos(p.salida) > minutos(anterior->salida)))
             anterior = &p;
     }
     const Periodo& p = anterior != nullptr ? *anterior : periodos.front();
@@ -97,11 +100,12 @@ std::vector<Periodo> TRegistroMarcas::PeriodosDelDia(int idPersonal, const QDate
     const qint64 claveDia = qint64(horario) * 8 + dia;
     auto periodos = periodos_.find(claveDia);
     if (periodos == periodos_.end()) {
-        db::Statement consulta(transaccion_,
-                               QStringLiteral("select p.HORA_ENTRADA, p.HORA_SALIDA, p.MINUTOS_TARDE, p.MINUTOS_TEMPRANO "
-                                              "from DIAS_HORARIOS dh "
-                                              "join PERIODOS p on p.ID_PERIODO = dh.ID_PERIODO "
-                                              "where dh.ID_HORARIO = :horario and dh.DIA = :dia"));
+        db::Statement consulta(
+            transaccion_,
+            QStringLiteral("select p.HORA_ENTRADA, p.HORA_SALIDA, p.MINUTOS_TARDE, p.MINUTOS_TEMPRANO "
+                           "from DIAS_HORARIOS dh "
+                           "join PERIODOS p on p.ID_PERIODO = dh.ID_PERIODO "
+                           "where dh.ID_HORARIO = :horario and dh.DIA = :dia"));
         consulta.bind(QStringLiteral("horario"), horario);
         consulta.bind(QStringLiteral("dia"), dia);
         consulta.open();

@@ -4,7 +4,6 @@
 #include "personnel/reglaspersonal.h"
 #include "platform/data/displayformat.h"
 
-
 namespace ausencias {
 
 namespace {

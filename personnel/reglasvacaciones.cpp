@@ -52,8 +52,9 @@ int Registrar(TdmSueldos& datos, const Solicitud& solicitud) {
     if (solicitud.dias <= 0)
         throw ErrorPersonal(QStringLiteral("La cantidad de días debe ser mayor que cero."));
     if (solicitud.regreso != FechaRegreso(solicitud.salida, solicitud.dias))
-        throw ErrorPersonal(QStringLiteral("La fecha de regreso debe ser la fecha de salida más la cantidad de "
-                                           "días solicitados."));
+        throw ErrorPersonal(
+            QStringLiteral("La fecha de regreso debe ser la fecha de salida más la cantidad de "
+                           "días solicitados."));
     if (solicitud.comentarios.size() > kLargoComentarios)
         throw ErrorPersonal(QStringLiteral("Las observaciones no pueden tener más de %1 caracteres.")
                                 .arg(kLargoComentarios));
@@ -80,9 +81,9 @@ int Registrar(TdmSueldos& datos, const Solicitud& solicitud) {
     const int restantes = descontar.value(0).toInt();
     // Looked at after the balance row is taken: a request of the same employee stored meanwhile
     // by another clerk waits for this one, so the two cannot both miss each other.
-    const auto otras = licencias::LicenciasEnFechas(transaccion, solicitud.idPersonal, solicitud.salida,
-                                                    solicitud.salida.addDays(solicitud.dias - 1),
-                                                    licencias::kVacaciones);
+    const auto otras =
+        licencias::LicenciasEnFechas(transaccion, solicitud.idPersonal, solicitud.salida,
+                                     solicitud.salida.addDays(solicitud.dias - 1), licencias::kVacaciones);
     if (!otras.empty()) {
         QStringList nombres;
         for (const licencias::Licencia& otra : otras)

@@ -79,8 +79,8 @@ void TfrmFichaIncapacidad::AceptarIncapacidad() {
         // A certificate may really interrupt a vacation; the clerk decides.
         if (incapacidad.fechaDesde <= incapacidad.fechaHasta) {
             const QString pregunta = licencias::PreguntaOtrasLicencias(
-                datos_, incapacidad.idPersonal, incapacidad.fechaDesde, incapacidad.fechaHasta, licencias::kTodas,
-                Modificando ? incapacidad.idIncapacidad : 0);
+                datos_, incapacidad.idPersonal, incapacidad.fechaDesde, incapacidad.fechaHasta,
+                licencias::kTodas, Modificando ? incapacidad.idIncapacidad : 0);
             if (!pregunta.isEmpty() && !Preguntar(this, pregunta))
                 return;
         }

@@ -147,8 +147,9 @@ void TestHorariosEmpleados::ordenRepetidoDejaLaVentanaAbierta() {
     auto* orden = control<QLineEdit>(asignar, "edOrden");
     orden->setText(QStringLiteral("3"));
     clic(asignar, "btnAceptar");
-    QCOMPARE(cajas.textos(), QStringList{QStringLiteral("Verificar la consistencia de el orden de los horarios.\n"
-                                                        "No pueden haber dos numeros de orden iguales.")});
+    QCOMPARE(cajas.textos(),
+             QStringList{QStringLiteral("Verificar la consistencia de el orden de los horarios.\n"
+                                        "No pueden haber dos numeros de orden iguales.")});
     QVERIFY(asignar && asignar->isVisible());
     orden->setText(QStringLiteral("4"));
     clic(asignar, "btnAceptar");
@@ -189,7 +190,8 @@ void TestHorariosEmpleados::asignarADepartamento() {
     clic(asignar, "btnAceptar");
     QTRY_VERIFY(vigilada.isNull());
     // Ana gets it; Luis is inactive (and has it already), Mariana is of the other company.
-    QCOMPARE(cajas.textos(), QStringList{QStringLiteral("Se asignó el horario a 1 empleado del departamento.")});
+    QCOMPARE(cajas.textos(),
+             QStringList{QStringLiteral("Se asignó el horario a 1 empleado del departamento.")});
     QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS where ID_HORARIO = 1")), 2);
     QCOMPARE(
         b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO in (10, 11)")), 2);
@@ -310,7 +312,8 @@ void TestHorariosEmpleados::festivoRepetidoSeRechaza() {
     fecha->setDate(QDate(2024, 12, 25));
     clic(&v, "btnAceptar");
     QCOMPARE(cajas.textos(),
-             QStringList{QStringLiteral("La empresa ya tiene el día festivo \"Navidad\" en esa Fecha (25/12/2024).")});
+             QStringList{QStringLiteral(
+                 "La empresa ya tiene el día festivo \"Navidad\" en esa Fecha (25/12/2024).")});
     QCOMPARE(cajas.vistas().first().icono, QMessageBox::Information);
     QVERIFY(b.datos->ibtbDiasFestivos->isEditing());
     // Another date, even one of another company's holiday, is taken.

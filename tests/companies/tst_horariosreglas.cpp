@@ -113,24 +113,29 @@ void TestHorariosReglas::rechazos_data() {
         << "La Hora Salida no puede ser igual a la Hora Entrada: el periodo no tendría duración.";
     QTest::newRow("horario que termina antes de empezar")
         << "horario al revés"
-        << "La Fecha Finaliza no puede ser anterior a la Fecha Inicio: el horario terminaría antes de empezar.";
+        << "La Fecha Finaliza no puede ser anterior a la Fecha Inicio: el horario terminaría antes de "
+           "empezar.";
     QTest::newRow("horario de un solo día") << "horario de un día" << QString();
     QTest::newRow("periodo que se superpone en el día")
         << "Larga el lunes"
-        << "El Lunes el horario ya tiene el periodo \"Mañana\" (08:00 a 12:00), que se superpone con \"Larga\" "
+        << "El Lunes el horario ya tiene el periodo \"Mañana\" (08:00 a 12:00), que se superpone con "
+           "\"Larga\" "
            "(11:00 a 14:00). Elija otros días o quite aquel periodo.";
     QTest::newRow("periodo nocturno que se superpone")
         << "Noche el lunes"
-        << "El Lunes el horario ya tiene el periodo \"Mañana\" (08:00 a 12:00), que se superpone con \"Noche\" "
+        << "El Lunes el horario ya tiene el periodo \"Mañana\" (08:00 a 12:00), que se superpone con "
+           "\"Noche\" "
            "(22:00 a 09:00). Elija otros días o quite aquel periodo.";
     QTest::newRow("periodo contiguo") << "Almuerzo el lunes" << QString();
     QTest::newRow("periodo en uso con horas que se superponen")
         << "Tarde desde las 11"
-        << "Con esta Hora Entrada y Hora Salida el periodo se superpone el Lunes del horario \"Oficina\" con el "
+        << "Con esta Hora Entrada y Hora Salida el periodo se superpone el Lunes del horario \"Oficina\" con "
+           "el "
            "periodo \"Mañana\" (08:00 a 12:00).";
     QTest::newRow("periodo en uso con horas que no se superponen") << "Tarde desde las 12" << QString();
-    QTest::newRow("festivo repetido") << "Navidad otra vez"
-                                      << "La empresa ya tiene el día festivo \"Navidad\" en esa Fecha (25/12/2024).";
+    QTest::newRow("festivo repetido")
+        << "Navidad otra vez"
+        << "La empresa ya tiene el día festivo \"Navidad\" en esa Fecha (25/12/2024).";
     QTest::newRow("el mismo festivo modificado") << "Navidad modificada" << QString();
     QTest::newRow("festivo de otra empresa") << "Navidad de la otra empresa" << QString();
 }
@@ -163,16 +168,20 @@ void TestHorariosReglas::rechazos() {
         else if (caso == QStringLiteral("horario de un día"))
             TReglasHorarios::ComprobarFechasHorario(QDate(2024, 5, 1), QDate(2024, 5, 1));
         else if (caso.endsWith(QLatin1String("el lunes")))
-            reglas.InsertarDiasHorario(1, caso.startsWith(QLatin1String("Larga")) ? 3 : caso.startsWith(QLatin1String("Noche")) ? 4 : 5,
+            reglas.InsertarDiasHorario(1,
+                                       caso.startsWith(QLatin1String("Larga"))   ? 3
+                                       : caso.startsWith(QLatin1String("Noche")) ? 4
+                                                                                 : 5,
                                        {true, false, true, false, false, false, false});
         else if (caso.startsWith(QLatin1String("Tarde desde")))
             enTransaccion([&](db::Transaction& t) {
-                reglas.ComprobarPeriodoEnHorarios(t, 2, QTime(caso.endsWith(QLatin1String("11")) ? 11 : 12, 0),
-                                                  QTime(17, 0));
+                reglas.ComprobarPeriodoEnHorarios(
+                    t, 2, QTime(caso.endsWith(QLatin1String("11")) ? 11 : 12, 0), QTime(17, 0));
             });
         else
             enTransaccion([&](db::Transaction& t) {
-                reglas.ComprobarFestivo(t, caso.endsWith(QLatin1String("otra empresa")) ? 2 : 1, QDate(2024, 12, 25),
+                reglas.ComprobarFestivo(t, caso.endsWith(QLatin1String("otra empresa")) ? 2 : 1,
+                                        QDate(2024, 12, 25),
                                         caso.endsWith(QLatin1String("modificada")) ? 1 : 0);
             });
     } catch (const EHorarios& e) {
@@ -238,13 +247,14 @@ void TestHorariosReglas::asignarDepartamento() {
     BaseAsistencia b;
     b.base.exec(QStringLiteral("update PERSONAL set ID_DEPARTAMENTO = 5 where ID_PERSONAL = 13"));
     b.asignacion(13, 1, 7);
-    const int asignados =
-        TReglasHorarios(*b.datos).AsignarHorarioDepartamento(5, 1, 1, 2, QDate(2024, 3, 4), QDate(2024, 3, 20));
+    const int asignados = TReglasHorarios(*b.datos).AsignarHorarioDepartamento(5, 1, 1, 2, QDate(2024, 3, 4),
+                                                                               QDate(2024, 3, 20));
     // Ana gets it; Pedro has it already; Luis is inactive; Mariana is of another company.
     QCOMPARE(asignados, 1);
     QCOMPARE(b.contar(QStringLiteral(
                  "select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO = 10 and ORDEN = 2 "
-                 "and FECHA_INICIO = '2024-03-04' and FECHA_ACTUAL = '2024-03-20' and FECHA_FINAL = '2024-03-18'")),
+                 "and FECHA_INICIO = '2024-03-04' and FECHA_ACTUAL = '2024-03-20' and FECHA_FINAL = "
+                 "'2024-03-18'")),
              1);
     QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO = 13")), 1);
     QCOMPARE(
@@ -256,7 +266,8 @@ void TestHorariosReglas::departamentoConOrdenOcupadoNoAsignaANadie() {
     b.base.exec(QStringLiteral("insert into HORARIOS values (2, 'Otro', '2024-01-01', '2030-01-01', 1, 1)"));
     b.asignacion(10, 2, 1);
     try {
-        TReglasHorarios(*b.datos).AsignarHorarioDepartamento(5, 1, 1, 1, QDate(2024, 3, 4), QDate(2024, 3, 4));
+        TReglasHorarios(*b.datos).AsignarHorarioDepartamento(5, 1, 1, 1, QDate(2024, 3, 4),
+                                                             QDate(2024, 3, 4));
         QFAIL("el departamento recibió el horario");
     } catch (const EHorarios& e) {
         QCOMPARE(e.Mensaje(), TReglasHorarios::MensajeOrdenRepetido());

@@ -194,7 +194,8 @@ void TestPeriodosHorarios::periodoRechazado_data() {
         << "La Hora Salida no puede ser igual a la Hora Entrada: el periodo no tendría duración.";
     QTest::newRow("se superpone con la mañana del lunes")
         << QTime(11, 30) << QTime(17, 0)
-        << "Con esta Hora Entrada y Hora Salida el periodo se superpone el Lunes del horario \"Oficina\" con el "
+        << "Con esta Hora Entrada y Hora Salida el periodo se superpone el Lunes del horario \"Oficina\" con "
+           "el "
            "periodo \"Mañana\" (08:00 a 12:00).";
 }
 
@@ -219,13 +220,15 @@ void TestPeriodosHorarios::periodoRechazado() {
     QVERIFY(b.datos->ibtbPeriodos->isEditing());
     QVERIFY(control<QPushButton>(&v, "btnAceptar")->isVisible());
     clic(&v, "btnCancelar");
-    QCOMPARE(b.leer(QStringLiteral("select HORA_ENTRADA from PERIODOS where ID_PERIODO = 2")).toTime(), QTime(13, 0));
+    QCOMPARE(b.leer(QStringLiteral("select HORA_ENTRADA from PERIODOS where ID_PERIODO = 2")).toTime(),
+             QTime(13, 0));
     // Times that fit are stored.
     clic(&v, "btnEditarPeriodo");
     control<QTimeEdit>(&v, "edtmHoraEntrada")->setTime(QTime(12, 0));
     clic(&v, "btnAceptar");
     QCOMPARE(cajas.vistas().size(), 1);
-    QCOMPARE(b.leer(QStringLiteral("select HORA_ENTRADA from PERIODOS where ID_PERIODO = 2")).toTime(), QTime(12, 0));
+    QCOMPARE(b.leer(QStringLiteral("select HORA_ENTRADA from PERIODOS where ID_PERIODO = 2")).toTime(),
+             QTime(12, 0));
 }
 
 void TestPeriodosHorarios::periodoEnUsoNoSeElimina() {
@@ -303,8 +306,9 @@ void TestPeriodosHorarios::horarioInvalidoSeInforma() {
     control<QDateEdit>(&v, "eddtFechaInicio")->setDate(QDate(2024, 6, 1));
     control<QDateEdit>(&v, "eddtFechaFinaliza")->setDate(QDate(2024, 5, 31));
     clic(&v, "btnAceptar");
-    QCOMPARE(cajas.textos().last(), QStringLiteral("La Fecha Finaliza no puede ser anterior a la Fecha Inicio: el "
-                                                   "horario terminaría antes de empezar."));
+    QCOMPARE(cajas.textos().last(),
+             QStringLiteral("La Fecha Finaliza no puede ser anterior a la Fecha Inicio: el "
+                            "horario terminaría antes de empezar."));
     QVERIFY(b.datos->ibtbHorarios->isEditing());
     clic(&v, "btnCancelar");
     QCOMPARE(b.leer(QStringLiteral("select FECHA_FINALIZA from HORARIOS where ID_HORARIO = 1")).toDate(),
@@ -400,9 +404,10 @@ void TestPeriodosHorarios::agregarPeriodoQueSeSuperpone() {
     control<QCheckBox>(&agregar, "chkLunes")->setChecked(true);
     control<QCheckBox>(&agregar, "chkMartes")->setChecked(true);
     clic(&agregar, "btnAceptar");
-    QCOMPARE(cajas.textos(), QStringList{QStringLiteral(
-                                 "El Lunes el horario ya tiene el periodo \"Mañana\" (08:00 a 12:00), que se "
-                                 "superpone con \"Larga\" (11:00 a 14:00). Elija otros días o quite aquel periodo.")});
+    QCOMPARE(cajas.textos(),
+             QStringList{QStringLiteral(
+                 "El Lunes el horario ya tiene el periodo \"Mañana\" (08:00 a 12:00), que se "
+                 "superpone con \"Larga\" (11:00 a 14:00). Elija otros días o quite aquel periodo.")});
     QCOMPARE(cajas.vistas().first().icono, QMessageBox::Information);
     QVERIFY(agregar.isVisible());
     QCOMPARE(b.diasHorario(1), 1);
@@ -419,8 +424,9 @@ void TestPeriodosHorarios::eliminarHorario() {
     TfrmHorarios v(*b.datos);
     v.show();
     // Held by two employees: asked first; No keeps everything.
-    const QString pregunta = QStringLiteral("El horario está asignado a 2 empleados: al eliminarlo se les quitará a "
-                                            "todos.\n¿Desea eliminarlo?");
+    const QString pregunta =
+        QStringLiteral("El horario está asignado a 2 empleados: al eliminarlo se les quitará a "
+                       "todos.\n¿Desea eliminarlo?");
     clic(&v, "btnBorrarHorario");
     QCOMPARE(cajas.textos(), QStringList{pregunta});
     QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS")), 1);

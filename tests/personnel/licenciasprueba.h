@@ -77,7 +77,8 @@ inline void LlenarIncapacidad(QWidget& ficha, int idPersonal, const QDate& desde
         ficha.findChild<QLineEdit*>(QLatin1String(nombre))
             ->setText(vacio == QLatin1String(nombre) ? QString() : QString::fromUtf8(texto));
     if (idPersonal != 0)
-        QVERIFY(ElegirEnCombo(*ficha.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado")), idPersonal));
+        QVERIFY(
+            ElegirEnCombo(*ficha.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado")), idPersonal));
     ficha.findChild<QDateEdit*>(QStringLiteral("eddtFecha"))->setDate(QDate(2026, 3, 10));
     ficha.findChild<QDateEdit*>(QStringLiteral("eddtFechaDesde"))->setDate(desde);
     ficha.findChild<QDateEdit*>(QStringLiteral("eddtFechaHasta"))->setDate(hasta);

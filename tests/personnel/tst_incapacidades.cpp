@@ -59,16 +59,17 @@ private slots:
 private:
     // A certificate issued on `emision` for the leave `desde` to `hasta` (that day alone when not given).
     void incapacidad(int id, int idPersonal, const QDate& emision, QDate desde = {}, QDate hasta = {}) {
-        base_->base.exec(QStringLiteral("insert into INCAPACIDADES (ID_INCAPACIDAD, ID_PERSONAL, NO_AVISO, "
-                                        "CENTRO_ASISTENCIA, MEDICO_TRATANTE, CODIGO_MEDICO, NUMERO_SEGURO_SOCIAL, "
-                                        "FECHA_DESDE, FECHA_HASTA, FECHA_EMISION) values (:id, :per, :aviso, "
-                                        "'Clinica', 'Dr. Mora', 'M1', '9-999', :desde, :hasta, :emision)"),
-                         {{QStringLiteral("id"), id},
-                          {QStringLiteral("per"), idPersonal},
-                          {QStringLiteral("aviso"), QStringLiteral("N%1").arg(id)},
-                          {QStringLiteral("desde"), desde.isValid() ? desde : emision},
-                          {QStringLiteral("hasta"), hasta.isValid() ? hasta : emision},
-                          {QStringLiteral("emision"), emision}});
+        base_->base.exec(
+            QStringLiteral("insert into INCAPACIDADES (ID_INCAPACIDAD, ID_PERSONAL, NO_AVISO, "
+                           "CENTRO_ASISTENCIA, MEDICO_TRATANTE, CODIGO_MEDICO, NUMERO_SEGURO_SOCIAL, "
+                           "FECHA_DESDE, FECHA_HASTA, FECHA_EMISION) values (:id, :per, :aviso, "
+                           "'Clinica', 'Dr. Mora', 'M1', '9-999', :desde, :hasta, :emision)"),
+            {{QStringLiteral("id"), id},
+             {QStringLiteral("per"), idPersonal},
+             {QStringLiteral("aviso"), QStringLiteral("N%1").arg(id)},
+             {QStringLiteral("desde"), desde.isValid() ? desde : emision},
+             {QStringLiteral("hasta"), hasta.isValid() ? hasta : emision},
+             {QStringLiteral("emision"), emision}});
     }
 
     std::unique_ptr<BasePersonal> base_;
@@ -256,7 +257,7 @@ void TestIncapacidades::filtro() {
 void TestIncapacidades::diasDeIncapacidad_data() {
     QTest::addColumn<QDate>("desde");
     QTest::addColumn<QDate>("hasta");
-    QTest::addColumn<int>("dias");         // the whole leave, as the list shows it
+    QTest::addColumn<int>("dias");        // the whole leave, as the list shows it
     QTest::addColumn<int>("diasEnRango"); // inside December, as both reports count it
     QTest::newRow("un día") << QDate(2024, 12, 10) << QDate(2024, 12, 10) << 1 << 1;
     QTest::newRow("una semana") << QDate(2024, 12, 10) << QDate(2024, 12, 16) << 7 << 7;

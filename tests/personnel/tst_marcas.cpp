@@ -67,7 +67,8 @@ void TstMarcas::estado_data() {
     QTest::newRow("sin tolerancia: entrada antes") << 10 << miercoles << e << QTime(7, 59) << 0;
     QTest::newRow("sin tolerancia: entrada en el minuto") << 10 << miercoles << e << QTime(8, 0, 59) << 0;
     QTest::newRow("sin tolerancia: entrada un minuto después") << 10 << miercoles << e << QTime(8, 1) << 1;
-    QTest::newRow("sin tolerancia: entrada después del periodo") << 10 << miercoles << e << QTime(17, 30) << 1;
+    QTest::newRow("sin tolerancia: entrada después del periodo")
+        << 10 << miercoles << e << QTime(17, 30) << 1;
     QTest::newRow("sin tolerancia: salida antes del periodo") << 10 << miercoles << s << QTime(7, 0) << 2;
     QTest::newRow("sin tolerancia: salida un minuto antes") << 10 << miercoles << s << QTime(16, 59, 59) << 2;
     QTest::newRow("sin tolerancia: salida en el minuto") << 10 << miercoles << s << QTime(17, 0) << 3;

@@ -210,8 +210,8 @@ void TestVacaciones::salidaDiasYRegresoConcuerdan_data() {
     QTest::newRow("el regreso da los días") << QStringList{"salida 2024-12-16", "regreso 2024-12-20"}
                                             << QDate(2024, 12, 16) << 4 << QDate(2024, 12, 20);
     QTest::newRow("regreso y luego otra salida: los días quedan")
-        << QStringList{"salida 2024-12-16", "regreso 2024-12-20", "salida 2024-12-10"} << QDate(2024, 12, 10) << 4
-        << QDate(2024, 12, 14);
+        << QStringList{"salida 2024-12-16", "regreso 2024-12-20", "salida 2024-12-10"} << QDate(2024, 12, 10)
+        << 4 << QDate(2024, 12, 14);
     QTest::newRow("días tecleados después del regreso")
         << QStringList{"salida 2024-12-16", "regreso 2024-12-20", "dias 7"} << QDate(2024, 12, 16) << 7
         << QDate(2024, 12, 23);
@@ -250,11 +250,18 @@ void TestVacaciones::salidaDiasYRegresoConcuerdan() {
     QCOMPARE(edRegreso->date(), regreso);
     Boton(boleta, "btnAceptar")->click();
     QVERIFY(cajas_->textos().isEmpty());
-    QCOMPARE(base_->leer(QStringLiteral("select FECHA_INICIO || '|' || DIAS || '|' || FECHA_FINAL from VACACIONES"))
-                 .toString(),
-             QStringLiteral("%1|%2|%3").arg(salida.toString(Qt::ISODate)).arg(dias).arg(regreso.toString(Qt::ISODate)));
-    QCOMPARE(base_->leer(QStringLiteral("select DIAS_VACACIONES_HABILES from PERSONAL where ID_PERSONAL = 10")).toInt(),
-             12 - dias);
+    QCOMPARE(
+        base_
+            ->leer(QStringLiteral("select FECHA_INICIO || '|' || DIAS || '|' || FECHA_FINAL from VACACIONES"))
+            .toString(),
+        QStringLiteral("%1|%2|%3")
+            .arg(salida.toString(Qt::ISODate))
+            .arg(dias)
+            .arg(regreso.toString(Qt::ISODate)));
+    QCOMPARE(
+        base_->leer(QStringLiteral("select DIAS_VACACIONES_HABILES from PERSONAL where ID_PERSONAL = 10"))
+            .toInt(),
+        12 - dias);
 }
 
 // The rule itself keeps the three together, whoever calls it.
@@ -269,12 +276,15 @@ void TestVacaciones::solicitudQueNoConcuerdaSeRechaza() {
         vacaciones::Registrar(*base_->datos, solicitud);
         QFAIL("se guardó una solicitud cuyas fechas no concuerdan con sus días");
     } catch (const ErrorPersonal& e) {
-        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("La fecha de regreso debe ser la fecha de salida más la "
-                                                             "cantidad de días solicitados."));
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QStringLiteral("La fecha de regreso debe ser la fecha de salida más la "
+                                "cantidad de días solicitados."));
     }
     QCOMPARE(base_->leer(QStringLiteral("select count(*) from VACACIONES")).toInt(), 0);
-    QCOMPARE(base_->leer(QStringLiteral("select DIAS_VACACIONES_HABILES from PERSONAL where ID_PERSONAL = 10")).toInt(),
-             12);
+    QCOMPARE(
+        base_->leer(QStringLiteral("select DIAS_VACACIONES_HABILES from PERSONAL where ID_PERSONAL = 10"))
+            .toInt(),
+        12);
 }
 
 void TestVacaciones::filtro_data() {
