@@ -27,6 +27,14 @@ void elegirEmpleado(BaseAsistencia& b, int id) {
     QVERIFY(b.datos->ibtbPersonal->locate(QStringLiteral("ID_PERSONAL"), id));
 }
 
+// The assignment window opened for Ana from the employee-schedules window.
+QPointer<TfrmAsignacionHorariosEmpleados> AsignarAAna(BaseAsistencia& b, TfrmHorariosEmpleados& v) {
+    v.show();
+    elegirDepartamento(b, 5);
+    elegirEmpleado(b, 10);
+    return v.btnAsigHorarioClick();
+}
+
 } // namespace
 
 class TestHorariosEmpleados : public QObject {
@@ -106,10 +114,7 @@ void TestHorariosEmpleados::asignacionConInicioPasadoJuzgaLasMarcas() {
     b.diaHorario(1, 0, 1); // Mondays, "Mañana" 08:00-12:00, 5 minutes late allowed
     RespuestaCajas cajas;
     TfrmHorariosEmpleados v(*b.datos);
-    v.show();
-    elegirDepartamento(b, 5);
-    elegirEmpleado(b, 10);
-    QPointer<TfrmAsignacionHorariosEmpleados> asignar(v.btnAsigHorarioClick());
+    QPointer<TfrmAsignacionHorariosEmpleados> asignar = AsignarAAna(b, v);
     QVERIFY(asignar);
     auto* inicio = control<widgets::NullableDateEdit>(asignar, "eddtFechaInicio");
     inicio->clearDate();
@@ -139,10 +144,7 @@ void TestHorariosEmpleados::ordenRepetidoDejaLaVentanaAbierta() {
     b.asignacion(10, 1, 3);
     RespuestaCajas cajas;
     TfrmHorariosEmpleados v(*b.datos);
-    v.show();
-    elegirDepartamento(b, 5);
-    elegirEmpleado(b, 10);
-    QPointer<TfrmAsignacionHorariosEmpleados> asignar(v.btnAsigHorarioClick());
+    QPointer<TfrmAsignacionHorariosEmpleados> asignar = AsignarAAna(b, v);
     QVERIFY(asignar);
     auto* orden = control<QLineEdit>(asignar, "edOrden");
     orden->setText(QStringLiteral("3"));

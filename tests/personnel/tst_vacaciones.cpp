@@ -48,6 +48,20 @@ private slots:
     void filtro();
 
 private:
+    // Ana's balance of vacation days as stored (12 in the fixture).
+    int saldoAna() {
+        return base_->leer(QStringLiteral("select DIAS_VACACIONES_HABILES from PERSONAL where ID_PERSONAL = 10"))
+            .toInt();
+    }
+    static vacaciones::Solicitud SolicitudAna(const QDate& salida, const QDate& regreso, int dias) {
+        vacaciones::Solicitud solicitud;
+        solicitud.idPersonal = 10;
+        solicitud.idUsuario = kUsuario;
+        solicitud.salida = salida;
+        solicitud.regreso = regreso;
+        solicitud.dias = dias;
+        return solicitud;
+    }
     void vacacion(int id, int idEmpleado, const QDate& salida, const QDate& regreso) {
         base_->base.exec(QStringLiteral("insert into VACACIONES (ID_VACACION, ID_EMPLEADO, ID_USUARIO, FECHA_INICIO, "
                                         "DIAS, FECHA_FINAL, DIAS_RESTANTES) values (:id, :emp, 1, :salida, :dias, "
@@ -120,9 +134,7 @@ void TestVacaciones::saldoDeVacaciones() {
     });
     Boton(ventana, "btnAgregarBoletaVacaciones")->click();
 
-    QCOMPARE(base_->leer(QStringLiteral("select DIAS_VACACIONES_HABILES from PERSONAL where ID_PERSONAL = 10"))
-                 .toInt(),
-             saldoDespues);
+    QCOMPARE(saldoAna(), saldoDespues);
     const QVariant solicitudes = base_->leer(QStringLiteral("select count(*) from VACACIONES"));
     if (!mensaje.isEmpty()) {
         QCOMPARE(cajas_->textos(), QStringList{mensaje});
@@ -148,16 +160,10 @@ void TestVacaciones::saldoDeVacaciones() {
 // The request and the subtraction go together: when the request cannot be written, the balance
 // keeps its days.
 void TestVacaciones::fallaAlGuardarNoDescuentaSaldo() {
-    vacaciones::Solicitud solicitud;
-    solicitud.idPersonal = 10;
-    solicitud.idUsuario = kUsuario;
-    solicitud.salida = QDate(2026, 3, 2);
-    solicitud.regreso = QDate(2026, 3, 4);
-    solicitud.dias = 2;
+    vacaciones::Solicitud solicitud = SolicitudAna(QDate(2026, 3, 2), QDate(2026, 3, 4), 2);
     solicitud.comentarios = QStringLiteral("日本"); // the database's character set cannot hold it
     QVERIFY_THROWS_EXCEPTION(std::exception, vacaciones::Registrar(*base_->datos, solicitud));
-    QCOMPARE(base_->leer(QStringLiteral("select DIAS_VACACIONES_HABILES from PERSONAL where ID_PERSONAL = 10")).toInt(),
-             12);
+    QCOMPARE(saldoAna(), 12);
     QCOMPARE(base_->leer(QStringLiteral("select count(*) from VACACIONES")).toInt(), 0);
 
     solicitud.comentarios.clear();
@@ -258,22 +264,13 @@ void TestVacaciones::salidaDiasYRegresoConcuerdan() {
             .arg(salida.toString(Qt::ISODate))
             .arg(dias)
             .arg(regreso.toString(Qt::ISODate)));
-    QCOMPARE(
-        base_->leer(QStringLiteral("select DIAS_VACACIONES_HABILES from PERSONAL where ID_PERSONAL = 10"))
-            .toInt(),
-        12 - dias);
+    QCOMPARE(saldoAna(), 12 - dias);
 }
 
 // The rule itself keeps the three together, whoever calls it.
 void TestVacaciones::solicitudQueNoConcuerdaSeRechaza() {
-    vacaciones::Solicitud solicitud;
-    solicitud.idPersonal = 10;
-    solicitud.idUsuario = kUsuario;
-    solicitud.salida = QDate(2024, 12, 14);
-    solicitud.regreso = QDate(2024, 12, 18);
-    solicitud.dias = 2;
     try {
-        vacaciones::Registrar(*base_->datos, solicitud);
+        vacaciones::Registrar(*base_->datos, SolicitudAna(QDate(2024, 12, 14), QDate(2024, 12, 18), 2));
         QFAIL("se guardó una solicitud cuyas fechas no concuerdan con sus días");
     } catch (const ErrorPersonal& e) {
         QCOMPARE(QString::fromUtf8(e.what()),
@@ -281,10 +278,7 @@ void TestVacaciones::solicitudQueNoConcuerdaSeRechaza() {
                                 "cantidad de días solicitados."));
     }
     QCOMPARE(base_->leer(QStringLiteral("select count(*) from VACACIONES")).toInt(), 0);
-    QCOMPARE(
-        base_->leer(QStringLiteral("select DIAS_VACACIONES_HABILES from PERSONAL where ID_PERSONAL = 10"))
-            .toInt(),
-        12);
+    QCOMPARE(saldoAna(), 12);
 }
 
 void TestVacaciones::filtro_data() {
