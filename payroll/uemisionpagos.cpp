@@ -79,7 +79,7 @@ void TfrmEmisionPagos::btnBuscarEmpleadoClick() {
 }
 
 void TfrmEmisionPagos::CargarVariablesReporte() {
-    CargarVariablesReportePagos(FechaDesde(), FechaHasta());
+    CargarVariablesReportePagos(FechaDesde(), FechaHasta(), pagos_);
 }
 
 void TfrmEmisionPagos::LlenarResumenEmpleados() {
