@@ -37,7 +37,8 @@ public:
     QDate FechaHasta() const;
 
     const RangoPagos& Pagos() const { return pagos_; }
-    void AsignarRangoPagos(const RangoPagos& pagos) { pagos_ = pagos; }
+    // Also said in the window, as the report will print it.
+    void AsignarRangoPagos(const RangoPagos& pagos);
 
     void CargarVariablesReporte();
     void LlenarResumenEmpleados();

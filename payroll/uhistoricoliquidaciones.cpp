@@ -12,15 +12,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include <algorithm>
-
-namespace {
-
-// "Concepto" in the receipt grid.
-constexpr int kColumnaConcepto = 1;
-
-} // namespace
-
 template <typename F> void TfrmHistoricoLiquidaciones::Intentar(F&& hacer) {
     try {
         hacer();
@@ -58,18 +49,18 @@ TfrmHistoricoLiquidaciones::TfrmHistoricoLiquidaciones(TdmSueldos& datos, QWidge
         grilla->verticalHeader()->setVisible(false);
     for (QTableView* grilla : {ui->grdLiquidaciones, ui->grdEmpleados})
         grilla->horizontalHeader()->setStretchLastSection(true);
-    // Each amount column as wide as its caption at least; the header measures it without the rows.
-    // The concept takes the width of its longest text, so no description is cut beside an amount
-    // column stretched over empty room.
-    QHeaderView* encabezadoRecibo = ui->grdRecibo->horizontalHeader();
-    for (int columna = 0; columna < modeloRecibo_->columnCount(); ++columna)
-        ui->grdRecibo->setColumnWidth(columna, std::max(encabezadoRecibo->defaultSectionSize(),
-                                                        encabezadoRecibo->sectionSizeHint(columna)));
-    encabezadoRecibo->setSectionResizeMode(kColumnaConcepto, QHeaderView::ResizeToContents);
+    // Every column as wide as its caption and its texts: the concept shows its whole description
+    // and no column takes room it does not need.
+    ui->grdRecibo->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     // A run chosen by the clerk empties the receipt until an employee is chosen; an employee chosen
     // with the mouse or the keys shows his receipt, so the lines always belong to the highlighted row.
     SeguirGrilla(ui->grdLiquidaciones, modeloLiquidaciones_, [this] { OlvidarRecibo(); });
     SeguirGrilla(ui->grdEmpleados, modeloEmpleados_, [this] { grdEmpleadosCellClick(); });
+    // Whoever reloads the runs or the employees (this window's filters, or a dialog that shares
+    // the employee table object, such as the employee search of the payments report), the receipt
+    // shown belonged to the lists before.
+    for (data::TableModel* lista : {modeloLiquidaciones_, modeloEmpleados_})
+        connect(lista, &QAbstractItemModel::modelReset, this, &TfrmHistoricoLiquidaciones::OlvidarRecibo);
 
     const QString formato = data::shortDateFormat();
     for (QDateEdit* fecha :
@@ -199,7 +190,9 @@ void TfrmHistoricoLiquidaciones::VaciarRecibo() {
 }
 
 void TfrmHistoricoLiquidaciones::OlvidarRecibo() {
-    VaciarRecibo();
+    data::Dataset& lineas = *datos_.dsHistoricoRecibos;
+    if (reciboMostrado_ != ReciboMostrado{} || !lineas.isOpen() || !lineas.isEmpty())
+        VaciarRecibo();
     CalcularTotalesRecibo();
 }
 
@@ -214,27 +207,23 @@ void TfrmHistoricoLiquidaciones::CalcularTotalesRecibo() {
 
 // ---- handlers
 
-// Another run or another list of employees: the receipt shown belonged to the lists before, so it
-// goes until the clerk chooses an employee.
+// Each list reloaded empties the receipt until the clerk chooses an employee (see the
+// constructor).
 void TfrmHistoricoLiquidaciones::btnAplicarFiltroLiquidacionesClick() {
     FiltrarLiquidaciones();
     FiltrarPersonal();
-    OlvidarRecibo();
 }
 
 void TfrmHistoricoLiquidaciones::btnVerTodoLiquidacionesClick() {
     MostrarLiquidacionesCerradas();
-    OlvidarRecibo();
 }
 
 void TfrmHistoricoLiquidaciones::btnAplicarFiltroPersonalClick() {
     FiltrarPersonal();
-    OlvidarRecibo();
 }
 
 void TfrmHistoricoLiquidaciones::btnVerTodoPersonalClick() {
     MostrarTodoPersonal();
-    OlvidarRecibo();
 }
 
 void TfrmHistoricoLiquidaciones::grdEmpleadosCellClick() {
@@ -278,10 +267,9 @@ template <typename F> void TfrmHistoricoLiquidaciones::Actuar(const QString& pre
         MostrarError(this, e);
         return;
     }
+    // The lists again, and with them an empty receipt: the lines shown may be gone.
     MostrarLiquidacionesCerradas();
     MostrarTodoPersonal();
-    // The lines shown may be gone.
-    OlvidarRecibo();
     if (aviso.isEmpty())
         MostrarInformacion(this, QStringLiteral("Proceso realizado con exito!!!"));
     else

@@ -66,7 +66,8 @@ private:
     // action, the lists again, and the outcome.
     template <typename F> void Actuar(const QString& pregunta, F&& accion);
     void SeguirGrilla(class QTableView* grilla, data::TableModel* modelo, std::function<void()> elegida);
-    // An empty receipt with its totals at zero.
+    // An empty receipt with its totals at zero, the receipt's table object read again only when
+    // it holds lines.
     void OlvidarRecibo();
 
     std::unique_ptr<Ui::TfrmHistoricoLiquidaciones> ui;

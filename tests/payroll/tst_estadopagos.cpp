@@ -3,6 +3,8 @@
 // window each opens, and the two reports as printed.
 #include "core/esquema.h"
 #include "core/uprincipal.h"
+#include "core/udatos.h"
+#include "payroll/pagoshistorico.h"
 #include "payroll/registro_estadopagos.h"
 #include "payroll/uEstadoAsociacionesSolidaristas.h"
 #include "payroll/uemisionReportePagoEmbargo.h"
@@ -172,6 +174,7 @@ private slots:
     void reporteDeAsociacionesImpreso();
     void reporteConElFiltroDeLaVentana_data();
     void reporteConElFiltroDeLaVentana();
+    void totalesSumanLoImpreso();
     void basesAnterioresRecibenLosIndicesDelHistorico();
 
 private:
@@ -566,7 +569,9 @@ void TestEstadoPagos::reporteConElFiltroDeLaVentana() {
     ponerFechas(ventana.get(), QDate(2024, 2, 1), QDate(2024, 2, 29));
 
     bool mostrado = false;
+    QString aviso;
     AlAbrirse<TfrmEmisionPagos> reporte([&](TfrmEmisionPagos* dialogo) {
+        aviso = hijo<QLabel>(dialogo, "lbPagos")->text();
         dialogo->IdsEmpleadosSeleccionados = {10};
         mostrado = emitir(*dialogo, QDate(2024, 3, 1), QDate(2024, 3, 31));
         hijo<QPushButton>(dialogo, "btnCerrar")->click();
@@ -575,11 +580,13 @@ void TestEstadoPagos::reporteConElFiltroDeLaVentana() {
     QVERIFY(reporte.hecho());
     QVERIFY(mostrado);
     QCOMPARE(cajas.textos(), QStringList());
+    QFETCH(QString, rango);
+    // The report window says beforehand which payments it will list.
+    QCOMPARE(aviso, QStringLiteral("Pagos: ") + rango.section(QStringLiteral(": "), 1));
 
     const QString pdf = base_->carpeta.filePath(QStringLiteral("filtrado.pdf"));
     QVERIFY(base_->datos->frReportePagosEmbargo.ExportarPdf(pdf) >= 1);
     const QString texto = TextoPdf(pdf);
-    QFETCH(QString, rango);
     QVERIFY2(texto.contains(rango), qPrintable(texto));
     QStringList listados;
     for (const QString& periodo : {QStringLiteral("Pago Mensual FEBRERO 2024"),
@@ -591,6 +598,25 @@ void TestEstadoPagos::reporteConElFiltroDeLaVentana() {
     QCOMPARE(listados, periodos);
     QVERIFY(hayLinea(texto, {QStringLiteral("Total del empleado"), PatronImporte(total)}));
     QVERIFY(hayLinea(texto, {QStringLiteral("Total general:"), PatronImporte(total)}));
+}
+
+// Amounts kept to four decimals add up, in the totals, as the clerk reads them to the cent.
+void TestEstadoPagos::totalesSumanLoImpreso() {
+    for (int liquidacion : {5, 6, 7})
+        base_->base.exec(QStringLiteral("insert into HISTORICO_PAGOS_EMBAR (ID_PERSONAL, ID_LIQUIDACION, MONTO, "
+                                        "ID_EMBARGO, SALDO_ACTUAL, FECHA) values (13, :l, 100.0050, 3, 0, "
+                                        "'2024-05-01')"),
+                         {{QStringLiteral("l"), liquidacion}});
+    TdmSueldos& datos = *base_->datos;
+    LlenarResumenEmpleadosPagos(datos, {13}, QDate(2024, 5, 1), QDate(2024, 5, 31));
+    const data::Money total = LlenarDetallePagosEmbargos(datos, {13}, {QDate(2024, 5, 1), QDate(2024, 5, 31)});
+    data::MemTable& detalle = datos.vtDetallePagosEmbargos;
+    QCOMPARE(detalle.rowCount(), 3);
+    data::Money impreso;
+    for (int fila = 0; fila < detalle.rowCount(); ++fila)
+        impreso += *data::Money::fromString(detalle.displayText(fila, detalle.columnIndex(QStringLiteral("currMonto"))));
+    QCOMPARE(total.raw(), impreso.raw());
+    QCOMPARE(datos.vTabla1.asMoney(QStringLiteral("totalPagos")).raw(), impreso.raw());
 }
 
 void TestEstadoPagos::basesAnterioresRecibenLosIndicesDelHistorico() {

@@ -159,6 +159,8 @@ void TestHistoricoVentana::unReciboALaVez_data() {
     QTest::newRow("todas las liquidaciones") << "btnVerTodoLiquidaciones" << febrero;
     QTest::newRow("filtro de empleados") << "btnAplicarFiltroPersonal" << febrero;
     QTest::newRow("todos los empleados") << "btnVerTodoPersonal" << febrero;
+    // The employee search of the payments report reads the same table object.
+    QTest::newRow("otra ventana lee los empleados") << "ibtbPersonal" << febrero;
 }
 
 // After another run or another list, no receipt stands beside an employee it does not belong to:
@@ -175,6 +177,9 @@ void TestHistoricoVentana::unReciboALaVez() {
     if (accion == QLatin1String("grdLiquidaciones"))
         Control<QTableView>("grdLiquidaciones")->setCurrentIndex(
             Control<QTableView>("grdLiquidaciones")->model()->index(1, 0));
+    else if (accion == QLatin1String("ibtbPersonal"))
+        base_->datos->ibtbPersonal->setStatement(
+            QStringLiteral("select * from PERSONAL where ID_EMPRESA = 1 order by NOMBRES"));
     else
         QTest::mouseClick(Control<QPushButton>(qPrintable(accion)), Qt::LeftButton);
     QCOMPARE(recibo->model()->rowCount(), 0);
@@ -203,11 +208,12 @@ void TestHistoricoVentana::elReciboTieneLaAlturaDeLaVentana() {
     auto* recibo = Control<QTableView>("grdRecibo");
     Elegir(Control<QTableView>("grdEmpleados"), 0);
     QCOMPARE(Columna(recibo, 1).first(), concepto);
-    // The concept as wide as its text; the last amount column not stretched over the room left.
+    // The concept as wide as its text; the last amount column, empty here, no wider than its
+    // caption, not stretched over the room left.
     QVERIFY2(recibo->columnWidth(1) >= recibo->fontMetrics().horizontalAdvance(concepto),
              qPrintable(QString::number(recibo->columnWidth(1))));
-    QHeaderView* encabezado = recibo->horizontalHeader();
-    QCOMPARE(recibo->columnWidth(7), std::max(encabezado->defaultSectionSize(), encabezado->sectionSizeHint(7)));
+    QCOMPARE(Columna(recibo, 7), (QStringList{"", "", "", ""}));
+    QCOMPARE(recibo->columnWidth(7), recibo->horizontalHeader()->sectionSizeHint(7));
     // Most of the window's height for the lines: a long receipt is read without scrolling.
     QVERIFY2(recibo->viewport()->height() >= 15 * recibo->verticalHeader()->defaultSectionSize(),
              qPrintable(QString::number(recibo->viewport()->height())));
