@@ -179,7 +179,7 @@ report::Renderer TdmSueldos::TObjetoReporte::armar() {
     // variable of that name comes first.
     renderer.setVariables([&datos = datos_, conVariables = conVariables_,
                            empresa = datos_.ibDbSueldos.isAttached() ? razonSocialEmpresaActiva(datos_)
-                                                                      : QString()](const QString& nombre) {
+                                                                     : QString()](const QString& nombre) {
         QVariant valor;
         if (conVariables)
             datos.reporteAsistenciaGetValue(nombre, valor);

@@ -20,7 +20,8 @@ struct Condicion {
 };
 
 Condicion condicionEmbargos(const QString& alias, int idPersonal, const RangoPagos& rango) {
-    Condicion c{alias + QStringLiteral("ID_PERSONAL = :idPersonal"), {{QStringLiteral("idPersonal"), idPersonal}}};
+    Condicion c{alias + QStringLiteral("ID_PERSONAL = :idPersonal"),
+                {{QStringLiteral("idPersonal"), idPersonal}}};
     if (!rango.TodasLasFechas()) {
         c.Texto += QStringLiteral(" AND %1FECHA >= :desde AND %1FECHA <= :hasta").arg(alias);
         c.Parametros.emplace_back(QStringLiteral("desde"), rango.Desde);
@@ -30,7 +31,8 @@ Condicion condicionEmbargos(const QString& alias, int idPersonal, const RangoPag
 }
 
 Condicion condicionAsociaciones(const QString& alias, int idPersonal, const RangoPagos& rango) {
-    Condicion c{alias + QStringLiteral("ID_PERSONAL = :idPersonal"), {{QStringLiteral("idPersonal"), idPersonal}}};
+    Condicion c{alias + QStringLiteral("ID_PERSONAL = :idPersonal"),
+                {{QStringLiteral("idPersonal"), idPersonal}}};
     if (!rango.TodasLasFechas()) {
         // The stamps carry the hour the run was closed: the whole of the last day counts.
         c.Texto += QStringLiteral(" AND %1FECHA_HORA >= :desde AND %1FECHA_HORA < :despues").arg(alias);
@@ -226,13 +228,15 @@ data::Money llenarDetalle(TdmSueldos& datos, data::MemTable& detalle, const QLis
 data::Money LlenarDetallePagosEmbargos(TdmSueldos& datos, const QList<qint32>& ids, const RangoPagos& rango) {
     return llenarDetalle(
         datos, datos.vtDetallePagosEmbargos, ids,
-        QStringLiteral("SELECT h.MONTO, h.ID_PERSONAL, h.ID_LIQUIDACION, h.FECHA, h.SALDO_ACTUAL, h.ID_EMBARGO, "
-                       "l.PERIODO_LIQUIDADO, l.FECHA_DESDE AS LIQ_DESDE, l.FECHA_HASTA AS LIQ_HASTA "
-                       "FROM HISTORICO_PAGOS_EMBAR h "
-                       "LEFT JOIN LIQUIDACIONES l ON l.ID_LIQUIDACION = h.ID_LIQUIDACION "
-                       "WHERE %1 ORDER BY h.ID_LIQUIDACION, h.ID_EMBARGO"),
+        QStringLiteral(
+            "SELECT h.MONTO, h.ID_PERSONAL, h.ID_LIQUIDACION, h.FECHA, h.SALDO_ACTUAL, h.ID_EMBARGO, "
+            "l.PERIODO_LIQUIDADO, l.FECHA_DESDE AS LIQ_DESDE, l.FECHA_HASTA AS LIQ_HASTA "
+            "FROM HISTORICO_PAGOS_EMBAR h "
+            "LEFT JOIN LIQUIDACIONES l ON l.ID_LIQUIDACION = h.ID_LIQUIDACION "
+            "WHERE %1 ORDER BY h.ID_LIQUIDACION, h.ID_EMBARGO"),
         [&rango](int id) { return condicionEmbargos(QStringLiteral("h."), id, rango); },
-        QStringLiteral("currMonto"), [](const ConsultaGeneral& lee, data::MemTable& detalle) {
+        QStringLiteral("currMonto"),
+        [](const ConsultaGeneral& lee, data::MemTable& detalle) {
             detalle.setValue(QStringLiteral("currMonto"), lee.value(QStringLiteral("MONTO")));
             detalle.setValue(QStringLiteral("idPersonal"), lee.value(QStringLiteral("ID_PERSONAL")));
             detalle.setValue(QStringLiteral("iIdLiquidacion"), lee.value(QStringLiteral("ID_LIQUIDACION")));
@@ -255,7 +259,8 @@ data::Money LlenarDetallePagosAsociaciones(TdmSueldos& datos, const QList<qint32
                        "LEFT JOIN LIQUIDACIONES l ON l.ID_LIQUIDACION = h.ID_LIQUIDACION "
                        "WHERE %1 ORDER BY h.ID_LIQUIDACION, h.COD_ASOCIACION"),
         [&rango](int id) { return condicionAsociaciones(QStringLiteral("h."), id, rango); },
-        QStringLiteral("Monto"), [](const ConsultaGeneral& lee, data::MemTable& detalle) {
+        QStringLiteral("Monto"),
+        [](const ConsultaGeneral& lee, data::MemTable& detalle) {
             detalle.setValue(QStringLiteral("idPersonal"), lee.value(QStringLiteral("ID_PERSONAL")));
             const QVariant estampa = lee.value(QStringLiteral("FECHA_HORA"));
             detalle.setValue(QStringLiteral("Fecha_Pago"),

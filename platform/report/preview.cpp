@@ -184,24 +184,24 @@ void PreviewTools::mark(Span span) {
 }
 
 void PreviewTools::help() {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Ayuda de la vista previa"),
-                    QStringLiteral(
-                        "<p>La vista previa muestra el reporte tal como se imprime.</p><ul>"
-                        "<li><b>Ajustar, acercar y alejar</b>: cambian el tama\u00f1o de las p\u00e1ginas "
-                        "en la pantalla.</li>"
-                        "<li><b>Primera, anterior, siguiente y \u00faltima p\u00e1gina</b>: recorren el "
-                        "reporte.</li>"
-                        "<li><b>Configurar p\u00e1gina</b>: el papel, la orientaci\u00f3n y los "
-                        "m\u00e1rgenes.</li>"
-                        "<li><b>Imprimir</b>: env\u00eda el reporte a una impresora.</li>"
-                        "<li><b>Abrir</b>: muestra un reporte guardado antes en lugar de este.</li>"
-                        "<li><b>Guardar</b>: guarda el reporte como documento PDF o como reporte "
-                        "guardado.</li>"
-                        "<li><b>Buscar</b>: busca un texto (may\u00fasculas y min\u00fasculas dan igual), "
-                        "lo marca en amarillo y pasa a su p\u00e1gina; cada vez sigue desde el \u00faltimo "
-                        "lugar encontrado.</li>"
-                        "<li><b>Salir</b> (o la tecla Esc): cierra la vista previa.</li></ul>"),
-                    QMessageBox::Ok, &dialog_);
+    QMessageBox box(
+        QMessageBox::Information, QStringLiteral("Ayuda de la vista previa"),
+        QStringLiteral("<p>La vista previa muestra el reporte tal como se imprime.</p><ul>"
+                       "<li><b>Ajustar, acercar y alejar</b>: cambian el tama\u00f1o de las p\u00e1ginas "
+                       "en la pantalla.</li>"
+                       "<li><b>Primera, anterior, siguiente y \u00faltima p\u00e1gina</b>: recorren el "
+                       "reporte.</li>"
+                       "<li><b>Configurar p\u00e1gina</b>: el papel, la orientaci\u00f3n y los "
+                       "m\u00e1rgenes.</li>"
+                       "<li><b>Imprimir</b>: env\u00eda el reporte a una impresora.</li>"
+                       "<li><b>Abrir</b>: muestra un reporte guardado antes en lugar de este.</li>"
+                       "<li><b>Guardar</b>: guarda el reporte como documento PDF o como reporte "
+                       "guardado.</li>"
+                       "<li><b>Buscar</b>: busca un texto (may\u00fasculas y min\u00fasculas dan igual), "
+                       "lo marca en amarillo y pasa a su p\u00e1gina; cada vez sigue desde el \u00faltimo "
+                       "lugar encontrado.</li>"
+                       "<li><b>Salir</b> (o la tecla Esc): cierra la vista previa.</li></ul>"),
+        QMessageBox::Ok, &dialog_);
     box.setObjectName(QStringLiteral("msgAyudaVistaPrevia"));
     box.setTextFormat(Qt::RichText);
     box.exec();

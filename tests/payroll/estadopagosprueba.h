@@ -58,9 +58,10 @@ struct BaseEstadoPagos : BasePersonal {
     }
 
     void liquidacion(int id, const QString& periodo, const QDate& desde, const QDate& hasta) {
-        base.exec(QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, ID_EMPRESA, ACTIVA, PERIODO_LIQUIDADO, "
-                                 "FECHA_DE_PAGO, FECHA_DESDE, FECHA_HASTA) values (:id, 1, 'N', :periodo, "
-                                 ":pago, :desde, :hasta)"),
+        base.exec(QStringLiteral(
+                      "insert into LIQUIDACIONES (ID_LIQUIDACION, ID_EMPRESA, ACTIVA, PERIODO_LIQUIDADO, "
+                      "FECHA_DE_PAGO, FECHA_DESDE, FECHA_HASTA) values (:id, 1, 'N', :periodo, "
+                      ":pago, :desde, :hasta)"),
                   {{QStringLiteral("id"), id},
                    {QStringLiteral("pago"), hasta},
                    {QStringLiteral("periodo"), periodo.isEmpty() ? QVariant() : QVariant(periodo)},

@@ -2,8 +2,8 @@
 // a window lists for its employee and dates, changing (or not changing) the employee, the report
 // window each opens, and the two reports as printed.
 #include "core/esquema.h"
-#include "core/uprincipal.h"
 #include "core/udatos.h"
+#include "core/uprincipal.h"
 #include "payroll/pagoshistorico.h"
 #include "payroll/registro_estadopagos.h"
 #include "payroll/uEstadoAsociacionesSolidaristas.h"
@@ -471,8 +471,8 @@ void TestEstadoPagos::reporteDeEmbargosImpreso() {
     // paid (or the run's dates when it has no period text).
     const QString deAna = texto.mid(ana, pedro - ana);
     const QString pension = QStringLiteral("Pensión alimentaria");
-    QVERIFY2(hayLinea(deAna, {QStringLiteral("Pago Mensual FEBRERO 2024"), QStringLiteral("29/02/2024"), pension,
-                              PatronImporte(15000), PatronImporte(85000)}),
+    QVERIFY2(hayLinea(deAna, {QStringLiteral("Pago Mensual FEBRERO 2024"), QStringLiteral("29/02/2024"),
+                              pension, PatronImporte(15000), PatronImporte(85000)}),
              qPrintable(deAna));
     QVERIFY(hayLinea(deAna, {QStringLiteral("Primera Quincena MARZO 2024"), QStringLiteral("01/03/2024"),
                              pension, PatronImporte(15000), PatronImporte(70000)}));
@@ -540,17 +540,17 @@ void TestEstadoPagos::reporteConElFiltroDeLaVentana_data() {
     const QStringList todos{"Pago Mensual FEBRERO 2024", "Primera Quincena MARZO 2024",
                             "Segunda Quincena MARZO 2024", "Del 01/04/2024 al 15/04/2024"};
     const QStringList marzo{"Primera Quincena MARZO 2024", "Segunda Quincena MARZO 2024"};
-    QTest::newRow("embargos de marzo") << "embargos" << marzo1 << marzo31
-                                       << "Pagos: del 01/03/2024 al 31/03/2024" << marzo << 30000;
-    QTest::newRow("embargos sin filtro") << "embargos" << QDate() << QDate() << "Pagos: todas las fechas"
-                                         << todos << 50000;
+    QTest::newRow("embargos de marzo")
+        << "embargos" << marzo1 << marzo31 << "Pagos: del 01/03/2024 al 31/03/2024" << marzo << 30000;
+    QTest::newRow("embargos sin filtro")
+        << "embargos" << QDate() << QDate() << "Pagos: todas las fechas" << todos << 50000;
     // A filter with one date only filters nothing, in the grid as in the report.
-    QTest::newRow("embargos con una fecha") << "embargos" << marzo1 << QDate() << "Pagos: todas las fechas"
-                                            << todos << 50000;
-    QTest::newRow("aportes de marzo") << "asociaciones" << marzo1 << marzo31
-                                      << "Aportes: del 01/03/2024 al 31/03/2024" << marzo << 43000;
-    QTest::newRow("aportes sin filtro") << "asociaciones" << QDate() << QDate() << "Aportes: todas las fechas"
-                                        << todos << 86000;
+    QTest::newRow("embargos con una fecha")
+        << "embargos" << marzo1 << QDate() << "Pagos: todas las fechas" << todos << 50000;
+    QTest::newRow("aportes de marzo")
+        << "asociaciones" << marzo1 << marzo31 << "Aportes: del 01/03/2024 al 31/03/2024" << marzo << 43000;
+    QTest::newRow("aportes sin filtro")
+        << "asociaciones" << QDate() << QDate() << "Aportes: todas las fechas" << todos << 86000;
 }
 
 // "Reportes" of a status window prints the payments its grid was filtered to, says which, and
@@ -589,10 +589,9 @@ void TestEstadoPagos::reporteConElFiltroDeLaVentana() {
     const QString texto = TextoPdf(pdf);
     QVERIFY2(texto.contains(rango), qPrintable(texto));
     QStringList listados;
-    for (const QString& periodo : {QStringLiteral("Pago Mensual FEBRERO 2024"),
-                                   QStringLiteral("Primera Quincena MARZO 2024"),
-                                   QStringLiteral("Segunda Quincena MARZO 2024"),
-                                   QStringLiteral("Del 01/04/2024 al 15/04/2024")})
+    for (const QString& periodo :
+         {QStringLiteral("Pago Mensual FEBRERO 2024"), QStringLiteral("Primera Quincena MARZO 2024"),
+          QStringLiteral("Segunda Quincena MARZO 2024"), QStringLiteral("Del 01/04/2024 al 15/04/2024")})
         if (texto.contains(periodo))
             listados << periodo;
     QCOMPARE(listados, periodos);
@@ -603,18 +602,21 @@ void TestEstadoPagos::reporteConElFiltroDeLaVentana() {
 // Amounts kept to four decimals add up, in the totals, as the clerk reads them to the cent.
 void TestEstadoPagos::totalesSumanLoImpreso() {
     for (int liquidacion : {5, 6, 7})
-        base_->base.exec(QStringLiteral("insert into HISTORICO_PAGOS_EMBAR (ID_PERSONAL, ID_LIQUIDACION, MONTO, "
-                                        "ID_EMBARGO, SALDO_ACTUAL, FECHA) values (13, :l, 100.0050, 3, 0, "
-                                        "'2024-05-01')"),
-                         {{QStringLiteral("l"), liquidacion}});
+        base_->base.exec(
+            QStringLiteral("insert into HISTORICO_PAGOS_EMBAR (ID_PERSONAL, ID_LIQUIDACION, MONTO, "
+                           "ID_EMBARGO, SALDO_ACTUAL, FECHA) values (13, :l, 100.0050, 3, 0, "
+                           "'2024-05-01')"),
+            {{QStringLiteral("l"), liquidacion}});
     TdmSueldos& datos = *base_->datos;
     LlenarResumenEmpleadosPagos(datos, {13}, QDate(2024, 5, 1), QDate(2024, 5, 31));
-    const data::Money total = LlenarDetallePagosEmbargos(datos, {13}, {QDate(2024, 5, 1), QDate(2024, 5, 31)});
+    const data::Money total =
+        LlenarDetallePagosEmbargos(datos, {13}, {QDate(2024, 5, 1), QDate(2024, 5, 31)});
     data::MemTable& detalle = datos.vtDetallePagosEmbargos;
     QCOMPARE(detalle.rowCount(), 3);
     data::Money impreso;
     for (int fila = 0; fila < detalle.rowCount(); ++fila)
-        impreso += *data::Money::fromString(detalle.displayText(fila, detalle.columnIndex(QStringLiteral("currMonto"))));
+        impreso += *data::Money::fromString(
+            detalle.displayText(fila, detalle.columnIndex(QStringLiteral("currMonto"))));
     QCOMPARE(total.raw(), impreso.raw());
     QCOMPARE(datos.vTabla1.asMoney(QStringLiteral("totalPagos")).raw(), impreso.raw());
 }

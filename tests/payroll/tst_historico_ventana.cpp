@@ -139,9 +139,10 @@ bool TestHistoricoVentana::ReciboDelResaltado() {
     const int resaltado = empleados->currentIndex().row();
     if (resaltado < 0 || ventana_->IdPersonalSeleccionado() == 0)
         return false;
-    const int personal = base_->datos->dsPersonal->value(resaltado, base_->datos->dsPersonal->columnIndex(
-                                                                        QStringLiteral("ID_PERSONAL")))
-                             .toInt();
+    const int personal =
+        base_->datos->dsPersonal
+            ->value(resaltado, base_->datos->dsPersonal->columnIndex(QStringLiteral("ID_PERSONAL")))
+            .toInt();
     for (int fila = 0; fila < lineas.rowCount(); ++fila) {
         if (lineas.value(fila, lineas.columnIndex(QStringLiteral("ID_PERSONAL"))).toInt() != personal ||
             lineas.value(fila, lineas.columnIndex(QStringLiteral("ID_LIQUIDACION"))).toInt() != liquidacion)
@@ -175,8 +176,8 @@ void TestHistoricoVentana::unReciboALaVez() {
     QCOMPARE(recibo->model()->rowCount(), 4);
 
     if (accion == QLatin1String("grdLiquidaciones"))
-        Control<QTableView>("grdLiquidaciones")->setCurrentIndex(
-            Control<QTableView>("grdLiquidaciones")->model()->index(1, 0));
+        Control<QTableView>("grdLiquidaciones")
+            ->setCurrentIndex(Control<QTableView>("grdLiquidaciones")->model()->index(1, 0));
     else if (accion == QLatin1String("ibtbPersonal"))
         base_->datos->ibtbPersonal->setStatement(
             QStringLiteral("select * from PERSONAL where ID_EMPRESA = 1 order by NOMBRES"));

@@ -306,10 +306,12 @@ void TstReport::title_data() {
     QTest::addColumn<QString>("title");
     QTest::newRow("its title") << "<html><head><title>Pagos de Embargos</title></head></html>"
                                << "Pagos de Embargos";
-    QTest::newRow("entities and blanks")
-        << "<TITLE>\n  Aportes &amp; Pagos\n  </TITLE>" << "Aportes & Pagos";
-    QTest::newRow("no title") << "<p>x</p>" << "reporteVacaciones";
-    QTest::newRow("empty title") << "<title> </title>" << "reporteVacaciones";
+    QTest::newRow("entities and blanks") << "<TITLE>\n  Aportes &amp; Pagos\n  </TITLE>"
+                                         << "Aportes & Pagos";
+    QTest::newRow("no title") << "<p>x</p>"
+                              << "reporteVacaciones";
+    QTest::newRow("empty title") << "<title> </title>"
+                                 << "reporteVacaciones";
 }
 
 void TstReport::title() {
