@@ -267,9 +267,10 @@ template <typename F> void TfrmHistoricoLiquidaciones::Actuar(const QString& pre
         MostrarError(this, e);
         return;
     }
-    // The lists again, and with them an empty receipt: the lines shown may be gone.
     MostrarLiquidacionesCerradas();
     MostrarTodoPersonal();
+    // The lines shown may be gone, also when a list could not be read again.
+    OlvidarRecibo();
     if (aviso.isEmpty())
         MostrarInformacion(this, QStringLiteral("Proceso realizado con exito!!!"));
     else
