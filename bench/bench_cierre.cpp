@@ -73,11 +73,23 @@ struct Escenario : banco::Escenario {
               QString::fromUtf8(kLlenado).arg(banco::AltaConcepto(QStringLiteral("'BASICO / ' || :j")),
                                               banco::AltaEmpleado(QStringLiteral("'Empleado'"), true))) {}
 
-    // The lines of the closed run become the lines of the new one. Reading them all once lets the
-    // engine collect the old versions the update left, which a clerk's receipts do not carry.
+    // The lines of the closed run become the lines of the new one. The database takes no line out
+    // of a closed run, so the run is open again while they move, in the same transaction. Reading
+    // them all once lets the engine collect the old versions the update left, which a clerk's
+    // receipts do not carry.
     void PasarLineas(int desde, int hasta) {
-        base->exec(QStringLiteral("update RECIBOS set ID_LIQUIDACION = :hasta where ID_LIQUIDACION = :desde"),
-                   {{QStringLiteral("hasta"), hasta}, {QStringLiteral("desde"), desde}});
+        db::Transaction t(base->connection());
+        for (const QString& sql :
+             {QStringLiteral("update LIQUIDACIONES set ACTIVA = 'S' where ID_LIQUIDACION = :desde"),
+              QStringLiteral("update RECIBOS set ID_LIQUIDACION = :hasta where ID_LIQUIDACION = :desde"),
+              QStringLiteral("update LIQUIDACIONES set ACTIVA = 'N' where ID_LIQUIDACION = :desde")}) {
+            db::Statement s(t, sql);
+            s.bind(QStringLiteral("desde"), desde);
+            if (s.parameterNames().contains(QStringLiteral("HASTA")))
+                s.bind(QStringLiteral("hasta"), hasta);
+            s.execute();
+        }
+        t.commit();
         db::Transaction lectura(base->connection());
         db::queryValue(lectura, QStringLiteral("select count(*) from RECIBOS"));
         lectura.commit();
@@ -90,8 +102,9 @@ void CerrarLiquidacion(benchmark::State& state, bool servidor) {
         TCierreLiquidacion cierre(*escenario.datos);
         const TDatosNuevaLiquidacion nueva{QStringLiteral("Pago Mensual FEBRERO 2024"), QDate(2024, 2, 1),
                                            QDate(2024, 2, 29)};
+        int activa = 1;
         for (auto _ : state) {
-            const TResultadoCierre hecho = cierre.NuevaLiquidacion(nueva);
+            const TResultadoCierre hecho = cierre.NuevaLiquidacion(activa, nueva);
             state.PauseTiming();
             if (hecho.ConceptosCopiados != kEmpleados * 28 || hecho.PagosEmbargo != kEmpleados ||
                 hecho.AportesAsociacion != kEmpleados || !hecho.ErrorRefresco.isEmpty()) {
@@ -99,6 +112,7 @@ void CerrarLiquidacion(benchmark::State& state, bool servidor) {
                 break;
             }
             escenario.PasarLineas(hecho.IdLiquidacionCerrada, hecho.IdLiquidacionNueva);
+            activa = hecho.IdLiquidacionNueva;
             state.ResumeTiming();
         }
         state.counters["lineas"] = kEmpleados * kLineasPorEmpleado;

@@ -3,6 +3,7 @@
 #include "core/actualizacionesdatos.h"
 #include "core/esquema_asistencia.h"
 #include "core/esquema_indices.h"
+#include "core/esquema_recibos.h"
 
 namespace esquema {
 
@@ -106,6 +107,7 @@ const std::vector<Paso>& Pasos() {
                                             "FECHA)")});
          }},
         {QStringLiteral("índices del historial de pagos"), FaltanIndicesHistorial, CrearIndicesHistorial},
+        PasoRecibosLiquidacionCerrada(),
     };
     return pasos;
 }

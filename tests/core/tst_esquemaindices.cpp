@@ -29,6 +29,7 @@ void TestEsquemaIndices::unaBaseAnteriorLosRecibe() {
     for (const esquema::Indice& indice : esquema::IndicesHistorial())
         borrar << QStringLiteral("drop index ") + indice.nombre;
     esquema::EjecutarDdl(c, borrar);
+    base.exec(QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, ACTIVA) values (20, 'S')"));
     base.exec(
         QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION) values (1, 10, 20)"));
 

@@ -309,6 +309,7 @@ void TestRecibos::totales() {
     QFETCH(QList<int>, tipos);
     QFETCH(QStringList, importes);
     QFETCH(QStringList, esperados);
+    base_->Liquidacion(Liquidacion + 1, Empresa);
     for (qsizetype i = 0; i < tipos.size(); ++i)
         Linea(static_cast<int>(i) + 1, tipos[i], importes[i].isEmpty() ? QVariant() : Numero(importes[i]));
     // Another employee's and another run's lines never count.
@@ -323,6 +324,7 @@ void TestRecibos::totales() {
 }
 
 void TestRecibos::blanquearBorraSoloEseRecibo() {
+    base_->Liquidacion(Liquidacion + 1, Empresa);
     Linea(1, 1, Numero(QStringLiteral("10")));
     Linea(2, 3, QVariant());
     Linea(3, 1, Numero(QStringLiteral("10")), {Luis, Liquidacion, Empresa});
