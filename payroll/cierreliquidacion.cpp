@@ -489,9 +489,11 @@ void TCierreLiquidacion::PrepararHistoricos(Proceso& proceso, int idLiquidacion)
                 }
                 saldos.insert(idEmbargo, *saldo);
             }
-            const data::Money saldo = saldos.value(idEmbargo) - *importe;
+            // What was paid is what the receipt shows.
+            const data::Money pagado = importe->toCents();
+            const data::Money saldo = saldos.value(idEmbargo) - pagado;
             saldos.insert(idEmbargo, saldo);
-            proceso.pagos.push_back({idLiquidacion, idPersonal, idEmbargo, *importe, saldo});
+            proceso.pagos.push_back({idLiquidacion, idPersonal, idEmbargo, pagado, saldo});
             continue;
         }
 
@@ -531,9 +533,10 @@ void TCierreLiquidacion::PrepararHistoricos(Proceso& proceso, int idLiquidacion)
         }
         vistos.insert(clave);
         try {
-            proceso.aportes.push_back({idLiquidacion, idPersonal, formula, porcEmpleado, *importe,
+            const data::Money aportado = importe->toCents();
+            proceso.aportes.push_back({idLiquidacion, idPersonal, formula, porcEmpleado, aportado,
                                        porcEmpleador,
-                                       AporteEmpleador(*importe, porcEmpleado, porcEmpleador)});
+                                       AporteEmpleador(aportado, porcEmpleado, porcEmpleador).toCents()});
         } catch (const ECierreLiquidacion& e) {
             proceso.problemas << empleado + QStringLiteral(": ") + e.Mensaje();
         }

@@ -12,7 +12,8 @@
 // The new run, the closing of the company's active run and the company's LIQ_ACTIVA are one
 // transaction: everything is checked before anything is written, and either all of it is stored
 // or nothing is. A run that is no longer active is never closed again; a run that was reactivated
-// from the history gets its copies and history rows replaced, never doubled.
+// from the history gets its copies and history rows replaced, never doubled. The history records
+// every amount as the receipt shows it, in cents (data::Money::toCents).
 //
 //     TCierreLiquidacion cierre(*dmSueldos);
 //     const TResultadoCierre hecho = cierre.NuevaLiquidacion(

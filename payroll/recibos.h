@@ -185,7 +185,7 @@ public:
     void ExcluirLinea(int idRecibo);
     // Deletes every line of the receipt.
     void BlanquearRecibo(const TClaveRecibo& recibo);
-    // From the stored lines: one grouped sum per kind.
+    // From the stored lines, each rounded to cents as the receipt shows it (TTotalesPorTipo).
     TTotalesRecibo CalcularTotales(const TClaveRecibo& recibo) const;
 
 private:
@@ -218,7 +218,6 @@ private:
     // fails.
     std::optional<TFalloCalculo> Calcular(TFormulador& motor, db::Statement& guardar,
                                           const LineaPendiente& linea);
-
 
     TdmSueldos& datos_;
     TEntornoFormulas entorno_;

@@ -40,6 +40,7 @@ private slots:
 
     void cierraLaLiquidacionYCreaLaNueva();
     void elSaldoBajaDeLiquidacionEnLiquidacion();
+    void elHistoricoRegistraLoQueMuestraElRecibo();
     void muchosEmpleadosPorLotes();
     void unaLiquidacionReactivadaSeReemplaza();
     void unCodigoRepetidoTomaElConceptoDeMenorClave();
@@ -212,6 +213,22 @@ void TestCierre::elSaldoBajaDeLiquidacionEnLiquidacion() {
                                             "where ID_EMBARGO = 101 order by ID_LIQUIDACION")),
         QStringList(
             {QStringLiteral("5|700.0000"), QStringLiteral("20|600.0000"), QStringLiteral("101|500.0000")}));
+}
+
+// A receipt shows its lines in cents, and the history records what it showed: the garnishment's
+// 250.005 was paid as 250.01, the contribution of 250.006 as 250.01 (taken from 5,000.20, so the
+// employer's 3 % is 150.01), while the receipt lines keep their four decimals.
+void TestCierre::elHistoricoRegistraLoQueMuestraElRecibo() {
+    base_->base.exec(QStringLiteral("update RECIBOS set IMPORTE = 250.005 where ID_RECIBOS = 203"));
+    base_->base.exec(QStringLiteral("update RECIBOS set IMPORTE = 250.006 where ID_RECIBOS = 204"));
+    TCierreLiquidacion(*base_->datos).NuevaLiquidacion(Liquidacion, Marzo, Ahora);
+    QCOMPARE(Historicos(QStringLiteral("EMBAR"), Liquidacion).value(0),
+             QStringLiteral("10|100|250.0100|749.9900|2024-04-02|10:30:00.000"));
+    QCOMPARE(Historicos(QStringLiteral("ASO"), Liquidacion).value(0),
+             QStringLiteral("10|ASO1|5|250.0100|3|150.0100|2024-04-02T10:30:00"));
+    QCOMPARE(Volcado(base_->base, QStringLiteral("select IMPORTE from RECIBOS where ID_RECIBOS in (203, 204) "
+                                                 "order by ID_RECIBOS")),
+             (QStringList{"250.0050", "250.0060"}));
 }
 
 // The history rows go to the server many at a time: more employees than one batch holds, and a

@@ -73,6 +73,7 @@ private slots:
     void filtroDePersonal_data();
     void filtroDePersonal();
     void totalesPorTipo();
+    void losTotalesSumanLoQueSeMuestra();
     void unaBaseAnteriorRecibeElIndice();
 
 private:
@@ -458,6 +459,24 @@ void TestHistorico::totalesPorTipo() {
     QCOMPARE(totales.Descuento.format(QStringLiteral("###,##0.00"), QLocale::c()), "125.00");
     QCOMPARE(totales.Asignacion.format(QStringLiteral("###,##0.00"), QLocale::c()), "0.00");
     QCOMPARE(totales.Total().format(QStringLiteral("###,##0.00"), QLocale::c()), "925.00");
+}
+
+// Each line counts as the grid shows it, so the parts and the total read on screen agree: the
+// stored lines carry four decimals, and summing those first would show a total a cent off.
+void TestHistorico::losTotalesSumanLoQueSeMuestra() {
+    BaseLiquidacion& b = *base_;
+    int id = 900;
+    for (const auto& [tipo, importe] : std::initializer_list<std::pair<int, const char*>>{
+             {1, "461251.0250"}, {3, "49215.4849"}, {4, "20500.0450"}})
+        Linea(b, {++id, Luis, Abril, Empresa, QStringLiteral("X%1").arg(id), tipo, QString(),
+                  Numero(QString::fromLatin1(importe))});
+    THistoricoReglas(*b.datos).MostrarRecibo(Luis, Abril);
+    const TTotalesPorTipo totales = THistoricoReglas::CalcularTotalesRecibo(*b.datos->ibtbHistoricoRecibos);
+    const auto texto = [](data::Money m) { return m.format(QStringLiteral("###,##0.00"), QLocale::c()); };
+    QCOMPARE(texto(totales.Remuneracion), "461,251.03");
+    QCOMPARE(texto(totales.Descuento), "49,215.48");
+    QCOMPARE(texto(totales.Asignacion), "20,500.05");
+    QCOMPARE(texto(totales.Total()), "432,535.60");
 }
 
 // A database made before the history read receipts by run gets the index when it is opened.

@@ -302,7 +302,14 @@ void TestRecibos::totales_data() {
     QTest::newRow("unknown kinds count nowhere")
         << QList<int>{1, 8, 0} << QStringList{"10", "500", "500"} << QStringList{"10", "0", "0", "10"};
     QTest::newRow("cents add exactly") << QList<int>{1, 1, 1, 3} << QStringList{"0.1", "0.2", "0.0001", "0.3"}
-                                       << QStringList{"0.3001", "0.3", "0", "0.0001"};
+                                       << QStringList{"0.3", "0.3", "0", "0"};
+    // Each line counts as the grid shows it, so the net is what the parts on screen give:
+    // 461,251.03 - 49,215.48 + 20,500.05, not the 432,535.59 of the four-decimal sums.
+    QTest::newRow("the parts as shown add up to the net")
+        << QList<int>{1, 3, 4} << QStringList{"461251.025", "49215.4849", "20500.045"}
+        << QStringList{"461251.03", "49215.48", "20500.05", "432535.6"};
+    QTest::newRow("halves of a cent away from zero")
+        << QList<int>{1, 1, 3} << QStringList{"0.005", "-0.005", "0.0049"} << QStringList{"0", "0", "0", "0"};
 }
 
 void TestRecibos::totales() {
