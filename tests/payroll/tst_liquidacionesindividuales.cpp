@@ -6,8 +6,8 @@
 #include "payroll/registro_liquidacion.h"
 #include "payroll/uliquidacionesindividuales.h"
 #include "platform/data/memtable.h"
-#include "tests/payroll/dialogosprueba.h"
 #include "tests/payroll/cierreprueba.h"
+#include "tests/payroll/dialogosprueba.h"
 #include "tests/payroll/ventanaprueba.h"
 
 #include <QAction>
@@ -64,6 +64,8 @@ private:
     void abrir();
     // The window open on Ana, the company's only employee, with a basic salary of 10000.
     void abrirConAna();
+    // Ana's receipt shown with two hours of overtime ("11") and the fixed "1".
+    void abrirConDosLineas();
     void elegir(int entrada);
     void mostrarPagina(int pagina);
     // Double clicks the row of the page's grid whose first column shows `texto`.
@@ -119,6 +121,15 @@ void TestLiquidacionesIndividuales::abrirConAna() {
     base_->Empleado(Ana, Empresa, QStringLiteral("10000"), QStringLiteral("Ana"));
     abrir();
     elegir(1);
+}
+
+void TestLiquidacionesIndividuales::abrirConDosLineas() {
+    abrirConAna();
+    mostrarPagina(1);
+    dialogos_->responder({QStringLiteral("2")});
+    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("11"));
+    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("1"));
+    mostrarPagina(0);
 }
 
 void TestLiquidacionesIndividuales::elegir(int entrada) {
@@ -451,12 +462,7 @@ void TestLiquidacionesIndividuales::teclasDeLaGrillaRecalculan() {
 }
 
 void TestLiquidacionesIndividuales::soloSeEditaLoQueLaFormulaUsa() {
-    abrirConAna();
-    mostrarPagina(1);
-    dialogos_->responder({QStringLiteral("2")});
-    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("11"));
-    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("1"));
-    mostrarPagina(0);
+    abrirConDosLineas();
 
     // The code and the concept never take edits; the typed amount only where the formula has IMP.
     QVERIFY(editarCelda(QStringLiteral("11"), ColCodigo) == nullptr);
@@ -482,12 +488,7 @@ void TestLiquidacionesIndividuales::editarCantidadYConfirmar_data() {
 void TestLiquidacionesIndividuales::editarCantidadYConfirmar() {
     QFETCH(int, tecla);
     QFETCH(QString, recalculada);
-    abrirConAna();
-    mostrarPagina(1);
-    dialogos_->responder({QStringLiteral("2")});
-    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("11"));
-    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("1"));
-    mostrarPagina(0);
+    abrirConDosLineas();
     base_->base.exec(QStringLiteral("update RECIBOS set IMPORTE = 7 where ITEM = '1'"));
     QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("11")), QStringLiteral("200.0000"));
 
@@ -581,12 +582,7 @@ void TestLiquidacionesIndividuales::liquidacionCerradaPorOtroUsuario_data() {
 // the run's name, and the closed receipt stays as it was closed.
 void TestLiquidacionesIndividuales::liquidacionCerradaPorOtroUsuario() {
     QFETCH(QString, accion);
-    abrirConAna();
-    mostrarPagina(1);
-    dialogos_->responder({QStringLiteral("2")});
-    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("11"));
-    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("1"));
-    mostrarPagina(0);
+    abrirConDosLineas();
     // A line still to be computed, so the recalculation has something to write.
     base_->base.exec(QStringLiteral("update RECIBOS set IMPORTE = null where ITEM = '1'"));
     base_->base.exec(QStringLiteral("update LIQUIDACIONES set ACTIVA = 'N' where ID_LIQUIDACION = 20"));
