@@ -38,7 +38,7 @@ constexpr int kMesesCerrados = 12;
 constexpr int kLiquidacionActiva = kMesesCerrados + 1;
 constexpr int kCierres = 6;
 // Part of the kept databases' names: raise it when Llenar() changes.
-constexpr int kVersionDatos = 1;
+constexpr int kVersionDatos = 2;
 
 // The run paid in month `n` (1 to 12 closed, 13 active) of 2024 and 2025.
 QDate Pago(int n) {
@@ -99,11 +99,14 @@ void Llenar(db::Connection& c, int empleados) {
         s.bind(QStringLiteral("id"), n);
         s.bind(QStringLiteral("periodo"), QStringLiteral("Mes %1").arg(n));
         s.bind(QStringLiteral("pago"), Pago(n));
-        s.bind(QStringLiteral("activa"), n == kLiquidacionActiva ? QStringLiteral("S") : QStringLiteral("N"));
+        // Open while its lines go in: the database takes no line into a closed run.
+        s.bind(QStringLiteral("activa"), QStringLiteral("S"));
         s.bind(QStringLiteral("desde"), Pago(n - 1).addDays(1));
         s.execute();
         LineasDeLaLiquidacion(t, n);
     }
+    Ejecutar(t, QStringLiteral("update LIQUIDACIONES set ACTIVA = 'N' where ID_LIQUIDACION < %1")
+                    .arg(kLiquidacionActiva));
     Ejecutar(t, QStringLiteral("set generator GEN_ID_LIQUIDACION to %1").arg(kLiquidacionActiva));
     Ejecutar(
         t,
@@ -162,12 +165,13 @@ void CerrarLiquidacion(benchmark::State& state, bool servidor) {
         TCierreLiquidacion cierre(*oficina.datos);
         std::vector<double> segundos;
         int mes = kLiquidacionActiva + 1;
+        int activa = kLiquidacionActiva;
         for (auto _ : state) {
             const TDatosNuevaLiquidacion nueva{QStringLiteral("Pago Mensual MES %1").arg(mes),
                                                Pago(mes - 1).addDays(1), Pago(mes)};
             QElapsedTimer reloj;
             reloj.start();
-            const TResultadoCierre hecho = cierre.NuevaLiquidacion(nueva);
+            const TResultadoCierre hecho = cierre.NuevaLiquidacion(activa, nueva);
             const double transcurrido = static_cast<double>(reloj.nsecsElapsed()) / 1e9;
             state.SetIterationTime(transcurrido);
             segundos.push_back(transcurrido);
@@ -177,6 +181,7 @@ void CerrarLiquidacion(benchmark::State& state, bool servidor) {
                 break;
             }
             oficina.LlenarRecibos(hecho.IdLiquidacionNueva);
+            activa = hecho.IdLiquidacionNueva;
             ++mes;
         }
         for (std::size_t i = 0; i < segundos.size(); ++i)

@@ -51,7 +51,7 @@ begin
     if (mod(l, 2) = 0) then
       pago = dateadd(-1 day to dateadd(1 month to dateadd(-14 day to pago)));
     insert into LIQUIDACIONES (ID_LIQUIDACION, PERIODO_LIQUIDADO, FECHA_DE_PAGO, ACTIVA, ID_EMPRESA)
-    values (:l, 'Quincena ' || :l, :pago, 'N', 1);
+    values (:l, 'Quincena ' || :l, :pago, 'S', 1);
     i = 1;
     while (i <= 1000) do
     begin
@@ -66,6 +66,8 @@ begin
       end
       i = i + 1;
     end
+    -- Closed once its lines are in, as the program closes a run.
+    update LIQUIDACIONES set ACTIVA = 'N' where ID_LIQUIDACION = :l;
     l = l + 1;
   end
 end)";

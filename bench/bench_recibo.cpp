@@ -263,7 +263,7 @@ private:
             const QDate inicio = InicioMes().addMonths(mes - MesesCerrados);
             db::Statement s(
                 t, QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, FECHA_DE_PAGO, ACTIVA, "
-                                  "ID_EMPRESA, FECHA_DESDE, FECHA_HASTA) values (:id, :hasta, 'N', "
+                                  "ID_EMPRESA, FECHA_DESDE, FECHA_HASTA) values (:id, :hasta, 'S', "
                                   "1, :desde, :hasta)"));
             s.bind(QStringLiteral("id"), LiquidacionActiva - MesesCerrados + mes);
             s.bind(QStringLiteral("desde"), inicio);
@@ -287,10 +287,14 @@ private:
                 "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, "
                 "FORMULA, CANTIDAD, IMPPARCIAL, IMPORTE, TIPO, IMPRIMIR, TIPOSIJP) "
                 "select gen_id(GEN_RECIBOS_ID, 1), P.ID_PERSONAL, L.ID_LIQUIDACION, 1, C.CODIGO, "
-                "C.DESCRIPCION, C.FORMULA, 3, 12500, case when L.ACTIVA = 'N' then 1000 + "
+                "C.DESCRIPCION, C.FORMULA, 3, 12500, case when L.ID_LIQUIDACION <> %1 then 1000 + "
                 "mod(P.ID_PERSONAL * C.ID_CONCEPTO, 997) end, C.TIPO, 'S', 0 "
                 "from LIQUIDACIONES L cross join PERSONAL P cross join CONCEPTOS C "
-                "order by L.ID_LIQUIDACION, P.ID_PERSONAL, C.ID_CONCEPTO"));
+                "order by L.ID_LIQUIDACION, P.ID_PERSONAL, C.ID_CONCEPTO")
+                .arg(LiquidacionActiva));
+        // The past runs close once their lines are in, as the program closes a run.
+        Ejecutar(t, QStringLiteral("update LIQUIDACIONES set ACTIVA = 'N' where ID_LIQUIDACION <> %1")
+                        .arg(LiquidacionActiva));
         Ejecutar(
             t, QStringLiteral(
                    "insert into CONCEPTOS_LIQUIDACION (ID_CONCEPTO, ID_LIQUIDACION, CODIGO, DESCRIPCION, "

@@ -1,6 +1,7 @@
 #include "conceptfix/renumeracion.h"
 
 #include "core/actualizacionesdatos.h"
+#include "core/liquidacioncerrada.h"
 
 #include <QDateTime>
 
@@ -86,6 +87,9 @@ Resultado ActualizarTipos(db::Connection& conexion) {
         cambio.execute();
     }
     resultado.conceptos = static_cast<qint64>(conceptos.size());
+    // The lines of closed runs take the new kinds too; the database lets this transaction change
+    // their kind and nothing else.
+    PermitirEscrituraLiquidacionCerrada(transaccion, EscrituraLiquidacionCerrada::Renumerar);
     // A code may stand in several companies: a line takes the kind of its own company's concept
     // (the last one, should a company hold the code twice). Garnishment and association lines
     // ("EMB", "ASO") match no concept and keep their kinds.

@@ -3,6 +3,7 @@
 #include "core/actualizacionesdatos.h"
 #include "core/esquema_asistencia.h"
 #include "core/esquema_indices.h"
+#include "core/esquema_recibos.h"
 
 namespace esquema {
 
@@ -107,6 +108,7 @@ const std::vector<Paso>& Pasos() {
          }},
         {QStringLiteral("índices del historial de pagos y de los códigos de empleado"),
          FaltanIndicesHistorial, CrearIndicesHistorial},
+        PasoRecibosLiquidacionCerrada(),
     };
     return pasos;
 }

@@ -68,7 +68,10 @@ QList<qlonglong> componentesVersion(const QString& version) {
 } // namespace
 
 db::TransactionOptions TdmSueldos::OpcionesEscritura() {
-    return db::TransactionOptions{db::Isolation::ReadCommitted, false, kEsperaBloqueoSegundos};
+    // A write reads what it relies on (the run still active, the row as the clerk saw it) after
+    // any change under way on it is committed, not the version from before that change: the check
+    // of a receipt line against its run's closing (db/schema.sql) depends on it.
+    return db::TransactionOptions{db::Isolation::ReadCommittedWaiting, false, kEsperaBloqueoSegundos};
 }
 
 TdmSueldos::TdmSueldos(const QString& carpetaPrograma, QObject* parent)

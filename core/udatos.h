@@ -57,7 +57,8 @@ public:
     db::Connection ibDbSueldos;
     // Read committed, read only: every table object and every read query reads through it.
     db::Transaction ibtrLee;
-    // Read committed with a short lock wait: every write, committed after each one.
+    // Read committed, waiting a short while for rows other clerks are changing: every write,
+    // committed after each one.
     db::Transaction ibtrEscribe;
     // The settings of ibtrEscribe, for the few operations that write several rows in one
     // transaction of their own (closing a run, recalculating or replacing a receipt).

@@ -1,4 +1,5 @@
--- Veltrax5 database: tables, generators, keys and key triggers.
+-- Veltrax5 database: tables, generators, keys, key triggers and the rule that keeps the receipt
+-- lines of closed runs as their closing recorded them.
 --
 -- The program creates the database (character set WIN1252, SQL dialect 3) and runs this
 -- script on it, then the data a new installation starts with (datos_iniciales.sql).
@@ -607,6 +608,82 @@ AS
 BEGIN
     IF (NEW.ID_INCAPACIDAD IS NULL) THEN
         NEW.ID_INCAPACIDAD = NEXT VALUE FOR GEN_INCAPACIDADES_ID;
+END^
+
+SET TERM ; ^
+
+-- Receipt lines of closed runs
+--
+-- Closing a run records its lines once more (run copies, garnishment payments, association
+-- contributions) and later balances are computed from those records: a line written into a
+-- closed run afterwards would make its receipts disagree with what was paid. So every write of a
+-- line, whoever makes it, is checked here, in the writer's own transaction: the line's run must
+-- be the active one, before and after the change.
+-- The check runs after the row is written, and the program writes in read committed transactions
+-- that wait for rows another transaction has changed. A closing marks its run closed before it
+-- reads the lines: a writer whose line the closing meets is waited for and its line recorded, and
+-- a writer that comes later waits for the closing and is refused once the run is closed.
+-- Two writers, and only they, announce themselves in their transaction
+-- (ESCRITURA_LIQUIDACION_CERRADA): the run history deleting a closed run or a receipt of it
+-- (BORRAR) and the concept-kind utility, which changes nothing but TIPO (RENUMERAR).
+
+CREATE EXCEPTION LIQUIDACION_CERRADA 'La liquidación ya fue cerrada: sus recibos no se pueden modificar.';
+
+SET TERM ^ ;
+
+CREATE TRIGGER RECIBOS_LIQUIDACION_ACTIVA FOR RECIBOS
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
+AS
+DECLARE VARIABLE PERMISO VARCHAR(20);
+DECLARE VARIABLE PENDIENTES INTEGER;
+DECLARE VARIABLE LIQUIDACION INTEGER;
+DECLARE VARIABLE ACTIVA VARCHAR(1);
+DECLARE VARIABLE PERIODO VARCHAR(40);
+BEGIN
+    PERMISO = RDB$GET_CONTEXT('USER_TRANSACTION', 'ESCRITURA_LIQUIDACION_CERRADA');
+    IF (DELETING AND PERMISO = 'BORRAR') THEN
+        EXIT;
+    IF (UPDATING AND PERMISO = 'RENUMERAR'
+        AND NEW.ID_RECIBOS = OLD.ID_RECIBOS
+        AND NEW.ID_PERSONAL = OLD.ID_PERSONAL
+        AND NEW.ID_LIQUIDACION IS NOT DISTINCT FROM OLD.ID_LIQUIDACION
+        AND NEW.ID_EMPRESA IS NOT DISTINCT FROM OLD.ID_EMPRESA
+        AND NEW.ITEM IS NOT DISTINCT FROM OLD.ITEM
+        AND NEW.CONCEPTO IS NOT DISTINCT FROM OLD.CONCEPTO
+        AND NEW.FORMULA IS NOT DISTINCT FROM OLD.FORMULA
+        AND NEW.CANTIDAD IS NOT DISTINCT FROM OLD.CANTIDAD
+        AND NEW.IMPPARCIAL IS NOT DISTINCT FROM OLD.IMPPARCIAL
+        AND NEW.IMPORTE IS NOT DISTINCT FROM OLD.IMPORTE
+        AND NEW.IMPRIMIR IS NOT DISTINCT FROM OLD.IMPRIMIR
+        AND NEW.TIPOSIJP IS NOT DISTINCT FROM OLD.TIPOSIJP) THEN
+        EXIT;
+
+    -- The run the line is in after the write (before it, for a deletion) and, when an update
+    -- moves the line, the run it leaves.
+    PENDIENTES = 1;
+    IF (DELETING) THEN
+        LIQUIDACION = OLD.ID_LIQUIDACION;
+    ELSE
+        LIQUIDACION = NEW.ID_LIQUIDACION;
+    IF (UPDATING) THEN
+        IF (OLD.ID_LIQUIDACION IS DISTINCT FROM NEW.ID_LIQUIDACION) THEN
+            PENDIENTES = 2;
+    WHILE (PENDIENTES > 0) DO
+    BEGIN
+        ACTIVA = NULL;
+        PERIODO = NULL;
+        SELECT ACTIVA, PERIODO_LIQUIDADO FROM LIQUIDACIONES WHERE ID_LIQUIDACION = :LIQUIDACION
+            INTO :ACTIVA, :PERIODO;
+        IF (ACTIVA IS NULL) THEN
+            EXCEPTION LIQUIDACION_CERRADA
+                'La liquidación de este recibo ya no existe: sus líneas no se pueden modificar.';
+        IF (ACTIVA <> 'S') THEN
+            EXCEPTION LIQUIDACION_CERRADA
+                'La liquidación ' || COALESCE(NULLIF(TRIM(PERIODO), ''), LIQUIDACION) ||
+                ' ya fue cerrada: sus recibos no se pueden modificar.';
+        PENDIENTES = PENDIENTES - 1;
+        LIQUIDACION = OLD.ID_LIQUIDACION;
+    END
 END^
 
 SET TERM ; ^

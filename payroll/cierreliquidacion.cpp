@@ -3,6 +3,7 @@
 #include "core/udatos.h"
 #include "payroll/insercionporlotes.h"
 #include "payroll/interpretevariables.h"
+#include "payroll/liquidacionesempresa.h"
 #include "payroll/recibos.h"
 #include "payroll/refrescotablas.h"
 
@@ -208,10 +209,34 @@ QString MensajeProblemas(const QStringList& problemas) {
 
 } // namespace
 
-TResultadoCierre TCierreLiquidacion::NuevaLiquidacion(const TDatosNuevaLiquidacion& datos,
+template <typename F> TResultadoCierre TCierreLiquidacion::SinEsperarDeMas(F&& hacer) {
+    try {
+        return hacer();
+    } catch (const db::Error& e) {
+        // Another clerk's new run, reactivation or receipt kept what this one needs for longer
+        // than the write waits; nothing of this one was written.
+        if (!e.isLockConflict())
+            throw;
+        throw ECierreLiquidacion(
+            QStringLiteral("Otro usuario está trabajando con las liquidaciones de la empresa en este "
+                           "momento; no se modificó nada.\nEspere a que termine y vuelva a intentarlo."));
+    }
+}
+
+TResultadoCierre TCierreLiquidacion::NuevaLiquidacion(int idLiquidacionACerrar,
+                                                      const TDatosNuevaLiquidacion& datos,
                                                       const QDateTime& ahora) {
     if (!datos.FechaDesde.isValid() || !datos.FechaHasta.isValid())
         throw ECierreLiquidacion(QStringLiteral("Indique las fechas Desde y Hasta del período pagado."));
+    return SinEsperarDeMas([&] { return Nueva(idLiquidacionACerrar, datos, ahora); });
+}
+
+TResultadoCierre TCierreLiquidacion::CerrarLiquidacion(int idLiquidacion, const QDateTime& ahora) {
+    return SinEsperarDeMas([&] { return Cerrar(idLiquidacion, ahora); });
+}
+
+TResultadoCierre TCierreLiquidacion::Nueva(int idLiquidacionACerrar, const TDatosNuevaLiquidacion& datos,
+                                           const QDateTime& ahora) {
     TResultadoCierre resultado;
     db::Transaction transaccion(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
     Proceso proceso(transaccion, ahora);
@@ -224,14 +249,24 @@ TResultadoCierre TCierreLiquidacion::NuevaLiquidacion(const TDatosNuevaLiquidaci
             QStringLiteral("No hay ninguna empresa activa: elija una antes de crear un pago."));
     const int idEmpresa = empresa.toInt();
 
-    const QVariant activa = db::queryValue(
-        transaccion,
-        QStringLiteral(
-            "select first 1 ID_LIQUIDACION from LIQUIDACIONES where ACTIVA = :si and ID_EMPRESA = :idem "
-            "order by ID_LIQUIDACION"),
-        {{QStringLiteral("si"), kSi}, {QStringLiteral("idem"), idEmpresa}});
-    if (!Nulo(activa))
-        CerrarLiquidacion(proceso, activa.toInt(), resultado);
+    // The clerk asked to close the run he saw active: another clerk's new run in the meantime
+    // closed it, or made one where there was none, and this request is not his to repeat.
+    liquidaciones::TomarEmpresa(transaccion, idEmpresa);
+    const std::vector<TLiquidacionEmpresa> activas = liquidaciones::Activas(transaccion, idEmpresa);
+    if (idLiquidacionACerrar == 0) {
+        if (!activas.empty())
+            throw ECierreLiquidacion(
+                QStringLiteral("Otro usuario creó la liquidación %1 mientras usted preparaba este pago; no "
+                               "se creó el pago nuevo.\nSi quiere cerrarla, vuelva a pedir un pago nuevo.")
+                    .arg(activas.front().Nombre()));
+    } else {
+        const auto cerrar = std::find_if(activas.begin(), activas.end(), [&](const TLiquidacionEmpresa& l) {
+            return l.IdLiquidacion == idLiquidacionACerrar;
+        });
+        if (cerrar == activas.end())
+            throw ECierreLiquidacion(MensajeYaCerrada(transaccion, idLiquidacionACerrar));
+        CerrarLiquidacion(proceso, *cerrar, resultado);
+    }
 
     resultado.IdLiquidacionNueva = AgregarLiquidacion(proceso, idEmpresa, datos);
     CambiarLiqActualEmpresa(proceso, idEmpresa, resultado.IdLiquidacionNueva);
@@ -240,71 +275,59 @@ TResultadoCierre TCierreLiquidacion::NuevaLiquidacion(const TDatosNuevaLiquidaci
     return resultado;
 }
 
-TResultadoCierre TCierreLiquidacion::CerrarLiquidacion(int idLiquidacion, const QDateTime& ahora) {
+TResultadoCierre TCierreLiquidacion::Cerrar(int idLiquidacion, const QDateTime& ahora) {
     TResultadoCierre resultado;
     db::Transaction transaccion(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
     Proceso proceso(transaccion, ahora);
-    CerrarLiquidacion(proceso, idLiquidacion, resultado);
+    std::optional<TLiquidacionEmpresa> liquidacion = liquidaciones::Leer(transaccion, idLiquidacion);
+    if (liquidacion) {
+        liquidaciones::TomarEmpresa(transaccion, liquidacion->IdEmpresa);
+        liquidacion = liquidaciones::Leer(transaccion, idLiquidacion);
+    }
+    if (!liquidacion || !liquidacion->Activa)
+        throw ECierreLiquidacion(MensajeYaCerrada(transaccion, idLiquidacion));
+    CerrarLiquidacion(proceso, *liquidacion, resultado);
     transaccion.commit();
     resultado.ErrorRefresco = RefrescarTablas();
     return resultado;
 }
 
-void TCierreLiquidacion::CerrarLiquidacion(Proceso& proceso, int idLiquidacion, TResultadoCierre& resultado) {
+QString TCierreLiquidacion::MensajeYaCerrada(db::Transaction& transaccion, int idLiquidacion) {
+    const std::optional<TLiquidacionEmpresa> liquidacion = liquidaciones::Leer(transaccion, idLiquidacion);
+    if (!liquidacion)
+        return QStringLiteral("La liquidación %1 ya no existe; no se modificó nada.").arg(idLiquidacion);
+    if (liquidacion->Activa)
+        return QStringLiteral("La liquidación %1 ya no es la liquidación activa de la empresa; no se "
+                              "modificó nada.")
+            .arg(liquidacion->Nombre());
+    return QStringLiteral("La liquidación %1 ya fue cerrada; no se modificó nada.")
+        .arg(liquidacion->Nombre());
+}
+
+void TCierreLiquidacion::CerrarLiquidacion(Proceso& proceso, const TLiquidacionEmpresa& liquidacion,
+                                           TResultadoCierre& resultado) {
     db::Transaction& t = proceso.transaccion;
-    int idEmpresa = 0;
-    {
-        db::Statement leer(
-            t, QStringLiteral("select ACTIVA, ID_EMPRESA from LIQUIDACIONES where ID_LIQUIDACION = :idliq"));
-        leer.bind(QStringLiteral("idliq"), idLiquidacion);
-        leer.open();
-        if (!leer.next())
-            throw ECierreLiquidacion(QStringLiteral("La liquidación %1 no existe.").arg(idLiquidacion));
-        if (leer.value(0).toString() != kSi)
-            throw ECierreLiquidacion(
-                QStringLiteral("La liquidación %1 ya está cerrada: no se vuelve a cerrar.")
-                    .arg(idLiquidacion));
-        idEmpresa = leer.value(1).toInt();
-    }
+    const int idLiquidacion = liquidacion.IdLiquidacion;
+    const int idEmpresa = liquidacion.IdEmpresa;
 
-    ComprobarConceptos(proceso, idLiquidacion);
-    PrepararHistoricos(proceso, idLiquidacion);
-    if (!proceso.problemas.isEmpty())
-        throw ECierreLiquidacion(MensajeProblemas(proceso.problemas));
-
-    // Marking the run closed first takes its row: a second clerk closing the same run at the same
-    // time waits here and then finds it closed, instead of writing the history a second time.
+    // The run is marked closed before its lines are read. A clerk writing a line of it at this
+    // moment is waited for, so his line is read and recorded below; one who writes later waits for
+    // this closing and is refused by the database once the run is closed (db/schema.sql). Should
+    // anything below stop the closing, the mark goes with the rest.
     db::Statement cerrar(t, QStringLiteral("update LIQUIDACIONES set ACTIVA = :no, FECHA_DE_PAGO = :fecha "
                                            "where ID_LIQUIDACION = :idliq and ACTIVA = :si"));
     cerrar.bind(QStringLiteral("no"), kNo);
     cerrar.bind(QStringLiteral("si"), kSi);
     cerrar.bind(QStringLiteral("fecha"), proceso.ahora.date());
     cerrar.bind(QStringLiteral("idliq"), idLiquidacion);
-    try {
-        cerrar.execute();
-    } catch (const db::Error& e) {
-        if (!e.isLockConflict())
-            throw;
-        // Another clerk holds the run: once his closing is committed the run is no longer
-        // active, and he is the one who closed it.
-        db::Transaction lectura(datos_.ibDbSueldos);
-        const bool activa = db::queryValue(lectura,
-                                           QStringLiteral("select ACTIVA from LIQUIDACIONES where "
-                                                          "ID_LIQUIDACION = :idliq"),
-                                           {{QStringLiteral("idliq"), idLiquidacion}})
-                                .toString() == kSi;
-        lectura.commit();
-        if (activa)
-            throw ECierreLiquidacion(
-                QStringLiteral("Otro usuario está trabajando con la liquidación %1 en este momento.\n"
-                               "Espere a que termine y vuelva a intentarlo.")
-                    .arg(idLiquidacion));
-        throw ECierreLiquidacion(
-            QStringLiteral("La liquidación %1 ya fue cerrada por otro usuario.").arg(idLiquidacion));
-    }
+    cerrar.execute();
     if (cerrar.affectedRows() != 1)
-        throw ECierreLiquidacion(
-            QStringLiteral("La liquidación %1 ya fue cerrada por otro usuario.").arg(idLiquidacion));
+        throw ECierreLiquidacion(MensajeYaCerrada(t, idLiquidacion));
+
+    ComprobarConceptos(proceso, idLiquidacion);
+    PrepararHistoricos(proceso, idLiquidacion);
+    if (!proceso.problemas.isEmpty())
+        throw ECierreLiquidacion(MensajeProblemas(proceso.problemas));
 
     // A run reactivated from the history still holds what its first closing wrote: it is
     // replaced, so nothing is counted twice.
@@ -509,9 +532,11 @@ void TCierreLiquidacion::PrepararHistoricos(Proceso& proceso, int idLiquidacion)
                 }
                 saldos.insert(idEmbargo, *saldo);
             }
-            const data::Money saldo = saldos.value(idEmbargo) - *importe;
+            // What was paid is what the receipt shows.
+            const data::Money pagado = importe->toCents();
+            const data::Money saldo = saldos.value(idEmbargo) - pagado;
             saldos.insert(idEmbargo, saldo);
-            proceso.pagos.push_back({idLiquidacion, idPersonal, idEmbargo, *importe, saldo});
+            proceso.pagos.push_back({idLiquidacion, idPersonal, idEmbargo, pagado, saldo});
             continue;
         }
 
@@ -551,9 +576,10 @@ void TCierreLiquidacion::PrepararHistoricos(Proceso& proceso, int idLiquidacion)
         }
         vistos.insert(clave);
         try {
-            proceso.aportes.push_back({idLiquidacion, idPersonal, formula, porcEmpleado, *importe,
+            const data::Money aportado = importe->toCents();
+            proceso.aportes.push_back({idLiquidacion, idPersonal, formula, porcEmpleado, aportado,
                                        porcEmpleador,
-                                       AporteEmpleador(*importe, porcEmpleado, porcEmpleador)});
+                                       AporteEmpleador(aportado, porcEmpleado, porcEmpleador).toCents()});
         } catch (const ECierreLiquidacion& e) {
             proceso.problemas << empleado + QStringLiteral(": ") + e.Mensaje();
         }

@@ -12,10 +12,12 @@
 // The new run, the closing of the company's active run and the company's LIQ_ACTIVA are one
 // transaction: everything is checked before anything is written, and either all of it is stored
 // or nothing is. A run that is no longer active is never closed again; a run that was reactivated
-// from the history gets its copies and history rows replaced, never doubled.
+// from the history gets its copies and history rows replaced, never doubled. The history records
+// every amount as the receipt shows it, in cents (data::Money::toCents).
 //
 //     TCierreLiquidacion cierre(*dmSueldos);
 //     const TResultadoCierre hecho = cierre.NuevaLiquidacion(
+//         idLiquidacionVista,
 //         {TCierreLiquidacion::TextoPeriodo(TCierreLiquidacion::PagoMensual, 2, "2024"), desde, hasta});
 //     // ECierreLiquidacion: the operator's message; the database is as it was
 
@@ -29,6 +31,7 @@
 #include <stdexcept>
 
 class TdmSueldos;
+struct TLiquidacionEmpresa;
 
 namespace db {
 class Transaction;
@@ -84,11 +87,13 @@ public:
 
     explicit TCierreLiquidacion(TdmSueldos& datos);
 
-    // Closes the active run of the active company when it has one, appends the new run and
-    // records it in the company's LIQ_ACTIVA, in one transaction; then the table objects that show
-    // these tables read them again. Throws ECierreLiquidacion (nothing written) when there is no
-    // active company, the data cannot be used or a line of the run cannot be recorded.
-    TResultadoCierre NuevaLiquidacion(const TDatosNuevaLiquidacion& datos,
+    // Closes `idLiquidacionACerrar`, the active run of the active company that the clerk saw
+    // when he asked for a new run (0: he saw none), appends the new run and records it in the
+    // company's LIQ_ACTIVA, in one transaction; then the table objects that show these tables read
+    // them again. Throws ECierreLiquidacion (nothing written) when there is no active company, the
+    // company's active run is no longer the one named (another clerk's new run closed it, or made
+    // one), the data cannot be used or a line of the run cannot be recorded.
+    TResultadoCierre NuevaLiquidacion(int idLiquidacionACerrar, const TDatosNuevaLiquidacion& datos,
                                       const QDateTime& ahora = QDateTime::currentDateTime());
 
     // Closes one run in a transaction of its own. Refused (ECierreLiquidacion) when the run does
@@ -105,7 +110,15 @@ private:
     struct PagoEmbargo;
     struct AporteAsociacion;
 
-    void CerrarLiquidacion(Proceso& proceso, int idLiquidacion, TResultadoCierre& resultado);
+    // A lock held by another clerk for longer than a write waits becomes the operator's message.
+    template <typename F> static TResultadoCierre SinEsperarDeMas(F&& hacer);
+    TResultadoCierre Nueva(int idLiquidacionACerrar, const TDatosNuevaLiquidacion& datos,
+                           const QDateTime& ahora);
+    TResultadoCierre Cerrar(int idLiquidacion, const QDateTime& ahora);
+    void CerrarLiquidacion(Proceso& proceso, const TLiquidacionEmpresa& liquidacion,
+                           TResultadoCierre& resultado);
+    // Why a run that was to be closed is not: closed or gone since, or no longer the active one.
+    static QString MensajeYaCerrada(db::Transaction& transaccion, int idLiquidacion);
     // Reads and checks the garnishment and association lines of the run; collects what stands in
     // the way in the process's list of problems.
     void PrepararHistoricos(Proceso& proceso, int idLiquidacion);

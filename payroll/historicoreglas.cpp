@@ -1,7 +1,9 @@
 #include "payroll/historicoreglas.h"
 
+#include "core/liquidacioncerrada.h"
 #include "core/udatos.h"
 #include "payroll/interpretevariables.h"
+#include "payroll/liquidacionesempresa.h"
 #include "payroll/refrescotablas.h"
 
 namespace {
@@ -14,31 +16,75 @@ const QStringList kTablasCierre = {QStringLiteral("CONCEPTOS_LIQUIDACION"),
                                    QStringLiteral("HISTORICO_PAGOS_EMBAR"),
                                    QStringLiteral("HISTORICO_PAGOS_ASO")};
 
-struct DatosLiquidacion {
-    bool Existe = false;
-    bool Activa = false;
-    int IdEmpresa = 0;
-};
+enum class Accion { Reactivar, EliminarLiquidacion, EliminarRecibo };
 
-DatosLiquidacion LeerLiquidacion(db::Transaction& t, int idLiquidacion) {
-    db::Statement leer(
-        t, QStringLiteral("select ACTIVA, ID_EMPRESA from LIQUIDACIONES where ID_LIQUIDACION = :idliq"));
-    leer.bind(QStringLiteral("idliq"), idLiquidacion);
-    leer.open();
-    DatosLiquidacion datos;
-    if (leer.next()) {
-        datos.Existe = true;
-        datos.Activa = leer.value(0).toString() == kSi;
-        datos.IdEmpresa = leer.value(1).toInt();
+// The run an action of the history works on: it exists, it is closed and it is its company's
+// latest closed run. Reactivating or deleting an earlier one would change the payment history that
+// the balances of the later runs were computed from. With `tomar`, the company's row is taken
+// first, so no new run, reactivation or deletion of the same company can change the answer before
+// the action is committed.
+TLiquidacionEmpresa Comprobar(db::Transaction& t, int idLiquidacion, Accion accion, bool tomar) {
+    std::optional<TLiquidacionEmpresa> liquidacion = liquidaciones::Leer(t, idLiquidacion);
+    if (liquidacion && tomar) {
+        liquidaciones::TomarEmpresa(t, liquidacion->IdEmpresa);
+        liquidacion = liquidaciones::Leer(t, idLiquidacion);
     }
-    return datos;
+    if (!liquidacion)
+        throw EHistorico(QStringLiteral("La liquidación seleccionada ya no existe."));
+    if (liquidacion->Activa) {
+        switch (accion) {
+        case Accion::Reactivar:
+            throw EHistorico(QStringLiteral("La liquidación seleccionada ya es la liquidación activa."));
+        case Accion::EliminarLiquidacion:
+            throw EHistorico(QStringLiteral("La liquidación seleccionada está activa: solo se eliminan "
+                                            "liquidaciones cerradas."));
+        case Accion::EliminarRecibo:
+            throw EHistorico(QStringLiteral("La liquidación seleccionada está activa: sus recibos se "
+                                            "modifican en los recibos de pago."));
+        }
+    }
+    const std::optional<TLiquidacionEmpresa> ultima = liquidaciones::UltimaCerrada(t, liquidacion->IdEmpresa);
+    if (ultima && ultima->IdLiquidacion != idLiquidacion) {
+        const QString motivo =
+            QStringLiteral(": los saldos de los embargos pagados después se calcularon con sus pagos.");
+        switch (accion) {
+        case Accion::Reactivar:
+            throw EHistorico(
+                QStringLiteral("Solo se puede reactivar la última liquidación cerrada de la empresa (%1)")
+                    .arg(ultima->Nombre()) +
+                motivo);
+        case Accion::EliminarLiquidacion:
+            throw EHistorico(QStringLiteral("Solo se puede eliminar la última liquidación cerrada de la "
+                                            "empresa") +
+                             motivo);
+        case Accion::EliminarRecibo:
+            throw EHistorico(QStringLiteral("Solo se pueden eliminar recibos de la última liquidación "
+                                            "cerrada de la empresa") +
+                             motivo);
+        }
+    }
+    return *liquidacion;
 }
 
-DatosLiquidacion LiquidacionExistente(db::Transaction& t, int idLiquidacion) {
-    const DatosLiquidacion datos = LeerLiquidacion(t, idLiquidacion);
-    if (!datos.Existe)
-        throw EHistorico(QStringLiteral("La liquidación seleccionada ya no existe."));
-    return datos;
+// The company's active runs that a reactivation removes: a run with receipt lines would be left
+// closed without what a closing records, so its lines refuse the reactivation.
+std::vector<TLiquidacionEmpresa> ActivasVacias(db::Transaction& t, const TLiquidacionEmpresa& reactivada) {
+    std::vector<TLiquidacionEmpresa> activas = liquidaciones::Activas(t, reactivada.IdEmpresa);
+    for (const TLiquidacionEmpresa& activa : activas) {
+        if (liquidaciones::CantidadLineas(t, activa.IdLiquidacion) > 0)
+            throw EHistorico(
+                QStringLiteral("No se puede reactivar la liquidación %1 mientras la liquidación activa %2 "
+                               "tenga recibos: quedaría cerrada sin el registro de sus pagos.")
+                    .arg(reactivada.Nombre(), activa.Nombre()));
+    }
+    return activas;
+}
+
+QString NombresDe(const std::vector<TLiquidacionEmpresa>& liquidaciones) {
+    QStringList nombres;
+    for (const TLiquidacionEmpresa& l : liquidaciones)
+        nombres << l.Nombre();
+    return nombres.join(QStringLiteral(", "));
 }
 
 // Deletes the rows of `tabla` that satisfy `condicion`; returns how many went.
@@ -151,20 +197,48 @@ TTotalesPorTipo THistoricoReglas::CalcularTotalesRecibo(data::Dataset& lineas) {
 
 // ---- actions
 
-QString THistoricoReglas::ReactivarLiquidacion(int idLiquidacion) {
-    db::Transaction t(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
-    const DatosLiquidacion liquidacion = LiquidacionExistente(t, idLiquidacion);
-    if (liquidacion.Activa)
-        throw EHistorico(QStringLiteral("La liquidación seleccionada ya es la liquidación activa."));
+QString THistoricoReglas::PreguntaReactivar(int idLiquidacion) {
+    db::Transaction t(datos_.ibDbSueldos, {db::Isolation::ReadCommitted, true, 0});
+    const TLiquidacionEmpresa liquidacion = Comprobar(t, idLiquidacion, Accion::Reactivar, false);
+    const std::vector<TLiquidacionEmpresa> vacias = ActivasVacias(t, liquidacion);
+    const QString pregunta = QStringLiteral("¿Esta seguro que desea reactivar la liquidación seleccionada?");
+    if (vacias.empty())
+        return pregunta;
+    return QStringLiteral("La liquidación activa %1 no tiene recibos y se eliminará.\n\n")
+               .arg(NombresDe(vacias)) +
+           pregunta;
+}
 
-    // A company has one active run: the one it had is set aside, the other companies keep theirs.
-    db::Statement apartar(t, QStringLiteral("update LIQUIDACIONES set ACTIVA = :no where ID_EMPRESA = :idem "
-                                            "and ACTIVA = :si and ID_LIQUIDACION <> :idliq"));
-    apartar.bind(QStringLiteral("no"), kNo);
-    apartar.bind(QStringLiteral("si"), kSi);
-    apartar.bind(QStringLiteral("idem"), liquidacion.IdEmpresa);
-    apartar.bind(QStringLiteral("idliq"), idLiquidacion);
-    apartar.execute();
+QString THistoricoReglas::PreguntaEliminarLiquidacion(int idLiquidacion) {
+    db::Transaction t(datos_.ibDbSueldos, {db::Isolation::ReadCommitted, true, 0});
+    Comprobar(t, idLiquidacion, Accion::EliminarLiquidacion, false);
+    return QStringLiteral("¿Esta seguro que desea eliminar la laquidacion seleccionada?");
+}
+
+QString THistoricoReglas::PreguntaEliminarRecibo(int idLiquidacion) {
+    db::Transaction t(datos_.ibDbSueldos, {db::Isolation::ReadCommitted, true, 0});
+    Comprobar(t, idLiquidacion, Accion::EliminarRecibo, false);
+    return QStringLiteral("¿Esta seguro que desea eliminar el recibo del empleado seleccionado?");
+}
+
+TResultadoHistorico THistoricoReglas::ReactivarLiquidacion(int idLiquidacion) {
+    db::Transaction t(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
+    const TLiquidacionEmpresa liquidacion = Comprobar(t, idLiquidacion, Accion::Reactivar, true);
+    const std::vector<TLiquidacionEmpresa> vacias = ActivasVacias(t, liquidacion);
+
+    // An empty active run goes. Its row goes first: a clerk adding its first line at this moment
+    // is waited for and counted below, and one who comes later finds the run gone.
+    const QString condicion = QStringLiteral("ID_LIQUIDACION = :idliq");
+    for (const TLiquidacionEmpresa& vacia : vacias) {
+        Borrar(t, QStringLiteral("LIQUIDACIONES"), condicion, vacia.IdLiquidacion);
+        if (liquidaciones::CantidadLineas(t, vacia.IdLiquidacion) > 0)
+            throw EHistorico(
+                QStringLiteral("Otro usuario acaba de agregar recibos a la liquidación activa %1: "
+                               "no se reactivó la liquidación %2.")
+                    .arg(vacia.Nombre(), liquidacion.Nombre()));
+        for (const QString& tabla : kTablasCierre)
+            Borrar(t, tabla, condicion, vacia.IdLiquidacion);
+    }
 
     db::Statement activar(t, QStringLiteral("update LIQUIDACIONES set ACTIVA = :si where ID_LIQUIDACION = "
                                             ":idliq and ACTIVA = :no"));
@@ -183,29 +257,20 @@ QString THistoricoReglas::ReactivarLiquidacion(int idLiquidacion) {
 
     // The run will be closed again, and its closing records all of this anew.
     for (const QString& tabla : kTablasCierre)
-        Borrar(t, tabla, QStringLiteral("ID_LIQUIDACION = :idliq"), idLiquidacion);
+        Borrar(t, tabla, condicion, idLiquidacion);
     t.commit();
-    return Refrescar();
+    TResultadoHistorico resultado;
+    if (!vacias.empty())
+        resultado.Aviso = QStringLiteral("Se eliminó la liquidación activa %1, que no tenía recibos.")
+                              .arg(NombresDe(vacias));
+    resultado.ErrorRefresco = Refrescar();
+    return resultado;
 }
 
-QString THistoricoReglas::EliminarLiquidacion(int idLiquidacion) {
+TResultadoHistorico THistoricoReglas::EliminarLiquidacion(int idLiquidacion) {
     db::Transaction t(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
-    const DatosLiquidacion liquidacion = LiquidacionExistente(t, idLiquidacion);
-    if (liquidacion.Activa)
-        throw EHistorico(QStringLiteral("La liquidación seleccionada está activa: solo se eliminan "
-                                        "liquidaciones cerradas."));
-    const QVariant posterior = db::queryValue(
-        t,
-        QStringLiteral("select first 1 ID_LIQUIDACION from LIQUIDACIONES where ID_EMPRESA = :idem and "
-                       "ACTIVA = :no and ID_LIQUIDACION > :idliq"),
-        {{QStringLiteral("idem"), liquidacion.IdEmpresa},
-         {QStringLiteral("no"), kNo},
-         {QStringLiteral("idliq"), idLiquidacion}});
-    if (posterior.isValid() && !posterior.isNull())
-        throw EHistorico(QStringLiteral(
-            "Solo se puede eliminar la última liquidación cerrada de la empresa: los saldos de los "
-            "embargos pagados después se calcularon con sus pagos."));
-
+    Comprobar(t, idLiquidacion, Accion::EliminarLiquidacion, true);
+    PermitirEscrituraLiquidacionCerrada(t, EscrituraLiquidacionCerrada::Borrar);
     const QString condicion = QStringLiteral("ID_LIQUIDACION = :idliq");
     for (const QString& tabla : kTablasCierre)
         Borrar(t, tabla, condicion, idLiquidacion);
@@ -213,12 +278,15 @@ QString THistoricoReglas::EliminarLiquidacion(int idLiquidacion) {
     if (Borrar(t, QStringLiteral("LIQUIDACIONES"), condicion, idLiquidacion) != 1)
         throw EHistorico(QStringLiteral("La liquidación seleccionada ya no existe."));
     t.commit();
-    return Refrescar();
+    TResultadoHistorico resultado;
+    resultado.ErrorRefresco = Refrescar();
+    return resultado;
 }
 
-QString THistoricoReglas::EliminarReciboEmpleado(int idLiquidacion, int idPersonal) {
+TResultadoHistorico THistoricoReglas::EliminarReciboEmpleado(int idLiquidacion, int idPersonal) {
     db::Transaction t(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
-    LiquidacionExistente(t, idLiquidacion);
+    Comprobar(t, idLiquidacion, Accion::EliminarRecibo, true);
+    PermitirEscrituraLiquidacionCerrada(t, EscrituraLiquidacionCerrada::Borrar);
     const QString condicion = QStringLiteral("ID_LIQUIDACION = :idliq and ID_PERSONAL = :idp");
     for (const QString& tabla : kTablasCierre)
         Borrar(t, tabla, condicion, idLiquidacion, idPersonal);
@@ -226,7 +294,9 @@ QString THistoricoReglas::EliminarReciboEmpleado(int idLiquidacion, int idPerson
         throw EHistorico(
             QStringLiteral("El empleado seleccionado no tiene recibo en la liquidación seleccionada."));
     t.commit();
-    return Refrescar();
+    TResultadoHistorico resultado;
+    resultado.ErrorRefresco = Refrescar();
+    return resultado;
 }
 
 QString THistoricoReglas::Refrescar() {

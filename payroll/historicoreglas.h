@@ -4,18 +4,23 @@
 // lists (each list is a table object of the data module whose statement is replaced), and the
 // three ways of acting on the past.
 //
-// Each action is one transaction: either all of it is stored or nothing is.
-// - Reactivating makes a closed run the active run of its own company (the company's run that
-//   was active is set aside) and removes what its closing recorded (run copies of the concepts,
-//   garnishment payments, association contributions), so closing it again records nothing twice.
-// - Deleting a run removes it with its receipt lines, run copies and payment history. Only the
-//   latest closed run of a company can go: the garnishment balances recorded by later runs were
-//   computed from its payments.
+// Each action is one transaction: either all of it is stored or nothing is. Each works only on
+// the latest closed run of its company (the one with the highest key), since the garnishment
+// balances that later runs recorded were computed from the payments of the earlier ones.
+// - Reactivating makes that run the active run of its company again and removes what its closing
+//   recorded (run copies of the concepts, garnishment payments, association contributions), so
+//   closing it again records nothing twice. The company's active run goes when it has no receipt
+//   lines; when it has any, the reactivation is refused, since that run would be left closed
+//   without what a closing records.
+// - Deleting a run removes it with its receipt lines, run copies and payment history.
 // - Deleting one employee's receipt removes its lines, its run copies and its payment history;
 //   the run and the other receipts stay.
+// The receipt lines of a closed run are otherwise frozen by the database (core/liquidacioncerrada.h);
+// the two deletions are the writers it lets through.
 //
 //     THistoricoReglas reglas(*dmSueldos);
-//     reglas.ReactivarLiquidacion(idLiquidacion); // EHistorico: the operator's message
+//     if (Preguntar(ventana, reglas.PreguntaReactivar(idLiquidacion))) // EHistorico: refused
+//         reglas.ReactivarLiquidacion(idLiquidacion);                   // checked again
 
 #include "payroll/totalesportipo.h"
 
@@ -35,6 +40,12 @@ class EHistorico : public std::runtime_error {
 public:
     explicit EHistorico(const QString& mensaje);
     QString Mensaje() const;
+};
+
+// What an action did besides, and whether the table objects could read it again.
+struct TResultadoHistorico {
+    QString Aviso;         // for the clerk: an empty active run removed by a reactivation
+    QString ErrorRefresco; // the first table that could not be read again; empty when all were
 };
 
 // The employee filters of the history; an empty text or date sets no condition, and the
@@ -67,12 +78,18 @@ public:
     // IMPORTE of every row of `lineas` by its TIPO; a line without amount adds nothing.
     static TTotalesPorTipo CalcularTotalesRecibo(data::Dataset& lineas);
 
-    // ---- actions; each throws EHistorico (or db::Error) with nothing written. Once stored, the
-    // table objects that show what was written read it again; the text says which could not (it
-    // is empty when all could), since the action itself is not to be repeated.
-    QString ReactivarLiquidacion(int idLiquidacion);
-    QString EliminarLiquidacion(int idLiquidacion);
-    QString EliminarReciboEmpleado(int idLiquidacion, int idPersonal);
+    // ---- actions
+    // The question to ask before each action, with what it does besides (the empty active run a
+    // reactivation removes); throws EHistorico when the action would be refused, so nothing is asked.
+    QString PreguntaReactivar(int idLiquidacion);
+    QString PreguntaEliminarLiquidacion(int idLiquidacion);
+    QString PreguntaEliminarRecibo(int idLiquidacion);
+    // Each checks everything again in its own transaction and throws EHistorico (or db::Error)
+    // with nothing written. Once stored, the table objects that show what was written read it
+    // again; ErrorRefresco says which could not, since the action itself is not to be repeated.
+    TResultadoHistorico ReactivarLiquidacion(int idLiquidacion);
+    TResultadoHistorico EliminarLiquidacion(int idLiquidacion);
+    TResultadoHistorico EliminarReciboEmpleado(int idLiquidacion, int idPersonal);
 
 private:
     QString Refrescar();

@@ -3,6 +3,7 @@
 #include "core/udatos.h"
 #include "core/udatos_calc.h"
 #include "payroll/interpretevariables.h"
+#include "payroll/totalesportipo.h"
 
 #include <QLocale>
 
@@ -589,39 +590,25 @@ void TReglasRecibo::BlanquearRecibo(const TClaveRecibo& recibo) {
 }
 
 TTotalesRecibo TReglasRecibo::CalcularTotales(const TClaveRecibo& recibo) const {
-    // Asked after every change of a receipt: prepared once for all of them.
+    // Asked after every change of a receipt: prepared once for all of them. Line by line, each as
+    // the grid shows it: a sum per kind of the stored four decimals could differ by a cent from the
+    // lines the clerk reads.
     if (!totales_) {
         totales_ = datos_.NuevaConsultaLectura();
-        totales_->setSql(
-            QStringLiteral("select sum(IMPORTE) as \"Total\", TIPO as \"tipo\" from RECIBOS where ") +
-            kCondicionRecibo + QStringLiteral(" group by TIPO order by TIPO"));
+        totales_->setSql(QStringLiteral("select IMPORTE, TIPO from RECIBOS where ") + kCondicionRecibo +
+                         QStringLiteral(" and IMPORTE is not null and TIPO is not null"));
     }
     ConsultaGeneral* consulta = totales_.get();
     consulta->close();
     BindRecibo(*consulta, recibo);
     consulta->open();
+    TTotalesPorTipo porTipo;
+    for (; !consulta->eof(); consulta->next())
+        porTipo.Sumar(consulta->value(1).toInt(), ImporteColumna(consulta->value(0)));
     TTotalesRecibo totales;
-    for (; !consulta->eof(); consulta->next()) {
-        if (Nulo(consulta->value(1)))
-            continue;
-        const data::Money suma = ImporteColumna(consulta->value(0));
-        switch (consulta->value(1).toInt()) {
-        case tipolinea::Remunerativo:
-        case tipolinea::NoRemunerativo:
-            totales.Remuneracion += suma;
-            break;
-        case tipolinea::Descuento:
-        case tipolinea::Embargo:
-        case tipolinea::Asociacion:
-            totales.Descuentos += suma;
-            break;
-        case tipolinea::Asignacion:
-            totales.Asignaciones += suma;
-            break;
-        default:
-            break;
-        }
-    }
-    totales.Neto = totales.Remuneracion - totales.Descuentos + totales.Asignaciones;
+    totales.Remuneracion = porTipo.Remuneracion + porTipo.NoRemunerativo;
+    totales.Descuentos = porTipo.Descuento;
+    totales.Asignaciones = porTipo.Asignacion;
+    totales.Neto = porTipo.Total();
     return totales;
 }

@@ -195,7 +195,7 @@ public:
     void ExcluirLinea(int idRecibo);
     // Deletes every line of the receipt.
     void BlanquearRecibo(const TClaveRecibo& recibo);
-    // From the stored lines: one grouped sum per kind.
+    // From the stored lines, each rounded to cents as the receipt shows it (TTotalesPorTipo).
     TTotalesRecibo CalcularTotales(const TClaveRecibo& recibo) const;
 
 private:

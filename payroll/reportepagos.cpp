@@ -88,17 +88,18 @@ TTotalesPorTipo TReportePagos::LlenarDetallePagos(const QList<qint32>& ids, cons
     // Lines summed by code, description and their own kind. The description is the concept's of
     // the run's company (the lowest key when a code repeats there), so a code that two companies
     // use counts once; a line whose concept is gone, or a garnishment or association line, keeps
-    // its own text.
+    // its own text. Each line is added as receipts show it, in cents, so the sums agree with the
+    // receipts paid.
     const auto consulta = datos_.NuevaConsultaLectura();
     // The runs of the range first, then each one's receipt of the employee by the index on run and
     // employee: the cost follows the range, not the whole history.
     consulta->setSql(QStringLiteral(
-        "select ITEM, DESCRIPCION, TIPO, sum(IMPORTE) from (select R.ITEM, R.TIPO, R.IMPORTE, "
+        "select ITEM, DESCRIPCION, TIPO, IMPORTE from (select R.ITEM, R.TIPO, R.IMPORTE, "
         "coalesce((select first 1 C.DESCRIPCION from CONCEPTOS C where C.CODIGO = R.ITEM and "
         "C.ID_EMPRESA = L.ID_EMPRESA order by C.ID_CONCEPTO), R.CONCEPTO) as DESCRIPCION "
         "from LIQUIDACIONES L join RECIBOS R on R.ID_LIQUIDACION = L.ID_LIQUIDACION and R.ID_PERSONAL = :id "
         "where L.FECHA_DE_PAGO between :desde and :hasta) "
-        "group by TIPO, ITEM, DESCRIPCION order by TIPO, ITEM, DESCRIPCION"));
+        "order by TIPO, ITEM, DESCRIPCION"));
     consulta->bind(QStringLiteral("desde"), desde);
     consulta->bind(QStringLiteral("hasta"), hasta);
     bool conDatos = false;
@@ -107,19 +108,25 @@ TTotalesPorTipo TReportePagos::LlenarDetallePagos(const QList<qint32>& ids, cons
         consulta->close();
         consulta->bind(QStringLiteral("id"), id);
         consulta->open();
-        for (; !consulta->eof(); consulta->next()) {
+        while (!consulta->eof()) {
             conDatos = true;
-            const int tipo = consulta->value(2).toInt();
+            const QVariant item = consulta->value(0);
+            const QVariant descripcion = consulta->value(1);
+            const QVariant tipo = consulta->value(2);
             // Lines without amount add nothing.
-            const data::Money suma = data::Money::fromRaw(importes::DesdeColumna(consulta->value(3)));
+            data::Money suma;
+            for (; !consulta->eof() && consulta->value(0) == item && consulta->value(1) == descripcion &&
+                   consulta->value(2) == tipo;
+                 consulta->next())
+                suma += data::Money::fromRaw(importes::DesdeColumna(consulta->value(3))).toCents();
             detalle.append();
             detalle.setValue(QStringLiteral("idEmpleado"), id);
-            detalle.setValue(QStringLiteral("Item"), consulta->value(0));
-            detalle.setValue(QStringLiteral("Concepto"), consulta->value(1));
-            const QString columna = ColumnaDeTipo(tipo);
+            detalle.setValue(QStringLiteral("Item"), item);
+            detalle.setValue(QStringLiteral("Concepto"), descripcion);
+            const QString columna = ColumnaDeTipo(tipo.toInt());
             if (!columna.isEmpty())
                 detalle.setValue(columna, Importe(suma));
-            totales.Sumar(tipo, suma);
+            totales.Sumar(tipo.toInt(), suma);
             detalle.post();
         }
         if (avance)

@@ -1,6 +1,7 @@
 #include "payroll/uagregarliquidacion.h"
 
 #include "core/mensajes.h"
+#include "core/udatos.h"
 #include "platform/data/displayformat.h"
 #include "ui_uagregarliquidacion.h"
 
@@ -8,7 +9,8 @@
 #include <QShowEvent>
 
 TfrmAgregarLiquidacion::TfrmAgregarLiquidacion(TdmSueldos& datos, QWidget* parent, const QDate& hoy)
-    : QDialog(parent), ui(std::make_unique<Ui::TfrmAgregarLiquidacion>()), datos_(datos), hoy_(hoy) {
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmAgregarLiquidacion>()), datos_(datos), hoy_(hoy),
+      idLiquidacionACerrar_(datos.TraerLiquidacionActiva()) {
     ui->setupUi(this);
     // A single border and no buttons on the title bar: the dialog ends through its own buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -77,7 +79,7 @@ void TfrmAgregarLiquidacion::btnAceptarClick() {
     }
     try {
         TCierreLiquidacion cierre(datos_);
-        resultado_ = cierre.NuevaLiquidacion({TextoPeriodo(), desde, hasta});
+        resultado_ = cierre.NuevaLiquidacion(idLiquidacionACerrar_, {TextoPeriodo(), desde, hasta});
     } catch (const ECierreLiquidacion& e) {
         // Nothing was written: the operator can mend what the message names and accept again.
         MostrarError(this, e.Mensaje());

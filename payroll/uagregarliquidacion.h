@@ -1,9 +1,11 @@
 #pragma once
 
 // The new-run dialog: the period paid (month and year), its dates and the kind of payment. Its
-// accept closes the active company's active run and appends the new one (TCierreLiquidacion), all
-// or nothing; it ends with the OK result only when the new run exists. "Nuevo Pago" of the main
-// window shows it modally before the pay-run window opens on the new run.
+// accept closes the run that was the active company's active run when the dialog was made and
+// appends the new one (TCierreLiquidacion), all or nothing; it ends with the OK result only when
+// the new run exists. Should another clerk have made a new run in the meantime, the accept is
+// refused rather than closing his. "Nuevo Pago" of the main window shows it modally before the
+// pay-run window opens on the new run.
 
 #include "payroll/cierreliquidacion.h"
 
@@ -50,6 +52,8 @@ private:
     std::unique_ptr<Ui::TfrmAgregarLiquidacion> ui;
     TdmSueldos& datos_;
     QDate hoy_;
+    // The run the accept closes; 0 when the company had none.
+    int idLiquidacionACerrar_ = 0;
     QButtonGroup* tiposPago_ = nullptr;
     TResultadoCierre resultado_;
     bool mostrado_ = false;

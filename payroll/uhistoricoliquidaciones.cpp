@@ -251,15 +251,16 @@ bool TfrmHistoricoLiquidaciones::eventFilter(QObject* objeto, QEvent* evento) {
     return QWidget::eventFilter(objeto, evento);
 }
 
-template <typename F> void TfrmHistoricoLiquidaciones::Actuar(const QString& pregunta, F&& accion) {
+template <typename P, typename F> void TfrmHistoricoLiquidaciones::Actuar(P&& pregunta, F&& accion) {
     if (IdLiquidacionSeleccionada() == 0 || IdPersonalSeleccionado() == 0)
         return;
-    if (MostrarMensaje(this, pregunta, QMessageBox::Information, QMessageBox::Yes | QMessageBox::No) !=
-        QMessageBox::Yes)
-        return;
-    QString aviso;
+    TResultadoHistorico resultado;
     try {
-        aviso = accion();
+        // A refusal is told before anything is asked.
+        if (MostrarMensaje(this, pregunta(), QMessageBox::Information, QMessageBox::Yes | QMessageBox::No) !=
+            QMessageBox::Yes)
+            return;
+        resultado = accion();
     } catch (const EHistorico& e) {
         MostrarError(this, e.Mensaje());
         return;
@@ -271,28 +272,30 @@ template <typename F> void TfrmHistoricoLiquidaciones::Actuar(const QString& pre
     MostrarTodoPersonal();
     // The lines shown may be gone, also when a list could not be read again.
     OlvidarRecibo();
-    if (aviso.isEmpty())
-        MostrarInformacion(this, QStringLiteral("Proceso realizado con exito!!!"));
-    else
-        MostrarError(this, aviso);
+    QString hecho = QStringLiteral("Proceso realizado con exito!!!");
+    if (!resultado.Aviso.isEmpty())
+        hecho += QStringLiteral("\n\n") + resultado.Aviso;
+    MostrarInformacion(this, hecho);
+    if (!resultado.ErrorRefresco.isEmpty())
+        MostrarError(this, resultado.ErrorRefresco);
 }
 
 void TfrmHistoricoLiquidaciones::mnuItReactivarLiquidacionClick() {
     const int liquidacion = IdLiquidacionSeleccionada();
-    Actuar(QStringLiteral("¿Esta seguro que desea reactivar la liquidación seleccionada?"),
+    Actuar([&] { return reglas_.PreguntaReactivar(liquidacion); },
            [&] { return reglas_.ReactivarLiquidacion(liquidacion); });
 }
 
 void TfrmHistoricoLiquidaciones::mnuItEliminarLiquidacionClick() {
     const int liquidacion = IdLiquidacionSeleccionada();
-    Actuar(QStringLiteral("¿Esta seguro que desea eliminar la laquidacion seleccionada?"),
+    Actuar([&] { return reglas_.PreguntaEliminarLiquidacion(liquidacion); },
            [&] { return reglas_.EliminarLiquidacion(liquidacion); });
 }
 
 void TfrmHistoricoLiquidaciones::mnuItEliminarReciboClick() {
     const int liquidacion = IdLiquidacionSeleccionada();
     const int personal = IdPersonalSeleccionado();
-    Actuar(QStringLiteral("¿Esta seguro que desea eliminar el recibo del empleado seleccionado?"),
+    Actuar([&] { return reglas_.PreguntaEliminarRecibo(liquidacion); },
            [&] { return reglas_.EliminarReciboEmpleado(liquidacion, personal); });
 }
 

@@ -62,9 +62,9 @@ private:
     void FormCreate();
     // Runs a list reload; a database error is shown and the list stays as it was.
     template <typename F> void Intentar(F&& hacer);
-    // The pop-up actions: nothing without a run and an employee listed; the question, the
-    // action, the lists again, and the outcome.
-    template <typename F> void Actuar(const QString& pregunta, F&& accion);
+    // The pop-up actions: nothing without a run and an employee listed; the question (or the
+    // refusal, told without asking), the action, the lists again, and the outcome.
+    template <typename P, typename F> void Actuar(P&& pregunta, F&& accion);
     void SeguirGrilla(class QTableView* grilla, data::TableModel* modelo, std::function<void()> elegida);
     // An empty receipt with its totals at zero, the receipt's table object read again only when
     // it holds lines.

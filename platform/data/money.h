@@ -46,6 +46,9 @@ public:
                    const QLocale& locale = QLocale()) const;
 
     Money rounded(int decimals) const;
+    // Rounded to cents, as "###,##0.00" shows it: what a clerk reads of an amount, so that the
+    // totals and the net of a receipt, summed from its lines this way, add up as printed.
+    Money toCents() const { return rounded(2); }
     Money abs() const;
     constexpr bool isZero() const { return raw_ == 0; }
 

@@ -37,9 +37,25 @@ bool carries(const intptr_t* vector, intptr_t code) {
     return false;
 }
 
+// A refusal raised by one of the database's own rules (an exception of db/schema.sql) carries a
+// text written for the clerk: isc_except with the exception's number, then its name and its
+// message as isc_random strings, then where it was raised. Only the message is for the clerk.
+QString ruleMessage(const intptr_t* vector) {
+    int strings = 0;
+    while (vector && *vector != isc_arg_end) {
+        const intptr_t kind = vector[0];
+        if (kind == isc_arg_gds && vector[1] == isc_random && vector[2] == isc_arg_string && ++strings == 2)
+            return fromWin1252(QByteArray(reinterpret_cast<const char*>(vector[3]))).trimmed();
+        vector += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return QString();
+}
+
 // The two server failures a clerk meets in daily work and can do something about get a Spanish
 // text of their own; the server's English text tells a clerk nothing.
 QString textForClerk(const intptr_t* vector, int gds) {
+    if (gds == isc_except)
+        return ruleMessage(vector);
     if (gds == isc_lock_conflict || gds == isc_deadlock || gds == isc_update_conflict)
         return QStringLiteral("Otro usuario está modificando el mismo registro en este momento.\n"
                               "Espere un momento y vuelva a intentarlo; si el aviso se repite, cancele y "
@@ -168,6 +184,10 @@ bool Error::isForeignKeyViolation() const {
 }
 bool Error::isLockConflict() const {
     return gdsCode_ == isc_lock_conflict || gdsCode_ == isc_deadlock || gdsCode_ == isc_update_conflict;
+}
+
+bool Error::isRuleRefusal() const {
+    return gdsCode_ == isc_except;
 }
 
 bool Error::isConstraintViolation() const {
@@ -316,6 +336,9 @@ void Transaction::start() {
         if (options_.isolation == Isolation::ReadCommitted) {
             tpb->insertTag(st, isc_tpb_read_committed);
             tpb->insertTag(st, isc_tpb_rec_version);
+        } else if (options_.isolation == Isolation::ReadCommittedWaiting) {
+            tpb->insertTag(st, isc_tpb_read_committed);
+            tpb->insertTag(st, isc_tpb_no_rec_version);
         } else {
             tpb->insertTag(st, isc_tpb_concurrency);
         }

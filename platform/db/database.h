@@ -41,6 +41,9 @@ public:
     bool isUniqueViolation() const;
     bool isForeignKeyViolation() const;
     bool isLockConflict() const;
+    // One of the database's own rules refused the change (an exception its triggers raise); the
+    // message is the rule's text for the clerk.
+    bool isRuleRefusal() const;
     // The server refused the values themselves: a required column empty, a check, a key that
     // exists or is missing, a text or number that does not fit.
     bool isConstraintViolation() const;
@@ -81,7 +84,10 @@ QString fromWin1252(const QByteArray& bytes);
 // character that has none, whole (both halves of a surrogate pair).
 bool fitsWin1252(const QString& text, QString* offending = nullptr);
 
-enum class Isolation { ReadCommitted, Snapshot };
+// ReadCommittedWaiting reads the latest committed version too, but waits (within the lock
+// timeout) for a row another transaction has changed and not yet committed, and then reads what
+// that transaction left: a check made on it cannot slip past a change under way.
+enum class Isolation { ReadCommitted, ReadCommittedWaiting, Snapshot };
 
 struct TransactionOptions {
     Isolation isolation = Isolation::ReadCommitted;

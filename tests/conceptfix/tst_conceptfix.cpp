@@ -36,7 +36,10 @@ const char* const kFixture[] = {
     "insert into CONCEPTOS (ID_CONCEPTO, CODIGO, DESCRIPCION, FORMULA, TIPO, ID_EMPRESA) values "
     "(7, '102', 'Bono', '60', 4, 2)",
     // Receipt lines of both companies (kinds as the earlier numbering left them), a garnishment
-    // and an association line.
+    // and an association line; company 1's run is closed once its lines are in, so the
+    // renumbering reaches the lines of a closed run too.
+    "insert into LIQUIDACIONES (ID_LIQUIDACION, ACTIVA, ID_EMPRESA) values (1, 'S', 1)",
+    "insert into LIQUIDACIONES (ID_LIQUIDACION, ACTIVA, ID_EMPRESA) values (2, 'S', 2)",
     "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ITEM, TIPO, ID_EMPRESA) values "
     "(1, 10, 1, '101', 1, 1)",
     "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ITEM, TIPO, ID_EMPRESA) values "
@@ -58,6 +61,7 @@ const char* const kFixture[] = {
     "ID_EMPRESA, ID_PERSONAL) values (7, 2, '102', 'Bono', '60', 4, 2, 20)",
     "insert into CONCEPTOS_LIQUIDACION (ID_CONCEPTO, ID_LIQUIDACION, CODIGO, DESCRIPCION, FORMULA, TIPO, "
     "ID_EMPRESA, ID_PERSONAL) values (0, 1, '199', 'Borrado', '1', 2, 1, 10)",
+    "update LIQUIDACIONES set ACTIVA = 'N' where ID_LIQUIDACION = 1",
 };
 
 QString Tipos(db::Connection& c, const QString& sql) {

@@ -86,6 +86,7 @@ void TestEsquemaIndices::initTestCase() {
     for (const IndiceEsperado& indice : Esperados)
         borrar << QStringLiteral("drop index ") + QString::fromLatin1(indice.nombre);
     esquema::EjecutarDdl(c, borrar);
+    anterior_->exec(QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, ACTIVA) values (20, 'S')"));
     anterior_->exec(
         QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION) values (1, 10, 20)"));
     for (int vez = 0; vez < 2; ++vez)

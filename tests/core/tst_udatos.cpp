@@ -404,9 +404,17 @@ void TestUdatos::postVisibleParaOtraConexion() {
     }
     QVERIFY(!columnaCambio.isEmpty());
 
+    // A receipt line belongs to an active run: the database refuses it otherwise.
+    const bool recibos = nombreTabla == QStringLiteral("RECIBOS");
+    if (recibos)
+        db_->exec(QStringLiteral(
+            "insert into LIQUIDACIONES (ID_LIQUIDACION, ACTIVA, ID_EMPRESA) values (1, 'S', 1)"));
+
     if (t != dm_->ibtbConfCSV) {
         const int antes = filas();
         t->append();
+        if (recibos)
+            t->setValue(QStringLiteral("ID_LIQUIDACION"), 1);
         for (int i = 0; i < t->columnCount(); ++i) {
             const data::Column& c = t->column(i);
             if (c.kind != data::ColumnKind::Stored || c.readOnly || !t->isNull(c.name))

@@ -8,6 +8,9 @@
 
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 // A receipt line as stored; `importe` a null QVariant for a line without amount.
 struct LineaPrueba {
     int IdRecibo = 0;
@@ -22,8 +25,34 @@ struct LineaPrueba {
     int Cantidad = 0;
 };
 
+// A write of receipt lines in any run, also in a closed one, as the history holds it: the database
+// takes no change of a closed run's lines, so such a run is open again for the moment of the write,
+// in the same transaction.
+inline void EscribirLineas(BaseLiquidacion& base, int idLiquidacion, const QString& sql,
+                           const std::vector<std::pair<QString, QVariant>>& valores) {
+    db::Transaction t(base.base.connection());
+    db::Statement abrir(t,
+                        QStringLiteral("update LIQUIDACIONES set ACTIVA = 'S' where ID_LIQUIDACION = :l and "
+                                       "ACTIVA = 'N'"));
+    abrir.bind(QStringLiteral("l"), idLiquidacion);
+    abrir.execute();
+    const bool cerrada = abrir.affectedRows() == 1;
+    db::Statement escribir(t, sql);
+    for (const auto& [nombre, valor] : valores)
+        escribir.bind(nombre, valor);
+    escribir.execute();
+    if (cerrada) {
+        db::Statement cerrar(
+            t, QStringLiteral("update LIQUIDACIONES set ACTIVA = 'N' where ID_LIQUIDACION = :l"));
+        cerrar.bind(QStringLiteral("l"), idLiquidacion);
+        cerrar.execute();
+    }
+    t.commit();
+}
+
 inline void Linea(BaseLiquidacion& base, const LineaPrueba& l) {
-    base.base.exec(
+    EscribirLineas(
+        base, l.IdLiquidacion,
         QStringLiteral(
             "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, "
             "FORMULA, CANTIDAD, IMPPARCIAL, IMPORTE, TIPO, IMPRIMIR, TIPOSIJP) values (:id, :p, :l, :e, "

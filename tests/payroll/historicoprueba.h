@@ -35,7 +35,8 @@ inline void Preparar(BaseLiquidacion& b) {
     b.base.exec(QStringLiteral("set generator GEN_ID_LIQUIDACION to 100"));
     b.Liquidacion(Febrero, Empresa, QStringLiteral("S"), QDate(2024, 2, 1));
     b.Liquidacion(ActivaOtra, OtraEmpresa, QStringLiteral("S"), QDate(2024, 4, 1));
-    b.Liquidacion(CerradaOtra, OtraEmpresa, QStringLiteral("N"), QDate(2024, 3, 31));
+    // Closed below, once its line is in: the database takes no line into a closed run.
+    b.Liquidacion(CerradaOtra, OtraEmpresa, QStringLiteral("S"), QDate(2024, 3, 31));
     b.Empleado(Ana, Empresa, QStringLiteral("10000"), QStringLiteral("Ana"), QStringLiteral("Pérez"));
     b.Empleado(Luis, Empresa, QStringLiteral("9000"), QStringLiteral("Luis"), QStringLiteral("Solís"));
     b.Empleado(Otro, OtraEmpresa, QStringLiteral("1"), QStringLiteral("Otro"));
@@ -69,11 +70,12 @@ inline void Preparar(BaseLiquidacion& b) {
     b.base.exec(QStringLiteral(
         "insert into CONCEPTOS_LIQUIDACION (ID_CONCEPTO, ID_LIQUIDACION, CODIGO, DESCRIPCION, FORMULA, TIPO, "
         "ID_EMPRESA, ID_PERSONAL) values (1, 31, '10', 'Salario de la otra', '1', 1, 2, 13)"));
+    b.base.exec(QStringLiteral("update LIQUIDACIONES set ACTIVA = 'N' where ID_LIQUIDACION = 31"));
 
     b.Activar();
     TCierreLiquidacion cierre(*b.datos);
     cierre.NuevaLiquidacion(
-        {QStringLiteral("Pago Mensual MARZO 2024"), QDate(2024, 3, 1), QDate(2024, 3, 31)},
+        Febrero, {QStringLiteral("Pago Mensual MARZO 2024"), QDate(2024, 3, 1), QDate(2024, 3, 31)},
         QDateTime(QDate(2024, 2, 29), QTime(17, 0)));
     linea(Marzo, Empresa, Ana, "10", tipolinea::Remunerativo, "BASICO / 2", "5000", "Salario");
     linea(Marzo, Empresa, Ana, "40", tipolinea::NoRemunerativo, "50", "50", "Viáticos");
@@ -81,7 +83,7 @@ inline void Preparar(BaseLiquidacion& b) {
     linea(Marzo, Empresa, Luis, "10", tipolinea::Remunerativo, "BASICO / 2", "4500", "Salario");
     linea(Marzo, Empresa, Luis, "30", tipolinea::Descuento, "10# / 10", "450", "Seguro");
     cierre.NuevaLiquidacion(
-        {QStringLiteral("Pago Mensual ABRIL 2024"), QDate(2024, 4, 1), QDate(2024, 4, 30)},
+        Marzo, {QStringLiteral("Pago Mensual ABRIL 2024"), QDate(2024, 4, 1), QDate(2024, 4, 30)},
         QDateTime(QDate(2024, 3, 31), QTime(17, 0)));
     linea(Abril, Empresa, Ana, "10", tipolinea::Remunerativo, "BASICO / 2", "1000", "Salario");
 }

@@ -60,6 +60,7 @@ private slots:
     void loQueMuestraAlAbrir();
     void aceptarCierraYCreaLaLiquidacion();
     void unProblemaDelCierreNoCambiaNada();
+    void otroUsuarioYaCerroLaLiquidacion();
     void datosRechazados_data();
     void datosRechazados();
     void cancelarNoCambiaNada();
@@ -177,6 +178,21 @@ void TestAgregarLiquidacion::unProblemaDelCierreNoCambiaNada() {
     QCOMPARE(dialogo_->result(), int(QDialog::Accepted));
     QCOMPARE(Volcado(base_->base, QStringLiteral("select count(*) from HISTORICO_PAGOS_ASO")),
              QStringList(QStringLiteral("1")));
+}
+
+// The dialog closes the run it was opened on: once another clerk's new run has closed that one,
+// accepting is refused and the other clerk's new run stays the active one.
+void TestAgregarLiquidacion::otroUsuarioYaCerroLaLiquidacion() {
+    TCierreLiquidacion(*base_->datos)
+        .NuevaLiquidacion(Liquidacion, {QStringLiteral("Pago Mensual MARZO 2024"), Hoy, Hoy},
+                          QDateTime(Hoy, QTime(9, 0)));
+    const QStringList antes = VolcadoCompleto(base_->base);
+    QTest::mouseClick(Control<QPushButton>("btnAceptar"), Qt::LeftButton);
+
+    QCOMPARE(cajas_->textos(), QStringList{"La liquidación Marzo 2024 ya fue cerrada; no se modificó nada."});
+    QVERIFY(dialogo_->isVisible());
+    QCOMPARE(VolcadoCompleto(base_->base), antes);
+    QCOMPARE(base_->datos->TraerLiquidacionActiva(), 101);
 }
 
 void TestAgregarLiquidacion::datosRechazados_data() {

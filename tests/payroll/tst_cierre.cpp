@@ -40,6 +40,7 @@ private slots:
 
     void cierraLaLiquidacionYCreaLaNueva();
     void elSaldoBajaDeLiquidacionEnLiquidacion();
+    void elHistoricoRegistraLoQueMuestraElRecibo();
     void muchosEmpleadosPorLotes();
     void unaLiquidacionReactivadaSeReemplaza();
     void unCodigoRepetidoTomaElConceptoDeMenorClave();
@@ -144,7 +145,7 @@ QStringList TestCierre::Historicos(const QString& tabla, int idLiquidacion) {
 void TestCierre::cierraLaLiquidacionYCreaLaNueva() {
     base_->Activar();
     TCierreLiquidacion cierre(*base_->datos);
-    const TResultadoCierre hecho = cierre.NuevaLiquidacion(Marzo, Ahora);
+    const TResultadoCierre hecho = cierre.NuevaLiquidacion(Liquidacion, Marzo, Ahora);
 
     QCOMPARE(hecho.IdLiquidacionCerrada, Liquidacion);
     QCOMPARE(hecho.IdLiquidacionNueva, 101);
@@ -196,12 +197,12 @@ void TestCierre::cierraLaLiquidacionYCreaLaNueva() {
 
 void TestCierre::elSaldoBajaDeLiquidacionEnLiquidacion() {
     TCierreLiquidacion cierre(*base_->datos);
-    const int nueva = cierre.NuevaLiquidacion(Marzo, Ahora).IdLiquidacionNueva;
+    const int nueva = cierre.NuevaLiquidacion(Liquidacion, Marzo, Ahora).IdLiquidacionNueva;
     Linea(*base_, {401, Ana, nueva, Empresa, QStringLiteral("EMB"), tipolinea::Embargo, QStringLiteral("100"),
                    Numero(QStringLiteral("250")), QStringLiteral("Pensión")});
     Linea(*base_, {402, Luis, nueva, Empresa, QStringLiteral("EMB"), tipolinea::Embargo,
                    QStringLiteral("101"), Numero(QStringLiteral("100")), QStringLiteral("Banco")});
-    cierre.NuevaLiquidacion(Marzo, Ahora.addDays(15));
+    cierre.NuevaLiquidacion(nueva, Marzo, Ahora.addDays(15));
 
     QCOMPARE(
         Volcado(base_->base, QStringLiteral("select ID_LIQUIDACION, SALDO_ACTUAL from HISTORICO_PAGOS_EMBAR "
@@ -212,6 +213,22 @@ void TestCierre::elSaldoBajaDeLiquidacionEnLiquidacion() {
                                             "where ID_EMBARGO = 101 order by ID_LIQUIDACION")),
         QStringList(
             {QStringLiteral("5|700.0000"), QStringLiteral("20|600.0000"), QStringLiteral("101|500.0000")}));
+}
+
+// A receipt shows its lines in cents, and the history records what it showed: the garnishment's
+// 250.005 was paid as 250.01, the contribution of 250.006 as 250.01 (taken from 5,000.20, so the
+// employer's 3 % is 150.01), while the receipt lines keep their four decimals.
+void TestCierre::elHistoricoRegistraLoQueMuestraElRecibo() {
+    base_->base.exec(QStringLiteral("update RECIBOS set IMPORTE = 250.005 where ID_RECIBOS = 203"));
+    base_->base.exec(QStringLiteral("update RECIBOS set IMPORTE = 250.006 where ID_RECIBOS = 204"));
+    TCierreLiquidacion(*base_->datos).NuevaLiquidacion(Liquidacion, Marzo, Ahora);
+    QCOMPARE(Historicos(QStringLiteral("EMBAR"), Liquidacion).value(0),
+             QStringLiteral("10|100|250.0100|749.9900|2024-04-02|10:30:00.000"));
+    QCOMPARE(Historicos(QStringLiteral("ASO"), Liquidacion).value(0),
+             QStringLiteral("10|ASO1|5|250.0100|3|150.0100|2024-04-02T10:30:00"));
+    QCOMPARE(Volcado(base_->base, QStringLiteral("select IMPORTE from RECIBOS where ID_RECIBOS in (203, 204) "
+                                                 "order by ID_RECIBOS")),
+             (QStringList{"250.0050", "250.0060"}));
 }
 
 // The history rows go to the server many at a time: more employees than one batch holds, and a
@@ -228,7 +245,7 @@ void TestCierre::muchosEmpleadosPorLotes() {
         Linea(b, {2 * id + 1, id, Liquidacion, Empresa, QStringLiteral("ASO"), tipolinea::Asociacion,
                   QStringLiteral("ASO1"), Numero(QStringLiteral("50")), QStringLiteral("ASO1")});
     }
-    const TResultadoCierre hecho = TCierreLiquidacion(*b.datos).NuevaLiquidacion(Marzo, Ahora);
+    const TResultadoCierre hecho = TCierreLiquidacion(*b.datos).NuevaLiquidacion(Liquidacion, Marzo, Ahora);
     QCOMPARE(hecho.PagosEmbargo, empleados + 3);
     QCOMPARE(hecho.AportesAsociacion, empleados + 2);
 
@@ -247,14 +264,14 @@ void TestCierre::muchosEmpleadosPorLotes() {
 
 void TestCierre::unaLiquidacionReactivadaSeReemplaza() {
     TCierreLiquidacion cierre(*base_->datos);
-    cierre.NuevaLiquidacion(Marzo, Ahora);
+    cierre.NuevaLiquidacion(Liquidacion, Marzo, Ahora);
     // The run history reactivates run 20 (only the flags change) and the clerk corrects Ana's
     // garnishment line before closing it again.
     base_->base.exec(QStringLiteral("update LIQUIDACIONES set ACTIVA = 'N'"));
     base_->base.exec(QStringLiteral("update LIQUIDACIONES set ACTIVA = 'S' where ID_LIQUIDACION = 20"));
     base_->base.exec(QStringLiteral("update RECIBOS set IMPORTE = 300 where ID_RECIBOS = 203"));
 
-    const TResultadoCierre hecho = cierre.NuevaLiquidacion(Marzo, Ahora.addDays(1));
+    const TResultadoCierre hecho = cierre.NuevaLiquidacion(Liquidacion, Marzo, Ahora.addDays(1));
     QCOMPARE(hecho.IdLiquidacionCerrada, Liquidacion);
     QCOMPARE(Historicos(QStringLiteral("CONCEPTOS"), Liquidacion).size(), 5);
     QCOMPARE(Historicos(QStringLiteral("ASO"), Liquidacion).size(), 2);
@@ -269,7 +286,8 @@ void TestCierre::unaLiquidacionReactivadaSeReemplaza() {
 void TestCierre::unCodigoRepetidoTomaElConceptoDeMenorClave() {
     base_->Concepto(3, QStringLiteral("30"), QStringLiteral("1"), tipolinea::Descuento, Empresa);
     base_->Concepto(7, QStringLiteral("30"), QStringLiteral("2"), tipolinea::Descuento, Empresa);
-    QCOMPARE(TCierreLiquidacion(*base_->datos).NuevaLiquidacion(Marzo, Ahora).ConceptosCopiados, 5);
+    QCOMPARE(TCierreLiquidacion(*base_->datos).NuevaLiquidacion(Liquidacion, Marzo, Ahora).ConceptosCopiados,
+             5);
     QCOMPARE(Volcado(base_->base,
                      QStringLiteral("select ID_CONCEPTO from CONCEPTOS_LIQUIDACION where CODIGO = '30'")),
              QStringList(QStringLiteral("3")));
@@ -283,7 +301,8 @@ void TestCierre::unaLiquidacionCerradaNoSeCierraOtraVez() {
         cierre.CerrarLiquidacion(Liquidacion, Ahora.addDays(1));
         QFAIL("a closed run was closed again");
     } catch (const ECierreLiquidacion& e) {
-        QCOMPARE(e.Mensaje(), QStringLiteral("La liquidación 20 ya está cerrada: no se vuelve a cerrar."));
+        QCOMPARE(e.Mensaje(),
+                 QStringLiteral("La liquidación Marzo 2024 ya fue cerrada; no se modificó nada."));
     }
     QCOMPARE(VolcadoCompleto(base_->base), antes);
 }
@@ -294,11 +313,12 @@ void TestCierre::unaLiquidacionCerradaNoSeCierraOtraVez() {
 void TestCierre::otroUsuarioCierraLaMismaLiquidacion_data() {
     QTest::addColumn<bool>("confirma");
     QTest::addColumn<QString>("mensaje");
-    QTest::newRow("committed meanwhile") << true << "La liquidación 20 ya fue cerrada por otro usuario.";
+    QTest::newRow("committed meanwhile")
+        << true << "La liquidación Marzo 2024 ya fue cerrada; no se modificó nada.";
     QTest::newRow("still under way")
         << false
-        << "Otro usuario está trabajando con la liquidación 20 en este momento.\n"
-           "Espere a que termine y vuelva a intentarlo.";
+        << "Otro usuario está trabajando con las liquidaciones de la empresa en este momento; no se "
+           "modificó nada.\nEspere a que termine y vuelva a intentarlo.";
 }
 
 void TestCierre::otroUsuarioCierraLaMismaLiquidacion() {
@@ -331,7 +351,7 @@ void TestCierre::otroUsuarioCierraLaMismaLiquidacion() {
 
 void TestCierre::sinLiquidacionActiva() {
     base_->base.exec(QStringLiteral("update LIQUIDACIONES set ACTIVA = 'N' where ID_LIQUIDACION = 20"));
-    const TResultadoCierre hecho = TCierreLiquidacion(*base_->datos).NuevaLiquidacion(Marzo, Ahora);
+    const TResultadoCierre hecho = TCierreLiquidacion(*base_->datos).NuevaLiquidacion(0, Marzo, Ahora);
     QCOMPARE(hecho.IdLiquidacionCerrada, 0);
     QCOMPARE(hecho.IdLiquidacionNueva, 101);
     QCOMPARE(Historicos(QStringLiteral("CONCEPTOS"), Liquidacion), QStringList());
@@ -344,7 +364,7 @@ void TestCierre::sinEmpresaActivaNoSeCreaNada() {
     base_->base.exec(QStringLiteral("update EMPRESAS set EMPRESA_ACTIVA = 'N'"));
     const QStringList antes = VolcadoCompleto(base_->base);
     QVERIFY_THROWS_EXCEPTION(ECierreLiquidacion,
-                             TCierreLiquidacion(*base_->datos).NuevaLiquidacion(Marzo, Ahora));
+                             TCierreLiquidacion(*base_->datos).NuevaLiquidacion(Liquidacion, Marzo, Ahora));
     QCOMPARE(VolcadoCompleto(base_->base), antes);
 }
 
@@ -396,7 +416,7 @@ void TestCierre::unProblemaNoCambiaNada() {
 
     QString mensaje;
     try {
-        TCierreLiquidacion(*base_->datos).NuevaLiquidacion(Marzo, Ahora);
+        TCierreLiquidacion(*base_->datos).NuevaLiquidacion(Liquidacion, Marzo, Ahora);
         QFAIL("the closing went through");
     } catch (const ECierreLiquidacion& e) {
         mensaje = e.Mensaje();

@@ -145,11 +145,13 @@ void TestConceptos::init() {
     Concepto(QStringLiteral("700"), QStringLiteral("1"), OtraEmpresa);
     Liquidacion(100, QStringLiteral("S"), Empresa);
     Liquidacion(200, QStringLiteral("S"), OtraEmpresa);
-    Liquidacion(50, QStringLiteral("N"), Empresa);
+    // Run 50 closes once its line is in: the database takes no line into a closed run.
+    Liquidacion(50, QStringLiteral("S"), Empresa);
     Linea(1, 100, QStringLiteral("10"), QStringLiteral("BASICO / 2"), Empresa);
     Linea(2, 200, QStringLiteral("10"), QStringLiteral("7"), OtraEmpresa);
     Linea(3, 50, QStringLiteral("10"), QStringLiteral("BASICO / 2"), Empresa);
     Linea(4, 100, QStringLiteral("20"), QStringLiteral("10# + 5"), Empresa);
+    base_->exec(QStringLiteral("update LIQUIDACIONES set ACTIVA = 'N' where ID_LIQUIDACION = 50"));
 
     cajas_ = std::make_unique<RespuestaCajas>();
     QVERIFY(prueba_->iniciar());

@@ -90,8 +90,10 @@ private:
     void Empleado(int id, const QVariant& basico, int nroCategoria, const QVariant& idCategoria);
     void Liquidacion(int id, const QDate& pago, const QString& activa, int idEmpresa);
     void Linea(int idPersonal, int idLiquidacion, int tipo, const char* importe, int idEmpresa = Empresa);
+    void CerrarLiquidaciones();
 
     std::unique_ptr<testsupport::TestDatabase> base_;
+    QList<int> cerradas_;
     std::unique_ptr<db::Transaction> lectura_;
     int siguienteRecibo_ = 1;
 };
@@ -126,14 +128,21 @@ void TestFormulador::Empleado(int id, const QVariant& basico, int nroCategoria, 
          {QStringLiteral("basico"), basico}});
 }
 
+// Every run starts active: the database takes no line into a closed run, so the closed ones close
+// once their lines are in (CerrarLiquidaciones).
 void TestFormulador::Liquidacion(int id, const QDate& pago, const QString& activa, int idEmpresa) {
     base_->exec(
         QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, FECHA_DE_PAGO, ACTIVA, ID_EMPRESA) "
-                       "values (:id, :pago, :activa, :empresa)"),
-        {{QStringLiteral("id"), id},
-         {QStringLiteral("pago"), pago},
-         {QStringLiteral("activa"), activa},
-         {QStringLiteral("empresa"), idEmpresa}});
+                       "values (:id, :pago, 'S', :empresa)"),
+        {{QStringLiteral("id"), id}, {QStringLiteral("pago"), pago}, {QStringLiteral("empresa"), idEmpresa}});
+    if (activa != QLatin1String("S"))
+        cerradas_ << id;
+}
+
+void TestFormulador::CerrarLiquidaciones() {
+    for (const int id : std::as_const(cerradas_))
+        base_->exec(QStringLiteral("update LIQUIDACIONES set ACTIVA = 'N' where ID_LIQUIDACION = :id"),
+                    {{QStringLiteral("id"), id}});
 }
 
 void TestFormulador::Linea(int idPersonal, int idLiquidacion, int tipo, const char* importe, int idEmpresa) {
@@ -242,6 +251,7 @@ void TestFormulador::initTestCase() {
     // 61: paid yesterday, whatever day the tests run.
     Liquidacion(60, QDate::currentDate().addDays(-1), QStringLiteral("N"), Empresa);
     Linea(61, 60, 1, "1800");
+    CerrarLiquidaciones();
 
     lectura_ = std::make_unique<db::Transaction>(
         base_->connection(), db::TransactionOptions{db::Isolation::ReadCommitted, true, 5});

@@ -30,6 +30,19 @@ QStringList Resto(BaseLiquidacion& b, const QString& excluir, int idLiquidacion 
     return todo;
 }
 
+// The active run of company 1 without its one receipt line, as a run just opened.
+void VaciarAbril(BaseLiquidacion& b) {
+    b.base.exec(QStringLiteral("delete from RECIBOS where ID_LIQUIDACION = 102"));
+}
+
+// Closed runs that lack what a closing records; none may exist.
+QStringList CerradasSinRegistros(BaseLiquidacion& b) {
+    return Volcado(b.base,
+                   QStringLiteral("select ID_LIQUIDACION from LIQUIDACIONES L where ACTIVA = 'N' and not "
+                                  "exists (select 1 from CONCEPTOS_LIQUIDACION C where C.ID_LIQUIDACION = "
+                                  "L.ID_LIQUIDACION) order by 1"));
+}
+
 QString Activa(BaseLiquidacion& b, int idLiquidacion) {
     return Volcado(b.base, QStringLiteral("select ACTIVA from LIQUIDACIONES where ID_LIQUIDACION = %1")
                                .arg(idLiquidacion))
@@ -46,6 +59,8 @@ private slots:
 
     void elCierreDejoSuHistorico();
     void reactivarSoloTocaSuEmpresa();
+    void reactivar_data();
+    void reactivar();
     void reactivarYCerrarDeNuevoNoDuplica();
     void eliminarLaUltimaLiquidacion();
     void soloSeEliminaLaUltimaCerrada();
@@ -58,6 +73,7 @@ private slots:
     void filtroDePersonal_data();
     void filtroDePersonal();
     void totalesPorTipo();
+    void losTotalesSumanLoQueSeMuestra();
     void unaBaseAnteriorRecibeElIndice();
 
 private:
@@ -86,16 +102,17 @@ void TestHistorico::elCierreDejoSuHistorico() {
 }
 
 void TestHistorico::reactivarSoloTocaSuEmpresa() {
+    VaciarAbril(*base_);
     const QStringList otros =
         Volcado(base_->base, "select * from LIQUIDACIONES where ID_EMPRESA = 2 order by 1");
     const QStringList febrero = Resto(*base_, QStringLiteral("ID_LIQUIDACION <> 5"));
     const QStringList recibos = FilasDe(*base_, QStringLiteral("RECIBOS"), Marzo);
 
-    QCOMPARE(THistoricoReglas(*base_->datos).ReactivarLiquidacion(Marzo), QString());
+    QCOMPARE(THistoricoReglas(*base_->datos).ReactivarLiquidacion(Marzo).ErrorRefresco, QString());
 
     QCOMPARE(Activa(*base_, Marzo), "S");
-    // The company's run that was active is set aside; the other company keeps its own.
-    QCOMPARE(Activa(*base_, Abril), "N");
+    // The company's empty active run goes; the other company keeps its own runs.
+    QCOMPARE(Activa(*base_, Abril), "missing");
     QCOMPARE(Volcado(base_->base, "select * from LIQUIDACIONES where ID_EMPRESA = 2 order by 1"), otros);
     QCOMPARE(Volcado(base_->base, "select ID_EMPRESA, LIQ_ACTIVA from EMPRESAS order by 1").value(0),
              "1|101");
@@ -107,10 +124,91 @@ void TestHistorico::reactivarSoloTocaSuEmpresa() {
     QCOMPARE(Resto(*base_, QStringLiteral("ID_LIQUIDACION <> 5")), febrero);
 }
 
+// Only the company's latest closed run comes back, and only while its active run has no lines
+// (an empty one is removed, and the question and the outcome say so): no run is ever left closed
+// without what its closing records, and no balance recorded later loses the payments it counted.
+void TestHistorico::reactivar_data() {
+    QTest::addColumn<QString>("preparacion");
+    QTest::addColumn<int>("liquidacion");
+    QTest::addColumn<QString>("rechazo"); // empty when the run is reactivated
+    QTest::addColumn<QString>("aviso");   // what the question and the outcome add
+    QTest::addColumn<int>("eliminada");   // the empty active run that goes, 0 for none
+
+    const QString vaciar = QStringLiteral("delete from RECIBOS where ID_LIQUIDACION = 102");
+    QTest::newRow("latest closed, the active run is empty") << vaciar << Marzo << ""
+                                                            << "Pago Mensual ABRIL 2024" << Abril;
+    QTest::newRow("latest closed, no active run")
+        << vaciar + QStringLiteral(";delete from LIQUIDACIONES where ID_LIQUIDACION = 102") << Marzo << ""
+        << "" << 0;
+    QTest::newRow("another company's latest closed run") << "" << CerradaOtra << ""
+                                                         << "Marzo 2024" << ActivaOtra;
+    QTest::newRow("the active run has lines")
+        << "" << Marzo
+        << "No se puede reactivar la liquidación Pago Mensual MARZO 2024 mientras la liquidación activa Pago "
+           "Mensual ABRIL 2024 tenga recibos: quedaría cerrada sin el registro de sus pagos."
+        << "" << 0;
+    QTest::newRow("an earlier closed run")
+        << vaciar << Febrero
+        << "Solo se puede reactivar la última liquidación cerrada de la empresa (Pago Mensual MARZO 2024): "
+           "los "
+           "saldos de los embargos pagados después se calcularon con sus pagos."
+        << "" << 0;
+    QTest::newRow("the active run") << "" << Abril
+                                    << "La liquidación seleccionada ya es la liquidación activa."
+                                    << "" << 0;
+    QTest::newRow("a run that is gone") << "" << 999 << "La liquidación seleccionada ya no existe."
+                                        << "" << 0;
+}
+
+void TestHistorico::reactivar() {
+    QFETCH(QString, preparacion);
+    QFETCH(int, liquidacion);
+    QFETCH(QString, rechazo);
+    QFETCH(QString, aviso);
+    QFETCH(int, eliminada);
+    for (const QString& sql : preparacion.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        base_->base.exec(sql);
+    const QStringList antes = VolcadoCompleto(base_->base);
+    THistoricoReglas reglas(*base_->datos);
+
+    if (!rechazo.isEmpty()) {
+        // The window tells the refusal instead of asking; the action, asked all the same, refuses too.
+        QVERIFY_THROWS_EXCEPTION(EHistorico, reglas.PreguntaReactivar(liquidacion));
+        try {
+            reglas.ReactivarLiquidacion(liquidacion);
+            QFAIL("the run was reactivated");
+        } catch (const EHistorico& e) {
+            QCOMPARE(e.Mensaje(), rechazo);
+        }
+        QCOMPARE(VolcadoCompleto(base_->base), antes);
+        return;
+    }
+
+    const QString pregunta = reglas.PreguntaReactivar(liquidacion);
+    QVERIFY2(pregunta.endsWith("¿Esta seguro que desea reactivar la liquidación seleccionada?"),
+             qPrintable(pregunta));
+    const TResultadoHistorico hecho = reglas.ReactivarLiquidacion(liquidacion);
+    if (aviso.isEmpty()) {
+        QCOMPARE(pregunta, "¿Esta seguro que desea reactivar la liquidación seleccionada?");
+        QCOMPARE(hecho.Aviso, QString());
+    } else {
+        QCOMPARE(pregunta, QStringLiteral("La liquidación activa %1 no tiene recibos y se eliminará.\n\n"
+                                          "¿Esta seguro que desea reactivar la liquidación seleccionada?")
+                               .arg(aviso));
+        QCOMPARE(hecho.Aviso,
+                 QStringLiteral("Se eliminó la liquidación activa %1, que no tenía recibos.").arg(aviso));
+    }
+    QCOMPARE(Activa(*base_, liquidacion), "S");
+    if (eliminada != 0)
+        QCOMPARE(Activa(*base_, eliminada), "missing");
+    QCOMPARE(CerradasSinRegistros(*base_), QStringList());
+}
+
 void TestHistorico::reactivarYCerrarDeNuevoNoDuplica() {
     const QStringList copias = Volcado(
         base_->base, "select ID_PERSONAL, CODIGO, TIPO from CONCEPTOS_LIQUIDACION where ID_LIQUIDACION = 101 "
                      "order by 1, 2");
+    VaciarAbril(*base_);
     THistoricoReglas(*base_->datos).ReactivarLiquidacion(Marzo);
     TCierreLiquidacion(*base_->datos).CerrarLiquidacion(Marzo, QDateTime(QDate(2024, 4, 2), QTime(9, 0)));
 
@@ -126,7 +224,7 @@ void TestHistorico::eliminarLaUltimaLiquidacion() {
     const QString deMarzo = QStringLiteral("ID_LIQUIDACION = 101");
     const QStringList resto = Resto(*base_, deMarzo, Marzo);
 
-    QCOMPARE(THistoricoReglas(*base_->datos).EliminarLiquidacion(Marzo), QString());
+    QCOMPARE(THistoricoReglas(*base_->datos).EliminarLiquidacion(Marzo).ErrorRefresco, QString());
 
     QCOMPARE(Activa(*base_, Marzo), "missing");
     for (const char* tabla :
@@ -134,7 +232,7 @@ void TestHistorico::eliminarLaUltimaLiquidacion() {
         QVERIFY2(FilasDe(*base_, QString::fromLatin1(tabla), Marzo).isEmpty(), tabla);
     QCOMPARE(Resto(*base_, deMarzo, Marzo), resto);
     // February is the latest closed run now.
-    QCOMPARE(THistoricoReglas(*base_->datos).EliminarLiquidacion(Febrero), QString());
+    QCOMPARE(THistoricoReglas(*base_->datos).EliminarLiquidacion(Febrero).ErrorRefresco, QString());
     QCOMPARE(Volcado(base_->base, "select count(*) from HISTORICO_PAGOS_EMBAR"), QStringList{"0"});
 }
 
@@ -149,15 +247,15 @@ void TestHistorico::soloSeEliminaLaUltimaCerrada() {
     }
     QCOMPARE(VolcadoCompleto(base_->base), antes);
     // The latest closed run of the other company is its own matter.
-    QCOMPARE(THistoricoReglas(*base_->datos).EliminarLiquidacion(CerradaOtra), QString());
+    QCOMPARE(THistoricoReglas(*base_->datos).EliminarLiquidacion(CerradaOtra).ErrorRefresco, QString());
 }
 
 void TestHistorico::eliminarReciboSeLlevaSusCopias() {
-    const QString deAna = QStringLiteral("ID_LIQUIDACION = 5 and ID_PERSONAL = 10");
+    const QString deAna = QStringLiteral("ID_LIQUIDACION = 101 and ID_PERSONAL = 10");
     const QStringList resto = Resto(*base_, deAna);
     const QStringList liquidaciones = Volcado(base_->base, "select * from LIQUIDACIONES order by 1");
 
-    QCOMPARE(THistoricoReglas(*base_->datos).EliminarReciboEmpleado(Febrero, Ana), QString());
+    QCOMPARE(THistoricoReglas(*base_->datos).EliminarReciboEmpleado(Marzo, Ana).ErrorRefresco, QString());
 
     for (const char* tabla :
          {"RECIBOS", "CONCEPTOS_LIQUIDACION", "HISTORICO_PAGOS_EMBAR", "HISTORICO_PAGOS_ASO"}) {
@@ -168,7 +266,7 @@ void TestHistorico::eliminarReciboSeLlevaSusCopias() {
     }
     QCOMPARE(Resto(*base_, deAna), resto);
     QCOMPARE(Volcado(base_->base, "select * from LIQUIDACIONES order by 1"), liquidaciones);
-    QCOMPARE(FilasDe(*base_, QStringLiteral("CONCEPTOS_LIQUIDACION"), Febrero).size(), 2);
+    QCOMPARE(FilasDe(*base_, QStringLiteral("CONCEPTOS_LIQUIDACION"), Marzo).size(), 2);
 }
 
 void TestHistorico::loQueNoSePuedeHacer_data() {
@@ -176,15 +274,19 @@ void TestHistorico::loQueNoSePuedeHacer_data() {
     QTest::addColumn<int>("liquidacion");
     QTest::addColumn<int>("personal");
     QTest::addColumn<QString>("mensaje");
-    QTest::newRow("reactivate the active run")
-        << 0 << Abril << 0 << "La liquidación seleccionada ya es la liquidación activa.";
-    QTest::newRow("reactivate a run that is gone")
-        << 0 << 999 << 0 << "La liquidación seleccionada ya no existe.";
     QTest::newRow("delete the active run")
         << 1 << Abril << 0
         << "La liquidación seleccionada está activa: solo se eliminan liquidaciones cerradas.";
     QTest::newRow("delete a receipt the employee does not have")
         << 2 << Marzo << Otro << "El empleado seleccionado no tiene recibo en la liquidación seleccionada.";
+    QTest::newRow("delete a receipt of an earlier run")
+        << 2 << Febrero << Ana
+        << "Solo se pueden eliminar recibos de la última liquidación cerrada de la empresa: los saldos de "
+           "los "
+           "embargos pagados después se calcularon con sus pagos.";
+    QTest::newRow("delete a receipt of the active run")
+        << 2 << Abril << Ana
+        << "La liquidación seleccionada está activa: sus recibos se modifican en los recibos de pago.";
 }
 
 void TestHistorico::loQueNoSePuedeHacer() {
@@ -195,9 +297,7 @@ void TestHistorico::loQueNoSePuedeHacer() {
     const QStringList antes = VolcadoCompleto(base_->base);
     THistoricoReglas reglas(*base_->datos);
     try {
-        if (accion == 0)
-            reglas.ReactivarLiquidacion(liquidacion);
-        else if (accion == 1)
+        if (accion == 1)
             reglas.EliminarLiquidacion(liquidacion);
         else
             reglas.EliminarReciboEmpleado(liquidacion, personal);
@@ -214,7 +314,7 @@ void TestHistorico::unaFallaAMitadNoCambiaNada_data() {
     QTest::addColumn<int>("accion");
     QTest::addColumn<QString>("tabla");
     QTest::addColumn<QString>("momento");
-    QTest::newRow("reactivate") << 0 << "HISTORICO_PAGOS_ASO"
+    QTest::newRow("reactivate") << 0 << "HISTORICO_PAGOS_EMBAR"
                                 << "before delete";
     QTest::newRow("delete run") << 1 << "LIQUIDACIONES"
                                 << "before delete";
@@ -226,6 +326,7 @@ void TestHistorico::unaFallaAMitadNoCambiaNada() {
     QFETCH(int, accion);
     QFETCH(QString, tabla);
     QFETCH(QString, momento);
+    VaciarAbril(*base_);
     base_->base.connection().executeScript(
         QStringLiteral("create exception E_PRUEBA 'El disco está lleno';\n"
                        "set term ^ ;\n"
@@ -236,11 +337,11 @@ void TestHistorico::unaFallaAMitadNoCambiaNada() {
     THistoricoReglas reglas(*base_->datos);
     try {
         if (accion == 0)
-            reglas.ReactivarLiquidacion(Febrero); // the run with an association contribution
+            reglas.ReactivarLiquidacion(Marzo); // the empty active run goes first
         else if (accion == 1)
             reglas.EliminarLiquidacion(Marzo);
         else
-            reglas.EliminarReciboEmpleado(Febrero, Ana);
+            reglas.EliminarReciboEmpleado(Marzo, Ana);
         QFAIL("the action went through");
     } catch (const db::Error& e) {
         QVERIFY2(e.message().contains("El disco está lleno"), qPrintable(e.message()));
@@ -358,6 +459,24 @@ void TestHistorico::totalesPorTipo() {
     QCOMPARE(totales.Descuento.format(QStringLiteral("###,##0.00"), QLocale::c()), "125.00");
     QCOMPARE(totales.Asignacion.format(QStringLiteral("###,##0.00"), QLocale::c()), "0.00");
     QCOMPARE(totales.Total().format(QStringLiteral("###,##0.00"), QLocale::c()), "925.00");
+}
+
+// Each line counts as the grid shows it, so the parts and the total read on screen agree: the
+// stored lines carry four decimals, and summing those first would show a total a cent off.
+void TestHistorico::losTotalesSumanLoQueSeMuestra() {
+    BaseLiquidacion& b = *base_;
+    int id = 900;
+    for (const auto& [tipo, importe] : std::initializer_list<std::pair<int, const char*>>{
+             {1, "461251.0250"}, {3, "49215.4849"}, {4, "20500.0450"}})
+        Linea(b, {++id, Luis, Abril, Empresa, QStringLiteral("X%1").arg(id), tipo, QString(),
+                  Numero(QString::fromLatin1(importe))});
+    THistoricoReglas(*b.datos).MostrarRecibo(Luis, Abril);
+    const TTotalesPorTipo totales = THistoricoReglas::CalcularTotalesRecibo(*b.datos->ibtbHistoricoRecibos);
+    const auto texto = [](data::Money m) { return m.format(QStringLiteral("###,##0.00"), QLocale::c()); };
+    QCOMPARE(texto(totales.Remuneracion), "461,251.03");
+    QCOMPARE(texto(totales.Descuento), "49,215.48");
+    QCOMPARE(texto(totales.Asignacion), "20,500.05");
+    QCOMPARE(texto(totales.Total()), "432,535.60");
 }
 
 // A database made before the history read receipts by run gets the index when it is opened.

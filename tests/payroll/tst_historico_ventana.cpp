@@ -202,9 +202,10 @@ void TestHistoricoVentana::unReciboALaVez() {
 
 void TestHistoricoVentana::elReciboTieneLaAlturaDeLaVentana() {
     const QString concepto = QStringLiteral("Salario ordinario con horas extra y feriados");
-    base_->base.exec(QStringLiteral("update RECIBOS set CONCEPTO = :concepto where ID_LIQUIDACION = 5 and "
-                                    "ID_PERSONAL = 10 and ITEM = '10'"),
-                     {{QStringLiteral("concepto"), concepto}});
+    EscribirLineas(*base_, historico::Febrero,
+                   QStringLiteral("update RECIBOS set CONCEPTO = :concepto where ID_LIQUIDACION = 5 and "
+                                  "ID_PERSONAL = 10 and ITEM = '10'"),
+                   {{QStringLiteral("concepto"), concepto}});
     QVERIFY(QTest::qWaitForWindowExposed(ventana_.get()));
     auto* recibo = Control<QTableView>("grdRecibo");
     Elegir(Control<QTableView>("grdEmpleados"), 0);
@@ -220,31 +221,48 @@ void TestHistoricoVentana::elReciboTieneLaAlturaDeLaVentana() {
              qPrintable(QString::number(recibo->viewport()->height())));
 }
 
+// The question warns of the empty active run that goes; a refusal is told without asking.
 void TestHistoricoVentana::reactivarDesdeElMenu_data() {
+    QTest::addColumn<bool>("vacia"); // the active run has no receipt lines
     QTest::addColumn<bool>("si");
-    QTest::newRow("yes") << true;
-    QTest::newRow("no") << false;
+    QTest::newRow("yes") << true << true;
+    QTest::newRow("no") << true << false;
+    QTest::newRow("the active run has lines") << false << true;
 }
 
 void TestHistoricoVentana::reactivarDesdeElMenu() {
+    QFETCH(bool, vacia);
     QFETCH(bool, si);
+    if (vacia)
+        base_->base.exec(QStringLiteral("delete from RECIBOS where ID_LIQUIDACION = 102"));
     cajas_->responder(si ? QMessageBox::Yes : QMessageBox::No);
     const QStringList antes = VolcadoCompleto(base_->base);
     Elegir(Control<QTableView>("grdLiquidaciones"), 1);
     Control<QAction>("mnuItReactivarLiquidacion")->trigger();
 
-    QStringList textos{QStringLiteral("¿Esta seguro que desea reactivar la liquidación seleccionada?")};
+    if (!vacia) {
+        QCOMPARE(cajas_->vistas().size(), 1);
+        QVERIFY2(cajas_->vistas().at(0).texto.startsWith("No se puede reactivar la liquidación Pago Mensual "
+                                                         "MARZO 2024 mientras la liquidación activa"),
+                 qPrintable(cajas_->vistas().at(0).texto));
+        QCOMPARE(VolcadoCompleto(base_->base), antes);
+        return;
+    }
+    QStringList textos{QStringLiteral("La liquidación activa Pago Mensual ABRIL 2024 no tiene recibos y se "
+                                      "eliminará.\n\n¿Esta seguro que desea reactivar la liquidación "
+                                      "seleccionada?")};
     if (!si) {
         QCOMPARE(cajas_->textos(), textos);
         QCOMPARE(VolcadoCompleto(base_->base), antes);
         return;
     }
-    textos << QStringLiteral("Proceso realizado con exito!!!");
+    textos << QStringLiteral(
+        "Proceso realizado con exito!!!\n\nSe eliminó la liquidación activa Pago Mensual "
+        "ABRIL 2024, que no tenía recibos.");
     QCOMPARE(cajas_->textos(), textos);
     QCOMPARE(base_->datos->TraerLiquidacionActiva(), Marzo);
-    // The company's run that was active is set aside by its flag only, and shows among the closed.
     QCOMPARE(Columna(Control<QTableView>("grdLiquidaciones"), 0),
-             (QStringList{"Fecha de Pago : 29/02/2024", "Fecha de Pago : 01/04/2024"}));
+             (QStringList{"Fecha de Pago : 29/02/2024"}));
     // Every employee of the company now, and no receipt.
     QCOMPARE(Columna(Control<QTableView>("grdEmpleados"), 0), (QStringList{"E10", "E11"}));
     QCOMPARE(Control<QTableView>("grdRecibo")->model()->rowCount(), 0);
@@ -254,21 +272,22 @@ void TestHistoricoVentana::unaLiquidacionAnteriorNoSeElimina() {
     const QStringList antes = VolcadoCompleto(base_->base);
     Elegir(Control<QTableView>("grdLiquidaciones"), 0);
     Control<QAction>("mnuItEliminarLiquidacion")->trigger();
-    QCOMPARE(cajas_->vistas().size(), 2);
-    QCOMPARE(cajas_->vistas().at(0).texto, "¿Esta seguro que desea eliminar la laquidacion seleccionada?");
-    QVERIFY(cajas_->vistas().at(1).texto.startsWith("Solo se puede eliminar la última liquidación cerrada"));
-    QCOMPARE(cajas_->vistas().at(1).titulo, "Atención");
+    QCOMPARE(cajas_->vistas().size(), 1);
+    QVERIFY(cajas_->vistas().at(0).texto.startsWith("Solo se puede eliminar la última liquidación cerrada"));
+    QCOMPARE(cajas_->vistas().at(0).titulo, "Atención");
     QCOMPARE(VolcadoCompleto(base_->base), antes);
     QCOMPARE(Control<QTableView>("grdLiquidaciones")->model()->rowCount(), 2);
 }
 
 void TestHistoricoVentana::eliminarReciboDesdeElMenu() {
+    Elegir(Control<QTableView>("grdLiquidaciones"), 1);
+    QTest::mouseClick(Control<QPushButton>("btnAplicarFiltroPersonal"), Qt::LeftButton);
     Elegir(Control<QTableView>("grdEmpleados"), 1);
     Control<QAction>("mnuItEliminarRecibo")->trigger();
     QCOMPARE(cajas_->textos(),
              (QStringList{"¿Esta seguro que desea eliminar el recibo del empleado seleccionado?",
                           "Proceso realizado con exito!!!"}));
-    QCOMPARE(Volcado(base_->base, "select ID_PERSONAL from RECIBOS where ID_LIQUIDACION = 5 group by 1"),
+    QCOMPARE(Volcado(base_->base, "select ID_PERSONAL from RECIBOS where ID_LIQUIDACION = 101 group by 1"),
              QStringList{"10"});
 }
 

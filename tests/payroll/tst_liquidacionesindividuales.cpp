@@ -6,8 +6,8 @@
 #include "payroll/registro_liquidacion.h"
 #include "payroll/uliquidacionesindividuales.h"
 #include "platform/data/memtable.h"
+#include "tests/payroll/cierreprueba.h"
 #include "tests/payroll/dialogosprueba.h"
-#include "tests/payroll/liquidacionprueba.h"
 #include "tests/payroll/ventanaprueba.h"
 
 #include <QAction>
@@ -56,12 +56,16 @@ private slots:
     void editarCantidadYConfirmar();
     void reciboVacioSinAccionesDeLinea();
     void excluirYBlanquear();
+    void liquidacionCerradaPorOtroUsuario_data();
+    void liquidacionCerradaPorOtroUsuario();
     void abreDesdeLaVentanaPrincipal();
 
 private:
     void abrir();
     // The window open on Ana, the company's only employee, with a basic salary of 10000.
     void abrirConAna();
+    // Ana's receipt shown with two hours of overtime ("11") and the fixed "1".
+    void abrirConDosLineas();
     void elegir(int entrada);
     void mostrarPagina(int pagina);
     // Double clicks the row of the page's grid whose first column shows `texto`.
@@ -117,6 +121,15 @@ void TestLiquidacionesIndividuales::abrirConAna() {
     base_->Empleado(Ana, Empresa, QStringLiteral("10000"), QStringLiteral("Ana"));
     abrir();
     elegir(1);
+}
+
+void TestLiquidacionesIndividuales::abrirConDosLineas() {
+    abrirConAna();
+    mostrarPagina(1);
+    dialogos_->responder({QStringLiteral("2")});
+    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("11"));
+    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("1"));
+    mostrarPagina(0);
 }
 
 void TestLiquidacionesIndividuales::elegir(int entrada) {
@@ -449,12 +462,7 @@ void TestLiquidacionesIndividuales::teclasDeLaGrillaRecalculan() {
 }
 
 void TestLiquidacionesIndividuales::soloSeEditaLoQueLaFormulaUsa() {
-    abrirConAna();
-    mostrarPagina(1);
-    dialogos_->responder({QStringLiteral("2")});
-    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("11"));
-    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("1"));
-    mostrarPagina(0);
+    abrirConDosLineas();
 
     // The code and the concept never take edits; the typed amount only where the formula has IMP.
     QVERIFY(editarCelda(QStringLiteral("11"), ColCodigo) == nullptr);
@@ -480,12 +488,7 @@ void TestLiquidacionesIndividuales::editarCantidadYConfirmar_data() {
 void TestLiquidacionesIndividuales::editarCantidadYConfirmar() {
     QFETCH(int, tecla);
     QFETCH(QString, recalculada);
-    abrirConAna();
-    mostrarPagina(1);
-    dialogos_->responder({QStringLiteral("2")});
-    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("11"));
-    dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("1"));
-    mostrarPagina(0);
+    abrirConDosLineas();
     base_->base.exec(QStringLiteral("update RECIBOS set IMPORTE = 7 where ITEM = '1'"));
     QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("11")), QStringLiteral("200.0000"));
 
@@ -564,6 +567,50 @@ void TestLiquidacionesIndividuales::excluirYBlanquear() {
          {"edTotalRemuneracion", "edTotalDescuento", "edTotalAsignaciones", "edTotalNeto"})
         QCOMPARE(total(QLatin1String(nombre)), data::Money().format());
     QVERIFY(dialogos_->mensajes().isEmpty());
+}
+
+void TestLiquidacionesIndividuales::liquidacionCerradaPorOtroUsuario_data() {
+    QTest::addColumn<QString>("accion");
+    QTest::newRow("add a concept") << "agregar";
+    QTest::newRow("edit a quantity in the grid") << "cantidad";
+    QTest::newRow("recalculate") << "spbtnCompletarLiquidacion";
+    QTest::newRow("exclude a line") << "MenuItem3";
+    QTest::newRow("blank the receipt") << "spbtnBlanquearRecibo";
+}
+
+// The window was opened before another clerk closed the run: whatever it writes is refused with
+// the run's name, and the closed receipt stays as it was closed.
+void TestLiquidacionesIndividuales::liquidacionCerradaPorOtroUsuario() {
+    QFETCH(QString, accion);
+    abrirConDosLineas();
+    // A line still to be computed, so the recalculation has something to write.
+    base_->base.exec(QStringLiteral("update RECIBOS set IMPORTE = null where ITEM = '1'"));
+    base_->base.exec(QStringLiteral("update LIQUIDACIONES set ACTIVA = 'N' where ID_LIQUIDACION = 20"));
+    const QString sql = QStringLiteral("select * from RECIBOS order by ID_RECIBOS");
+    const QStringList antes = Volcado(base_->base, sql);
+    QCOMPARE(antes.size(), 2);
+
+    if (accion == QLatin1String("agregar")) {
+        mostrarPagina(1);
+        dobleClic(QStringLiteral("grdRemuneracion"), QStringLiteral("10"));
+    } else if (accion == QLatin1String("cantidad")) {
+        moverA(QStringLiteral("11"));
+        QLineEdit* editor = editarCelda(QStringLiteral("11"), ColCantidad);
+        QVERIFY(editor != nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("5"));
+        QTest::keyClick(editor, Qt::Key_Return);
+    } else if (accion.startsWith(QLatin1String("MenuItem"))) {
+        moverA(QStringLiteral("1"));
+        ventana_->findChild<QAction*>(accion)->trigger();
+    } else {
+        QTest::mouseClick(ventana_->findChild<QPushButton*>(accion), Qt::LeftButton);
+    }
+    QTRY_VERIFY(!dialogos_->mensajes().isEmpty());
+    QCOMPARE(dialogos_->mensajes().first().titulo, QStringLiteral("Atención"));
+    QCOMPARE(dialogos_->mensajes().first().texto,
+             QStringLiteral("La liquidación Marzo 2024 ya fue cerrada: sus recibos no se pueden modificar."));
+    QCOMPARE(Volcado(base_->base, sql), antes);
 }
 
 void TestLiquidacionesIndividuales::abreDesdeLaVentanaPrincipal() {

@@ -3,6 +3,7 @@
 // that walks one of those tables whole gets slower with every run closed. Each path runs for real
 // while the engine's plan of every statement it prepares is collected.
 
+#include "core/liquidacioncerrada.h"
 #include "payroll/cierreliquidacion.h"
 #include "payroll/copiarecibo.h"
 #include "payroll/recibos.h"
@@ -146,7 +147,7 @@ void TestPlanesConsultas::sinRecorridosCompletos_data() {
         TReglasRecibo(*b.datos, BaseLiquidacion::Entorno()).RecalcularRecibo(luis);
         TCierreLiquidacion cierre(*b.datos);
         const TResultadoCierre hecho =
-            cierre.NuevaLiquidacion({QStringLiteral("Abril"), QDate(2024, 4, 1), QDate(2024, 4, 30)},
+            cierre.NuevaLiquidacion(Activa, {QStringLiteral("Abril"), QDate(2024, 4, 1), QDate(2024, 4, 30)},
                                     QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
         QCOMPARE(hecho.IdLiquidacionCerrada, Activa);
     });
@@ -154,6 +155,7 @@ void TestPlanesConsultas::sinRecorridosCompletos_data() {
     // range, the employees and the receipt of one run, and a run deleted with its copies.
     QTest::newRow("historial") << Camino([=](BaseLiquidacion& b) {
         db::Transaction t(b.base.connection());
+        PermitirEscrituraLiquidacionCerrada(t, EscrituraLiquidacionCerrada::Borrar);
         const auto leer = [&](const QString& sql, const std::vector<std::pair<QString, QVariant>>& valores) {
             db::Statement s(t, sql);
             for (const auto& [nombre, valor] : valores)

@@ -306,13 +306,21 @@ void TestRecibos::totales_data() {
     QTest::newRow("unknown kinds count nowhere")
         << QList<int>{1, 8, 0} << QStringList{"10", "500", "500"} << QStringList{"10", "0", "0", "10"};
     QTest::newRow("cents add exactly") << QList<int>{1, 1, 1, 3} << QStringList{"0.1", "0.2", "0.0001", "0.3"}
-                                       << QStringList{"0.3001", "0.3", "0", "0.0001"};
+                                       << QStringList{"0.3", "0.3", "0", "0"};
+    // Each line counts as the grid shows it, so the net is what the parts on screen give:
+    // 461,251.03 - 49,215.48 + 20,500.05, not the 432,535.59 of the four-decimal sums.
+    QTest::newRow("the parts as shown add up to the net")
+        << QList<int>{1, 3, 4} << QStringList{"461251.025", "49215.4849", "20500.045"}
+        << QStringList{"461251.03", "49215.48", "20500.05", "432535.6"};
+    QTest::newRow("halves of a cent away from zero")
+        << QList<int>{1, 1, 3} << QStringList{"0.005", "-0.005", "0.0049"} << QStringList{"0", "0", "0", "0"};
 }
 
 void TestRecibos::totales() {
     QFETCH(QList<int>, tipos);
     QFETCH(QStringList, importes);
     QFETCH(QStringList, esperados);
+    base_->Liquidacion(Liquidacion + 1, Empresa);
     for (qsizetype i = 0; i < tipos.size(); ++i)
         Linea(static_cast<int>(i) + 1, tipos[i], importes[i].isEmpty() ? QVariant() : Numero(importes[i]));
     // Another employee's and another run's lines never count.
@@ -327,6 +335,7 @@ void TestRecibos::totales() {
 }
 
 void TestRecibos::blanquearBorraSoloEseRecibo() {
+    base_->Liquidacion(Liquidacion + 1, Empresa);
     Linea(1, 1, Numero(QStringLiteral("10")));
     Linea(2, 3, QVariant());
     Linea(3, 1, Numero(QStringLiteral("10")), {Luis, Liquidacion, Empresa});
@@ -372,8 +381,9 @@ void TestRecibos::variosRecibosSeguidosDanLosImportesDeSiempre() {
                                     "ID_LIQUIDACION = 20"));
     const std::tuple<int, const char*, const char*> corridas[] = {
         {11, "N", "2023-12-20"}, {12, "N", "2024-01-31"}, {13, "N", "2024-02-29"}, {14, "N", "2024-03-05"}};
+    // Open while their lines go in (the database takes no line into a closed run), closed after.
     for (const auto& [id, activa, pago] : corridas)
-        base_->Liquidacion(id, Empresa, QString::fromLatin1(activa),
+        base_->Liquidacion(id, Empresa, QStringLiteral("S"),
                            QDate::fromString(QString::fromLatin1(pago), Qt::ISODate));
     base_->Liquidacion(30, OtraEmpresa, QStringLiteral("S"), QDate(2024, 2, 15));
     int siguiente = 5000;
@@ -392,6 +402,10 @@ void TestRecibos::variosRecibosSeguidosDanLosImportesDeSiempre() {
     historia(Ana, Liquidacion, OtraEmpresa, tipolinea::Remunerativo, "70");
     // A line of Luis's receipt that already has its amount.
     historia(Luis, Liquidacion, Empresa, tipolinea::Remunerativo, "1500");
+    for (const auto& corrida : corridas)
+        base_->base.exec(QStringLiteral("update LIQUIDACIONES set ACTIVA = :activa where ID_LIQUIDACION = :id"),
+                         {{QStringLiteral("activa"), QString::fromLatin1(std::get<1>(corrida))},
+                          {QStringLiteral("id"), std::get<0>(corrida)}});
 
     const std::tuple<int, const char*, const char*, int> conceptos[] = {
         {100, "100", "BASICO / 2", tipolinea::Remunerativo},

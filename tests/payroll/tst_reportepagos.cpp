@@ -49,6 +49,7 @@ private slots:
     void cleanup();
 
     void sumaPorConceptoYTipoDeCadaLinea();
+    void cadaLineaCuentaComoSeMuestra();
     void pdfDeDosEmpleadosEnDosLiquidaciones();
     void rangoDeFechas_data();
     void rangoDeFechas();
@@ -115,6 +116,19 @@ void TestReportePagos::sumaPorConceptoYTipoDeCadaLinea() {
     reporte.LimpiarTablasReporte();
     QCOMPARE(d.vTabla1.rowCount(), 0);
     QCOMPARE(d.vtDetalleReporteGeneralPagos.rowCount(), 0);
+}
+
+// Each line counts as its receipt showed it, in cents: two bonuses of 0.005 were paid as 0.01 each.
+void TestReportePagos::cadaLineaCuentaComoSeMuestra() {
+    for (int id : {950, 951})
+        Linea(*base_, {id, Luis, Abril, Empresa, QStringLiteral("20"), tipolinea::Asignacion,
+                       QStringLiteral("75"), Numero(QStringLiteral("0.005")), QStringLiteral("Bono")});
+    TdmSueldos& d = *base_->datos;
+    const TTotalesPorTipo totales =
+        TReportePagos(d).LlenarDetallePagos({Luis}, QDate(2024, 4, 1), QDate(2024, 4, 30));
+    QCOMPARE(Detalle(d.vtDetalleReporteGeneralPagos), QStringList{"11|20|Bono||||0.02"});
+    QCOMPARE(Texto(totales.Asignacion), "0.02");
+    QCOMPARE(ListaVariables->TraerValor("GRAN_TOTAL"), "0.02");
 }
 
 void TestReportePagos::pdfDeDosEmpleadosEnDosLiquidaciones() {
