@@ -1,6 +1,7 @@
 #include "personnel/marcasreglas.h"
 
 #include "companies/horarioempleado.h"
+#include "core/udatos.h"
 
 #include <cstdlib>
 #include <limits>
@@ -8,6 +9,9 @@
 namespace marcas {
 
 namespace {
+
+// The caption of a mark's date in the manual-mark dialog.
+const QString kCampoFecha = QStringLiteral("\"Fecha\"");
 
 int minutos(const QTime& hora) {
     return hora.hour() * 60 + hora.minute();
@@ -113,6 +117,7 @@ bool TRegistroMarcas::ExisteMarca(const Marca& marca, int exceptoId) {
 }
 
 bool TRegistroMarcas::AgregarMarca(const Marca& marca) {
+    TdmSueldos::ComprobarFechaRegistro(marca.fecha, kCampoFecha);
     if (ExisteMarca(marca))
         return false;
     if (!insercion_) {
@@ -132,6 +137,7 @@ bool TRegistroMarcas::AgregarMarca(const Marca& marca) {
 }
 
 void TRegistroMarcas::ActualizarMarca(int idAsistencia, const Marca& marca) {
+    TdmSueldos::ComprobarFechaRegistro(marca.fecha, kCampoFecha);
     db::Statement cambio(transaccion_,
                          QStringLiteral("update ASISTENCIA set FECHA = :fecha, HORA_MARCA = :hora, TIPO_MARCA = "
                                         ":tipomarca, ESTADO_MARCACION = :estado where ID_ASISTENCIA = :idasis"));
