@@ -56,7 +56,7 @@ void TestValoresRegistro::valorSinSentidoSeRechaza_data() {
         << Escritura([](TdmSueldos& d) { ausencias::Agregar(d, 1, Ana, QDate(9999, 12, 31)); }) << "AUSENCIAS"
         << "El campo \"Fecha de la Ausencia\" " + cien;
     QTest::newRow("vacaciones que vuelven en 2101") << Escritura([](TdmSueldos& d) {
-        vacaciones::Registrar(d, {Ana, 1, QDate(2100, 12, 30), QDate(2101, 1, 2), 2, QString()});
+        vacaciones::Registrar(d, {Ana, 1, QDate(2100, 12, 31), QDate(2101, 1, 2), 2, QString()});
     }) << "VACACIONES"
                                                     << "El campo \"Fecha de Regreso\" " + cien;
     QTest::newRow("observaciones con un carácter nulo")
