@@ -586,7 +586,9 @@ QString Validar(const QString& servidor, const QString& ubicacion) {
     if (!salida.contains(QLatin1String("Validation finished")))
         return QStringLiteral("no terminó: %1").arg(salida.left(300));
     int errores = 0, relaciones = 0;
-    for (const QString& linea : salida.split(QLatin1Char('\n'))) {
+    // Each line ends with a blank: "Relation 128 (T) is ok ".
+    for (const QString& bruta : salida.split(QLatin1Char('\n'))) {
+        const QString linea = bruta.trimmed();
         if (linea.contains(QLatin1String("error"), Qt::CaseInsensitive) ||
             linea.contains(QLatin1String("corrupt"), Qt::CaseInsensitive))
             ++errores;

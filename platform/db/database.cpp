@@ -84,9 +84,10 @@ QString textForClerk(const intptr_t* vector, int gds) {
         return QStringLiteral("Se perdió la conexión con el servidor de la base de datos.\n"
                               "Lo que no alcanzó a guardar no quedó guardado: cierre el programa, "
                               "verifique la red o el servidor y vuelva a ingresar.");
-    if (carriesAny(vector, {isc_network_error, isc_net_connect_err, isc_net_connect_listen_err,
-                            isc_net_lookup_err, isc_net_init_error, isc_net_event_connect_err,
-                            isc_net_event_listen_err, isc_net_event_connect_timeout, isc_unavailable})) {
+    if (carriesAny(vector,
+                   {isc_network_error, isc_connect_reject, isc_net_connect_err, isc_net_connect_listen_err,
+                    isc_net_lookup_err, isc_net_init_error, isc_net_event_connect_err,
+                    isc_net_event_listen_err, isc_net_event_connect_timeout, isc_unavailable})) {
         const QStringList host = argumentsOf(vector, isc_network_error);
         return QStringLiteral("No se pudo establecer la conexión con el servidor de la base de datos%1.\n"
                               "Verifique que el servidor esté encendido y que la red funcione, y vuelva "
@@ -239,10 +240,13 @@ bool Error::isLockConflict() const {
 
 bool Error::isConstraintViolation() const {
     return isUniqueViolation() || isForeignKeyViolation() || gdsCode_ == isc_not_valid ||
-           gdsCode_ == isc_check_constraint || gdsCode_ == isc_arith_except || gdsCode_ == isc_string_truncation;
+           gdsCode_ == isc_check_constraint || gdsCode_ == isc_arith_except ||
+           gdsCode_ == isc_string_truncation;
 }
 
-double Numeric::toDouble() const { return static_cast<double>(raw) / static_cast<double>(pow10(scale)); }
+double Numeric::toDouble() const {
+    return static_cast<double>(raw) / static_cast<double>(pow10(scale));
+}
 
 QString Numeric::toString() const {
     if (scale == 0)

@@ -6,7 +6,60 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
 using testsupport::TestDatabase;
+
+namespace {
+
+// A server on a port of its own that turns away the first client, as a server in trouble or a
+// broken link at the handshake does: it reads the connect request and answers with a refusal.
+class RefusingServer {
+public:
+    RefusingServer() {
+        listening_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listening_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listening_, 1) != 0 ||
+            ::getsockname(listening_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            qFatal("no listening socket for the refusing server");
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            const int client = ::accept(listening_, nullptr, nullptr);
+            if (client < 0)
+                return;
+            char request[1024];
+            if (::recv(client, request, sizeof request, 0) > 0) {
+                // The wire protocol's "rejected" operation, a 32-bit big-endian 3.
+                const unsigned char reject[] = {0, 0, 0, 3};
+                (void)::send(client, reject, sizeof reject, 0);
+            }
+            ::close(client);
+        });
+    }
+    ~RefusingServer() {
+        ::shutdown(listening_, SHUT_RDWR);
+        ::close(listening_);
+        thread_.join();
+    }
+    RefusingServer(const RefusingServer&) = delete;
+    RefusingServer& operator=(const RefusingServer&) = delete;
+    int port() const { return port_; }
+
+private:
+    int listening_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+} // namespace
 
 class TestDatabaseLayer : public QObject {
     Q_OBJECT
@@ -195,6 +248,10 @@ void TestDatabaseLayer::attachFailureToldInSpanish_data() {
         << "No se pudo establecer la conexión con el servidor de la base de datos \"localhost\".\nVerifique "
            "que "
            "el servidor esté encendido y que la red funcione, y vuelva a intentarlo.";
+    QTest::newRow("server refuses the connection")
+        << "localhost/<refusing>:/datos/veltrax.fdb"
+        << "No se pudo establecer la conexión con el servidor de la base de datos.\nVerifique que el "
+           "servidor esté encendido y que la red funcione, y vuelva a intentarlo.";
     QTest::newRow("file missing")
         << "<dir>/no-existe.fdb"
         << "No se pudo abrir el archivo de la base de datos \"<dir>/no-existe.fdb\": no "
@@ -212,6 +269,9 @@ void TestDatabaseLayer::attachFailureToldInSpanish() {
     QFETCH(QString, message);
     QTemporaryDir dir(qEnvironmentVariable("VELTRAX_TEST_SERVER_DIR", QDir::tempPath()) +
                       QStringLiteral("/faltaXXXXXX"));
+    std::optional<RefusingServer> refusing;
+    if (location.contains(QLatin1String("<refusing>")))
+        location.replace(QStringLiteral("<refusing>"), QString::number(refusing.emplace().port()));
     db::ConnectOptions options;
     options.location = location.replace(QStringLiteral("<dir>"), dir.path());
     options.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
