@@ -18,6 +18,10 @@ QDate TfrmDiasFestivos::FechaMinima() {
     return QDate(2000, 1, 1);
 }
 
+QString TfrmDiasFestivos::MensajeDatosInvalidos() {
+    return QStringLiteral("Datos invalidos,revise sus datos he intentelo de nuevo");
+}
+
 QString TfrmDiasFestivos::MensajeSinEmpresa() {
     return QStringLiteral("No hay una empresa activa: active una empresa antes de agregar días festivos.");
 }
@@ -41,6 +45,7 @@ TfrmDiasFestivos::TfrmDiasFestivos(TdmSueldos& datos, QWidget* parent)
     enlace_->setAutoEdit(false);
     enlace_->bind(ui->edDescripcion, QStringLiteral("DESCRIPCION"));
     enlace_->bind(ui->grdDiasFestivos);
+    enlace_->nameColumnsAfterLabels();
     connect(enlace_, &widgets::Binder::editFailed, this, [this](const QString& m) { MostrarError(this, m); });
     connect(festivos, &data::Dataset::currentRowChanged, this, [this] {
         if (!datos_.ibtbDiasFestivos->isEditing())
@@ -144,8 +149,12 @@ bool TfrmDiasFestivos::btnAceptarClick() {
     } catch (const EHorarios& e) {
         MostrarInformacion(this, e.Mensaje());
         return false;
+    } catch (const data::ValidationError& e) {
+        // A refusal before the database saw the row names the field to correct.
+        MostrarInformacion(this, MensajeDatosInvalidos() + QStringLiteral("\n\n") + e.message());
+        return false;
     } catch (const std::exception&) {
-        MostrarInformacion(this, QStringLiteral("Datos invalidos,revise sus datos he intentelo de nuevo"));
+        MostrarInformacion(this, MensajeDatosInvalidos());
         return false;
     }
     CambiarEstadoControles(false);

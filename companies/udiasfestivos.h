@@ -26,6 +26,8 @@ public:
 
     static QDate FechaMinima();
     static QString MensajeSinEmpresa();
+    // What the operator reads when a holiday cannot be stored; a refused field is named after it.
+    static QString MensajeDatosInvalidos();
 
     int IdEmpresa() const { return idEmpresa_; }
     void CambiarEstadoControles(bool edicion);

@@ -44,6 +44,7 @@ TfrmHorarios::TfrmHorarios(TdmSueldos& datos, QWidget* parent)
     enlace_->bind(ui->edDescripcion, QStringLiteral("DESCRIPCION"));
     enlace_->bind(ui->edCantidadCiclos, kNumerosCiclos);
     enlace_->bind(ui->grdHorarios);
+    enlace_->nameColumnsAfterLabels();
     connect(enlace_, &widgets::Binder::editFailed, this, [this](const QString& m) { MostrarError(this, m); });
     enlaceDias_ = new widgets::Binder(*datos_.ibtbDiasHorario, this);
     enlaceDias_->setAutoEdit(false);

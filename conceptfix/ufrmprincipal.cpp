@@ -1,7 +1,9 @@
 #include "conceptfix/ufrmprincipal.h"
 
 #include "conceptfix/renumeracion.h"
+#include "core/archivoini.h"
 #include "core/cuenta.h"
+#include "core/uconfiguracionini.h"
 #include "ui_ufrmprincipal.h"
 
 #include <QApplication>
@@ -55,7 +57,24 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent)
 TfrmPrincipal::~TfrmPrincipal() = default;
 
 QString TfrmPrincipal::RutaBaseDatos() {
-    const QString carpeta = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("db"));
+    return RutaBaseDatos(QCoreApplication::applicationDirPath(), CarpetaDatosUsuario());
+}
+
+QString TfrmPrincipal::RutaBaseDatos(const QString& carpetaPrograma, const QString& carpetaDatos) {
+    for (const QString& carpeta : {carpetaPrograma, carpetaDatos}) {
+        const QString datosIni = QDir(carpeta).filePath(QStringLiteral("datos.ini"));
+        if (!ArchivoIni(datosIni).existe())
+            continue;
+        const QString ubicacion = LeerUbicacionBaseDatos(datosIni);
+        // A settings file that names no database is a broken installation, not a reason to renumber
+        // whichever other database happens to be found.
+        if (ubicacion.isEmpty())
+            throw db::Error(QStringLiteral("El archivo \"%1\" no indica dónde está la base de datos "
+                                           "(sección [BaseDatos], clave \"ubicacion\").")
+                                .arg(QDir::toNativeSeparators(datosIni)));
+        return ubicacion;
+    }
+    const QString carpeta = QDir(carpetaPrograma).filePath(QStringLiteral("db"));
     return QStringLiteral("localhost:") +
            QDir::toNativeSeparators(QDir(carpeta).filePath(QStringLiteral("VELTRAXDB.FDB")));
 }
@@ -75,18 +94,23 @@ void TfrmPrincipal::btnCerrarClick() {
 }
 
 bool TfrmPrincipal::Procesar() {
+    QString yaRenumerada;
     try {
         Conectar();
-        ActualizarTipos();
+        try {
+            ActualizarTipos();
+        } catch (const conceptfix::YaRenumerada& e) {
+            yaRenumerada = e.texto();
+        }
         Desconectar();
-    } catch (const conceptfix::YaRenumerada& e) {
-        Desconectar();
-        Mensaje(this, e.texto(), QMessageBox::Information, QMessageBox::Ok);
-        return false;
     } catch (const FalloPaso& e) {
         // A failure is only told: a Yes/No question here would ask the operator something that
         // nothing answers.
         Mensaje(this, e.texto(), QMessageBox::Warning, QMessageBox::Ok);
+        return false;
+    }
+    if (!yaRenumerada.isEmpty()) {
+        Mensaje(this, yaRenumerada, QMessageBox::Information, QMessageBox::Ok);
         return false;
     }
     Mensaje(this, QStringLiteral("Completado con exito!!!"), QMessageBox::Information, QMessageBox::Ok);

@@ -21,8 +21,12 @@ public:
     explicit TfrmPrincipal(QWidget* parent = nullptr);
     ~TfrmPrincipal() override;
 
-    // The database on the local server in the folder "db" beside the program.
+    // The database the program itself uses, as the first "datos.ini" found names it: the one
+    // beside this utility, then the one of the installation's data folder; without either, the
+    // database on the local server in the folder "db" beside the utility. Throws db::Error when
+    // the "datos.ini" found names no database.
     static QString RutaBaseDatos();
+    static QString RutaBaseDatos(const QString& carpetaPrograma, const QString& carpetaDatos);
     // Where the window connects: RutaBaseDatos() with the installation's account unless told
     // otherwise (tests).
     void setOpcionesConexion(const db::ConnectOptions& opciones) { opciones_ = opciones; }

@@ -6,13 +6,16 @@
 #include <QDir>
 #include <QUrl>
 
-bool AbrirArchivo(QWidget* padre, const QString& ruta) {
+bool AbrirArchivo(QWidget* padre, const QString& ruta, const QString& siFalta) {
     switch (shell::openPath(ruta)) {
     case shell::OpenResult::Opened:
         return true;
     case shell::OpenResult::Missing:
-        MostrarError(padre,
-                     QStringLiteral("No se encontró el archivo \"%1\".").arg(QDir::toNativeSeparators(ruta)));
+        MostrarError(
+            padre,
+            !siFalta.isEmpty()
+                ? siFalta
+                : QStringLiteral("No se encontró el archivo \"%1\".").arg(QDir::toNativeSeparators(ruta)));
         return false;
     case shell::OpenResult::Failed:
         break;

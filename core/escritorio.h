@@ -7,6 +7,7 @@
 
 class QWidget;
 
-// False, after telling the operator, when the file is missing or nothing could open it.
-bool AbrirArchivo(QWidget* padre, const QString& ruta);
+// False, after telling the operator, when the file is missing or nothing could open it. A file
+// that the installation does not bring along gives `siFalta` in place of the file's full path.
+bool AbrirArchivo(QWidget* padre, const QString& ruta, const QString& siFalta = QString());
 bool AbrirDireccionWeb(QWidget* padre, const QString& direccion);

@@ -74,6 +74,10 @@ db::TransactionOptions TdmSueldos::OpcionesEscritura() {
     return db::TransactionOptions{db::Isolation::ReadCommittedWaiting, false, kEsperaBloqueoSegundos};
 }
 
+void TdmSueldos::ComprobarFechaRegistro(const QDate& fecha, const QString& campo) {
+    data::checkRange(fecha, PrimeraFechaRegistro(), UltimaFechaRegistro(), campo);
+}
+
 TdmSueldos::TdmSueldos(const QString& carpetaPrograma, QObject* parent)
     : QObject(parent), ibtrLee(ibDbSueldos, db::TransactionOptions{db::Isolation::ReadCommitted, true, 0}),
       ibtrEscribe(ibDbSueldos, OpcionesEscritura()), ibsqlLee(ibtrLee), ibsqlLee2(ibtrLee),
@@ -293,6 +297,19 @@ void TdmSueldos::definirCampos() {
            kPatronImporte);
     ibtbPersonal->addCalculatedColumn(nombreCompleto, ColumnType::Text, 180);
     ibtbPersonal->setCalculateHandler([this](data::CalcRow& f) { ibtbPersonalCalcFields(f); });
+
+    // Amounts and counts a clerk cannot mean below zero; the vacation balance is also bounded by
+    // its small column.
+    for (const char* columna : {"BASICO", "DIAS_VACACIONES_HABILES"})
+        ibtbPersonal->setRange(QString::fromLatin1(columna), 0);
+    ibtbHorarios->setRange(QStringLiteral("NUMEROS_CICLOS"), 0);
+    const std::pair<data::Table*, const char*> fechasRegistro[] = {
+        {ibtbAsistencia, "FECHA"},           {ibtbAusencias, "FECHA"},
+        {ibtbVacaciones, "FECHA_INICIO"},    {ibtbVacaciones, "FECHA_FINAL"},
+        {ibtbIncapacidades, "FECHA_DESDE"},  {ibtbIncapacidades, "FECHA_HASTA"},
+        {ibtbIncapacidades, "FECHA_EMISION"}};
+    for (const auto& [tabla, columna] : fechasRegistro)
+        tabla->setRange(QString::fromLatin1(columna), PrimeraFechaRegistro(), UltimaFechaRegistro());
 
     ibtbEmbargoEmpleado->setDisplayPattern(QStringLiteral("MONTO"), kPatronImporte);
 

@@ -64,6 +64,15 @@ public:
     // transaction of their own (closing a run, recalculating or replacing a receipt).
     static db::TransactionOptions OpcionesEscritura();
 
+    // ---- what a clerk can mean
+    // Attendance marks and leave are dated within these days; a date outside them is a slip of the
+    // keyboard or of a file, not a record.
+    static QDate PrimeraFechaRegistro() { return QDate(1900, 1, 1); }
+    static QDate UltimaFechaRegistro() { return QDate(2100, 12, 31); }
+    // Throws data::ValidationError naming `campo` (the caption the clerk reads) for a date
+    // outside them.
+    static void ComprobarFechaRegistro(const QDate& fecha, const QString& campo);
+
     // ---- general queries
     ConsultaGeneral ibsqlLee;
     ConsultaGeneral ibsqlLee2;

@@ -87,10 +87,15 @@ QString TfrmIntroduccion::RutaVideo(int pagina) {
            QStringLiteral("/tutorial/%1.avi").arg(pagina + 1, 3, 10, QLatin1Char('0'));
 }
 
+QString TfrmIntroduccion::MensajeSinVideos() {
+    return QStringLiteral("Los videos tutoriales (carpeta \"tutorial\") no están instalados: no forman parte "
+                          "de Veltrax5.");
+}
+
 void TfrmIntroduccion::ReproducirVideo() {
     const QString ruta = RutaVideo(ui->pgcVideoTutoriales->currentIndex());
     if (!ruta.isEmpty())
-        AbrirArchivo(this, ruta);
+        AbrirArchivo(this, ruta, MensajeSinVideos());
 }
 
 void TfrmIntroduccion::CambiarEstado() {

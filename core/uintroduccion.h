@@ -41,6 +41,9 @@ public:
     void ReproducirVideo();
     // The video of a page beside the program; empty for a page that has none.
     static QString RutaVideo(int pagina);
+    // What the operator reads when the videos, which this system does not bring along, are not
+    // installed.
+    static QString MensajeSinVideos();
     // MUESTRA_INTRODUCCION of the configuration from the tick box.
     void CambiarEstado();
 

@@ -415,8 +415,13 @@ QString TfrmPrincipal::RutaAyuda() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/ayuda-veltrax-5.chm");
 }
 
+QString TfrmPrincipal::MensajeSinReporteador() {
+    return QStringLiteral("El programa de informes y recibos (carpeta \"reporteador\") no está instalado: no "
+                          "forma parte de Veltrax5, que por eso no imprime recibos.");
+}
+
 void TfrmPrincipal::btnEstadisticasClick() {
-    AbrirArchivo(this, RutaReporteador());
+    AbrirArchivo(this, RutaReporteador(), MensajeSinReporteador());
 }
 
 void TfrmPrincipal::VerConfiguracion() {

@@ -129,6 +129,9 @@ public:
     // The report program and the help file beside the program.
     static QString RutaReporteador();
     static QString RutaAyuda();
+    // What the operator reads when the report program, which this system does not bring along, is
+    // not installed.
+    static QString MensajeSinReporteador();
 
     TUsuarioLogeado* usuarioLog = nullptr;
 

@@ -162,6 +162,11 @@ QDate FechaFila(const sheet::Cell& celda, int linea) {
     const auto fecha = FechaCelda(celda);
     if (!fecha)
         throw ErrorFila(QStringLiteral("linea:%1,columna:3, formato de fecha incorrecta.").arg(linea));
+    try {
+        TdmSueldos::ComprobarFechaRegistro(*fecha, QStringLiteral("\"Fecha\""));
+    } catch (const data::ValidationError& e) {
+        throw ErrorFila(QStringLiteral("linea:%1,columna:3, %2").arg(linea).arg(e.message()));
+    }
     return *fecha;
 }
 

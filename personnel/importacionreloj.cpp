@@ -1,5 +1,6 @@
 #include "personnel/importacionreloj.h"
 
+#include "core/udatos.h"
 #include "personnel/marcasreglas.h"
 #include "platform/data/displayformat.h"
 
@@ -297,6 +298,15 @@ ResultadoImportacion TImportadorReloj::guardar(Lectura lectura) {
         const int idPersonal = empleados.value(sinBlancosFinales(m.codigo));
         if (idPersonal == 0) {
             lectura.rechazadas.append({m.linea, QStringLiteral("código de empleado desconocido \"%1\"").arg(m.codigo)});
+            continue;
+        }
+        if (m.fecha < TdmSueldos::PrimeraFechaRegistro() || m.fecha > TdmSueldos::UltimaFechaRegistro()) {
+            lectura.rechazadas.append(
+                {m.linea,
+                 QStringLiteral("fecha %1 fuera del rango del %2 al %3")
+                     .arg(m.fecha.toString(QStringLiteral("dd/MM/yyyy")),
+                          TdmSueldos::PrimeraFechaRegistro().toString(QStringLiteral("dd/MM/yyyy")),
+                          TdmSueldos::UltimaFechaRegistro().toString(QStringLiteral("dd/MM/yyyy")))});
             continue;
         }
         if (registro.AgregarMarca({idPersonal, m.fecha, m.hora, m.tipo}))

@@ -1,6 +1,7 @@
 #include "personnel/marcasreglas.h"
 
 #include "companies/horarioempleado.h"
+#include "core/udatos.h"
 
 #include <algorithm>
 
@@ -8,6 +9,8 @@ namespace marcas {
 
 namespace {
 
+// The caption of a mark's date in the manual-mark dialog.
+const QString kCampoFecha = QStringLiteral("\"Fecha\"");
 constexpr int kMinutosDia = 24 * 60;
 
 int minutos(const QTime& hora) {
@@ -159,6 +162,7 @@ bool TRegistroMarcas::ExisteMarca(const Marca& marca, int exceptoId) {
 }
 
 bool TRegistroMarcas::AgregarMarca(const Marca& marca) {
+    TdmSueldos::ComprobarFechaRegistro(marca.fecha, kCampoFecha);
     if (ExisteMarca(marca))
         return false;
     if (!insercion_) {
@@ -178,6 +182,7 @@ bool TRegistroMarcas::AgregarMarca(const Marca& marca) {
 }
 
 void TRegistroMarcas::ActualizarMarca(int idAsistencia, const Marca& marca) {
+    TdmSueldos::ComprobarFechaRegistro(marca.fecha, kCampoFecha);
     db::Statement cambio(transaccion_,
                          QStringLiteral("update ASISTENCIA set FECHA = :fecha, HORA_MARCA = :hora, TIPO_MARCA = "
                                         ":tipomarca, ESTADO_MARCACION = :estado where ID_ASISTENCIA = :idasis"));

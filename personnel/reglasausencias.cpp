@@ -23,6 +23,7 @@ void Filtrar(TdmSueldos& datos, int idEmpresa, const QDate& desde, const QDate& 
 }
 
 void Agregar(TdmSueldos& datos, int idEmpresa, int idPersonal, const QDate& fecha) {
+    TdmSueldos::ComprobarFechaRegistro(fecha, QStringLiteral("\"Fecha de la Ausencia\""));
     db::Transaction transaccion(datos.ibDbSueldos, TdmSueldos::OpcionesEscritura());
     const QVariant empresa =
         db::queryValue(transaccion, QStringLiteral("SELECT ID_EMPRESA FROM PERSONAL WHERE ID_PERSONAL = :id"),

@@ -41,6 +41,17 @@ void Guardar(TdmSueldos& datos, const Incapacidad& i, bool modificando) {
     if (i.fechaHasta < i.fechaDesde)
         throw ErrorPersonal(QStringLiteral("La fecha en que termina la incapacidad no puede ser anterior "
                                            "a la fecha en que inicia."));
+    TdmSueldos::ComprobarFechaRegistro(i.fechaEmision, QStringLiteral("\"Fecha\""));
+    TdmSueldos::ComprobarFechaRegistro(i.fechaDesde, QStringLiteral("\"Incapacitado desde\""));
+    TdmSueldos::ComprobarFechaRegistro(i.fechaHasta, QStringLiteral("\"hasta el\""));
+    const std::pair<const QString&, const char*> textos[] = {
+        {i.noAviso, "\"N° Aviso\""},
+        {i.centroAsistencia, "\"Centro de Asistencia\""},
+        {i.medicoTratante, "\"Nombre del Medico Tratante\""},
+        {i.codigoMedico, "\"Código\""},
+        {i.numeroSeguroSocial, "\"N° Seguro Social\""}};
+    for (const auto& [texto, campo] : textos)
+        data::checkControlCharacters(texto, QString::fromUtf8(campo));
     ConsultaGeneral& escribe = datos.ibsqlEscribe;
     escribe.close();
     if (modificando) {

@@ -42,6 +42,7 @@ const std::array<const char*, 8> kTextosRecortados{
 // The values both garnishment statements write.
 void asignarEmbargo(ConsultaGeneral& escribe, int idEmpleado, const QString& descripcion, data::Money monto,
                     data::Money importePago) {
+    data::checkControlCharacters(descripcion, QStringLiteral("\"Descripción Embargo\""));
     escribe.bind(QStringLiteral("empId"), idEmpleado);
     escribe.bind(QStringLiteral("desc"), descripcion);
     escribe.bind(QStringLiteral("monto"), QVariant::fromValue(monto.toNumeric()));

@@ -58,6 +58,9 @@ int Registrar(TdmSueldos& datos, const Solicitud& solicitud) {
     if (solicitud.comentarios.size() > kLargoComentarios)
         throw ErrorPersonal(QStringLiteral("Las observaciones no pueden tener más de %1 caracteres.")
                                 .arg(kLargoComentarios));
+    TdmSueldos::ComprobarFechaRegistro(solicitud.salida, QStringLiteral("\"Fecha Salida\""));
+    TdmSueldos::ComprobarFechaRegistro(solicitud.regreso, QStringLiteral("\"Fecha de Regreso\""));
+    data::checkControlCharacters(solicitud.comentarios, QStringLiteral("\"Observaciones o Comentarios\""));
 
     db::Transaction transaccion(datos.ibDbSueldos, TdmSueldos::OpcionesEscritura());
     // The database subtracts from the balance it holds, and only when it suffices, so a request

@@ -41,6 +41,10 @@ struct Column {
     bool readOnly = false;
     QVariant defaultValue;
     QString displayPattern;
+    // The smallest and largest value a clerk may store (numbers or dates; null: no bound). The
+    // store gives what its type holds; setRange narrows it to what the field means.
+    QVariant minimum;
+    QVariant maximum;
     QString label;     // the name messages and grid titles use; the column name when empty
     QString fieldName; // the name messages use where the window gives one: caption and page
 
@@ -110,6 +114,9 @@ public:
     void setFieldName(const QString& column, const QString& name);
     void setDefaultValue(const QString& column, const QVariant& value);
     void setRequired(const QString& column, bool required);
+    // Values outside [minimum, maximum] are refused at post; a null bound leaves that side to the
+    // store's type.
+    void setRange(const QString& column, const QVariant& minimum, const QVariant& maximum = QVariant());
     void addLookupColumn(const QString& name, const QStringList& keyColumns, Dataset& source,
                          const QStringList& sourceKeyColumns, const QString& resultColumn);
     void addLookupColumn(const QString& name, const QString& keyColumn, Dataset& source,
@@ -229,7 +236,8 @@ protected:
     virtual void writeInsert(Row& values);
     virtual void writeUpdate(const Row& original, const Row& values, const std::vector<int>& changed);
     virtual void writeDelete(const Row& values);
-    // Refusals before the store sees the row: required columns and text widths by default.
+    // Refusals before the store sees the row: required columns (a text of blanks is no value),
+    // text widths and ranges by default.
     virtual void validate(const Row& values, bool inserting) const;
     // Texts longer than their column: refused at post (default) or cut at assignment.
     virtual bool cutsLongText() const { return false; }
@@ -255,7 +263,7 @@ protected:
     void fetchAll();
     // Leaves edit or insert: posts when modified, cancels otherwise.
     void checkBrowseMode();
-    // Required columns and text widths; skip holds columns not to check for a value.
+    // Required columns, text widths and ranges; skip holds columns not to check for a value.
     void checkRequiredAndWidths(const Row& values, const std::vector<int>& skip) const;
     [[noreturn]] void failNotOpen() const;
     int requireColumn(const QString& name) const;
@@ -285,6 +293,8 @@ private:
         QVariant defaultValue;
         bool defaultSet = false;
         int required = -1; // -1: as the store says
+        QVariant minimum;
+        QVariant maximum;
     };
 
     std::vector<Column> columns_;

@@ -73,6 +73,15 @@ void Dataset::applySettings(Column& c) const {
         c.defaultValue = it->defaultValue;
     if (it->required >= 0)
         c.required = it->required == 1;
+    // A field's own range narrows what its type holds, never widens it.
+    const auto inside = [](const QVariant& bound, const QVariant& than, int side) {
+        const auto order = compareValues(bound, than);
+        return !order || *order * side > 0;
+    };
+    if (!it->minimum.isNull() && (c.minimum.isNull() || inside(it->minimum, c.minimum, 1)))
+        c.minimum = it->minimum;
+    if (!it->maximum.isNull() && (c.maximum.isNull() || inside(it->maximum, c.maximum, -1)))
+        c.maximum = it->maximum;
 }
 
 void Dataset::rebuildColumns() {
@@ -147,6 +156,18 @@ void Dataset::setRequired(const QString& column, bool required) {
     settings_[column.toUpper()].required = required ? 1 : 0;
     if (const int i = columnIndex(column); i >= 0)
         columns_[static_cast<std::size_t>(i)].required = required;
+}
+
+void Dataset::setRange(const QString& column, const QVariant& minimum, const QVariant& maximum) {
+    Settings& s = settings_[column.toUpper()];
+    s.minimum = minimum;
+    s.maximum = maximum;
+    if (const int i = columnIndex(column); i >= 0 && i < storedCount_) {
+        Column c = storedColumns_[static_cast<std::size_t>(i)];
+        applySettings(c);
+        columns_[static_cast<std::size_t>(i)].minimum = c.minimum;
+        columns_[static_cast<std::size_t>(i)].maximum = c.maximum;
+    }
 }
 
 void Dataset::addLookupColumn(const QString& name, const QStringList& keyColumns, Dataset& source,

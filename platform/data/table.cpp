@@ -5,6 +5,10 @@
 
 #include <ibase.h>
 
+#include <QElapsedTimer>
+
+#include <limits>
+
 namespace data {
 
 namespace {
@@ -112,6 +116,18 @@ std::vector<Column> Table::describeColumns() const {
         c.scale = info.scale;
         if (c.type == ColumnType::Text && info.sqlType != SQL_BLOB)
             c.size = info.length;
+        // What the store can hold: a larger number or a later date would come back as the
+        // engine's English refusal.
+        if (info.sqlType == SQL_SHORT && info.scale == 0) {
+            c.minimum = std::numeric_limits<qint16>::min();
+            c.maximum = std::numeric_limits<qint16>::max();
+        } else if (c.type == ColumnType::Date) {
+            c.minimum = db::kFirstDate;
+            c.maximum = db::kLastDate;
+        } else if (c.type == ColumnType::DateTime) {
+            c.minimum = QDateTime(db::kFirstDate, QTime(0, 0));
+            c.maximum = QDateTime(db::kLastDate, QTime(23, 59, 59, 999));
+        }
         const bool own = info.relation.compare(table_, Qt::CaseInsensitive) == 0 && !info.field.isEmpty();
         if (own) {
             const FieldMeta m = fieldMeta_.value(info.field.toUpper());
@@ -298,6 +314,7 @@ void Table::validate(const Row& values, bool inserting) const {
         const QVariant& v = values[static_cast<std::size_t>(i)];
         if (v.metaType().id() != QMetaType::QString)
             continue;
+        checkControlCharacters(v.toString(), column(i).messageName());
         QString offending;
         if (!db::fitsWin1252(v.toString(), &offending))
             throw db::Error(
@@ -387,14 +404,31 @@ void Table::writeUpdate(const Row& original, const Row& values, const std::vecto
     for (int i : checked)
         s.bind(QStringLiteral("o%1").arg(i), original[static_cast<std::size_t>(i)]);
     whereKey(original, &s);
-    s.execute();
+    QElapsedTimer espera;
+    espera.start();
+    try {
+        s.execute();
+    } catch (const db::Error& e) {
+        // The row was locked by another clerk's save, which this one waited for. A conflict before
+        // the wait ran out means that save was committed: the row can be written again, and goes
+        // in when the other changed only fields this save leaves alone, while the condition above
+        // refuses it when it changed one of ours. A wait that ran out means the other still holds
+        // the row (the engine reports both alike).
+        const qint64 limite = tx.options().lockTimeoutSeconds * 1000LL;
+        if (!e.isLockConflict() || limite <= 0 || espera.elapsed() >= limite)
+            throw;
+        s.execute();
+    }
     if (s.affectedRows() == 0) {
-        if (rowExists(original))
+        if (const auto fields = changedByOthers(original, checked))
             throw db::Error(
                 QStringLiteral(
                     "Otro usuario modificó este registro mientras usted lo editaba, y sus cambios no se "
-                    "guardaron para no borrar los de él.\nCancele la edición para ver los datos actuales y "
-                    "vuelva a hacer sus cambios."),
+                    "guardaron para no borrar los de él.\n%1Cancele la edición para ver los datos actuales "
+                    "y vuelva a hacer sus cambios.")
+                    .arg(fields->isEmpty() ? QString()
+                                           : QStringLiteral("Campos que cambió: %1.\n")
+                                                 .arg(fields->join(QStringLiteral(", ")))),
                 0, isc_update_conflict);
         throw db::Error(
             QStringLiteral("No se pudo guardar: el registro ya no existe en la tabla %1.").arg(table_));
@@ -402,14 +436,29 @@ void Table::writeUpdate(const Row& original, const Row& values, const std::vecto
     afterWrite();
 }
 
-bool Table::rowExists(const Row& values) const {
-    db::Statement s(writer(), QStringLiteral("select 1 from ") + quoteIdentifier(table_) +
-                                  QStringLiteral(" where ") + whereKey(values, nullptr));
-    whereKey(values, &s);
+std::optional<QStringList> Table::changedByOthers(const Row& original,
+                                                  const std::vector<int>& checked) const {
+    QStringList names;
+    for (int i : checked)
+        names.append(quoteIdentifier(fieldOf_[static_cast<std::size_t>(i)]));
+    db::Statement s(
+        writer(),
+        QStringLiteral("select 1") +
+            (names.isEmpty() ? QString() : QStringLiteral(", ") + names.join(QStringLiteral(", "))) +
+            QStringLiteral(" from ") + quoteIdentifier(table_) + QStringLiteral(" where ") +
+            whereKey(original, nullptr));
+    whereKey(original, &s);
     s.open();
-    const bool found = s.next();
+    if (!s.next())
+        return std::nullopt;
+    QStringList fields;
+    for (std::size_t n = 0; n < checked.size(); ++n) {
+        const int i = checked[n];
+        if (!sameValue(s.value(static_cast<int>(n) + 1), original[static_cast<std::size_t>(i)]))
+            fields.append(column(i).messageName());
+    }
     s.close();
-    return found;
+    return fields;
 }
 
 void Table::writeDelete(const Row& values) {

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -81,7 +82,9 @@ private:
     std::vector<Column> describeColumns() const;
     int keyIndex(const QString& key) const;
     QString whereKey(const Row& values, db::Statement* bindTo) const;
-    bool rowExists(const Row& values) const;
+    // The names of the compared fields whose stored values no longer match what the row was read
+    // with; nothing when the row is gone.
+    std::optional<QStringList> changedByOthers(const Row& original, const std::vector<int>& checked) const;
     db::Transaction& writer() const;
     void afterWrite();
     void reopen(bool keepRow);

@@ -297,6 +297,78 @@ std::optional<int> compareValues(const QVariant& a, const QVariant& b) {
     return std::nullopt;
 }
 
+namespace {
+
+// Bounds are written the same on every machine: whole numbers without separators, dates as the
+// clerk types them.
+QString boundText(const QVariant& bound) {
+    switch (kindOf(bound)) {
+    case Kind::Date:
+        return bound.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case Kind::DateTime:
+        return bound.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+    case Kind::Exact:
+        if (bound.metaType() != QMetaType::fromType<db::Numeric>() &&
+            bound.metaType() != QMetaType::fromType<Money>())
+            return QString::number(bound.toLongLong());
+        return QLocale().toString(doubleOf(bound));
+    default:
+        return QLocale().toString(doubleOf(bound));
+    }
+}
+
+} // namespace
+
+void checkRange(const QVariant& value, const QVariant& minimum, const QVariant& maximum,
+                const QString& label) {
+    const Kind kind = kindOf(value);
+    if (kind == Kind::Null)
+        return;
+    const auto below = [&](const QVariant& bound) {
+        const auto order = compareValues(value, bound);
+        return order && *order < 0;
+    };
+    const auto above = [&](const QVariant& bound) {
+        const auto order = compareValues(value, bound);
+        return order && *order > 0;
+    };
+    const bool hasMinimum = kindOf(minimum) != Kind::Null;
+    const bool hasMaximum = kindOf(maximum) != Kind::Null;
+    if (!(hasMinimum && below(minimum)) && !(hasMaximum && above(maximum)))
+        return;
+    const bool dates = kind == Kind::Date || kind == Kind::DateTime;
+    if (hasMinimum && hasMaximum)
+        throw ValidationError((dates ? QStringLiteral("El campo %1 admite fechas del %2 al %3.")
+                                     : QStringLiteral("El campo %1 admite valores de %2 a %3."))
+                                  .arg(label, boundText(minimum), boundText(maximum)));
+    if (hasMinimum && !dates && compareValues(minimum, QVariant(0)) == 0)
+        throw ValidationError(QStringLiteral("El campo %1 no admite valores negativos.").arg(label));
+    if (hasMinimum)
+        throw ValidationError((dates ? QStringLiteral("El campo %1 admite fechas desde el %2.")
+                                     : QStringLiteral("El campo %1 admite valores desde %2."))
+                                  .arg(label, boundText(minimum)));
+    throw ValidationError((dates ? QStringLiteral("El campo %1 admite fechas hasta el %2.")
+                                 : QStringLiteral("El campo %1 admite valores hasta %2."))
+                              .arg(label, boundText(maximum)));
+}
+
+void checkControlCharacters(const QString& text, const QString& label) {
+    for (const QChar c : text) {
+        if (c.category() != QChar::Other_Control || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+            c == QLatin1Char('\r'))
+            continue;
+        throw ValidationError(QStringLiteral("El campo %1 contiene caracteres de control (código %2), que no "
+                                             "se escriben con el teclado; bórrelos y vuelva a escribir el "
+                                             "texto.")
+                                  .arg(label)
+                                  .arg(c.unicode()));
+    }
+}
+
+bool isBlankText(const QVariant& value) {
+    return value.metaType().id() == QMetaType::QString && value.toString().trimmed().isEmpty();
+}
+
 bool isBlank(const QVariant& v) {
     return !v.isValid() || v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty());
 }

@@ -47,6 +47,17 @@ public:
     using db::Error::Error;
 };
 
+// What a clerk can mean, apart from the column's type. Both throw ValidationError with a Spanish
+// message naming `label`.
+// A value outside [minimum, maximum] (numbers or dates; a null bound or value is not checked).
+void checkRange(const QVariant& value, const QVariant& minimum, const QVariant& maximum,
+                const QString& label);
+// Text holding control characters (NUL and the like, from a paste or a file); tabs and line breaks
+// are text.
+void checkControlCharacters(const QString& text, const QString& label);
+// Text of blanks only: no value, for a field that needs one.
+bool isBlankText(const QVariant& value);
+
 // Compares two non-null values of comparable kinds (numbers with numbers, text with text, dates
 // and times among themselves; text against a number or a date is read as one). Empty when they
 // cannot be compared or either is null.

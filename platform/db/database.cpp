@@ -51,8 +51,41 @@ QString ruleMessage(const intptr_t* vector) {
     return QString();
 }
 
-// The two server failures a clerk meets in daily work and can do something about get a Spanish
-// text of their own; the server's English text tells a clerk nothing.
+// The text arguments (strings and numbers) that follow `code` in the status vector, up to the
+// next error code: the host of a network error, the operation and file of an I/O error.
+QStringList argumentsOf(const intptr_t* vector, intptr_t code) {
+    QStringList arguments;
+    bool inside = false;
+    while (vector && *vector != isc_arg_end) {
+        const intptr_t kind = vector[0];
+        if (kind == isc_arg_gds) {
+            if (inside)
+                break;
+            inside = vector[1] == code;
+        } else if (inside) {
+            if (kind == isc_arg_cstring)
+                arguments << QString::fromLocal8Bit(reinterpret_cast<const char*>(vector[2]),
+                                                    static_cast<qsizetype>(vector[1]));
+            else if (kind == isc_arg_string || kind == isc_arg_interpreted)
+                arguments << QString::fromLocal8Bit(reinterpret_cast<const char*>(vector[1]));
+            else if (kind == isc_arg_number)
+                arguments << QString::number(vector[1]);
+        }
+        vector += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return arguments;
+}
+
+bool carriesAny(const intptr_t* vector, std::initializer_list<intptr_t> codes) {
+    for (const intptr_t code : codes)
+        if (carries(vector, code))
+            return true;
+    return false;
+}
+
+// The server failures a clerk meets in daily work and can do something about get a Spanish text
+// of their own; the server's English text tells a clerk nothing. Every failure that reaches a
+// clerk from the server passes here.
 QString textForClerk(const intptr_t* vector, int gds) {
     if (gds == isc_except)
         return ruleMessage(vector);
@@ -60,13 +93,41 @@ QString textForClerk(const intptr_t* vector, int gds) {
         return QStringLiteral("Otro usuario está modificando el mismo registro en este momento.\n"
                               "Espere un momento y vuelva a intentarlo; si el aviso se repite, cancele y "
                               "vuelva a hacer sus cambios.");
-    for (const intptr_t lost : {static_cast<intptr_t>(isc_lost_db_connection), static_cast<intptr_t>(isc_conn_lost),
-                                static_cast<intptr_t>(isc_net_read_err), static_cast<intptr_t>(isc_net_write_err),
-                                static_cast<intptr_t>(isc_att_shutdown), static_cast<intptr_t>(isc_shutdown)})
-        if (carries(vector, lost))
-            return QStringLiteral("Se perdió la conexión con el servidor de la base de datos.\n"
-                                  "Lo que no alcanzó a guardar no quedó guardado: cierre el programa, "
-                                  "verifique la red o el servidor y vuelva a ingresar.");
+    // A connection that breaks during work also carries the general network error: the codes of
+    // a lost connection are looked for first.
+    if (carriesAny(vector, {isc_lost_db_connection, isc_conn_lost, isc_net_read_err, isc_net_write_err,
+                            isc_att_shutdown, isc_shutdown, isc_net_server_shutdown}))
+        return QStringLiteral("Se perdió la conexión con el servidor de la base de datos.\n"
+                              "Lo que no alcanzó a guardar no quedó guardado: cierre el programa, "
+                              "verifique la red o el servidor y vuelva a ingresar.");
+    if (carriesAny(vector,
+                   {isc_network_error, isc_connect_reject, isc_net_connect_err, isc_net_connect_listen_err,
+                    isc_net_lookup_err, isc_net_init_error, isc_net_event_connect_err,
+                    isc_net_event_listen_err, isc_net_event_connect_timeout, isc_unavailable})) {
+        const QStringList host = argumentsOf(vector, isc_network_error);
+        return QStringLiteral("No se pudo establecer la conexión con el servidor de la base de datos%1.\n"
+                              "Verifique que el servidor esté encendido y que la red funcione, y vuelva "
+                              "a intentarlo.")
+            .arg(host.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(host.first()));
+    }
+    if (carries(vector, isc_login))
+        return QStringLiteral("El servidor de la base de datos no aceptó la cuenta (usuario o clave) con "
+                              "la que se conectó el programa.");
+    if (carries(vector, isc_io_error)) {
+        // Opening a file that is not there, or that the server may not read; other I/O failures
+        // keep the engine's own detail.
+        const QStringList arguments = argumentsOf(vector, isc_io_error);
+        if (arguments.size() >= 2 && arguments.at(0) == QLatin1String("open"))
+            return QStringLiteral("No se pudo abrir el archivo de la base de datos \"%1\": no existe o el "
+                                  "servidor no tiene permiso para leerlo.")
+                .arg(arguments.at(1));
+    }
+    if (carries(vector, isc_date_range_exceeded))
+        return QStringLiteral("Una fecha está fuera del rango que admite la base de datos (del año 1 al "
+                              "9999).");
+    if (carries(vector, isc_numeric_out_of_range))
+        return QStringLiteral("Un número es demasiado grande para el campo de la base de datos que debe "
+                              "guardarlo.");
     return QString();
 }
 
@@ -130,10 +191,17 @@ ISC_DATE encodeDate(const QDate& d) {
     return static_cast<ISC_DATE>(kFirebirdEpoch.daysTo(d));
 }
 
-// An invalid date would go in as the engine's day zero, a valid date nobody typed.
+// An invalid date would go in as the engine's day zero, a valid date nobody typed; one beyond the
+// engine's years would come back as its English refusal.
 QDate checkedDate(const QDate& d, unsigned parameter) {
     if (!d.isValid())
         throw Error(QStringLiteral("La fecha del parámetro %1 no es válida.").arg(parameter + 1));
+    if (d < kFirstDate || d > kLastDate)
+        throw Error(QStringLiteral("La fecha del parámetro %1 (año %2) está fuera del rango que admite la "
+                                   "base de datos (del año 1 al 9999).")
+                        .arg(parameter + 1)
+                        .arg(d.year()),
+                    0, isc_date_range_exceeded);
     return d;
 }
 
@@ -192,10 +260,13 @@ bool Error::isRuleRefusal() const {
 
 bool Error::isConstraintViolation() const {
     return isUniqueViolation() || isForeignKeyViolation() || gdsCode_ == isc_not_valid ||
-           gdsCode_ == isc_check_constraint || gdsCode_ == isc_arith_except || gdsCode_ == isc_string_truncation;
+           gdsCode_ == isc_check_constraint || gdsCode_ == isc_arith_except ||
+           gdsCode_ == isc_string_truncation;
 }
 
-double Numeric::toDouble() const { return static_cast<double>(raw) / static_cast<double>(pow10(scale)); }
+double Numeric::toDouble() const {
+    return static_cast<double>(raw) / static_cast<double>(pow10(scale));
+}
 
 QString Numeric::toString() const {
     if (scale == 0)

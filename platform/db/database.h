@@ -76,6 +76,10 @@ struct Numeric {
 // DATE -> QDate, TIME -> QTime, TIMESTAMP -> QDateTime, BLOB text -> QString, other BLOB ->
 // QByteArray, BOOLEAN -> bool, NULL -> null QVariant.
 
+// The days a DATE or TIMESTAMP column can hold.
+inline const QDate kFirstDate{1, 1, 1};
+inline const QDate kLastDate{9999, 12, 31};
+
 // Converts text to WIN1252. Throws db::Error with a Spanish message naming the first character
 // that WIN1252 cannot hold.
 QByteArray toWin1252(const QString& text);
@@ -152,6 +156,7 @@ public:
     void rollbackRetaining();
 
     Connection& connection() const { return connection_; }
+    const TransactionOptions& options() const { return options_; }
     Firebird::ITransaction* handle() const { return transaction_; }
     // Starts the transaction when it is not active, and returns it.
     Firebird::ITransaction* ensureStarted();

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -423,6 +424,17 @@ QLabel* labelOf(QWidget* control) {
         for (QFormLayout* form : parent->findChildren<QFormLayout*>())
             if (auto* label = qobject_cast<QLabel*>(form->labelForField(control)))
                 return label;
+        // In a grid, the label is the cell to the control's left.
+        for (QGridLayout* grid : parent->findChildren<QGridLayout*>()) {
+            const int index = grid->indexOf(control);
+            if (index < 0)
+                continue;
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(index, &row, &column, &rows, &columns);
+            QLayoutItem* left = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
+            if (auto* label = left ? qobject_cast<QLabel*>(left->widget()) : nullptr)
+                return label;
+        }
     }
     return nullptr;
 }

@@ -292,8 +292,17 @@ void TestHorariosEmpleados::festivoInvalidoYListaVacia() {
     QCOMPARE(cajas.textos(), (QStringList{QStringLiteral("No hay datos para editar"),
                                           QStringLiteral("No hay datos para borrar")}));
     clic(&v, "btnAgregarDiaFestivo");
+    // An empty description, and one of blanks only, are refused naming the field.
+    const QString sinDescripcion =
+        QStringLiteral("Datos invalidos,revise sus datos he intentelo de nuevo\n\nEl campo \"Descripción\" "
+                       "debe tener un valor.");
     clic(&v, "btnAceptar");
-    QCOMPARE(cajas.textos().last(), QStringLiteral("Datos invalidos,revise sus datos he intentelo de nuevo"));
+    QCOMPARE(cajas.textos().last(), sinDescripcion);
+    QTest::keyClicks(control<QLineEdit>(&v, "edDescripcion"), QStringLiteral("   "));
+    clic(&v, "btnAceptar");
+    QCOMPARE(cajas.textos().size(), 4);
+    QCOMPARE(cajas.textos().last(), sinDescripcion);
+    QCOMPARE(cajas.vistas().last().icono, QMessageBox::Information);
     QVERIFY(b.datos->ibtbDiasFestivos->isEditing());
     v.close();
     QVERIFY(!b.datos->ibtbDiasFestivos->isEditing());

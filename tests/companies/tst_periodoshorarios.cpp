@@ -298,6 +298,12 @@ void TestPeriodosHorarios::horarioInvalidoSeInforma() {
     clic(&v, "btnAceptar");
     QCOMPARE(cajas.vistas().size(), 1);
     QVERIFY(b.datos->ibtbHorarios->isEditing());
+    // A description of blanks only is no description: refused naming the field.
+    escribir(&v, "edDescripcion", QStringLiteral("   "));
+    escribir(&v, "edCantidadCiclos", QStringLiteral("1"));
+    clic(&v, "btnAceptar");
+    QCOMPARE(cajas.textos().last(), QStringLiteral("El campo \"Descripción\" debe tener un valor."));
+    QVERIFY(b.datos->ibtbHorarios->isEditing());
     clic(&v, "btnCancelar");
     QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS")), 1);
 

@@ -8,9 +8,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -128,8 +131,12 @@ private slots:
     void fallaAMitadNoCambiaNada();
     void baseNuevaNoSeRenumera();
     void baseAnteriorSinTablaDeRegistro();
+    void rutaBaseDatos_data();
     void rutaBaseDatos();
+    void rutaBaseDatosSinUbicacion();
     void ventanaPreguntaYRenumera();
+    void ventanaHallaLaBaseDelPrograma();
+    void ventanaSinBaseDatos_data();
     void ventanaSinBaseDatos();
 
 private:
@@ -223,11 +230,56 @@ void TestConceptfix::baseAnteriorSinTablaDeRegistro() {
     QVERIFY_THROWS_EXCEPTION(conceptfix::YaRenumerada, conceptfix::ActualizarTipos(base->connection()));
 }
 
+void TestConceptfix::rutaBaseDatos_data() {
+    QTest::addColumn<QString>("iniPrograma"); // empty: no datos.ini there
+    QTest::addColumn<QString>("iniDatos");
+    QTest::addColumn<QString>("esperada"); // "<programa>": the folder of the utility
+
+    const QString servidor =
+        QStringLiteral("[BaseDatos]\nservidor=servidor1\nubicacion=/datos/veltrax.fdb\n");
+    const QString embebida = QStringLiteral("[BaseDatos]\nservidor=\nubicacion=/home/ana/veltrax.fdb\n");
+    QTest::newRow("en la carpeta del programa") << servidor << QString() << "servidor1:/datos/veltrax.fdb";
+    QTest::newRow("en la carpeta de datos") << QString() << embebida << "/home/ana/veltrax.fdb";
+    QTest::newRow("la del programa primero") << servidor << embebida << "servidor1:/datos/veltrax.fdb";
+    QTest::newRow("sin datos.ini") << QString() << QString()
+                                   << "localhost:<programa>" +
+                                          QDir::toNativeSeparators(QStringLiteral("/db/VELTRAXDB.FDB"));
+}
+
 void TestConceptfix::rutaBaseDatos() {
-    const QString esperada = QStringLiteral("localhost:") +
-                             QDir::toNativeSeparators(QCoreApplication::applicationDirPath() +
-                                                      QStringLiteral("/db/VELTRAXDB.FDB"));
-    QCOMPARE(TfrmPrincipal::RutaBaseDatos(), esperada);
+    QFETCH(QString, iniPrograma);
+    QFETCH(QString, iniDatos);
+    QFETCH(QString, esperada);
+    QTemporaryDir programa, datos;
+    const auto escribir = [](const QTemporaryDir& carpeta, const QString& texto) {
+        if (texto.isEmpty())
+            return;
+        QFile ini(carpeta.filePath(QStringLiteral("datos.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(texto.toUtf8());
+    };
+    escribir(programa, iniPrograma);
+    escribir(datos, iniDatos);
+    esperada.replace(QStringLiteral("<programa>"), QDir::toNativeSeparators(programa.path()));
+    QCOMPARE(TfrmPrincipal::RutaBaseDatos(programa.path(), datos.path()), esperada);
+}
+
+// A datos.ini that names no database is reported, not passed over for another database.
+void TestConceptfix::rutaBaseDatosSinUbicacion() {
+    QTemporaryDir programa, datos;
+    QFile ini(datos.filePath(QStringLiteral("datos.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Conf]\nRegion=CR\n");
+    ini.close();
+    try {
+        TfrmPrincipal::RutaBaseDatos(programa.path(), datos.path());
+        QFAIL("a datos.ini without a database was taken");
+    } catch (const db::Error& e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("El archivo \"%1\" no indica dónde está la base de datos (sección "
+                                "[BaseDatos], clave \"ubicacion\").")
+                     .arg(QDir::toNativeSeparators(ini.fileName())));
+    }
 }
 
 void TestConceptfix::ventanaPreguntaYRenumera() {
@@ -264,11 +316,53 @@ void TestConceptfix::ventanaPreguntaYRenumera() {
     QCOMPARE(TiposConceptos(base->connection()), QStringLiteral("1 3 4 2 5 0 2"));
 }
 
+// An installed system: the database is the one the data folder's datos.ini names, with the
+// account the program uses.
+void TestConceptfix::ventanaHallaLaBaseDelPrograma() {
+    auto base = baseConDatos();
+    QTemporaryDir datos;
+    QVERIFY(QDir().mkpath(datos.filePath(QStringLiteral("veltrax5"))));
+    QFile ini(datos.filePath(QStringLiteral("veltrax5/datos.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[BaseDatos]\nservidor=%1\nubicacion=%2\n")
+                  .arg(base->servidor(), base->ubicacion())
+                  .toUtf8());
+    ini.close();
+    const QByteArray antes = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", datos.path().toUtf8());
+    TfrmPrincipal ventana;
+    Operador operador({QMessageBox::Ok});
+    const bool hecho = ventana.Procesar();
+    if (antes.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", antes);
+    QVERIFY2(hecho, qPrintable(operador.textos.join(QLatin1Char('\n'))));
+    QCOMPARE(TiposConceptos(base->connection()), QStringLiteral("1 3 4 2 5 0 2"));
+}
+
+void TestConceptfix::ventanaSinBaseDatos_data() {
+    QTest::addColumn<QString>("ubicacion");
+    QTest::addColumn<QString>("causa");
+    // Nothing listens on port 1 of this machine.
+    QTest::newRow("servidor inalcanzable")
+        << "localhost/1:/datos/veltrax.fdb"
+        << "No se pudo establecer la conexión con el servidor de la base de datos \"localhost\".\nVerifique "
+           "que "
+           "el servidor esté encendido y que la red funcione, y vuelva a intentarlo.";
+    QTest::newRow("archivo inexistente") << "<carpeta>/no-existe.fdb"
+                                         << "No se pudo abrir el archivo de la base de datos "
+                                            "\"<carpeta>/no-existe.fdb\": no existe o el servidor "
+                                            "no tiene permiso para leerlo.";
+}
+
 void TestConceptfix::ventanaSinBaseDatos() {
+    QFETCH(QString, ubicacion);
+    QFETCH(QString, causa);
     QTemporaryDir carpeta;
     TfrmPrincipal ventana;
     db::ConnectOptions opciones;
-    opciones.location = carpeta.filePath(QStringLiteral("no-existe.fdb"));
+    opciones.location = ubicacion.replace(QStringLiteral("<carpeta>"), carpeta.path());
     ventana.setOpcionesConexion(opciones);
     // It opens in the middle of the screen, not in a corner.
     const QPoint desvio = ventana.geometry().center() - ventana.screen()->availableGeometry().center();
@@ -278,10 +372,10 @@ void TestConceptfix::ventanaSinBaseDatos() {
     QCOMPARE(operador.textos.size(), 1);
     // A failure is told with OK alone: there is nothing to answer.
     QCOMPARE(operador.botones.first(), QMessageBox::StandardButtons(QMessageBox::Ok));
-    QVERIFY(operador.textos.first().startsWith(
-        QStringLiteral("Se ha producido un error al tratar de conectar la base de datos\n\n")));
-    // The engine's own reason follows, naming the file.
-    QVERIFY2(operador.textos.first().contains(QStringLiteral("no-existe.fdb")), qPrintable(operador.textos.first()));
+    // The step that failed, then why, in the operator's language.
+    QCOMPARE(operador.textos.first(),
+             QStringLiteral("Se ha producido un error al tratar de conectar la base de datos\n\n") +
+                 causa.replace(QStringLiteral("<carpeta>"), carpeta.path()));
 }
 
 QTEST_MAIN(TestConceptfix)

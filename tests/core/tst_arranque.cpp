@@ -229,6 +229,13 @@ void TestArranque::failureEndsStartWithReason_data() {
                                   << "datos.ini";
     QTest::newRow("database not found") << "sinBase"
                                         << "No se pudo conectar con la base de datos";
+    // Nothing listens on port 1 of this machine: the clerk reads why in Spanish.
+    QTest::newRow("server unreachable")
+        << "sinServidor"
+        << "No se pudo conectar con la base de datos \"localhost/1:/datos/veltrax.fdb\".\n\nNo se pudo "
+           "establecer la conexión con el servidor de la base de datos \"localhost\".\nVerifique que el "
+           "servidor "
+           "esté encendido y que la red funcione, y vuelva a intentarlo.";
     QTest::newRow("no conf.cfg") << "sinConf"
                                  << "conf.cfg";
     QTest::newRow("another program's database") << "ajena"
@@ -246,6 +253,9 @@ void TestArranque::failureEndsStartWithReason() {
     if (caso == QLatin1String("sinBase")) {
         escribirDatosIni(inicio.path(),
                          "[BaseDatos]\nservidor=\nubicacion=" + inicio.filePath("falta.fdb").toUtf8() + "\n");
+        EscribirConfiguracion(carpetaPrograma, QStringLiteral("N"));
+    } else if (caso == QLatin1String("sinServidor")) {
+        escribirDatosIni(inicio.path(), "[BaseDatos]\nservidor=localhost/1\nubicacion=/datos/veltrax.fdb\n");
         EscribirConfiguracion(carpetaPrograma, QStringLiteral("N"));
     } else if (caso == QLatin1String("ajena")) {
         const QString archivo = inicio.filePath(QStringLiteral("ajena.fdb"));

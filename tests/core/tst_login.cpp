@@ -359,10 +359,13 @@ void TestLogin::welcomeWindow() {
     QVERIFY(TfrmIntroduccion::RutaVideo(8).endsWith(QStringLiteral("/tutorial/009.avi")));
     QCOMPARE(TfrmIntroduccion::RutaVideo(9), QString());
 
-    // No video beside the test program: the operator is told which file is missing.
+    // No video beside the test program: the videos are not part of this system.
     QTest::mouseClick(bienvenida->findChild<QToolButton*>(QStringLiteral("imgVideo2")), Qt::LeftButton);
     QCOMPARE(cajas.vistas().size(), 1);
-    QVERIFY(cajas.vistas().first().texto.contains(QStringLiteral("003.avi")));
+    QCOMPARE(
+        cajas.vistas().first().texto,
+        QStringLiteral("Los videos tutoriales (carpeta \"tutorial\") no están instalados: no forman parte "
+                       "de Veltrax5."));
 
     QVERIFY(bienvenida->chkMostrarIntro()->isChecked());
     bienvenida->chkMostrarIntro()->setChecked(false);

@@ -356,8 +356,12 @@ void TestPrincipal::missingFilesAreReported() {
     QTest::mouseClick(principal_->Boton(QStringLiteral("btnEstadisticas")), Qt::LeftButton);
     principal_->ItemMenu(QStringLiteral("mnuItAyuda"))->trigger();
     QCOMPARE(cajas_->vistas().size(), 2);
-    QVERIFY(cajas_->vistas().at(0).texto.startsWith(QStringLiteral("No se encontró el archivo")));
-    QVERIFY(cajas_->vistas().at(0).texto.contains(QStringLiteral("reporteador")));
+    // The report program is not part of this system: the operator is told so, without the
+    // machine's folders.
+    QCOMPARE(
+        cajas_->vistas().at(0).texto,
+        QStringLiteral("El programa de informes y recibos (carpeta \"reporteador\") no está instalado: no "
+                       "forma parte de Veltrax5, que por eso no imprime recibos."));
     QVERIFY(cajas_->vistas().at(1).texto.contains(QStringLiteral("ayuda-veltrax-5.chm")));
     QCOMPARE(cajas_->vistas().at(1).titulo, QStringLiteral("Atención"));
 }

@@ -499,47 +499,116 @@ void TestUdatos::cometerTransaccionConservaLaFila() {
 void TestUdatos::postFallidoNoDejaNada_data() {
     QTest::addColumn<QString>("objeto");
     QTest::addColumn<QString>("tablaBase");
-    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("fixture");
     QTest::addColumn<QVariant>("claveExistente"); // null: a new row
     QTest::addColumn<QVariantMap>("valores");
     QTest::addColumn<QString>("mensaje");
 
+    const QStringList empleado{QString::fromUtf8(kFilas[0]), QString::fromUtf8(kFilas[2])};
+    const QStringList horario{QStringLiteral(
+        "insert into HORARIOS (ID_HORARIO, DESCRIPCION, FECHA_INICIO, FECHA_FINALIZA, NUMEROS_CICLOS, "
+        "UNIDAD_CICLOS) values (4, 'Oficina', '2024-01-01', '2024-12-31', 1, 0)")};
+    const QVariantMap feriado{{"ID_EMPRESA", 1}, {"DESCRIPCION", "Navidad"}, {"FECHA", QDate(2024, 12, 25)}};
+    const auto con = [](QVariantMap valores, const QString& columna, const QVariant& valor) {
+        valores.insert(columna, valor);
+        return valores;
+    };
+
     QTest::newRow("columna requerida vacía")
         << "ibtbProvincias"
-        << "PROVINCIAS" << QString() << QVariant() << QVariantMap{{"NOMBRE", QVariant()}}
+        << "PROVINCIAS" << QStringList() << QVariant() << QVariantMap{{"NOMBRE", QVariant()}}
         << "El campo NOMBRE debe tener un valor.";
-    QTest::newRow("clave repetida")
-        << "ibtbPolizasEmpresas"
-        << "POLIZAS_EMPRESAS"
-        << "insert into POLIZAS_EMPRESAS (ID_EMPRESA, NRO_POLIZA, DESCRIPCION) values (1, 'P-1', 'Uno')"
-        << QVariant() << QVariantMap{{"ID_EMPRESA", 1}, {"NRO_POLIZA", "P-1"}, {"DESCRIPCION", "Dos"}}
-        << "PK_POLIZAS_EMPRESAS";
+    QTest::newRow("clave repetida") << "ibtbPolizasEmpresas"
+                                    << "POLIZAS_EMPRESAS"
+                                    << QStringList{"insert into POLIZAS_EMPRESAS (ID_EMPRESA, NRO_POLIZA, "
+                                                   "DESCRIPCION) values (1, 'P-1', 'Uno')"}
+                                    << QVariant()
+                                    << QVariantMap{{"ID_EMPRESA", 1},
+                                                   {"NRO_POLIZA", "P-1"},
+                                                   {"DESCRIPCION", "Dos"}}
+                                    << "PK_POLIZAS_EMPRESAS";
     QTest::newRow("usuario repetido")
         << "ibtbUsuarios"
-        << "USUARIOS"
-        << "insert into USUARIOS (ID_USUARIO, USUARIO) values (50, 'ana')" << QVariant()
-        << QVariantMap{{"USUARIO", "ana"}} << "UQ_USUARIOS_USUARIO";
+        << "USUARIOS" << QStringList{"insert into USUARIOS (ID_USUARIO, USUARIO) values (50, 'ana')"}
+        << QVariant() << QVariantMap{{"USUARIO", "ana"}} << "UQ_USUARIOS_USUARIO";
     QTest::newRow("día de horario repetido")
         << "ibtbDiasHorario"
         << "DIAS_HORARIOS"
-        << "insert into DIAS_HORARIOS (ID_HORARIO, DIA, ID_PERIODO) values (4, 0, 3)" << QVariant()
-        << QVariantMap{{"ID_HORARIO", 4}, {"DIA", 0}, {"ID_PERIODO", 3}} << "PK_DIAS_HORARIOS";
+        << QStringList{"insert into DIAS_HORARIOS (ID_HORARIO, DIA, ID_PERIODO) values (4, 0, 3)"}
+        << QVariant() << QVariantMap{{"ID_HORARIO", 4}, {"DIA", 0}, {"ID_PERIODO", 3}} << "PK_DIAS_HORARIOS";
     QTest::newRow("consecutivo bancario 0")
         << "ibtbEmpresas"
-        << "EMPRESAS" << QString::fromUtf8(kFilas[0]) << QVariant(1)
+        << "EMPRESAS" << QStringList{QString::fromUtf8(kFilas[0])} << QVariant(1)
         << QVariantMap{{"CONSECUTIVO_BANCARIO", 0}} << "CK_EMPRESAS_CONSECUTIVO";
+
+    // Values that fit their columns but that no clerk means.
+    QTest::newRow("básico negativo") << "ibtbPersonal"
+                                     << "PERSONAL" << empleado << QVariant(10) << QVariantMap{{"BASICO", -1}}
+                                     << "El campo BASICO no admite valores negativos.";
+    QTest::newRow("saldo de vacaciones negativo")
+        << "ibtbPersonal"
+        << "PERSONAL" << empleado << QVariant(10) << QVariantMap{{"DIAS_VACACIONES_HABILES", -3}}
+        << "El campo DIAS_VACACIONES_HABILES admite valores de 0 a 32767.";
+    QTest::newRow("saldo de vacaciones mayor que su columna")
+        << "ibtbPersonal"
+        << "PERSONAL" << empleado << QVariant(10) << QVariantMap{{"DIAS_VACACIONES_HABILES", 32768}}
+        << "El campo DIAS_VACACIONES_HABILES admite valores de 0 a 32767.";
+    QTest::newRow("ciclos negativos")
+        << "ibtbHorarios"
+        << "HORARIOS" << horario << QVariant(4) << QVariantMap{{"NUMEROS_CICLOS", -1}}
+        << "El campo NUMEROS_CICLOS no admite valores negativos.";
+    QTest::newRow("nombre con un carácter nulo")
+        << "ibtbPersonal"
+        << "PERSONAL" << empleado << QVariant(10) << QVariantMap{{"NOMBRES", QStringLiteral("Ana\0")}}
+        << "El campo NOMBRES contiene caracteres de control (código 0)";
+    QTest::newRow("descripción con un carácter de control")
+        << "ibtbDiasFestivos"
+        << "DIAS_FESTIVOS" << QStringList() << QVariant()
+        << con(feriado, "DESCRIPCION",
+               QStringLiteral("Navi\x07"
+                              "dad"))
+        << "El campo DESCRIPCION contiene caracteres de control (código 7)";
+    QTest::newRow("descripción de feriado en blanco")
+        << "ibtbDiasFestivos"
+        << "DIAS_FESTIVOS" << QStringList() << QVariant()
+        << con(feriado, "DESCRIPCION", QStringLiteral("   ")) << "El campo DESCRIPCION debe tener un valor.";
+    QTest::newRow("descripción de horario en blanco")
+        << "ibtbHorarios"
+        << "HORARIOS" << horario << QVariant(4) << QVariantMap{{"DESCRIPCION", QStringLiteral(" \t ")}}
+        << "El campo DESCRIPCION debe tener un valor.";
+    QTest::newRow("teléfono en blanco")
+        << "ibtbPersonal"
+        << "PERSONAL" << empleado << QVariant(10) << QVariantMap{{"NUMERO_TELEFONO", QStringLiteral("   ")}}
+        << "El campo NUMERO_TELEFONO debe tener un valor.";
+    QTest::newRow("ausencia en el año 1")
+        << "ibtbAusencias"
+        << "AUSENCIAS" << empleado << QVariant()
+        << QVariantMap{{"ID_PERSONAL", 10}, {"FECHA", QDate(1, 1, 1)}, {"JUSTIFICADA", "N"}}
+        << "El campo FECHA admite fechas del 01/01/1900 al 31/12/2100.";
+    QTest::newRow("marca en el año 9999") << "ibtbAsistencia"
+                                          << "ASISTENCIA" << empleado << QVariant()
+                                          << QVariantMap{{"ID_PERSONAL", 10},
+                                                         {"FECHA", QDate(9999, 12, 31)},
+                                                         {"TIPO_MARCA", 1},
+                                                         {"HORA_MARCA", QTime(8, 0)},
+                                                         {"ESTADO_MARCACION", 1}}
+                                          << "El campo FECHA admite fechas del 01/01/1900 al 31/12/2100.";
+    QTest::newRow("fecha más allá de la base de datos")
+        << "ibtbDiasFestivos"
+        << "DIAS_FESTIVOS" << QStringList() << QVariant() << con(feriado, "FECHA", QDate(12000, 1, 1))
+        << "El campo FECHA admite fechas del 01/01/0001 al 31/12/9999.";
 }
 
 void TestUdatos::postFallidoNoDejaNada() {
     QFETCH(QString, objeto);
     QFETCH(QString, tablaBase);
-    QFETCH(QString, fixture);
+    QFETCH(QStringList, fixture);
     QFETCH(QVariant, claveExistente);
     QFETCH(QVariantMap, valores);
     QFETCH(QString, mensaje);
     preparar(Content::InitialData);
-    if (!fixture.isEmpty())
-        db_->exec(fixture);
+    for (const QString& sql : fixture)
+        db_->exec(sql);
     dm_->ActivarTablas();
     data::Table* t = tabla(objeto);
     QVERIFY(t);

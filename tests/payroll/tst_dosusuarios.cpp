@@ -5,7 +5,11 @@
 #include "core/udatos.h"
 #include "tests/payroll/liquidacionprueba.h"
 
+#include <QDeadlineTimer>
 #include <QtTest>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -38,6 +42,8 @@ private slots:
     void guardadosDelMismoRegistro_data();
     void guardadosDelMismoRegistro();
     void registroQueOtroEstaGuardando();
+    void guardadoQueEsperoAlOtroUsuario_data();
+    void guardadoQueEsperoAlOtroUsuario();
 
 private:
     std::unique_ptr<BaseLiquidacion> base_;
@@ -129,6 +135,8 @@ void TestDosUsuarios::guardadosDelMismoRegistro() {
         return;
 
     QVERIFY2(mensaje.startsWith(QStringLiteral("Otro usuario modificó este registro")), qPrintable(mensaje));
+    // It names what the other clerk changed.
+    QVERIFY2(mensaje.contains(QStringLiteral("\nCampos que cambió: %1.\n").arg(campoA)), qPrintable(mensaje));
     // The refused clerk still has the record in edit with what he typed.
     QCOMPARE(b.state(), data::Dataset::State::Edit);
     QCOMPARE(data::toDouble(b.value(campoB)), valorB.toDouble());
@@ -167,6 +175,73 @@ void TestDosUsuarios::registroQueOtroEstaGuardando() {
     QVERIFY2(mensaje.startsWith(QStringLiteral("Otro usuario está modificando el mismo registro")),
              qPrintable(mensaje));
     QCOMPARE(personal.state(), data::Dataset::State::Edit);
+}
+
+// The other clerk's save holds the row while this one saves: this save waits, and once the other
+// is committed it goes in when the other changed another field, or is refused naming the field
+// when it changed the same one.
+void TestDosUsuarios::guardadoQueEsperoAlOtroUsuario_data() {
+    QTest::addColumn<QString>("campoOtro");
+    QTest::addColumn<bool>("rechazado");
+    QTest::addColumn<QString>("queda");
+    QTest::newRow("otro campo") << "NUMERO_TELEFONO" << false << "12000.0000|8888-8888";
+    QTest::newRow("el mismo campo") << "BASICO" << true << "1.0000|2222-2222";
+}
+
+void TestDosUsuarios::guardadoQueEsperoAlOtroUsuario() {
+    QFETCH(QString, campoOtro);
+    QFETCH(bool, rechazado);
+    QFETCH(QString, queda);
+    db::Connection otro;
+    otro.attach(base_->base.options());
+    db::Transaction guardando(otro);
+    db::Statement cambio(guardando,
+                         QStringLiteral("update PERSONAL set %1 = :v where ID_PERSONAL = 10").arg(campoOtro));
+    cambio.bind(QStringLiteral("v"),
+                campoOtro == QLatin1String("BASICO") ? QVariant(1) : QVariant("8888-8888"));
+    cambio.execute();
+
+    data::Table& personal = *base_->datos->ibtbPersonal;
+    personal.refresh();
+    QVERIFY(personal.moveToKey(Ana));
+    personal.edit();
+    personal.setValue(QStringLiteral("BASICO"), 12000.0);
+    // The other save is committed once this one waits on the row.
+    std::thread otroConfirma([&] {
+        db::Connection vigia;
+        vigia.attach(base_->base.options());
+        const QDeadlineTimer limite(60000);
+        while (!limite.hasExpired()) {
+            db::Transaction mira(vigia, {db::Isolation::ReadCommitted, true, 0});
+            if (db::queryValue(mira, QStringLiteral("select count(*) from MON$STATEMENTS where MON$STATE = 1 "
+                                                    "and MON$ATTACHMENT_ID <> current_connection "
+                                                    "and MON$SQL_TEXT containing 'update' "
+                                                    "and MON$SQL_TEXT containing 'PERSONAL'"))
+                    .toInt() > 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        guardando.commit();
+    });
+    QString mensaje;
+    try {
+        personal.post();
+    } catch (const db::Error& e) {
+        mensaje = e.message();
+    }
+    otroConfirma.join();
+    QCOMPARE(!mensaje.isEmpty(), rechazado);
+    if (rechazado) {
+        QVERIFY2(mensaje.startsWith(QStringLiteral("Otro usuario modificó este registro")),
+                 qPrintable(mensaje));
+        QVERIFY2(mensaje.contains(QStringLiteral("Campos que cambió: BASICO.")), qPrintable(mensaje));
+        QCOMPARE(personal.state(), data::Dataset::State::Edit);
+        personal.cancel();
+    }
+    db::Transaction lectura(base_->base.connection());
+    QCOMPARE(db::queryValue(lectura, QStringLiteral("select BASICO || '|' || NUMERO_TELEFONO from PERSONAL"))
+                 .toString(),
+             queda);
 }
 
 QTEST_GUILESS_MAIN(TestDosUsuarios)

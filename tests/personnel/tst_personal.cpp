@@ -348,6 +348,21 @@ void TestPersonal::campoRechazadoSeNombraComoEnPantalla_data() {
         << "edDiasVacaciones"
         << ""
         << "El campo \"Dias de Vacaciones Naturales\" de la página \"Datos de Empresa\" debe tener un valor.";
+    // Values that fit the edit but that no clerk means.
+    QTest::newRow("blanks only")
+        << "edNumeroTelefonico"
+        << "   "
+        << "El campo \"Nro. Telefónico\" de la página \"Datos Personales\" debe tener un valor.";
+    QTest::newRow("more vacation days than the column holds")
+        << "edDiasVacaciones"
+        << "40000"
+        << "El campo \"Dias de Vacaciones Naturales\" de la página \"Datos de Empresa\" admite valores de 0 "
+           "a 32767.";
+    QTest::newRow("negative salary")
+        << "edSalarioBasico"
+        << "-100"
+        << "El campo \"Sueldo Base\" de la página \"Datos Financieros\" no admite valores "
+           "negativos.";
 }
 
 void TestPersonal::campoRechazadoSeNombraComoEnPantalla() {

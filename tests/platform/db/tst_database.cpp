@@ -2,9 +2,64 @@
 // database cannot hold never reaches it, and a commit is seen at once by another attachment.
 #include "tests/support/testdatabase.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
 using testsupport::TestDatabase;
+
+namespace {
+
+// A server on a port of its own that turns away the first client, as a server in trouble or a
+// broken link at the handshake does: it reads the connect request and answers with a refusal.
+class RefusingServer {
+public:
+    RefusingServer() {
+        listening_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listening_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listening_, 1) != 0 ||
+            ::getsockname(listening_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            qFatal("no listening socket for the refusing server");
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            const int client = ::accept(listening_, nullptr, nullptr);
+            if (client < 0)
+                return;
+            char request[1024];
+            if (::recv(client, request, sizeof request, 0) > 0) {
+                // The wire protocol's "rejected" operation, a 32-bit big-endian 3.
+                const unsigned char reject[] = {0, 0, 0, 3};
+                (void)::send(client, reject, sizeof reject, 0);
+            }
+            ::close(client);
+        });
+    }
+    ~RefusingServer() {
+        ::shutdown(listening_, SHUT_RDWR);
+        ::close(listening_);
+        thread_.join();
+    }
+    RefusingServer(const RefusingServer&) = delete;
+    RefusingServer& operator=(const RefusingServer&) = delete;
+    int port() const { return port_; }
+
+private:
+    int listening_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+} // namespace
 
 class TestDatabaseLayer : public QObject {
     Q_OBJECT
@@ -16,6 +71,8 @@ private slots:
     void exactAmountsStayExact();
     void commitIsSeenBySecondAttachment();
     void serverMessageReachesCaller();
+    void attachFailureToldInSpanish_data();
+    void attachFailureToldInSpanish();
     void rollbackLeavesNothing();
     void serverVersion();
     void scriptKeepsProceduralVariables();
@@ -98,6 +155,11 @@ void TestDatabaseLayer::refusedValueWritesNothing_data() {
     // Neither stored as the engine's day zero (17/11/1858).
     QTest::newRow("invalid date") << "f" << QVariant(QDate()) << "fecha";
     QTest::newRow("invalid timestamp") << "fh" << QVariant(QDateTime()) << "fecha";
+    // Beyond the engine's own limits: told in Spanish, not in the engine's English.
+    QTest::newRow("date after year 9999")
+        << "f" << QVariant(QDate(12000, 1, 1)) << "fuera del rango que admite la base de datos";
+    QTest::newRow("number too large for its column")
+        << "s" << QVariant(40000) << "Un número es demasiado grande para el campo";
     // 65,539 bytes: cut modulo 65,536 it would fit the column as "xyz".
     QTest::newRow("text over 65535 bytes")
         << "t" << QVariant(QString(65536, QLatin1Char('x')) + QStringLiteral("xyz")) << "65.535";
@@ -175,6 +237,53 @@ void TestDatabaseLayer::serverMessageReachesCaller() {
     } catch (const db::Error& e) {
         QVERIFY2(e.message().contains(QStringLiteral("NO_SUCH_COLUMN")), qPrintable(e.message()));
     }
+}
+
+void TestDatabaseLayer::attachFailureToldInSpanish_data() {
+    QTest::addColumn<QString>("location"); // "<dir>" is a folder of the test's own
+    QTest::addColumn<QString>("message");
+    // Nothing listens on port 1 of this machine.
+    QTest::newRow("server unreachable")
+        << "localhost/1:/datos/veltrax.fdb"
+        << "No se pudo establecer la conexión con el servidor de la base de datos \"localhost\".\nVerifique "
+           "que "
+           "el servidor esté encendido y que la red funcione, y vuelva a intentarlo.";
+    QTest::newRow("server refuses the connection")
+        << "localhost/<refusing>:/datos/veltrax.fdb"
+        << "No se pudo establecer la conexión con el servidor de la base de datos.\nVerifique que el "
+           "servidor esté encendido y que la red funcione, y vuelva a intentarlo.";
+    QTest::newRow("file missing")
+        << "<dir>/no-existe.fdb"
+        << "No se pudo abrir el archivo de la base de datos \"<dir>/no-existe.fdb\": no "
+           "existe o el servidor no tiene permiso para leerlo.";
+    const QString server = qEnvironmentVariable("VELTRAX_TEST_SERVER");
+    if (!server.isEmpty())
+        QTest::newRow("file missing on the server") << server + ":<dir>/no-existe.fdb"
+                                                    << "No se pudo abrir el archivo de la base de datos "
+                                                       "\"<dir>/no-existe.fdb\": no existe o el servidor "
+                                                       "no tiene permiso para leerlo.";
+}
+
+void TestDatabaseLayer::attachFailureToldInSpanish() {
+    QFETCH(QString, location);
+    QFETCH(QString, message);
+    QTemporaryDir dir(qEnvironmentVariable("VELTRAX_TEST_SERVER_DIR", QDir::tempPath()) +
+                      QStringLiteral("/faltaXXXXXX"));
+    std::optional<RefusingServer> refusing;
+    if (location.contains(QLatin1String("<refusing>")))
+        location.replace(QStringLiteral("<refusing>"), QString::number(refusing.emplace().port()));
+    db::ConnectOptions options;
+    options.location = location.replace(QStringLiteral("<dir>"), dir.path());
+    options.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
+    options.password = qEnvironmentVariable("ISC_PASSWORD");
+    db::Connection connection;
+    try {
+        connection.attach(options);
+        QFAIL("the attachment should have failed");
+    } catch (const db::Error& e) {
+        QCOMPARE(e.message(), message.replace(QStringLiteral("<dir>"), dir.path()));
+    }
+    QVERIFY(!connection.isAttached());
 }
 
 void TestDatabaseLayer::rollbackLeavesNothing() {

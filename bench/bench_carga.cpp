@@ -1,0 +1,740 @@
+// A bounded load on the Firebird server, run by hand (it is not a test):
+//
+//     build/bench/bench_carga [--clientes 8] [--segundos 90]
+//
+// with VELTRAX_TEST_SERVER, VELTRAX_TEST_SERVER_DIR, ISC_USER and ISC_PASSWORD as the database tests
+// take them. A database of an office (60 employees, 20 concepts, an active run) is made on the
+// server; then N clerks, each a process of its own with the program's data module and rules, work
+// on it at once through a TCP relay of this program: receipt lines added and computed (and a full
+// receipt blanked), employee records edited by several clerks at once (so saves meet each other),
+// attendance marks, values no clerk means (refused), and two run closings by the first clerk.
+// Half way one clerk is killed, one live connection is cut at the relay, and the relay refuses new
+// connections for three seconds, as a server that is down does; a clerk that loses its connection
+// starts its data module again, as a clerk restarts the program.
+//
+// Every clerk keeps a journal: an operation is written down before it starts and acknowledged
+// once its commit returned. Afterwards every acknowledged write is looked for in the database
+// (an operation that was under way when its clerk was killed or cut may be there or not), the
+// chains of saves of each employee field are followed from the first value to the stored one (a
+// save that silently overwrote another breaks the chain), and every message the clerks got must
+// be Spanish. The figures go to the standard output; the exit code is 1 when a row was lost or
+// half-written, a value no clerk means was stored, or a message was not Spanish.
+
+#include "bench/relevo.h"
+#include "core/udatos.h"
+#include "payroll/cierreliquidacion.h"
+#include "payroll/entornoformulas.h"
+#include "payroll/recibos.h"
+#include "personnel/marcasreglas.h"
+#include "tests/support/testdatabase.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr int kEmpleados = 60;
+constexpr int kConceptos = 20;
+// The employees whose records every clerk edits, and the fields they edit.
+constexpr int kCompartidos = 12;
+const char* const kCamposCompartidos[] = {"NUMERO_CELULAR", "NUMERO_TELEFONO_EMER", "CORREO_ELECTRONICO",
+                                          "TAREA_ASIGNADA"};
+
+// The office: company 1 active, 60 employees, 20 concepts of kinds 1 to 4, run 1 active.
+const char* const kLlenado = R"(execute block as
+  declare i integer = 1;
+  declare j integer = 1;
+begin
+  while (j <= 20) do
+  begin
+    insert into CONCEPTOS (ID_CONCEPTO, CODIGO, DESCRIPCION, FORMULA, TIPO, TITULO_IMPRESION, ID_EMPRESA,
+      IMPRIMIR, QUINCENA, TIPO_SIJP)
+    values (:j, :j, 'Concepto ' || :j, 'BASICO / ' || (:j + 10), mod(:j, 4) + 1, 'Concepto ' || :j, 1, 'S', 1, 1);
+    j = j + 1;
+  end
+  while (i <= 60) do
+  begin
+    insert into PERSONAL (ID_PERSONAL, ID_EMPRESA, COD_INTERNO, NOMBRES, PRIMER_APELLIDO, SEGUNDO_APELLIDO,
+      ID_ESTADO_CIVIL, ID_TIPO_DOCUMENTO, NUMERO_DOCUMENTO, FECHA_INGRESO, ID_NACIONALIDAD, FECHA_NACIMIENTO,
+      DIRECCION, NUMERO_TELEFONO, GENERO, DIAS_VACACIONES_HABILES, EMPLEADO_CONFIANZA, PERTENECE_ASOCIACION,
+      COD_REFERENCIA_BANCO, ID_ESCALAFON, NRO_CATEGORIA, BASICO, ACTIVO)
+    values (:i, 1, 'E' || :i, 'Empleado ' || :i, 'Mora', 'Solís', 1, 1, :i, date '2020-01-06', 1,
+      date '1990-05-17', 'San José', '2222-2222', 2, 12, 'N', 'N', '0', 1, 1, 500000 + :i, 'S');
+    i = i + 1;
+  end
+end)";
+
+// ---- the journal
+
+enum class Clase { Aceptada, Conflicto, Conexion, Rechazo };
+
+Clase ClaseDe(const QString& mensaje) {
+    if (mensaje.startsWith(QStringLiteral("Otro usuario")))
+        return Clase::Conflicto;
+    if (mensaje.startsWith(QStringLiteral("Se perdió la conexión")) ||
+        mensaje.startsWith(QStringLiteral("No se pudo establecer la conexión")))
+        return Clase::Conexion;
+    return Clase::Rechazo;
+}
+
+// Fragments of the engine's and the client library's own English messages.
+bool EsIngles(const QString& mensaje) {
+    static const char* const kIngles[] = {
+        "Unable to", "network request", "Failed",        "failed",        "violation",   "conflict",
+        "deadlock",  "exception",       "Error reading", "Error writing", "connection",  "out of range",
+        "operation", "lock time-out",   "arithmetic",    "truncation",    "not defined", "I/O error"};
+    for (const char* fragmento : kIngles)
+        if (mensaje.contains(QLatin1String(fragmento)))
+            return true;
+    return false;
+}
+
+class Diario {
+public:
+    explicit Diario(const QString& ruta) : archivo_(ruta) {
+        if (!archivo_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+            qFatal("no se pudo abrir el diario %s", qPrintable(ruta));
+    }
+    // Written and handed to the system before the operation starts: a clerk killed afterwards
+    // leaves it behind.
+    int Anotar(const QStringList& campos) {
+        Escribir(QStringList{QStringLiteral("P"), QString::number(++numero_)} + campos);
+        return numero_;
+    }
+    void Aceptar(int numero, const QStringList& extra = {}) {
+        Escribir(QStringList{QStringLiteral("A"), QString::number(numero)} + extra);
+    }
+    void Rechazar(int numero, const QString& mensaje) {
+        QString texto = mensaje;
+        texto.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        texto.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        Escribir({QStringLiteral("R"), QString::number(numero), texto});
+    }
+
+private:
+    void Escribir(const QStringList& campos) {
+        archivo_.write((campos.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8());
+        archivo_.flush();
+    }
+    QFile archivo_;
+    int numero_ = 0;
+};
+
+// ---- a clerk
+
+struct Encargo {
+    int cliente = 0;
+    int clientes = 1;
+    db::ConnectOptions conexion;
+    QString diario;
+    qint64 hasta = 0;      // ms since the epoch
+    QList<qint64> cierres; // when this clerk closes the run
+};
+
+class Oficinista {
+public:
+    explicit Oficinista(const Encargo& encargo) : encargo_(encargo), diario_(encargo.diario) {
+        if (!QFile::copy(testsupport::sourcePath(QStringLiteral("conf.cfg")),
+                         carpeta_.filePath(QStringLiteral("conf.cfg"))))
+            qFatal("no se pudo copiar conf.cfg");
+        for (int e = 1; e <= kEmpleados; ++e)
+            if ((e - 1) % encargo_.clientes == encargo_.cliente)
+                propios_.append(e);
+    }
+
+    void Trabajar() {
+        Entrar();
+        while (QDateTime::currentMSecsSinceEpoch() < encargo_.hasta) {
+            if (!encargo_.cierres.isEmpty() &&
+                QDateTime::currentMSecsSinceEpoch() >= encargo_.cierres.first()) {
+                encargo_.cierres.removeFirst();
+                Intentar([this] { Cerrar(); });
+                continue;
+            }
+            const int dado = azar_.bounded(100);
+            if (dado < 45)
+                Intentar([this] { LineaDeRecibo(); });
+            else if (dado < 75)
+                Intentar([this] { EditarEmpleado(); });
+            else if (dado < 95)
+                Intentar([this] { Marcar(); });
+            else
+                Intentar([this] { ValorSinSentido(); });
+        }
+    }
+
+private:
+    // The program started again: a new data module on a new attachment, tried until the server
+    // answers; every refusal on the way is written down.
+    void Entrar() {
+        datos_.reset();
+        for (;;) {
+            try {
+                auto datos = std::make_unique<TdmSueldos>(carpeta_.path());
+                datos->Conectar(encargo_.conexion);
+                datos->ActivarTablas();
+                datos->AbrirConfiguracion();
+                datos_ = std::move(datos);
+                reglas_ = std::make_unique<TReglasRecibo>(
+                    *datos_, EntornoDesdeConfiguracion(datos_->sdfConfiguracion));
+                return;
+            } catch (const std::exception& e) {
+                diario_.Rechazar(diario_.Anotar({QStringLiteral("ENTRADA")}), MensajeDe(e));
+                if (QDateTime::currentMSecsSinceEpoch() >= encargo_.hasta + 30000)
+                    qFatal("el cliente %d no pudo volver a entrar", encargo_.cliente);
+                QThread::msleep(100);
+            }
+        }
+    }
+
+    static QString MensajeDe(const std::exception& e) {
+        if (const auto* error = dynamic_cast<const db::Error*>(&e))
+            return error->message();
+        if (const auto* cierre = dynamic_cast<const ECierreLiquidacion*>(&e))
+            return cierre->Mensaje();
+        return QString::fromUtf8(e.what());
+    }
+
+    template <typename F> void Intentar(F&& operacion) {
+        try {
+            operacion();
+        } catch (const std::exception& e) {
+            const QString mensaje = MensajeDe(e);
+            diario_.Rechazar(pendiente_, mensaje);
+            for (data::Table* t : {datos_->ibtbPersonal})
+                if (t->isEditing())
+                    t->cancel();
+            if (ClaseDe(mensaje) == Clase::Conexion)
+                Entrar();
+        }
+        pendiente_ = 0;
+    }
+
+    int Propio() { return propios_.at(azar_.bounded(propios_.size())); }
+
+    void LineaDeRecibo() {
+        const int liquidacion = datos_->TraerLiquidacionActiva();
+        const TClaveRecibo recibo{Propio(), liquidacion, 1};
+        const auto concepto = reglas_->Concepto(1 + azar_.bounded(kConceptos));
+        if (!concepto)
+            throw std::runtime_error("falta un concepto");
+        const QString clave = QStringLiteral("%1\t%2").arg(liquidacion).arg(recibo.IdPersonal);
+        if (reglas_->ExisteConcepto(recibo, concepto->Codigo)) {
+            if (reglas_->CantidadLineas(recibo) < kConceptos)
+                return;
+            pendiente_ = diario_.Anotar({QStringLiteral("BLANCO"), clave});
+            reglas_->BlanquearRecibo(recibo);
+            diario_.Aceptar(pendiente_);
+            return;
+        }
+        pendiente_ = diario_.Anotar({QStringLiteral("LINEA"), clave, concepto->Codigo});
+        reglas_->AgregarConcepto(recibo, *concepto, 0, data::Money());
+        diario_.Aceptar(pendiente_);
+        pendiente_ = diario_.Anotar({QStringLiteral("CALCULO"), clave});
+        const TResultadoCalculo calculo = reglas_->RecalcularRecibo(recibo);
+        if (!calculo.Fallos.empty())
+            throw std::runtime_error(TReglasRecibo::MensajeFallos(calculo.Fallos).toStdString());
+        diario_.Aceptar(pendiente_);
+    }
+
+    // As the employee window does it: read, edit, type a while, save.
+    void EditarEmpleado() {
+        data::Table& personal = *datos_->ibtbPersonal;
+        const int empleado = 1 + azar_.bounded(kCompartidos);
+        const QString campo = QString::fromLatin1(kCamposCompartidos[azar_.bounded(4)]);
+        personal.refresh();
+        if (!personal.moveToKey(empleado))
+            throw std::runtime_error("falta un empleado");
+        personal.edit();
+        const QString anterior = personal.asString(campo);
+        const QString nuevo = QStringLiteral("c%1-%2").arg(encargo_.cliente).arg(++valores_);
+        pendiente_ =
+            diario_.Anotar({QStringLiteral("EMP"), QString::number(empleado), campo, anterior, nuevo});
+        personal.setValue(campo, nuevo);
+        QThread::msleep(20 + azar_.bounded(180));
+        personal.post();
+        diario_.Aceptar(pendiente_);
+    }
+
+    void Marcar() {
+        const int empleado = Propio();
+        const int n = ++marcas_;
+        const marcas::Marca marca{empleado, QDate(2024, 1, 1).addDays(n / 1000),
+                                  QTime::fromMSecsSinceStartOfDay((n % 1000) * 60000),
+                                  n % 2 ? marcas::kEntrada : marcas::kSalida};
+        db::Transaction transaccion(datos_->ibDbSueldos, TdmSueldos::OpcionesEscritura());
+        marcas::TRegistroMarcas registro(transaccion);
+        pendiente_ = diario_.Anotar({QStringLiteral("MARCA"), QString::number(empleado),
+                                     marca.fecha.toString(Qt::ISODate), marca.hora.toString(Qt::ISODate),
+                                     QString::number(marca.tipo)});
+        const bool nueva = registro.AgregarMarca(marca);
+        transaccion.commit();
+        diario_.Aceptar(pendiente_, {nueva ? QStringLiteral("nueva") : QStringLiteral("repetida")});
+    }
+
+    // A clerk's slip: the rules must refuse it in Spanish; an acknowledgement is a fault.
+    void ValorSinSentido() {
+        static const std::pair<const char*, QVariant> kMalos[] = {
+            {"BASICO", -1},
+            {"DIAS_VACACIONES_HABILES", 40000},
+            {"NOMBRES", QStringLiteral("Ana") + QChar(0) + QStringLiteral("Mora")},
+            {"NUMERO_TELEFONO", QStringLiteral("   ")},
+        };
+        const auto& [campo, valor] = kMalos[azar_.bounded(4)];
+        data::Table& personal = *datos_->ibtbPersonal;
+        personal.refresh();
+        if (!personal.moveToKey(Propio()))
+            throw std::runtime_error("falta un empleado");
+        personal.edit();
+        pendiente_ = diario_.Anotar({QStringLiteral("MALO"), QString::fromLatin1(campo)});
+        personal.setValue(QString::fromLatin1(campo), valor);
+        personal.post();
+        diario_.Aceptar(pendiente_);
+    }
+
+    void Cerrar() {
+        TCierreLiquidacion cierre(*datos_);
+        pendiente_ = diario_.Anotar({QStringLiteral("CIERRE")});
+        const QDate hoy = QDate::currentDate();
+        const TResultadoCierre hecho = cierre.NuevaLiquidacion(
+            {TCierreLiquidacion::TextoPeriodo(TCierreLiquidacion::PagoMensual, hoy.month() - 1,
+                                              QString::number(hoy.year())),
+             hoy.addDays(-30), hoy});
+        diario_.Aceptar(pendiente_, {QString::number(hecho.IdLiquidacionCerrada),
+                                     QString::number(hecho.IdLiquidacionNueva)});
+    }
+
+    Encargo encargo_;
+    Diario diario_;
+    QTemporaryDir carpeta_;
+    QList<int> propios_;
+    std::unique_ptr<TdmSueldos> datos_;
+    std::unique_ptr<TReglasRecibo> reglas_;
+    QRandomGenerator azar_{static_cast<quint32>(QDateTime::currentMSecsSinceEpoch())};
+    int pendiente_ = 0;
+    int valores_ = 0;
+    int marcas_ = 0;
+};
+
+// ---- the check
+
+struct Operacion {
+    int cliente = 0;
+    QStringList campos; // kind and its values
+    QStringList extra;  // what the acknowledgement added
+    enum { Pendiente, Aceptada, Rechazada } estado = Pendiente;
+    QString mensaje;
+};
+
+struct Cifras {
+    int aceptadas = 0;
+    int conflictos = 0;
+    int rechazos = 0;
+    int conexiones = 0;
+    int dudosas = 0; // under way when the clerk was killed or cut
+    int perdidas = 0;
+    int aMedias = 0;
+    int sinSentidoGuardados = 0;
+    int enIngles = 0;
+    QStringList faltas;
+    QMap<QString, int> mensajes; // every message the clerks read, with how often
+    QMap<QString, int> porClase; // acknowledged operations by kind
+    QString validacion;          // what the engine's validation of the database said
+};
+
+QList<QList<Operacion>> LeerDiarios(const QStringList& rutas, Cifras& cifras) {
+    QList<QList<Operacion>> diarios;
+    for (int c = 0; c < rutas.size(); ++c) {
+        QList<Operacion> ops;
+        QHash<int, int> indice;
+        QFile archivo(rutas[c]);
+        if (archivo.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            for (const QByteArray& linea : archivo.readAll().split('\n')) {
+                const QStringList campos = QString::fromUtf8(linea).split(QLatin1Char('\t'));
+                if (campos.size() < 2)
+                    continue;
+                const int numero = campos[1].toInt();
+                if (campos[0] == QLatin1String("P")) {
+                    indice.insert(numero, static_cast<int>(ops.size()));
+                    ops.append({c, campos.mid(2), {}, Operacion::Pendiente, {}});
+                } else if (indice.contains(numero)) {
+                    Operacion& op = ops[indice.value(numero)];
+                    if (campos[0] == QLatin1String("A")) {
+                        op.estado = Operacion::Aceptada;
+                        op.extra = campos.mid(2);
+                    } else {
+                        op.estado = Operacion::Rechazada;
+                        op.mensaje = campos.value(2);
+                    }
+                }
+            }
+        }
+        for (const Operacion& op : ops) {
+            if (op.estado == Operacion::Aceptada) {
+                ++cifras.aceptadas;
+                ++cifras.porClase[op.campos.first()];
+                if (op.campos.first() == QLatin1String("MALO")) {
+                    ++cifras.sinSentidoGuardados;
+                    cifras.faltas
+                        << QStringLiteral("valor sin sentido guardado: %1").arg(op.campos.join(' '));
+                }
+            } else if (op.estado == Operacion::Rechazada) {
+                ++cifras.mensajes[op.mensaje.left(160)];
+                switch (ClaseDe(op.mensaje)) {
+                case Clase::Conflicto:
+                    ++cifras.conflictos;
+                    break;
+                case Clase::Conexion:
+                    ++cifras.conexiones;
+                    break;
+                default:
+                    ++cifras.rechazos;
+                    break;
+                }
+                if (EsIngles(op.mensaje)) {
+                    ++cifras.enIngles;
+                    cifras.faltas << QStringLiteral("mensaje en inglés: %1").arg(op.mensaje);
+                }
+            } else {
+                ++cifras.dudosas;
+            }
+        }
+        diarios.append(ops);
+    }
+    return diarios;
+}
+
+QVariant Valor(db::Transaction& t, const QString& sql, const std::vector<std::pair<QString, QVariant>>& p) {
+    return db::queryValue(t, sql, p);
+}
+
+void Verificar(db::Connection& conexion, const QList<QList<Operacion>>& diarios, Cifras& cifras) {
+    db::Transaction t(conexion, {db::Isolation::Snapshot, true, 0});
+    const auto falta = [&](int& contador, const QString& texto) {
+        ++contador;
+        cifras.faltas << texto;
+    };
+
+    // Receipt lines: per receipt, the lines surely there and those that may be.
+    struct Recibo {
+        QSet<QString> seguras, quizas, calculadas;
+    };
+    QMap<QString, Recibo> recibos;
+    // Employee fields: every save seen, and the saves that may have gone in unacknowledged.
+    struct Guardado {
+        QString anterior, nuevo;
+        bool seguro = false;
+    };
+    QMap<QString, QList<Guardado>> campos;
+    for (const QList<Operacion>& ops : diarios) {
+        for (const Operacion& op : ops) {
+            const QString clase = op.campos.first();
+            const bool aceptada = op.estado == Operacion::Aceptada;
+            const bool posible = op.estado == Operacion::Pendiente || ClaseDe(op.mensaje) == Clase::Conexion;
+            if (!aceptada && !posible)
+                continue;
+            if (clase == QLatin1String("LINEA")) {
+                Recibo& r = recibos[op.campos[1] + QLatin1Char('\t') + op.campos[2]];
+                (aceptada ? r.seguras : r.quizas).insert(op.campos[3]);
+                r.calculadas.remove(op.campos[3]);
+            } else if (clase == QLatin1String("CALCULO") && aceptada) {
+                Recibo& r = recibos[op.campos[1] + QLatin1Char('\t') + op.campos[2]];
+                r.calculadas = r.seguras;
+            } else if (clase == QLatin1String("BLANCO")) {
+                Recibo& r = recibos[op.campos[1] + QLatin1Char('\t') + op.campos[2]];
+                if (aceptada) {
+                    r = Recibo();
+                } else {
+                    r.quizas.unite(r.seguras);
+                    r.seguras.clear();
+                    r.calculadas.clear();
+                }
+            } else if (clase == QLatin1String("EMP")) {
+                campos[op.campos[1] + QLatin1Char('\t') + op.campos[2]].append(
+                    {op.campos.value(3), op.campos.value(4), aceptada});
+            } else if (clase == QLatin1String("MARCA")) {
+                const int veces =
+                    Valor(t,
+                          QStringLiteral(
+                              "select count(*) from ASISTENCIA where ID_PERSONAL = :p and FECHA = :f "
+                              "and HORA_MARCA = :h and TIPO_MARCA = :t"),
+                          {{QStringLiteral("p"), op.campos[1].toInt()},
+                           {QStringLiteral("f"), QDate::fromString(op.campos[2], Qt::ISODate)},
+                           {QStringLiteral("h"), QTime::fromString(op.campos[3], Qt::ISODate)},
+                           {QStringLiteral("t"), op.campos[4].toInt()}})
+                        .toInt();
+                if (veces > 1 || (aceptada && veces == 0))
+                    falta(cifras.perdidas,
+                          QStringLiteral("marca %1 guardada %2 veces").arg(op.campos.join(' ')).arg(veces));
+            } else if (clase == QLatin1String("CIERRE") && aceptada) {
+                const int cerrada = op.extra.value(0).toInt(), nueva = op.extra.value(1).toInt();
+                if (Valor(t, QStringLiteral("select count(*) from LIQUIDACIONES where ID_LIQUIDACION = :l"),
+                          {{QStringLiteral("l"), nueva}})
+                        .toInt() != 1)
+                    falta(cifras.perdidas, QStringLiteral("falta la liquidación nueva %1").arg(nueva));
+                if (cerrada != 0 &&
+                    Valor(t, QStringLiteral("select ACTIVA from LIQUIDACIONES where ID_LIQUIDACION = :l"),
+                          {{QStringLiteral("l"), cerrada}})
+                            .toString() != QLatin1String("N"))
+                    falta(cifras.aMedias, QStringLiteral("la liquidación %1 no quedó cerrada").arg(cerrada));
+                if (cerrada != 0 &&
+                    Valor(t,
+                          QStringLiteral(
+                              "select count(*) from CONCEPTOS_LIQUIDACION where ID_LIQUIDACION = :l"),
+                          {{QStringLiteral("l"), cerrada}})
+                            .toInt() == 0 &&
+                    Valor(
+                        t,
+                        QStringLiteral("select count(*) from RECIBOS where ID_LIQUIDACION = :l and TIPO < 6"),
+                        {{QStringLiteral("l"), cerrada}})
+                            .toInt() > 0)
+                    falta(cifras.aMedias,
+                          QStringLiteral("la liquidación %1 se cerró sin copias").arg(cerrada));
+            }
+        }
+    }
+    if (Valor(t, QStringLiteral("select count(*) from LIQUIDACIONES where ID_EMPRESA = 1 and ACTIVA = 'S'"),
+              {})
+            .toInt() != 1)
+        falta(cifras.aMedias, QStringLiteral("la empresa no tiene exactamente una liquidación activa"));
+
+    for (auto it = recibos.cbegin(); it != recibos.cend(); ++it) {
+        const QStringList clave = it.key().split(QLatin1Char('\t'));
+        db::Statement lineas(t, QStringLiteral("select ITEM, IMPORTE from RECIBOS where ID_LIQUIDACION = :l "
+                                               "and ID_PERSONAL = :p"));
+        lineas.bind(QStringLiteral("l"), clave[0].toInt());
+        lineas.bind(QStringLiteral("p"), clave[1].toInt());
+        lineas.open();
+        QSet<QString> hay;
+        while (lineas.next()) {
+            const QString item = lineas.value(0).toString();
+            if (hay.contains(item))
+                falta(cifras.aMedias,
+                      QStringLiteral("recibo %1: la línea %2 está dos veces").arg(it.key(), item));
+            hay.insert(item);
+            if (it->calculadas.contains(item) && lineas.isNull(1))
+                falta(cifras.aMedias,
+                      QStringLiteral("recibo %1: la línea %2 quedó sin importe").arg(it.key(), item));
+        }
+        for (const QString& item : it->seguras)
+            if (!hay.contains(item))
+                falta(cifras.perdidas, QStringLiteral("recibo %1: falta la línea %2").arg(it.key(), item));
+        for (const QString& item : hay)
+            if (!it->seguras.contains(item) && !it->quizas.contains(item))
+                falta(cifras.aMedias,
+                      QStringLiteral("recibo %1: línea %2 que nadie guardó").arg(it.key(), item));
+    }
+
+    // Each field's saves form one chain from the first value to the stored one: every save found
+    // the value the save before it left. One left out is a lost save; one that does not follow
+    // its predecessor overwrote it.
+    for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
+        const QStringList clave = it.key().split(QLatin1Char('\t'));
+        QString valor =
+            Valor(t, QStringLiteral("select %1 from PERSONAL where ID_PERSONAL = :p").arg(clave[1]),
+                  {{QStringLiteral("p"), clave[0].toInt()}})
+                .toString();
+        QHash<QString, Guardado> porNuevo;
+        for (const Guardado& g : *it)
+            porNuevo.insert(g.nuevo, g);
+        int seguras = 0;
+        for (const Guardado& g : *it)
+            seguras += g.seguro ? 1 : 0;
+        int recorridas = 0;
+        QSet<QString> vistos;
+        while (porNuevo.contains(valor) && !vistos.contains(valor)) {
+            vistos.insert(valor);
+            const Guardado g = porNuevo.value(valor);
+            recorridas += g.seguro ? 1 : 0;
+            valor = g.anterior;
+        }
+        if (recorridas != seguras)
+            falta(cifras.perdidas, QStringLiteral("empleado %1, %2: %3 de %4 guardados en la cadena")
+                                       .arg(clave[0], clave[1])
+                                       .arg(recorridas)
+                                       .arg(seguras));
+    }
+}
+
+// The engine's own check of every page and record, online, through the service manager.
+QString Validar(const QString& servidor, const QString& ubicacion) {
+    QProcess fbsvcmgr;
+    fbsvcmgr.setProcessChannelMode(QProcess::MergedChannels);
+    fbsvcmgr.start(QStringLiteral("fbsvcmgr"),
+                   {servidor + QStringLiteral(":service_mgr"), QStringLiteral("-user"),
+                    qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA")), QStringLiteral("-password"),
+                    qEnvironmentVariable("ISC_PASSWORD"), QStringLiteral("action_validate"),
+                    QStringLiteral("dbname"), ubicacion});
+    if (!fbsvcmgr.waitForFinished(300000))
+        return QStringLiteral("fbsvcmgr no terminó");
+    const QString salida = QString::fromLocal8Bit(fbsvcmgr.readAll()).trimmed();
+    if (!salida.contains(QLatin1String("Validation finished")))
+        return QStringLiteral("no terminó: %1").arg(salida.left(300));
+    int errores = 0, relaciones = 0;
+    // Each line ends with a blank: "Relation 128 (T) is ok ".
+    for (const QString& bruta : salida.split(QLatin1Char('\n'))) {
+        const QString linea = bruta.trimmed();
+        if (linea.contains(QLatin1String("error"), Qt::CaseInsensitive) ||
+            linea.contains(QLatin1String("corrupt"), Qt::CaseInsensitive))
+            ++errores;
+        if (linea.endsWith(QLatin1String(" is ok")))
+            ++relaciones;
+    }
+    return QStringLiteral("%1 errores; %2 tablas sin faltas").arg(errores).arg(relaciones);
+}
+
+QString LeerOpcion(const QStringList& argumentos, const QString& nombre, const QString& porDefecto = {}) {
+    const int i = static_cast<int>(argumentos.indexOf(nombre));
+    return i >= 0 && i + 1 < argumentos.size() ? argumentos.at(i + 1) : porDefecto;
+}
+
+int Cliente(const QStringList& argumentos) {
+    Encargo encargo;
+    encargo.cliente = LeerOpcion(argumentos, QStringLiteral("--cliente")).toInt();
+    encargo.clientes = LeerOpcion(argumentos, QStringLiteral("--clientes")).toInt();
+    encargo.conexion.location = LeerOpcion(argumentos, QStringLiteral("--ubicacion"));
+    encargo.conexion.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
+    encargo.conexion.password = qEnvironmentVariable("ISC_PASSWORD");
+    encargo.diario = LeerOpcion(argumentos, QStringLiteral("--diario"));
+    encargo.hasta = LeerOpcion(argumentos, QStringLiteral("--hasta")).toLongLong();
+    for (const QString& cuando :
+         LeerOpcion(argumentos, QStringLiteral("--cierres")).split(',', Qt::SkipEmptyParts))
+        encargo.cierres.append(cuando.toLongLong());
+    Oficinista(encargo).Trabajar();
+    return 0;
+}
+
+int Coordinar(const QStringList& argumentos) {
+    const int clientes = LeerOpcion(argumentos, QStringLiteral("--clientes"), QStringLiteral("8")).toInt();
+    const int segundos = LeerOpcion(argumentos, QStringLiteral("--segundos"), QStringLiteral("90")).toInt();
+    const QString servidor = qEnvironmentVariable("VELTRAX_TEST_SERVER");
+    if (servidor.isEmpty() || clientes < 3) {
+        std::fprintf(stderr, "Hace falta VELTRAX_TEST_SERVER (host/puerto) y al menos 3 clientes.\n");
+        return 2;
+    }
+    testsupport::TestDatabase base(testsupport::Content::InitialData);
+    base.exec(QStringLiteral(
+        "insert into EMPRESAS (ID_EMPRESA, RAZON_SOCIAL, DOMICILIO, LOCALIDAD, NRO_INSCRIPCION, TELEFONO, "
+        "ID_PROVINCIA, ID_ACTIVIDAD, ID_TIPOEMPRESA, EMPRESA_ACTIVA) values (1, 'Empresa', 'Calle 1', "
+        "'San José', '3-101-1', '2222-2222', 1, 1, 1, 'S')"));
+    base.exec(QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, PERIODO_LIQUIDADO, FECHA_DE_PAGO, "
+                             "ACTIVA, ID_EMPRESA) values (1, 'Inicio', current_date, 'S', 1)"));
+    base.exec(QStringLiteral("set generator GEN_ID_LIQUIDACION to 1"));
+    {
+        db::Transaction t(base.connection());
+        db::Statement(t, QString::fromUtf8(kLlenado), false).execute();
+        t.commit();
+    }
+
+    const QString host = servidor.section(QLatin1Char('/'), 0, 0);
+    const auto puerto = static_cast<std::uint16_t>(servidor.section(QLatin1Char('/'), 1, 1).toUInt());
+    banco::Relevo relevo(host.toStdString(), puerto ? puerto : 3050);
+    const QString ubicacion = QStringLiteral("localhost/%1:%2").arg(relevo.Puerto()).arg(base.ubicacion());
+
+    QTemporaryDir carpeta;
+    const qint64 inicio = QDateTime::currentMSecsSinceEpoch();
+    const qint64 fin = inicio + segundos * 1000LL;
+    const auto momento = [&](double parte) {
+        return inicio + static_cast<qint64>(segundos * 1000.0 * parte);
+    };
+    QStringList diarios;
+    std::vector<std::unique_ptr<QProcess>> procesos;
+    for (int c = 0; c < clientes; ++c) {
+        diarios << carpeta.filePath(QStringLiteral("cliente%1.diario").arg(c));
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        QStringList args{QStringLiteral("--cliente"),   QString::number(c),
+                         QStringLiteral("--clientes"),  QString::number(clientes),
+                         QStringLiteral("--ubicacion"), ubicacion,
+                         QStringLiteral("--diario"),    diarios.last(),
+                         QStringLiteral("--hasta"),     QString::number(fin)};
+        if (c == 0)
+            args << QStringLiteral("--cierres")
+                 << QStringLiteral("%1,%2").arg(momento(0.3)).arg(momento(0.7));
+        p->start(QCoreApplication::applicationFilePath(), args);
+        procesos.push_back(std::move(p));
+    }
+
+    bool muerto = false, cortado = false;
+    while (QDateTime::currentMSecsSinceEpoch() < fin) {
+        const qint64 ahora = QDateTime::currentMSecsSinceEpoch();
+        if (!muerto && ahora >= momento(0.4)) {
+            procesos[2]->kill();
+            muerto = true;
+            std::printf("cliente 2 eliminado a los %lld s\n", (ahora - inicio) / 1000);
+        }
+        if (!cortado && ahora >= momento(0.5)) {
+            cortado = relevo.CortarUna();
+            relevo.Pausar();
+            QThread::msleep(3000);
+            relevo.Reanudar();
+            std::printf("una conexión cortada y el servidor inalcanzable 3 s, a los %lld s\n",
+                        (ahora - inicio) / 1000);
+        }
+        QThread::msleep(100);
+    }
+    for (auto& p : procesos)
+        if (!p->waitForFinished(120000))
+            p->kill();
+
+    Cifras cifras;
+    const auto leidos = LeerDiarios(diarios, cifras);
+    {
+        db::Connection verificacion;
+        verificacion.attach(base.options());
+        Verificar(verificacion, leidos, cifras);
+    }
+    cifras.validacion = Validar(servidor, base.ubicacion());
+
+    std::printf("clientes %d, %d s, conexiones por el relevo %d\n", clientes, segundos,
+                relevo.ConexionesAceptadas());
+    QStringList clases;
+    for (auto it = cifras.porClase.cbegin(); it != cifras.porClase.cend(); ++it)
+        clases << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+    std::printf("operaciones confirmadas %d (%s)\n", cifras.aceptadas,
+                qPrintable(clases.join(QStringLiteral(", "))));
+    std::printf("conflictos (Otro usuario...) %d\n", cifras.conflictos);
+    std::printf("rechazos de valores y reglas %d\n", cifras.rechazos);
+    std::printf("fallos de conexión y reingresos %d\n", cifras.conexiones);
+    std::printf("en curso al morir o cortarse %d\n", cifras.dudosas);
+    std::printf("filas perdidas %d\n", cifras.perdidas);
+    std::printf("filas a medias %d\n", cifras.aMedias);
+    std::printf("valores sin sentido guardados %d\n", cifras.sinSentidoGuardados);
+    std::printf("mensajes en inglés %d\n", cifras.enIngles);
+    std::printf("validación de la base: %s\n", qPrintable(cifras.validacion));
+    std::printf("mensajes recibidos:\n");
+    for (auto it = cifras.mensajes.cbegin(); it != cifras.mensajes.cend(); ++it)
+        std::printf("  %6d  %s\n", it.value(), qPrintable(it.key()));
+    for (const QString& f : cifras.faltas.mid(0, 40))
+        std::printf("  %s\n", qPrintable(f));
+    std::fflush(stdout);
+    return cifras.perdidas + cifras.aMedias + cifras.sinSentidoGuardados + cifras.enIngles > 0 ||
+                   !cifras.validacion.startsWith(QLatin1String("0 "))
+               ? 1
+               : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication aplicacion(argc, argv);
+    const QStringList argumentos = QCoreApplication::arguments();
+    if (argumentos.contains(QStringLiteral("--cliente")))
+        return Cliente(argumentos);
+    return Coordinar(argumentos);
+}
