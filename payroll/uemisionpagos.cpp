@@ -92,6 +92,8 @@ void TfrmEmisionPagos::CargarReporte() {
 }
 
 void TfrmEmisionPagos::btnEmitirClick() {
+    if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return;
     try {
         CargarVariablesReporte();
         LlenarResumenEmpleados();

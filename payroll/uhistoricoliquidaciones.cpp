@@ -3,13 +3,11 @@
 #include "core/mensajes.h"
 #include "core/udatos.h"
 #include "payroll/uemisionpagosempleados.h"
-#include "platform/data/displayformat.h"
 #include "platform/data/tablemodel.h"
 
 #include "ui_uhistoricoliquidaciones.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMenu>
 
 #include <algorithm>
@@ -59,13 +57,12 @@ TfrmHistoricoLiquidaciones::TfrmHistoricoLiquidaciones(TdmSueldos& datos, QWidge
     SeguirGrilla(ui->grdLiquidaciones, modeloLiquidaciones_);
     SeguirGrilla(ui->grdEmpleados, modeloEmpleados_);
 
-    const QString formato = data::shortDateFormat();
-    for (QDateEdit* fecha :
-         {ui->eddtFechaPgDesde, ui->eddtFechaPgHasta, static_cast<QDateEdit*>(ui->eddtFechaInDesde),
-          static_cast<QDateEdit*>(ui->eddtFechaInHasta)}) {
-        fecha->setDisplayFormat(formato);
-        fecha->installEventFilter(this);
-    }
+    for (widgets::DateEdit* fecha : {ui->eddtFechaPgDesde, ui->eddtFechaPgHasta})
+        connect(fecha, &widgets::DateEdit::returnPressed, this,
+                &TfrmHistoricoLiquidaciones::btnAplicarFiltroLiquidacionesClick);
+    for (widgets::DateEdit* fecha : {ui->eddtFechaInDesde, ui->eddtFechaInHasta})
+        connect(fecha, &widgets::DateEdit::returnPressed, this,
+                &TfrmHistoricoLiquidaciones::btnAplicarFiltroPersonalClick);
     for (QLineEdit* texto : {ui->edNombres, ui->edApellidos, ui->edCodigo})
         connect(texto, &QLineEdit::returnPressed, this,
                 &TfrmHistoricoLiquidaciones::btnAplicarFiltroPersonalClick);
@@ -185,6 +182,8 @@ void TfrmHistoricoLiquidaciones::CalcularTotalesRecibo() {
 // ---- handlers
 
 void TfrmHistoricoLiquidaciones::btnAplicarFiltroLiquidacionesClick() {
+    if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return;
     FiltrarLiquidaciones();
     FiltrarPersonal();
 }
@@ -194,6 +193,8 @@ void TfrmHistoricoLiquidaciones::btnVerTodoLiquidacionesClick() {
 }
 
 void TfrmHistoricoLiquidaciones::btnAplicarFiltroPersonalClick() {
+    if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return;
     FiltrarPersonal();
     MostrarRecibo();
     CalcularTotalesRecibo();
@@ -206,23 +207,6 @@ void TfrmHistoricoLiquidaciones::btnVerTodoPersonalClick() {
 void TfrmHistoricoLiquidaciones::grdEmpleadosCellClick() {
     MostrarRecibo();
     CalcularTotalesRecibo();
-}
-
-bool TfrmHistoricoLiquidaciones::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(evento)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            if (objeto == ui->eddtFechaPgDesde || objeto == ui->eddtFechaPgHasta) {
-                btnAplicarFiltroLiquidacionesClick();
-                return true;
-            }
-            if (objeto == ui->eddtFechaInDesde || objeto == ui->eddtFechaInHasta) {
-                btnAplicarFiltroPersonalClick();
-                return true;
-            }
-        }
-    }
-    return QWidget::eventFilter(objeto, evento);
 }
 
 template <typename F> void TfrmHistoricoLiquidaciones::Actuar(const QString& pregunta, F&& accion) {

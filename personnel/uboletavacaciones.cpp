@@ -5,7 +5,6 @@
 #include "personnel/comboempleados.h"
 #include "personnel/reglasvacaciones.h"
 #include "personnel/ventanalicencias.h"
-#include "platform/data/displayformat.h"
 
 #include "ui_uboletavacaciones.h"
 
@@ -20,8 +19,6 @@ TfrmBoletaVacaciones::TfrmBoletaVacaciones(TdmSueldos& datos, int idUsuario, QWi
     : QDialog(parent), ui(std::make_unique<Ui::TfrmBoletaVacaciones>()), datos_(datos), idUsuario_(idUsuario) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmBoletaVacaciones"));
-    for (QDateEdit* fecha : {ui->eddtFechaSalida, ui->eddtFechaRegreso})
-        fecha->setDisplayFormat(data::shortDateFormat());
     PrepararDialogoLicencias(*this);
     const QDate hoy = QDate::currentDate();
     ui->eddtFechaSalida->setDate(hoy);
@@ -32,7 +29,7 @@ TfrmBoletaVacaciones::TfrmBoletaVacaciones(TdmSueldos& datos, int idUsuario, QWi
     PrepararComboEmpleados(*ui->lookupNombreEmpleado, datos_);
 
     connect(ui->edCantidadDias, &QLineEdit::editingFinished, this, &TfrmBoletaVacaciones::edCantidadDiasExit);
-    connect(ui->eddtFechaRegreso, &QDateEdit::dateChanged, this, &TfrmBoletaVacaciones::eddtFechaRegresoChange);
+    connect(ui->eddtFechaRegreso, &widgets::DateEdit::dateChanged, this, &TfrmBoletaVacaciones::eddtFechaRegresoChange);
     connect(ui->btnAceptar, &QPushButton::clicked, this, &TfrmBoletaVacaciones::btnAceptarClick);
     connect(ui->btnCancelar, &QPushButton::clicked, this, &TfrmBoletaVacaciones::btnCancelarClick);
 }
@@ -61,6 +58,8 @@ QString TfrmBoletaVacaciones::ValidarCampos() const {
 }
 
 void TfrmBoletaVacaciones::btnAceptarClick() {
+    if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return;
     const QString falta = ValidarCampos();
     if (!falta.isEmpty()) {
         MostrarInformacion(this, QStringLiteral("El campo : ") + falta +

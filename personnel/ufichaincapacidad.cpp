@@ -5,7 +5,6 @@
 #include "personnel/comboempleados.h"
 #include "personnel/reglaspersonal.h"
 #include "personnel/ventanalicencias.h"
-#include "platform/data/displayformat.h"
 
 #include "ui_ufichaincapacidad.h"
 
@@ -13,8 +12,6 @@ TfrmFichaIncapacidad::TfrmFichaIncapacidad(TdmSueldos& datos, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmFichaIncapacidad>()), datos_(datos) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmFichaIncapacidad"));
-    for (QDateEdit* fecha : {ui->eddtFecha, ui->eddtFechaDesde, ui->eddtFechaHasta})
-        fecha->setDisplayFormat(data::shortDateFormat());
     PrepararDialogoLicencias(*this);
     ListarEmpleadosEmpresaActiva(datos_);
     PrepararComboEmpleados(*ui->lookupNombreEmpleado, datos_);
@@ -63,6 +60,8 @@ QString TfrmFichaIncapacidad::PrimerCampoVacio() const {
 }
 
 void TfrmFichaIncapacidad::btnAceptarClick() {
+    if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return;
     AceptarIncapacidad();
 }
 

@@ -4,10 +4,10 @@
 #include "companies/uasignarhorariosempleado.h"
 #include "companies/udiasfestivos.h"
 #include "companies/uhorariosempleados.h"
+#include "platform/widgets/dateedit.h"
 #include "tests/companies/baseasistencia.h"
 
 #include <QAction>
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QLineEdit>
@@ -194,7 +194,7 @@ void TestHorariosEmpleados::festivosDeLaEmpresaActiva() {
     QCOMPARE(filas(&v, "grdDiasFestivos"), 0);
     clic(&v, "btnAgregarDiaFestivo");
     QVERIFY(!control<QTableView>(&v, "grdDiasFestivos")->isEnabled());
-    auto* fecha = control<QDateEdit>(&v, "eddtFecha");
+    auto* fecha = control<widgets::DateEdit>(&v, "eddtFecha");
     QVERIFY(fecha->isEnabled());
     fecha->setDate(QDate(1999, 12, 31));
     QCOMPARE(fecha->date(), QDate(2000, 1, 1));

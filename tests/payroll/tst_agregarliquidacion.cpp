@@ -6,12 +6,12 @@
 #include "payroll/recibos.h"
 #include "payroll/registro_nuevopago.h"
 #include "payroll/uagregarliquidacion.h"
+#include "platform/widgets/dateedit.h"
 #include "tests/core/ventanasprueba.h"
 #include "tests/payroll/cierreprueba.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -117,8 +117,8 @@ void TestAgregarLiquidacion::loQueMuestraAlAbrir() {
     QCOMPARE(anhos, TCierreLiquidacion::AnhosPeriodo(2025));
     QCOMPARE(anhos.last(), QStringLiteral("2026"));
     QCOMPARE(anho->currentText(), QStringLiteral("2025"));
-    QCOMPARE(Control<QDateEdit>("eddtFechaDesde")->date(), Hoy);
-    QCOMPARE(Control<QDateEdit>("eddtFechaHasta")->date(), Hoy);
+    QCOMPARE(Control<widgets::DateEdit>("eddtFechaDesde")->date(), Hoy);
+    QCOMPARE(Control<widgets::DateEdit>("eddtFechaHasta")->date(), Hoy);
     QVERIFY(Control<QRadioButton>("rbPagoSemanal")->isChecked());
     QVERIFY(!(dialogo_->windowFlags() & Qt::WindowCloseButtonHint));
 }
@@ -134,7 +134,7 @@ void TestAgregarLiquidacion::aceptarCierraYCreaLaLiquidacion() {
     // Dates typed as a clerk types them; "Hasta" is still being typed when Aceptar is clicked.
     for (const auto& [nombre, texto] :
          {std::pair{"eddtFechaDesde", "01/09/2024"}, std::pair{"eddtFechaHasta", "300924"}}) {
-        auto* fecha = Control<QDateEdit>(nombre);
+        auto* fecha = Control<widgets::DateEdit>(nombre);
         fecha->setFocus();
         fecha->selectAll();
         QTest::keyClicks(fecha, QString::fromLatin1(texto));
@@ -204,7 +204,7 @@ void TestAgregarLiquidacion::datosRechazados() {
     const QStringList antes = VolcadoCompleto(base_->base);
     Control<QComboBox>("cbbMes")->setCurrentText(mes);
     Control<QComboBox>("cbbAnho")->setCurrentText(anho);
-    Control<QDateEdit>("eddtFechaHasta")->setDate(hasta);
+    Control<widgets::DateEdit>("eddtFechaHasta")->setDate(hasta);
     QTest::mouseClick(Control<QPushButton>("btnAceptar"), Qt::LeftButton);
 
     QCOMPARE(cajas_->textos(), QStringList(mensaje));
