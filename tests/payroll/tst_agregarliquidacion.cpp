@@ -58,6 +58,7 @@ private slots:
     void cleanup();
 
     void loQueMuestraAlAbrir();
+    void aceptarCierraYCreaLaLiquidacion_data();
     void aceptarCierraYCreaLaLiquidacion();
     void unProblemaDelCierreNoCambiaNada();
     void datosRechazados_data();
@@ -123,7 +124,16 @@ void TestAgregarLiquidacion::loQueMuestraAlAbrir() {
     QVERIFY(!(dialogo_->windowFlags() & Qt::WindowCloseButtonHint));
 }
 
+void TestAgregarLiquidacion::aceptarCierraYCreaLaLiquidacion_data() {
+    QTest::addColumn<QString>("como");
+    QTest::newRow("Enter still in the date") << "Enter";
+    // As a shortcut or the default button would: the focus stays in the date being typed.
+    QTest::newRow("button reached without leaving the date") << "boton";
+    QTest::newRow("mouse click") << "clic";
+}
+
 void TestAgregarLiquidacion::aceptarCierraYCreaLaLiquidacion() {
+    QFETCH(QString, como);
     Control<QRadioButton>("rbOtrosPagos")->click();
     auto* mes = Control<QComboBox>("cbbMes");
     mes->lineEdit()->clear();
@@ -131,15 +141,24 @@ void TestAgregarLiquidacion::aceptarCierraYCreaLaLiquidacion() {
     auto* anho = Control<QComboBox>("cbbAnho");
     anho->lineEdit()->clear();
     QTest::keyClicks(anho->lineEdit(), QStringLiteral("2024"));
-    // Dates typed as a clerk types them; "Hasta" is still being typed when Aceptar is clicked.
+    // Dates typed as a clerk types them; "Hasta" is still being typed when the dialog is accepted.
+    QApplication::setActiveWindow(dialogo_.get());
+    QVERIFY(QTest::qWaitForWindowActive(dialogo_.get()));
+    widgets::DateEdit* fecha = nullptr;
     for (const auto& [nombre, texto] :
          {std::pair{"eddtFechaDesde", "01/09/2024"}, std::pair{"eddtFechaHasta", "300924"}}) {
-        auto* fecha = Control<widgets::DateEdit>(nombre);
-        fecha->setFocus();
-        fecha->selectAll();
+        fecha = Control<widgets::DateEdit>(nombre);
+        fecha->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(fecha->hasFocus());
         QTest::keyClicks(fecha, QString::fromLatin1(texto));
     }
-    QTest::mouseClick(Control<QPushButton>("btnAceptar"), Qt::LeftButton);
+    if (como == QLatin1String("Enter")) {
+        QTest::keyClick(fecha, Qt::Key_Return);
+    } else if (como == QLatin1String("boton")) {
+        Control<QPushButton>("btnAceptar")->click();
+    } else {
+        QTest::mouseClick(Control<QPushButton>("btnAceptar"), Qt::LeftButton);
+    }
 
     QCOMPARE(cajas_->textos(), QStringList());
     QCOMPARE(dialogo_->result(), int(QDialog::Accepted));
