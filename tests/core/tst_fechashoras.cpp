@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QXmlStreamReader>
 
 #include <functional>
@@ -606,6 +607,7 @@ private slots:
     void ningunaCajaDeQtSinReglas();
     void tecleo_data();
     void tecleo();
+    void unaSolaFormaDeMostrar();
 
 private:
     std::unique_ptr<BaseFechas> base_;
@@ -726,6 +728,59 @@ void TestFechasHoras::tecleo() {
     }
     QCOMPARE(v.leer(*base_, abierta.get(), campo), esperado);
     QCOMPARE(cajas_->textos().join(QLatin1Char('|')), v.mensajes.join(QLatin1Char('|')));
+}
+
+namespace {
+
+// The text a grid shows in `fila` under the column titled `titulo`.
+QString Celda(QWidget* ventana, const char* grilla, int fila, const QString& titulo) {
+    const QAbstractItemModel* modelo = Hijo<QTableView>(ventana, QLatin1String(grilla))->model();
+    for (int columna = 0; columna < modelo->columnCount(); ++columna)
+        if (modelo->headerData(columna, Qt::Horizontal).toString() == titulo)
+            return modelo->index(fila, columna).data().toString();
+    qFatal("No hay columna %s", qPrintable(titulo));
+}
+
+} // namespace
+
+// Dates, times and empty dates read the same in every box and grid, under any regional setting.
+void TestFechasHoras::unaSolaFormaDeMostrar() {
+    base_ = std::make_unique<BaseFechas>();
+    base_->base.exec(QStringLiteral("insert into PERIODOS (ID_PERIODO, DESCRIPCION, HORA_ENTRADA, HORA_SALIDA, "
+                                    "MINUTOS_TARDE, MINUTOS_TEMPRANO) values (1, 'Tarde', '13:00:00', "
+                                    "'17:05:00', 0, 0)"));
+    base_->datos->ibtbPeriodos->refresh();
+
+    TfrmPeriodos periodos(*base_->datos);
+    Mostrar(&periodos);
+    QCOMPARE(Celda(&periodos, "grdPeriodos", 0, QStringLiteral("Hora Entrada")), QStringLiteral("13:00"));
+    QCOMPARE(Celda(&periodos, "grdPeriodos", 0, QStringLiteral("Hora Salida")), QStringLiteral("17:05"));
+    QCOMPARE(Fecha<widgets::TimeEdit>(&periodos, "edtmHoraEntrada")->text(), QStringLiteral("13:00"));
+    QCOMPARE(Fecha<widgets::TimeEdit>(&periodos, "edtmHoraSalida")->text(), QStringLiteral("17:05"));
+
+    TfrmAsistencia asistencia(*base_->datos);
+    Mostrar(&asistencia);
+    Clic(&asistencia, "btnVerTodo");
+    QCOMPARE(Celda(&asistencia, "grdEmpresas", 0, QStringLiteral("Fecha Marca")), QStringLiteral("04/03/2024"));
+    QCOMPARE(Celda(&asistencia, "grdEmpresas", 0, QStringLiteral("Hora Marca")), QStringLiteral("08:00:00"));
+
+    base_->datos->ibtbPersonal->locate(QStringLiteral("ID_PERSONAL"), 10);
+    TfrmPersonal personal(*base_->datos);
+    Mostrar(&personal);
+    QCOMPARE(Fecha<widgets::DateEdit>(&personal, "edFechaNacido")->text(), QStringLiteral("05/05/1990"));
+    QCOMPARE(Fecha<widgets::DateEdit>(&personal, "edFechaIngreso")->text(), QStringLiteral("01/01/2020"));
+    QCOMPARE(Fecha<widgets::DateEdit>(&personal, "edFechaBaja")->text(), QStringLiteral("Vacio"));
+
+    // Every date box that starts empty reads the same.
+    TfrmAusencias ausencias(*base_->datos);
+    TfrmHistoricoLiquidaciones historico(*base_->datos);
+    TfrmEstadoEmbargos embargos(*base_->datos);
+    for (QWidget* ventana : {static_cast<QWidget*>(&ausencias), static_cast<QWidget*>(&historico),
+                             static_cast<QWidget*>(&embargos)})
+        for (widgets::DateEdit* fecha : ventana->findChildren<widgets::DateEdit*>())
+            if (fecha->isNull())
+                QCOMPARE(fecha->text(), QStringLiteral("Vacio"));
+    QVERIFY(Fecha<widgets::DateEdit>(&ausencias, "eddtDesde")->isNull());
 }
 
 QTEST_MAIN(TestFechasHoras)
