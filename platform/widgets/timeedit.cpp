@@ -15,8 +15,8 @@ void TimeEdit::setShowsSeconds(bool show) {
 }
 
 QTime TimeEdit::parseTypedTime(const QString& text, bool withSeconds) {
-    static const QRegularExpression halfDay(
-        QStringLiteral("^(.*?)\\s*([ap])\\.?\\s*(?:m\\.?)?$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression halfDay(QStringLiteral("^(.*?)\\s*([ap])\\.?\\s*(?:m\\.?)?$"),
+                                            QRegularExpression::CaseInsensitiveOption);
     QString body = text.trimmed();
     QChar half;
     if (const auto m = halfDay.match(body); m.hasMatch()) {

@@ -46,7 +46,8 @@ bool TypedDateTimeEdit::isEmptyText(const QString& text) const {
 
 bool TypedDateTimeEdit::inRange(const QDateTime& value) const {
     // In a field that may be empty the minimum is the empty value, not a date.
-    return (allowsEmpty_ ? value > minimumDateTime() : value >= minimumDateTime()) && value <= maximumDateTime();
+    return (allowsEmpty_ ? value > minimumDateTime() : value >= minimumDateTime()) &&
+           value <= maximumDateTime();
 }
 
 QValidator::State TypedDateTimeEdit::validate(QString& input, int& /*pos*/) const {

@@ -56,9 +56,10 @@ struct BaseFechas : BaseEstadoPagos {
         base.exec(QStringLiteral("update PERSONAL set FECHA_INGRESO = '2021-06-01' where ID_PERSONAL = 13"));
         for (int dia = 4; dia <= 8; ++dia) {
             const QDate fecha(2024, 3, dia);
-            base.exec(QStringLiteral("insert into ASISTENCIA (ID_ASISTENCIA, ID_PERSONAL, FECHA, HORA_MARCA, "
-                                     "TIPO_MARCA, ESTADO_MARCACION) values (:id, 10, :fecha, '08:00:00', 1, 0)"),
-                      {{QStringLiteral("id"), dia}, {QStringLiteral("fecha"), fecha}});
+            base.exec(
+                QStringLiteral("insert into ASISTENCIA (ID_ASISTENCIA, ID_PERSONAL, FECHA, HORA_MARCA, "
+                               "TIPO_MARCA, ESTADO_MARCACION) values (:id, 10, :fecha, '08:00:00', 1, 0)"),
+                {{QStringLiteral("id"), dia}, {QStringLiteral("fecha"), fecha}});
             base.exec(QStringLiteral("insert into AUSENCIAS (ID_AUSENCIA, ID_PERSONAL, FECHA, JUSTIFICADA) "
                                      "values (:id, 10, :fecha, 'N')"),
                       {{QStringLiteral("id"), dia}, {QStringLiteral("fecha"), fecha}});
@@ -68,41 +69,46 @@ struct BaseFechas : BaseEstadoPagos {
                                               std::pair{QDate(2024, 3, 11), QDate(2024, 3, 14)},
                                               std::pair{QDate(2024, 4, 1), QDate(2024, 4, 3)}}) {
             ++id;
-            base.exec(QStringLiteral("insert into VACACIONES (ID_VACACION, ID_EMPLEADO, ID_USUARIO, FECHA_INICIO, "
-                                     "DIAS, FECHA_FINAL, DIAS_RESTANTES) values (:id, 10, 1, :salida, 3, "
-                                     ":regreso, 9)"),
-                      {{QStringLiteral("id"), id},
-                       {QStringLiteral("salida"), salida},
-                       {QStringLiteral("regreso"), regreso}});
-            base.exec(QStringLiteral("insert into INCAPACIDADES (ID_INCAPACIDAD, ID_PERSONAL, NO_AVISO, "
-                                     "CENTRO_ASISTENCIA, MEDICO_TRATANTE, CODIGO_MEDICO, NUMERO_SEGURO_SOCIAL, "
-                                     "FECHA_DESDE, FECHA_HASTA, FECHA_EMISION) values (:id, 10, 'A', 'Clínica', "
-                                     "'Dra. Vega', 'M1', 'S1', :desde, :hasta, :desde)"),
-                      {{QStringLiteral("id"), id},
-                       {QStringLiteral("desde"), salida},
-                       {QStringLiteral("hasta"), salida.addDays(1)}});
+            base.exec(
+                QStringLiteral("insert into VACACIONES (ID_VACACION, ID_EMPLEADO, ID_USUARIO, FECHA_INICIO, "
+                               "DIAS, FECHA_FINAL, DIAS_RESTANTES) values (:id, 10, 1, :salida, 3, "
+                               ":regreso, 9)"),
+                {{QStringLiteral("id"), id},
+                 {QStringLiteral("salida"), salida},
+                 {QStringLiteral("regreso"), regreso}});
+            base.exec(
+                QStringLiteral("insert into INCAPACIDADES (ID_INCAPACIDAD, ID_PERSONAL, NO_AVISO, "
+                               "CENTRO_ASISTENCIA, MEDICO_TRATANTE, CODIGO_MEDICO, NUMERO_SEGURO_SOCIAL, "
+                               "FECHA_DESDE, FECHA_HASTA, FECHA_EMISION) values (:id, 10, 'A', 'Clínica', "
+                               "'Dra. Vega', 'M1', 'S1', :desde, :hasta, :desde)"),
+                {{QStringLiteral("id"), id},
+                 {QStringLiteral("desde"), salida},
+                 {QStringLiteral("hasta"), salida.addDays(1)}});
         }
         base.exec(QStringLiteral("insert into CONCEPTOS (ID_CONCEPTO, CODIGO, DESCRIPCION, FORMULA, TIPO, "
                                  "ID_EMPRESA) values (1, '10', 'Salario', '1', 1, 1)"));
         int recibo = 0;
-        for (const auto& [liquidacion, pago] : {std::pair{1, QDate(2024, 2, 29)}, std::pair{2, QDate(2024, 3, 15)},
-                                                std::pair{3, QDate(2024, 3, 31)}}) {
-            base.exec(QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, PERIODO_LIQUIDADO, FECHA_DE_PAGO, "
-                                     "ACTIVA, ID_EMPRESA, FECHA_DESDE, FECHA_HASTA) values (:id, 'Pago', :pago, "
-                                     "'N', 1, :pago, :pago)"),
-                      {{QStringLiteral("id"), liquidacion}, {QStringLiteral("pago"), pago}});
+        for (const auto& [liquidacion, pago] :
+             {std::pair{1, QDate(2024, 2, 29)}, std::pair{2, QDate(2024, 3, 15)},
+              std::pair{3, QDate(2024, 3, 31)}}) {
+            base.exec(
+                QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, PERIODO_LIQUIDADO, FECHA_DE_PAGO, "
+                               "ACTIVA, ID_EMPRESA, FECHA_DESDE, FECHA_HASTA) values (:id, 'Pago', :pago, "
+                               "'N', 1, :pago, :pago)"),
+                {{QStringLiteral("id"), liquidacion}, {QStringLiteral("pago"), pago}});
             for (const int personal : {10, 13})
-                base.exec(QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, CONCEPTO, "
-                                         "FORMULA, CANTIDAD, IMPPARCIAL, IMPORTE, TIPO, IMPRIMIR, ID_EMPRESA, "
-                                         "ITEM) values (:id, :personal, :liquidacion, 'Salario', '1', 1, 0, 1000, "
-                                         "1, 'S', 1, '10')"),
-                          {{QStringLiteral("id"), ++recibo},
-                           {QStringLiteral("personal"), personal},
-                           {QStringLiteral("liquidacion"), liquidacion}});
+                base.exec(
+                    QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, CONCEPTO, "
+                                   "FORMULA, CANTIDAD, IMPPARCIAL, IMPORTE, TIPO, IMPRIMIR, ID_EMPRESA, "
+                                   "ITEM) values (:id, :personal, :liquidacion, 'Salario', '1', 1, 0, 1000, "
+                                   "1, 'S', 1, '10')"),
+                    {{QStringLiteral("id"), ++recibo},
+                     {QStringLiteral("personal"), personal},
+                     {QStringLiteral("liquidacion"), liquidacion}});
         }
-        for (const char* generador : {"GEN_ASISTENCIA_ID", "GEN_AUSENCIAS_ID", "GEN_VACACIONES_ID",
-                                      "GEN_INCAPACIDADES_ID", "GEN_ID_LIQUIDACION", "GEN_RECIBOS_ID",
-                                      "GEN_CONCEPTOS_ID"})
+        for (const char* generador :
+             {"GEN_ASISTENCIA_ID", "GEN_AUSENCIAS_ID", "GEN_VACACIONES_ID", "GEN_INCAPACIDADES_ID",
+              "GEN_ID_LIQUIDACION", "GEN_RECIBOS_ID", "GEN_CONCEPTOS_ID"})
             base.exec(QStringLiteral("set generator %1 to 100").arg(QLatin1String(generador)));
         for (data::Table* tabla : datos->Tablas()) {
             if (tabla->isOpen())
@@ -211,43 +217,54 @@ const std::map<QString, Ventana>& Ventanas() {
               auto v = std::make_unique<TfrmDiasFestivos>(*b.datos);
               Mostrar(v.get());
               Clic(v.get(), "btnAgregarDiaFestivo");
-              QTest::keyClicks(Hijo<QLineEdit>(v.get(), QStringLiteral("edDescripcion")), QStringLiteral("Caso"));
+              QTest::keyClicks(Hijo<QLineEdit>(v.get(), QStringLiteral("edDescripcion")),
+                               QStringLiteral("Caso"));
               return std::unique_ptr<QWidget>(std::move(v));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); }, false,
+          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); },
+          false,
           [](BaseFechas& b, QWidget*, const QString&) {
               return b.texto(QStringLiteral("select FECHA from DIAS_FESTIVOS where DESCRIPCION = 'Caso'"));
-          }, {}}},
+          },
+          {}}},
         {QStringLiteral("periodos"),
          {QStringLiteral("uperiodos"),
           [](BaseFechas& b, const QString&) {
               auto v = std::make_unique<TfrmPeriodos>(*b.datos);
               Mostrar(v.get());
               Clic(v.get(), "btnAgregarPeriodo");
-              QTest::keyClicks(Hijo<QLineEdit>(v.get(), QStringLiteral("edDescripcion")), QStringLiteral("Caso"));
+              QTest::keyClicks(Hijo<QLineEdit>(v.get(), QStringLiteral("edDescripcion")),
+                               QStringLiteral("Caso"));
               return std::unique_ptr<QWidget>(std::move(v));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); }, false,
+          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); },
+          false,
           [](BaseFechas& b, QWidget*, const QString& campo) {
               return b.texto(QStringLiteral("select %1 from PERIODOS where DESCRIPCION = 'Caso'")
-                                 .arg(campo == QLatin1String("edtmHoraEntrada") ? QStringLiteral("HORA_ENTRADA")
-                                                                                : QStringLiteral("HORA_SALIDA")));
-          }, {}}},
+                                 .arg(campo == QLatin1String("edtmHoraEntrada")
+                                          ? QStringLiteral("HORA_ENTRADA")
+                                          : QStringLiteral("HORA_SALIDA")));
+          },
+          {}}},
         {QStringLiteral("horarios"),
          {QStringLiteral("uhorarios"),
           [](BaseFechas& b, const QString&) {
               auto v = std::make_unique<TfrmHorarios>(*b.datos);
               Mostrar(v.get());
               Clic(v.get(), "btnAgregarHorario");
-              QTest::keyClicks(Hijo<QLineEdit>(v.get(), QStringLiteral("edDescripcion")), QStringLiteral("Caso"));
+              QTest::keyClicks(Hijo<QLineEdit>(v.get(), QStringLiteral("edDescripcion")),
+                               QStringLiteral("Caso"));
               return std::unique_ptr<QWidget>(std::move(v));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); }, false,
+          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); },
+          false,
           [](BaseFechas& b, QWidget*, const QString& campo) {
               return b.texto(QStringLiteral("select %1 from HORARIOS where DESCRIPCION = 'Caso'")
-                                 .arg(campo == QLatin1String("eddtFechaInicio") ? QStringLiteral("FECHA_INICIO")
-                                                                                : QStringLiteral("FECHA_FINALIZA")));
-          }, {}}},
+                                 .arg(campo == QLatin1String("eddtFechaInicio")
+                                          ? QStringLiteral("FECHA_INICIO")
+                                          : QStringLiteral("FECHA_FINALIZA")));
+          },
+          {}}},
         {QStringLiteral("marca"),
          {QStringLiteral("unuevamarca"),
           [](BaseFechas& b, const QString&) {
@@ -257,12 +274,15 @@ const std::map<QString, Ventana>& Ventanas() {
               Elegir(Hijo<QComboBox>(marca, QStringLiteral("lookupNombreEmpleado")), 13);
               return std::unique_ptr<QWidget>(std::move(asistencia));
           },
-          [](QWidget* v, const QString&) { Clic(v->findChild<TfrmNuevaMarca*>(), "btnAceptar"); }, false,
+          [](QWidget* v, const QString&) { Clic(v->findChild<TfrmNuevaMarca*>(), "btnAceptar"); },
+          false,
           [](BaseFechas& b, QWidget*, const QString& campo) {
               return b.texto(QStringLiteral("select %1 from ASISTENCIA where ID_PERSONAL = 13")
-                                 .arg(campo == QLatin1String("eddtFechaMarca") ? QStringLiteral("FECHA")
-                                                                               : QStringLiteral("HORA_MARCA")));
-          }, {}}},
+                                 .arg(campo == QLatin1String("eddtFechaMarca")
+                                          ? QStringLiteral("FECHA")
+                                          : QStringLiteral("HORA_MARCA")));
+          },
+          {}}},
         {QStringLiteral("asistencia"),
          {QStringLiteral("uasistencia"),
           [](BaseFechas& b, const QString& campo) {
@@ -274,13 +294,21 @@ const std::map<QString, Ventana>& Ventanas() {
                   Fecha<widgets::DateEdit>(v.get(), "eddtDesde")->setDate(QDate(2024, 3, 4));
               return std::unique_ptr<QWidget>(std::move(v));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAplicarFiltro"); }, false,
-          [](BaseFechas& b, QWidget*, const QString&) { return Listado(*b.datos->dsAsistencia, QStringLiteral("FECHA")); }, {}}},
+          [](QWidget* v, const QString&) { Clic(v, "btnAplicarFiltro"); },
+          false,
+          [](BaseFechas& b, QWidget*, const QString&) {
+              return Listado(*b.datos->dsAsistencia, QStringLiteral("FECHA"));
+          },
+          {}}},
         {QStringLiteral("ausencias"),
          {QStringLiteral("uausencias"),
           [](BaseFechas& b, const QString&) { return Mostrar(std::make_unique<TfrmAusencias>(*b.datos)); },
-          [](QWidget* v, const QString&) { Clic(v, "btnAplicarFiltro"); }, true,
-          [](BaseFechas& b, QWidget*, const QString&) { return Listado(*b.datos->dsAusencias, QStringLiteral("FECHA")); }, {}}},
+          [](QWidget* v, const QString&) { Clic(v, "btnAplicarFiltro"); },
+          true,
+          [](BaseFechas& b, QWidget*, const QString&) {
+              return Listado(*b.datos->dsAusencias, QStringLiteral("FECHA"));
+          },
+          {}}},
         {QStringLiteral("nueva ausencia"),
          {QStringLiteral("unuevaausencia"),
           [](BaseFechas& b, const QString&) {
@@ -289,10 +317,12 @@ const std::map<QString, Ventana>& Ventanas() {
               Elegir(Hijo<QComboBox>(v.get(), QStringLiteral("lookupCodEmpleado")), 13);
               return std::unique_ptr<QWidget>(std::move(v));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); }, true,
+          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); },
+          true,
           [](BaseFechas& b, QWidget*, const QString&) {
               return b.texto(QStringLiteral("select FECHA from AUSENCIAS where ID_PERSONAL = 13"));
-          }, {}}},
+          },
+          {}}},
         {QStringLiteral("vacaciones"),
          {QStringLiteral("uvacaciones"),
           [](BaseFechas& b, const QString& campo) {
@@ -303,17 +333,21 @@ const std::map<QString, Ventana>& Ventanas() {
                   Hijo<QRadioButton>(v.get(), QStringLiteral("rdnFechaEntrada"))->click();
               const QString par = entrada ? QStringLiteral("Entrada") : QStringLiteral("Salida");
               if (campo.startsWith(QLatin1String("eddtDesde")))
-                  Hijo<widgets::DateEdit>(v.get(), QStringLiteral("eddtHasta") + par)->setDate(QDate(2024, 4, 30));
+                  Hijo<widgets::DateEdit>(v.get(), QStringLiteral("eddtHasta") + par)
+                      ->setDate(QDate(2024, 4, 30));
               else
-                  Hijo<widgets::DateEdit>(v.get(), QStringLiteral("eddtDesde") + par)->setDate(QDate(2024, 3, 1));
+                  Hijo<widgets::DateEdit>(v.get(), QStringLiteral("eddtDesde") + par)
+                      ->setDate(QDate(2024, 3, 1));
               return std::unique_ptr<QWidget>(std::move(v));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAplicarFiltro"); }, true,
+          [](QWidget* v, const QString&) { Clic(v, "btnAplicarFiltro"); },
+          true,
           [](BaseFechas& b, QWidget*, const QString& campo) {
               return Listado(*b.datos->dsVacaciones, campo.endsWith(QLatin1String("Entrada"))
-                                                          ? QStringLiteral("FECHA_FINAL")
-                                                          : QStringLiteral("FECHA_INICIO"));
-          }, {}}},
+                                                         ? QStringLiteral("FECHA_FINAL")
+                                                         : QStringLiteral("FECHA_INICIO"));
+          },
+          {}}},
         {QStringLiteral("boleta"),
          {QStringLiteral("uboletavacaciones"),
           [](BaseFechas& b, const QString&) {
@@ -324,26 +358,33 @@ const std::map<QString, Ventana>& Ventanas() {
               Fecha<widgets::DateEdit>(v.get(), "eddtFechaRegreso")->setDate(QDate(2024, 6, 6));
               return std::unique_ptr<QWidget>(std::move(v));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); }, true,
+          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); },
+          true,
           [](BaseFechas& b, QWidget*, const QString& campo) {
               return b.texto(QStringLiteral("select %1 from VACACIONES where ID_EMPLEADO = 13")
-                                 .arg(campo == QLatin1String("eddtFechaSalida") ? QStringLiteral("FECHA_INICIO")
-                                                                                : QStringLiteral("FECHA_FINAL")));
-          }, {}}},
+                                 .arg(campo == QLatin1String("eddtFechaSalida")
+                                          ? QStringLiteral("FECHA_INICIO")
+                                          : QStringLiteral("FECHA_FINAL")));
+          },
+          {}}},
         {QStringLiteral("incapacidades"),
          {QStringLiteral("uincapacidades"),
-          [](BaseFechas& b, const QString&) { return Mostrar(std::make_unique<TfrmIncapacidades>(*b.datos)); },
-          [](QWidget* v, const QString&) { Clic(v, "btnAplicarFiltro"); }, true,
+          [](BaseFechas& b, const QString&) {
+              return Mostrar(std::make_unique<TfrmIncapacidades>(*b.datos));
+          },
+          [](QWidget* v, const QString&) { Clic(v, "btnAplicarFiltro"); },
+          true,
           [](BaseFechas& b, QWidget*, const QString&) {
               return Listado(*b.datos->dsIncapacidades, QStringLiteral("FECHA_EMISION"));
-          }, {}}},
+          },
+          {}}},
         {QStringLiteral("comprobante"),
          {QStringLiteral("ufichaincapacidad"),
           [](BaseFechas& b, const QString&) {
               auto v = std::make_unique<TfrmFichaIncapacidad>(*b.datos);
               Mostrar(v.get());
-              for (const char* campo :
-                   {"edNumeroAviso", "edCentroAsistencia", "edMedicoTratante", "edCodigoMedico", "edNoSeguroSocial"})
+              for (const char* campo : {"edNumeroAviso", "edCentroAsistencia", "edMedicoTratante",
+                                        "edCodigoMedico", "edNoSeguroSocial"})
                   QTest::keyClicks(Hijo<QLineEdit>(v.get(), QLatin1String(campo)), QStringLiteral("X1"));
               Elegir(Hijo<QComboBox>(v.get(), QStringLiteral("lookupNombreEmpleado")), 13);
               Fecha<widgets::DateEdit>(v.get(), "eddtFecha")->setDate(QDate(2024, 6, 1));
@@ -351,14 +392,18 @@ const std::map<QString, Ventana>& Ventanas() {
               Fecha<widgets::DateEdit>(v.get(), "eddtFechaHasta")->setDate(QDate(2024, 6, 30));
               return std::unique_ptr<QWidget>(std::move(v));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); }, true,
+          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); },
+          true,
           [](BaseFechas& b, QWidget*, const QString& campo) {
-              const QString columna = campo == QLatin1String("eddtFecha")
-                                          ? QStringLiteral("FECHA_EMISION")
-                                          : (campo == QLatin1String("eddtFechaDesde") ? QStringLiteral("FECHA_DESDE")
-                                                                                      : QStringLiteral("FECHA_HASTA"));
-              return b.texto(QStringLiteral("select %1 from INCAPACIDADES where ID_PERSONAL = 13").arg(columna));
-          }, {}}},
+              const QString columna =
+                  campo == QLatin1String("eddtFecha")
+                      ? QStringLiteral("FECHA_EMISION")
+                      : (campo == QLatin1String("eddtFechaDesde") ? QStringLiteral("FECHA_DESDE")
+                                                                  : QStringLiteral("FECHA_HASTA"));
+              return b.texto(
+                  QStringLiteral("select %1 from INCAPACIDADES where ID_PERSONAL = 13").arg(columna));
+          },
+          {}}},
         {QStringLiteral("personal"),
          {QStringLiteral("upersonal"),
           [](BaseFechas& b, const QString&) {
@@ -369,14 +414,17 @@ const std::map<QString, Ventana>& Ventanas() {
               Clic(v.get(), "btnEditarPersonal");
               return std::unique_ptr<QWidget>(std::move(v));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); }, false,
+          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); },
+          false,
           [](BaseFechas& b, QWidget*, const QString& campo) {
-              const QString columna = campo == QLatin1String("edFechaNacido")
-                                          ? QStringLiteral("FECHA_NACIMIENTO")
-                                          : (campo == QLatin1String("edFechaIngreso") ? QStringLiteral("FECHA_INGRESO")
-                                                                                      : QStringLiteral("FECHA_EGRESO"));
+              const QString columna =
+                  campo == QLatin1String("edFechaNacido")
+                      ? QStringLiteral("FECHA_NACIMIENTO")
+                      : (campo == QLatin1String("edFechaIngreso") ? QStringLiteral("FECHA_INGRESO")
+                                                                  : QStringLiteral("FECHA_EGRESO"));
               return b.texto(QStringLiteral("select %1 from PERSONAL where ID_PERSONAL = 10").arg(columna));
-          }, {}}},
+          },
+          {}}},
         {QStringLiteral("historico"),
          {QStringLiteral("uhistoricoliquidaciones"),
           [](BaseFechas& b, const QString& campo) {
@@ -398,9 +446,11 @@ const std::map<QString, Ventana>& Ventanas() {
           },
           true,
           [](BaseFechas& b, QWidget*, const QString& campo) {
-              return campo.contains(QLatin1String("Pg")) ? Listado(*b.datos->dsLiquidaciones, QStringLiteral("FECHA_DE_PAGO"))
-                                                         : Listado(*b.datos->dsPersonal, QStringLiteral("COD_INTERNO"));
-          }, {}}},
+              return campo.contains(QLatin1String("Pg"))
+                         ? Listado(*b.datos->dsLiquidaciones, QStringLiteral("FECHA_DE_PAGO"))
+                         : Listado(*b.datos->dsPersonal, QStringLiteral("COD_INTERNO"));
+          },
+          {}}},
         {QStringLiteral("estado embargos"),
          {QStringLiteral("uestadopagos"),
           [](BaseFechas& b, const QString& campo) {
@@ -412,10 +462,12 @@ const std::map<QString, Ventana>& Ventanas() {
                   Fecha<widgets::DateEdit>(v.get(), "eddtFechaDesde")->setDate(QDate(2024, 2, 1));
               return std::unique_ptr<QWidget>(std::move(v));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAplicarFiltro"); }, false,
+          [](QWidget* v, const QString&) { Clic(v, "btnAplicarFiltro"); },
+          false,
           [](BaseFechas& b, QWidget*, const QString&) {
               return Listado(*b.datos->dsHistoricoAporteEmbargo, QStringLiteral("FECHA"));
-          }, {}}},
+          },
+          {}}},
         {QStringLiteral("estado asociaciones"),
          {QStringLiteral("uestadopagos"),
           [](BaseFechas& b, const QString& campo) {
@@ -427,17 +479,23 @@ const std::map<QString, Ventana>& Ventanas() {
                   Fecha<widgets::DateEdit>(v.get(), "eddtFechaDesde")->setDate(QDate(2024, 2, 1));
               return std::unique_ptr<QWidget>(std::move(v));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAplicarFiltro"); }, true,
+          [](QWidget* v, const QString&) { Clic(v, "btnAplicarFiltro"); },
+          true,
           [](BaseFechas& b, QWidget*, const QString&) {
               return Listado(*b.datos->dsHistoricoAporteAsociacion, QStringLiteral("FECHA_HORA"));
-          }, {}}},
+          },
+          {}}},
         {QStringLiteral("reporte embargos"),
          {QStringLiteral("uemisionpagos"),
-          [](BaseFechas& b, const QString&) { return Mostrar(std::make_unique<TfrmEmisionReportePagoEmbargo>(*b.datos)); },
-          [](QWidget* v, const QString&) { Clic(v, "btnEmitir"); }, false,
+          [](BaseFechas& b, const QString&) {
+              return Mostrar(std::make_unique<TfrmEmisionReportePagoEmbargo>(*b.datos));
+          },
+          [](QWidget* v, const QString&) { Clic(v, "btnEmitir"); },
+          false,
           [](BaseFechas&, QWidget*, const QString& campo) {
-              return ListaVariables->TraerValor(campo == QLatin1String("eddtFechaDesde") ? QStringLiteral("FECHA_DESDE")
-                                                                                        : QStringLiteral("FECHA_HASTA"));
+              return ListaVariables->TraerValor(campo == QLatin1String("eddtFechaDesde")
+                                                    ? QStringLiteral("FECHA_DESDE")
+                                                    : QStringLiteral("FECHA_HASTA"));
           },
           {QStringLiteral("No hay empleados seleccionados")}}},
         {QStringLiteral("reporte pagos"),
@@ -451,11 +509,14 @@ const std::map<QString, Ventana>& Ventanas() {
                   ->setDate(QDate(2024, 3, 15));
               return std::unique_ptr<QWidget>(std::move(v));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnEmitir"); }, true,
+          [](QWidget* v, const QString&) { Clic(v, "btnEmitir"); },
+          true,
           [](BaseFechas&, QWidget*, const QString& campo) {
-              return ListaVariables->TraerValor(campo == QLatin1String("eddtFechaDesde") ? QStringLiteral("FECHA_DESDE")
-                                                                                        : QStringLiteral("FECHA_HASTA"));
-          }, {}}},
+              return ListaVariables->TraerValor(campo == QLatin1String("eddtFechaDesde")
+                                                    ? QStringLiteral("FECHA_DESDE")
+                                                    : QStringLiteral("FECHA_HASTA"));
+          },
+          {}}},
         {QStringLiteral("reporte asistencia"),
          {QStringLiteral("uemisionasistencias"),
           [](BaseFechas& b, const QString&) {
@@ -467,22 +528,28 @@ const std::map<QString, Ventana>& Ventanas() {
               Hijo<QCheckBox>(v.get(), QStringLiteral("chkTodosEmpleados"))->setChecked(true);
               return std::unique_ptr<QWidget>(std::move(v));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnEmitir"); }, true,
+          [](QWidget* v, const QString&) { Clic(v, "btnEmitir"); },
+          true,
           [](BaseFechas&, QWidget*, const QString& campo) {
-              return ListaVariables->TraerValor(campo == QLatin1String("eddtFechaDesde") ? QStringLiteral("fechaDesde")
-                                                                                        : QStringLiteral("fechaHasta"));
-          }, {}}},
+              return ListaVariables->TraerValor(campo == QLatin1String("eddtFechaDesde")
+                                                    ? QStringLiteral("fechaDesde")
+                                                    : QStringLiteral("fechaHasta"));
+          },
+          {}}},
         {QStringLiteral("nuevo pago"),
          {QStringLiteral("uagregarliquidacion"),
           [](BaseFechas& b, const QString&) {
               return Mostrar(std::make_unique<TfrmAgregarLiquidacion>(*b.datos, nullptr, QDate(2024, 9, 15)));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); }, true,
+          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); },
+          true,
           [](BaseFechas& b, QWidget*, const QString& campo) {
-              return b.texto(QStringLiteral("select %1 from LIQUIDACIONES where ACTIVA = 'S' and ID_EMPRESA = 1")
-                                 .arg(campo == QLatin1String("eddtFechaDesde") ? QStringLiteral("FECHA_DESDE")
-                                                                               : QStringLiteral("FECHA_HASTA")));
-          }, {}}},
+              return b.texto(
+                  QStringLiteral("select %1 from LIQUIDACIONES where ACTIVA = 'S' and ID_EMPRESA = 1")
+                      .arg(campo == QLatin1String("eddtFechaDesde") ? QStringLiteral("FECHA_DESDE")
+                                                                    : QStringLiteral("FECHA_HASTA")));
+          },
+          {}}},
     };
     return ventanas;
 }
@@ -500,101 +567,103 @@ QList<Caso> Casos() {
     const bool tab = false;
     const bool enter = true;
     return {
-        {"festivo sobre la fecha de hoy", QStringLiteral("festivos"), QStringLiteral("eddtFecha"), F(25, 12, 2026), tab,
-         QStringLiteral("2026-12-25")},
+        {"festivo sobre la fecha de hoy", QStringLiteral("festivos"), QStringLiteral("eddtFecha"),
+         F(25, 12, 2026), tab, QStringLiteral("2026-12-25")},
         {"festivo con un digito y Enter", QStringLiteral("festivos"), QStringLiteral("eddtFecha"),
-         F(15, 9, 2026).replace(QStringLiteral("09"), QStringLiteral("9")), enter, QStringLiteral("2026-09-15")},
+         F(15, 9, 2026).replace(QStringLiteral("09"), QStringLiteral("9")), enter,
+         QStringLiteral("2026-09-15")},
         {"periodo entra a la 1 de la tarde", QStringLiteral("periodos"), QStringLiteral("edtmHoraEntrada"),
          QStringLiteral("13:00"), tab, QStringLiteral("13:00:00")},
         {"periodo sale a las 5 con Enter", QStringLiteral("periodos"), QStringLiteral("edtmHoraSalida"),
          QStringLiteral("17:00"), enter, QStringLiteral("17:00:00")},
-        {"horario empieza", QStringLiteral("horarios"), QStringLiteral("eddtFechaInicio"), F(1, 12, 2026), tab,
-         QStringLiteral("2026-12-01")},
-        {"horario termina con Enter", QStringLiteral("horarios"), QStringLiteral("eddtFechaFinaliza"), F(31, 12, 2027),
-         enter, QStringLiteral("2027-12-31")},
+        {"horario empieza", QStringLiteral("horarios"), QStringLiteral("eddtFechaInicio"), F(1, 12, 2026),
+         tab, QStringLiteral("2026-12-01")},
+        {"horario termina con Enter", QStringLiteral("horarios"), QStringLiteral("eddtFechaFinaliza"),
+         F(31, 12, 2027), enter, QStringLiteral("2027-12-31")},
         {"marca de otro mes", QStringLiteral("marca"), QStringLiteral("eddtFechaMarca"), F(25, 11, 2026), tab,
          QStringLiteral("2026-11-25")},
-        {"marca de la tarde con Enter", QStringLiteral("marca"), QStringLiteral("tmedHoraMarca"), QStringLiteral("1305"),
-         enter, QStringLiteral("13:05:00")},
+        {"marca de la tarde con Enter", QStringLiteral("marca"), QStringLiteral("tmedHoraMarca"),
+         QStringLiteral("1305"), enter, QStringLiteral("13:05:00")},
         {"asistencia desde", QStringLiteral("asistencia"), QStringLiteral("eddtDesde"), F(6, 3, 2024), tab,
          QStringLiteral("2024-03-06,2024-03-07,2024-03-08")},
-        {"asistencia hasta con Enter", QStringLiteral("asistencia"), QStringLiteral("eddtHasta"), F(5, 3, 2024), enter,
-         QStringLiteral("2024-03-04,2024-03-05")},
-        {"ausencias desde vacia con Enter", QStringLiteral("ausencias"), QStringLiteral("eddtDesde"), F(7, 3, 2024),
-         enter, QStringLiteral("2024-03-07,2024-03-08")},
-        {"ausencias hasta vacia", QStringLiteral("ausencias"), QStringLiteral("eddtHasta"), F(5, 3, 2024), tab,
-         QStringLiteral("2024-03-04,2024-03-05")},
-        {"nueva ausencia vacia con Enter", QStringLiteral("nueva ausencia"), QStringLiteral("eddtFechaAusencia"),
-         F(9, 3, 2024), enter, QStringLiteral("2024-03-09")},
+        {"asistencia hasta con Enter", QStringLiteral("asistencia"), QStringLiteral("eddtHasta"),
+         F(5, 3, 2024), enter, QStringLiteral("2024-03-04,2024-03-05")},
+        {"ausencias desde vacia con Enter", QStringLiteral("ausencias"), QStringLiteral("eddtDesde"),
+         F(7, 3, 2024), enter, QStringLiteral("2024-03-07,2024-03-08")},
+        {"ausencias hasta vacia", QStringLiteral("ausencias"), QStringLiteral("eddtHasta"), F(5, 3, 2024),
+         tab, QStringLiteral("2024-03-04,2024-03-05")},
+        {"nueva ausencia vacia con Enter", QStringLiteral("nueva ausencia"),
+         QStringLiteral("eddtFechaAusencia"), F(9, 3, 2024), enter, QStringLiteral("2024-03-09")},
         {"nueva ausencia vacia", QStringLiteral("nueva ausencia"), QStringLiteral("eddtFechaAusencia"),
          F(9, 3, 2024).remove(QLatin1Char('/')), tab, QStringLiteral("2024-03-09")},
         {"vacaciones salida desde con Enter", QStringLiteral("vacaciones"), QStringLiteral("eddtDesdeSalida"),
          F(5, 3, 2024), enter, QStringLiteral("2024-03-11,2024-04-01")},
-        {"vacaciones salida hasta", QStringLiteral("vacaciones"), QStringLiteral("eddtHastaSalida"), F(11, 3, 2024), tab,
-         QStringLiteral("2024-03-04,2024-03-11")},
-        {"vacaciones entrada desde", QStringLiteral("vacaciones"), QStringLiteral("eddtDesdeEntrada"), F(8, 3, 2024),
-         tab, QStringLiteral("2024-03-14,2024-04-03")},
-        {"vacaciones entrada hasta con Enter", QStringLiteral("vacaciones"), QStringLiteral("eddtHastaEntrada"),
-         F(7, 3, 2024), enter, QStringLiteral("2024-03-07")},
+        {"vacaciones salida hasta", QStringLiteral("vacaciones"), QStringLiteral("eddtHastaSalida"),
+         F(11, 3, 2024), tab, QStringLiteral("2024-03-04,2024-03-11")},
+        {"vacaciones entrada desde", QStringLiteral("vacaciones"), QStringLiteral("eddtDesdeEntrada"),
+         F(8, 3, 2024), tab, QStringLiteral("2024-03-14,2024-04-03")},
+        {"vacaciones entrada hasta con Enter", QStringLiteral("vacaciones"),
+         QStringLiteral("eddtHastaEntrada"), F(7, 3, 2024), enter, QStringLiteral("2024-03-07")},
         {"boleta salida", QStringLiteral("boleta"), QStringLiteral("eddtFechaSalida"), F(4, 6, 2024), tab,
          QStringLiteral("2024-06-04")},
-        {"boleta regreso con Enter", QStringLiteral("boleta"), QStringLiteral("eddtFechaRegreso"), F(7, 6, 2024), enter,
-         QStringLiteral("2024-06-07")},
+        {"boleta regreso con Enter", QStringLiteral("boleta"), QStringLiteral("eddtFechaRegreso"),
+         F(7, 6, 2024), enter, QStringLiteral("2024-06-07")},
         {"incapacidades desde vacia con Enter", QStringLiteral("incapacidades"), QStringLiteral("eddtDesde"),
          F(11, 3, 2024), enter, QStringLiteral("2024-03-11,2024-04-01")},
-        {"incapacidades hasta vacia", QStringLiteral("incapacidades"), QStringLiteral("eddtHasta"), F(11, 3, 2024), tab,
-         QStringLiteral("2024-03-04,2024-03-11")},
-        {"comprobante emitido", QStringLiteral("comprobante"), QStringLiteral("eddtFecha"), F(5, 6, 2024), tab,
-         QStringLiteral("2024-06-05")},
-        {"comprobante desde con Enter", QStringLiteral("comprobante"), QStringLiteral("eddtFechaDesde"), F(10, 6, 2024),
-         enter, QStringLiteral("2024-06-10")},
-        {"comprobante hasta", QStringLiteral("comprobante"), QStringLiteral("eddtFechaHasta"), F(20, 6, 2024), tab,
-         QStringLiteral("2024-06-20")},
-        {"nacimiento sobre el guardado", QStringLiteral("personal"), QStringLiteral("edFechaNacido"), F(15, 3, 1990), tab,
-         QStringLiteral("1990-03-15")},
+        {"incapacidades hasta vacia", QStringLiteral("incapacidades"), QStringLiteral("eddtHasta"),
+         F(11, 3, 2024), tab, QStringLiteral("2024-03-04,2024-03-11")},
+        {"comprobante emitido", QStringLiteral("comprobante"), QStringLiteral("eddtFecha"), F(5, 6, 2024),
+         tab, QStringLiteral("2024-06-05")},
+        {"comprobante desde con Enter", QStringLiteral("comprobante"), QStringLiteral("eddtFechaDesde"),
+         F(10, 6, 2024), enter, QStringLiteral("2024-06-10")},
+        {"comprobante hasta", QStringLiteral("comprobante"), QStringLiteral("eddtFechaHasta"), F(20, 6, 2024),
+         tab, QStringLiteral("2024-06-20")},
+        {"nacimiento sobre el guardado", QStringLiteral("personal"), QStringLiteral("edFechaNacido"),
+         F(15, 3, 1990), tab, QStringLiteral("1990-03-15")},
         {"ingreso sin separadores con Enter", QStringLiteral("personal"), QStringLiteral("edFechaIngreso"),
          F(15, 1, 2024).remove(QLatin1Char('/')), enter, QStringLiteral("2024-01-15")},
         {"baja en vacia", QStringLiteral("personal"), QStringLiteral("edFechaBaja"), F(31, 12, 2025), tab,
          QStringLiteral("2025-12-31")},
-        {"pagos desde con Enter", QStringLiteral("historico"), QStringLiteral("eddtFechaPgDesde"), F(1, 3, 2024), enter,
-         QStringLiteral("2024-03-15,2024-03-31")},
+        {"pagos desde con Enter", QStringLiteral("historico"), QStringLiteral("eddtFechaPgDesde"),
+         F(1, 3, 2024), enter, QStringLiteral("2024-03-15,2024-03-31")},
         {"pagos hasta", QStringLiteral("historico"), QStringLiteral("eddtFechaPgHasta"), F(15, 3, 2024), tab,
          QStringLiteral("2024-02-29,2024-03-15")},
-        {"ingreso desde vacia con Enter", QStringLiteral("historico"), QStringLiteral("eddtFechaInDesde"), F(1, 1, 2021),
-         enter, QStringLiteral("E13")},
-        {"ingreso hasta vacia", QStringLiteral("historico"), QStringLiteral("eddtFechaInHasta"), F(31, 12, 2020), tab,
-         QStringLiteral("E10")},
-        {"embargos desde vacia", QStringLiteral("estado embargos"), QStringLiteral("eddtFechaDesde"), F(1, 3, 2024), tab,
-         QStringLiteral("2024-03-01,2024-03-31")},
-        {"embargos hasta vacia con Enter", QStringLiteral("estado embargos"), QStringLiteral("eddtFechaHasta"),
-         F(1, 3, 2024), enter, QStringLiteral("2024-02-29,2024-03-01")},
+        {"ingreso desde vacia con Enter", QStringLiteral("historico"), QStringLiteral("eddtFechaInDesde"),
+         F(1, 1, 2021), enter, QStringLiteral("E13")},
+        {"ingreso hasta vacia", QStringLiteral("historico"), QStringLiteral("eddtFechaInHasta"),
+         F(31, 12, 2020), tab, QStringLiteral("E10")},
+        {"embargos desde vacia", QStringLiteral("estado embargos"), QStringLiteral("eddtFechaDesde"),
+         F(1, 3, 2024), tab, QStringLiteral("2024-03-01,2024-03-31")},
+        {"embargos hasta vacia con Enter", QStringLiteral("estado embargos"),
+         QStringLiteral("eddtFechaHasta"), F(1, 3, 2024), enter, QStringLiteral("2024-02-29,2024-03-01")},
         {"asociaciones desde vacia", QStringLiteral("estado asociaciones"), QStringLiteral("eddtFechaDesde"),
          F(1, 3, 2024), tab, QStringLiteral("2024-03-01,2024-03-31")},
-        {"asociaciones hasta vacia con Enter", QStringLiteral("estado asociaciones"), QStringLiteral("eddtFechaHasta"),
-         F(1, 3, 2024), enter, QStringLiteral("2024-02-29,2024-03-01")},
+        {"asociaciones hasta vacia con Enter", QStringLiteral("estado asociaciones"),
+         QStringLiteral("eddtFechaHasta"), F(1, 3, 2024), enter, QStringLiteral("2024-02-29,2024-03-01")},
         {"reporte de embargos desde", QStringLiteral("reporte embargos"), QStringLiteral("eddtFechaDesde"),
          F(1, 3, 2024), tab, QStringLiteral("01/03/2024")},
-        {"reporte de embargos hasta con Enter", QStringLiteral("reporte embargos"), QStringLiteral("eddtFechaHasta"),
-         F(31, 3, 2024), enter, QStringLiteral("31/03/2024")},
-        {"reporte de pagos desde", QStringLiteral("reporte pagos"), QStringLiteral("eddtFechaDesde"), F(1, 3, 2024), tab,
-         QStringLiteral("01/03/2024")},
-        {"reporte de pagos hasta con Enter", QStringLiteral("reporte pagos"), QStringLiteral("eddtFechaHasta"),
-         F(31, 3, 2024), enter, QStringLiteral("31/03/2024")},
-        {"reporte de asistencia desde", QStringLiteral("reporte asistencia"), QStringLiteral("eddtFechaDesde"),
-         F(4, 3, 2024), tab, QStringLiteral("04/03/2024")},
+        {"reporte de embargos hasta con Enter", QStringLiteral("reporte embargos"),
+         QStringLiteral("eddtFechaHasta"), F(31, 3, 2024), enter, QStringLiteral("31/03/2024")},
+        {"reporte de pagos desde", QStringLiteral("reporte pagos"), QStringLiteral("eddtFechaDesde"),
+         F(1, 3, 2024), tab, QStringLiteral("01/03/2024")},
+        {"reporte de pagos hasta con Enter", QStringLiteral("reporte pagos"),
+         QStringLiteral("eddtFechaHasta"), F(31, 3, 2024), enter, QStringLiteral("31/03/2024")},
+        {"reporte de asistencia desde", QStringLiteral("reporte asistencia"),
+         QStringLiteral("eddtFechaDesde"), F(4, 3, 2024), tab, QStringLiteral("04/03/2024")},
         {"reporte de asistencia hasta con Enter", QStringLiteral("reporte asistencia"),
          QStringLiteral("eddtFechaHasta"), F(8, 3, 2024), enter, QStringLiteral("08/03/2024")},
-        {"nuevo pago desde", QStringLiteral("nuevo pago"), QStringLiteral("eddtFechaDesde"), F(1, 9, 2024), tab,
-         QStringLiteral("2024-09-01")},
-        {"nuevo pago hasta aun tecleada con Enter", QStringLiteral("nuevo pago"), QStringLiteral("eddtFechaHasta"),
-         F(30, 9, 2024).remove(QLatin1Char('/')), enter, QStringLiteral("2024-09-30")},
+        {"nuevo pago desde", QStringLiteral("nuevo pago"), QStringLiteral("eddtFechaDesde"), F(1, 9, 2024),
+         tab, QStringLiteral("2024-09-01")},
+        {"nuevo pago hasta aun tecleada con Enter", QStringLiteral("nuevo pago"),
+         QStringLiteral("eddtFechaHasta"), F(30, 9, 2024).remove(QLatin1Char('/')), enter,
+         QStringLiteral("2024-09-30")},
     };
 }
 
 // The folders whose sources make the program's windows.
-const QStringList kCarpetasFuente = {QStringLiteral("core"), QStringLiteral("companies"), QStringLiteral("payroll"),
-                                     QStringLiteral("personnel"), QStringLiteral("conceptfix"),
-                                     QStringLiteral("platform")};
+const QStringList kCarpetasFuente = {QStringLiteral("core"),       QStringLiteral("companies"),
+                                     QStringLiteral("payroll"),    QStringLiteral("personnel"),
+                                     QStringLiteral("conceptfix"), QStringLiteral("platform")};
 
 } // namespace
 
@@ -644,8 +713,8 @@ void TestFechasHoras::cadaCampoTieneSuCaso() {
             const QString clase = xml.attributes().value(QLatin1String("class")).toString();
             if (!fechaHora.match(clase).hasMatch() && clase != QLatin1String("QCalendarWidget"))
                 continue;
-            const QString campo =
-                QFileInfo(ruta).completeBaseName() + QLatin1Char('.') + xml.attributes().value(QLatin1String("name")).toString();
+            const QString campo = QFileInfo(ruta).completeBaseName() + QLatin1Char('.') +
+                                  xml.attributes().value(QLatin1String("name")).toString();
             ++campos;
             if (clase != QLatin1String("widgets::DateEdit") && clase != QLatin1String("widgets::TimeEdit"))
                 ajenas << campo + QStringLiteral(" (") + clase + QLatin1Char(')');
@@ -655,8 +724,10 @@ void TestFechasHoras::cadaCampoTieneSuCaso() {
         QVERIFY2(!xml.hasError(), qPrintable(ruta + QStringLiteral(": ") + xml.errorString()));
     }
     QVERIFY2(ajenas.isEmpty(), qPrintable(QStringLiteral("Campos que no son el campo de fecha u hora del "
-                                                         "programa: ") + ajenas.join(QStringLiteral(", "))));
-    QVERIFY2(faltan.isEmpty(), qPrintable(QStringLiteral("Campos sin caso en esta prueba: ") + faltan.join(QStringLiteral(", "))));
+                                                         "programa: ") +
+                                          ajenas.join(QStringLiteral(", "))));
+    QVERIFY2(faltan.isEmpty(), qPrintable(QStringLiteral("Campos sin caso en esta prueba: ") +
+                                          faltan.join(QStringLiteral(", "))));
     QVERIFY(campos >= conCaso.size());
 }
 
@@ -665,8 +736,9 @@ void TestFechasHoras::ningunaCajaDeQtSinReglas() {
     static const QRegularExpression cajaDeQt(QStringLiteral("\\bQ(Date|Time|DateTime)Edit\\b"));
     QStringList halladas;
     for (const QString& carpeta : kCarpetasFuente) {
-        QDirIterator fuentes(testsupport::sourcePath(carpeta), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                             QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator fuentes(testsupport::sourcePath(carpeta),
+                             {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                             QDirIterator::Subdirectories);
         while (fuentes.hasNext()) {
             const QString ruta = fuentes.next();
             if (ruta.contains(QLatin1String("platform/widgets/typeddatetimeedit")))
@@ -688,7 +760,8 @@ void TestFechasHoras::tecleo_data() {
     QTest::addColumn<bool>("conEnter");
     QTest::addColumn<QString>("esperado");
     for (const Caso& caso : Casos())
-        QTest::newRow(caso.nombre) << caso.ventana << caso.campo << caso.teclas << caso.conEnter << caso.esperado;
+        QTest::newRow(caso.nombre) << caso.ventana << caso.campo << caso.teclas << caso.conEnter
+                                   << caso.esperado;
 }
 
 void TestFechasHoras::tecleo() {
@@ -746,9 +819,10 @@ QString Celda(QWidget* ventana, const char* grilla, int fila, const QString& tit
 // Dates, times and empty dates read the same in every box and grid, under any regional setting.
 void TestFechasHoras::unaSolaFormaDeMostrar() {
     base_ = std::make_unique<BaseFechas>();
-    base_->base.exec(QStringLiteral("insert into PERIODOS (ID_PERIODO, DESCRIPCION, HORA_ENTRADA, HORA_SALIDA, "
-                                    "MINUTOS_TARDE, MINUTOS_TEMPRANO) values (1, 'Tarde', '13:00:00', "
-                                    "'17:05:00', 0, 0)"));
+    base_->base.exec(
+        QStringLiteral("insert into PERIODOS (ID_PERIODO, DESCRIPCION, HORA_ENTRADA, HORA_SALIDA, "
+                       "MINUTOS_TARDE, MINUTOS_TEMPRANO) values (1, 'Tarde', '13:00:00', "
+                       "'17:05:00', 0, 0)"));
     base_->datos->ibtbPeriodos->refresh();
 
     TfrmPeriodos periodos(*base_->datos);
@@ -761,7 +835,8 @@ void TestFechasHoras::unaSolaFormaDeMostrar() {
     TfrmAsistencia asistencia(*base_->datos);
     Mostrar(&asistencia);
     Clic(&asistencia, "btnVerTodo");
-    QCOMPARE(Celda(&asistencia, "grdEmpresas", 0, QStringLiteral("Fecha Marca")), QStringLiteral("04/03/2024"));
+    QCOMPARE(Celda(&asistencia, "grdEmpresas", 0, QStringLiteral("Fecha Marca")),
+             QStringLiteral("04/03/2024"));
     QCOMPARE(Celda(&asistencia, "grdEmpresas", 0, QStringLiteral("Hora Marca")), QStringLiteral("08:00:00"));
 
     base_->datos->ibtbPersonal->locate(QStringLiteral("ID_PERSONAL"), 10);

@@ -88,7 +88,8 @@ private:
 
 void TestTypedDateTimeEdit::init() {
     mensajes_.clear();
-    widgets::TypedDateTimeEdit::setRefusalHandler([this](QWidget*, const QString& mensaje) { mensajes_ << mensaje; });
+    widgets::TypedDateTimeEdit::setRefusalHandler(
+        [this](QWidget*, const QString& mensaje) { mensajes_ << mensaje; });
 }
 
 void TestTypedDateTimeEdit::cleanup() {
@@ -124,20 +125,20 @@ void TestTypedDateTimeEdit::fechaTecleada_data() {
     const QString tab = QStringLiteral("Tab");
     const QString enter = QStringLiteral("Enter");
     const QString nadie;
-    QTest::newRow("completa en vacia") << true << QDate() << enOrden(15, 3, QStringLiteral("1990")) << tab
-                                       << nacimiento << nadie;
+    QTest::newRow("completa en vacia")
+        << true << QDate() << enOrden(15, 3, QStringLiteral("1990")) << tab << nacimiento << nadie;
     QTest::newRow("completa sobre la seleccionada")
-        << false << QDate(2026, 1, 10) << enOrden(25, 12, QStringLiteral("2026")) << tab << QDate(2026, 12, 25)
-        << nadie;
+        << false << QDate(2026, 1, 10) << enOrden(25, 12, QStringLiteral("2026")) << tab
+        << QDate(2026, 12, 25) << nadie;
     QTest::newRow("un digito por parte")
         << false << vieja
         << enOrden(15, 9, QStringLiteral("2026")).replace(QStringLiteral("09"), QStringLiteral("9")) << enter
         << QDate(2026, 9, 15) << nadie;
     QTest::newRow("anho de dos cifras pasado")
         << true << QDate() << enOrden(15, 3, QStringLiteral("90")) << enter << nacimiento << nadie;
-    QTest::newRow("anho de dos cifras reciente") << true << QDate()
-                                                 << enOrden(1, 12, QStringLiteral("05"), QStringLiteral("-"))
-                                                 << tab << QDate(2005, 12, 1) << nadie;
+    QTest::newRow("anho de dos cifras reciente")
+        << true << QDate() << enOrden(1, 12, QStringLiteral("05"), QStringLiteral("-")) << tab
+        << QDate(2005, 12, 1) << nadie;
     QTest::newRow("sin separadores, ocho cifras")
         << false << vieja << enOrden(15, 3, QStringLiteral("1990"), QString()) << tab << nacimiento << nadie;
     QTest::newRow("sin separadores, seis cifras")
@@ -162,8 +163,8 @@ void TestTypedDateTimeEdit::fechaTecleada_data() {
         << true << vieja << QStringLiteral("1503") << tab << vieja << fechaNoValida(QStringLiteral("1503"));
     QTest::newRow("sin anho") << false << vieja << QStringLiteral("15/03") << enter << vieja
                               << fechaNoValida(QStringLiteral("15/03"));
-    QTest::newRow("borrada queda vacia") << true << vieja << QStringLiteral("[Retroceso]") << tab << QDate()
-                                         << nadie;
+    QTest::newRow("borrada queda vacia")
+        << true << vieja << QStringLiteral("[Retroceso]") << tab << QDate() << nadie;
     QTest::newRow("borrada sin poder quedar vacia")
         << false << vieja << QStringLiteral("[Retroceso]") << tab << vieja
         << QStringLiteral("Escriba una fecha: este campo no puede quedar vacío.");
@@ -198,9 +199,9 @@ void TestTypedDateTimeEdit::fechaTecleada() {
         QVERIFY(despues_->hasFocus());
     // Day and month with two digits and the year with four, whatever was typed; or the one text of
     // an empty field.
-    QCOMPARE(fecha->text(), despues.isValid() ? enOrden(despues.day(), despues.month(),
-                                                        QString::number(despues.year()))
-                                              : QStringLiteral("Vacio"));
+    QCOMPARE(fecha->text(), despues.isValid()
+                                ? enOrden(despues.day(), despues.month(), QString::number(despues.year()))
+                                : QStringLiteral("Vacio"));
 }
 
 void TestTypedDateTimeEdit::horaTecleada_data() {
@@ -227,10 +228,12 @@ void TestTypedDateTimeEdit::horaTecleada_data() {
         << false << "5:00 p. m." << enter << QTime(17, 0) << "17:00" << nadie;
     QTest::newRow("12 a es medianoche") << false << "12:10 a" << tab << QTime(0, 10) << "00:10" << nadie;
     QTest::newRow("con segundos") << true << "07:59:30" << tab << QTime(7, 59, 30) << "07:59:30" << nadie;
-    QTest::newRow("seis cifras con segundos") << true << "080059" << tab << QTime(8, 0, 59) << "08:00:59" << nadie;
+    QTest::newRow("seis cifras con segundos")
+        << true << "080059" << tab << QTime(8, 0, 59) << "08:00:59" << nadie;
     QTest::newRow("sin segundos en una hora con segundos")
         << true << "8:05" << tab << QTime(8, 5) << "08:05:00" << nadie;
-    QTest::newRow("hora 25") << false << "25:00" << tab << antes << "08:00" << horaNoValida(QStringLiteral("25:00"));
+    QTest::newRow("hora 25") << false << "25:00" << tab << antes << "08:00"
+                             << horaNoValida(QStringLiteral("25:00"));
     QTest::newRow("minuto 60") << false << "12:60" << enter << antes << "08:00"
                                << horaNoValida(QStringLiteral("12:60"));
     QTest::newRow("13 de la tarde") << false << "13:00 p" << tab << antes << "08:00"
@@ -298,7 +301,8 @@ void TestTypedDateTimeEdit::enterTomaLoTecleadoAntesQueLaVentana() {
         alAceptar = campo->dateTime();
         dialogo.accept();
     });
-    connect(campo, &widgets::TypedDateTimeEdit::returnPressed, &dialogo, [&] { alEnter = campo->dateTime(); });
+    connect(campo, &widgets::TypedDateTimeEdit::returnPressed, &dialogo,
+            [&] { alEnter = campo->dateTime(); });
     dialogo.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialogo));
     campo->setFocus();
@@ -337,8 +341,9 @@ void TestTypedDateTimeEdit::guardarTomaLoTecleadoAunSinSalir() {
     QTest::keyClicks(fecha, enOrden(31, 12, QStringLiteral("1999")));
     QVERIFY(!fecha->commitText());
     QCoreApplication::processEvents();
-    QCOMPARE(mensajes_.last(), QStringLiteral("La fecha debe estar entre el %1 y el %2.")
-                                   .arg(enOrden(1, 1, QStringLiteral("2000")), enOrden(31, 12, QStringLiteral("9999"))));
+    QCOMPARE(mensajes_.last(),
+             QStringLiteral("La fecha debe estar entre el %1 y el %2.")
+                 .arg(enOrden(1, 1, QStringLiteral("2000")), enOrden(31, 12, QStringLiteral("9999"))));
     QCOMPARE(fecha->date(), QDate(2025, 1, 2));
 }
 
