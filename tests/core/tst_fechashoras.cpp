@@ -4,6 +4,7 @@
 // back. The cases come from one table; every date and time field of every form must have a case,
 // so a new one fails here until it is given one, and a plain Qt date or time box anywhere fails too.
 
+#include "companies/uasignarhorariosempleado.h"
 #include "companies/udiasfestivos.h"
 #include "companies/uhorarios.h"
 #include "companies/uperiodos.h"
@@ -48,9 +49,9 @@ namespace {
 // What the windows of these cases list and filter. Employee 10 (Ana, entered 01/01/2020) has
 // marks and absences on 4 to 8 March 2024; vacations leaving 04/03, 11/03 and 01/04/2024 and
 // returning three days later (07/03, 14/03, 03/04 for the last two days); disability certificates
-// issued 04/03, 11/03 and 01/04/2024. Company 1 has closed runs paid 29/02, 15/03 and 31/03/2024
-// with receipts of Ana and of employee 13 (Pedro, entered 01/06/2021). The garnishment and
-// association history is BaseEstadoPagos's.
+// issued 04/03, 11/03 and 01/04/2024; one weekly schedule of two cycles. Company 1 has closed runs paid
+// 29/02, 15/03 and 31/03/2024 with receipts of Ana and of employee 13 (Pedro, entered 01/06/2021). The
+// garnishment and association history is BaseEstadoPagos's.
 struct BaseFechas : BaseEstadoPagos {
     BaseFechas() {
         base.exec(QStringLiteral("update PERSONAL set FECHA_INGRESO = '2021-06-01' where ID_PERSONAL = 13"));
@@ -85,6 +86,10 @@ struct BaseFechas : BaseEstadoPagos {
                  {QStringLiteral("desde"), salida},
                  {QStringLiteral("hasta"), salida.addDays(1)}});
         }
+        base.exec(
+            QStringLiteral("insert into HORARIOS (ID_HORARIO, DESCRIPCION, FECHA_INICIO, FECHA_FINALIZA, "
+                           "NUMEROS_CICLOS, UNIDAD_CICLOS) values (1, 'Semanal', '2024-01-01', "
+                           "'2030-01-01', 2, 0)"));
         base.exec(QStringLiteral("insert into CONCEPTOS (ID_CONCEPTO, CODIGO, DESCRIPCION, FORMULA, TIPO, "
                                  "ID_EMPRESA) values (1, '10', 'Salario', '1', 1, 1)"));
         int recibo = 0;
@@ -108,7 +113,7 @@ struct BaseFechas : BaseEstadoPagos {
         }
         for (const char* generador :
              {"GEN_ASISTENCIA_ID", "GEN_AUSENCIAS_ID", "GEN_VACACIONES_ID", "GEN_INCAPACIDADES_ID",
-              "GEN_ID_LIQUIDACION", "GEN_RECIBOS_ID", "GEN_CONCEPTOS_ID"})
+              "GEN_ID_LIQUIDACION", "GEN_RECIBOS_ID", "GEN_CONCEPTOS_ID", "GEN_HORARIOS_ID"})
             base.exec(QStringLiteral("set generator %1 to 100").arg(QLatin1String(generador)));
         for (data::Table* tabla : datos->Tablas()) {
             if (tabla->isOpen())
@@ -248,12 +253,15 @@ const std::map<QString, Ventana>& Ventanas() {
           {}}},
         {QStringLiteral("horarios"),
          {QStringLiteral("uhorarios"),
-          [](BaseFechas& b, const QString&) {
+          [](BaseFechas& b, const QString& campo) {
               auto v = std::make_unique<TfrmHorarios>(*b.datos);
               Mostrar(v.get());
               Clic(v.get(), "btnAgregarHorario");
               QTest::keyClicks(Hijo<QLineEdit>(v.get(), QStringLiteral("edDescripcion")),
                                QStringLiteral("Caso"));
+              // A schedule ends after it starts.
+              if (campo == QLatin1String("eddtFechaInicio"))
+                  Fecha<widgets::DateEdit>(v.get(), "eddtFechaFinaliza")->setDate(QDate(2030, 12, 31));
               return std::unique_ptr<QWidget>(std::move(v));
           },
           [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); },
@@ -263,6 +271,22 @@ const std::map<QString, Ventana>& Ventanas() {
                                  .arg(campo == QLatin1String("eddtFechaInicio")
                                           ? QStringLiteral("FECHA_INICIO")
                                           : QStringLiteral("FECHA_FINALIZA")));
+          },
+          {}}},
+        {QStringLiteral("asignacion"),
+         {QStringLiteral("uasignarhorariosempleado"),
+          [](BaseFechas& b, const QString&) {
+              auto v = std::make_unique<TfrmAsignacionHorariosEmpleados>(*b.datos);
+              v->SetTipoAsignacion(TfrmAsignacionHorariosEmpleados::AsignarEmpleado);
+              v->SetIdEmpleado(10);
+              Mostrar(v.get());
+              return std::unique_ptr<QWidget>(std::move(v));
+          },
+          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); },
+          false,
+          [](BaseFechas& b, QWidget*, const QString&) {
+              return b.texto(
+                  QStringLiteral("select FECHA_INICIO from HORARIOS_EMPLEADOS where ID_EMPLEADO = 10"));
           },
           {}}},
         {QStringLiteral("marca"),
@@ -580,6 +604,11 @@ QList<Caso> Casos() {
          tab, QStringLiteral("2026-12-01")},
         {"horario termina con Enter", QStringLiteral("horarios"), QStringLiteral("eddtFechaFinaliza"),
          F(31, 12, 2027), enter, QStringLiteral("2027-12-31")},
+        {"asignacion desde un dia pasado", QStringLiteral("asignacion"), QStringLiteral("eddtFechaInicio"),
+         F(1, 2, 2024), tab, QStringLiteral("2024-02-01")},
+        {"asignacion sin separadores con Enter", QStringLiteral("asignacion"),
+         QStringLiteral("eddtFechaInicio"), F(5, 2, 2024).remove(QLatin1Char('/')), enter,
+         QStringLiteral("2024-02-05")},
         {"marca de otro mes", QStringLiteral("marca"), QStringLiteral("eddtFechaMarca"), F(25, 11, 2026), tab,
          QStringLiteral("2026-11-25")},
         {"marca de la tarde con Enter", QStringLiteral("marca"), QStringLiteral("tmedHoraMarca"),

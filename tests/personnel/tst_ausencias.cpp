@@ -33,6 +33,8 @@ class TestAusencias : public QObject {
     Q_OBJECT
 
 private slots:
+    // Dates in messages are written the way a clerk's machine writes them.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::CostaRica)); }
     void init() {
         base_ = std::make_unique<BasePersonal>(false);
         base_->base.exec(QStringLiteral("set generator GEN_AUSENCIAS_ID to 100"));
@@ -123,6 +125,9 @@ void TestAusencias::agregarAusencia() {
 
     QCOMPARE(ofrecidos, (QList<int>{10, 13}));
     QCOMPARE(cajas_->textos(), mensaje.isEmpty() ? QStringList() : QStringList{mensaje});
+    // A refusal of what the clerk typed is a notice, not a failure of the program.
+    if (!mensaje.isEmpty())
+        QCOMPARE(cajas_->vistas().first().icono, QMessageBox::Information);
     QCOMPARE(ausenciasGuardadas(), guardadas);
     const bool guardada = guardadas.size() == 3;
     QCOMPARE(quedoAbierta, !guardada);
