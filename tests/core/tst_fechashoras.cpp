@@ -214,64 +214,95 @@ template <typename V> std::unique_ptr<QWidget> Mostrar(std::unique_ptr<V> ventan
     return ventana;
 }
 
+using Lectura = std::function<QString(BaseFechas&, QWidget*, const QString& campo)>;
+
+// What the row a case stores holds in the column of the field typed into; `fila` is the rest of
+// the statement after "from".
+Lectura Guardado(const QString& fila, const std::map<QString, QString>& columnas) {
+    return [fila, columnas](BaseFechas& b, QWidget*, const QString& campo) {
+        return b.texto(QStringLiteral("select %1 from %2").arg(columnas.at(campo), fila));
+    };
+}
+
+// What a window lists after its filter: one column of its table object.
+Lectura Listada(data::Dataset* TdmSueldos::*tabla, const QString& columna) {
+    return [tabla, columna](BaseFechas& b, QWidget*, const QString&) {
+        return Listado(*(b.datos.get()->*tabla), columna);
+    };
+}
+
+// The dates a report was given: its report variables for "Desde:" and "Hasta:".
+Lectura Variables(const QString& desde, const QString& hasta) {
+    return [desde, hasta](BaseFechas&, QWidget*, const QString& campo) {
+        return ListaVariables->TraerValor(campo == QLatin1String("eddtFechaDesde") ? desde : hasta);
+    };
+}
+
+// A window with a range of dates: the bound not typed into is set, so that the typed one alone
+// decides what is listed.
+template <typename V>
+std::unique_ptr<QWidget> ConRango(std::unique_ptr<V> ventana, const QString& campo, const char* desde,
+                                  const QDate& otroDesde, const char* hasta, const QDate& otroHasta) {
+    Mostrar(ventana.get());
+    if (campo == QLatin1String(desde))
+        Fecha<widgets::DateEdit>(ventana.get(), hasta)->setDate(otroHasta);
+    else
+        Fecha<widgets::DateEdit>(ventana.get(), desde)->setDate(otroDesde);
+    return ventana;
+}
+
+// A window that adds a record: shown, in insert mode, described as "Caso".
+template <typename V> std::unique_ptr<QWidget> Agregando(std::unique_ptr<V> ventana, const char* agregar) {
+    Mostrar(ventana.get());
+    Clic(ventana.get(), agregar);
+    QTest::keyClicks(Hijo<QLineEdit>(ventana.get(), QStringLiteral("edDescripcion")), QStringLiteral("Caso"));
+    return ventana;
+}
+
+auto Boton(const char* boton) {
+    return [boton](QWidget* ventana, const QString&) { Clic(ventana, boton); };
+}
+
+const QString kDesde = QStringLiteral("eddtFechaDesde");
+const QString kHasta = QStringLiteral("eddtFechaHasta");
+
 const std::map<QString, Ventana>& Ventanas() {
     static const std::map<QString, Ventana> ventanas = {
         {QStringLiteral("festivos"),
          {QStringLiteral("udiasfestivos"),
           [](BaseFechas& b, const QString&) {
-              auto v = std::make_unique<TfrmDiasFestivos>(*b.datos);
-              Mostrar(v.get());
-              Clic(v.get(), "btnAgregarDiaFestivo");
-              QTest::keyClicks(Hijo<QLineEdit>(v.get(), QStringLiteral("edDescripcion")),
-                               QStringLiteral("Caso"));
-              return std::unique_ptr<QWidget>(std::move(v));
+              return Agregando(std::make_unique<TfrmDiasFestivos>(*b.datos), "btnAgregarDiaFestivo");
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); },
+          Boton("btnAceptar"),
           false,
-          [](BaseFechas& b, QWidget*, const QString&) {
-              return b.texto(QStringLiteral("select FECHA from DIAS_FESTIVOS where DESCRIPCION = 'Caso'"));
-          },
+          Guardado(QStringLiteral("DIAS_FESTIVOS where DESCRIPCION = 'Caso'"),
+                   {{QStringLiteral("eddtFecha"), QStringLiteral("FECHA")}}),
           {}}},
         {QStringLiteral("periodos"),
          {QStringLiteral("uperiodos"),
           [](BaseFechas& b, const QString&) {
-              auto v = std::make_unique<TfrmPeriodos>(*b.datos);
-              Mostrar(v.get());
-              Clic(v.get(), "btnAgregarPeriodo");
-              QTest::keyClicks(Hijo<QLineEdit>(v.get(), QStringLiteral("edDescripcion")),
-                               QStringLiteral("Caso"));
-              return std::unique_ptr<QWidget>(std::move(v));
+              return Agregando(std::make_unique<TfrmPeriodos>(*b.datos), "btnAgregarPeriodo");
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); },
+          Boton("btnAceptar"),
           false,
-          [](BaseFechas& b, QWidget*, const QString& campo) {
-              return b.texto(QStringLiteral("select %1 from PERIODOS where DESCRIPCION = 'Caso'")
-                                 .arg(campo == QLatin1String("edtmHoraEntrada")
-                                          ? QStringLiteral("HORA_ENTRADA")
-                                          : QStringLiteral("HORA_SALIDA")));
-          },
+          Guardado(QStringLiteral("PERIODOS where DESCRIPCION = 'Caso'"),
+                   {{QStringLiteral("edtmHoraEntrada"), QStringLiteral("HORA_ENTRADA")},
+                    {QStringLiteral("edtmHoraSalida"), QStringLiteral("HORA_SALIDA")}}),
           {}}},
         {QStringLiteral("horarios"),
          {QStringLiteral("uhorarios"),
           [](BaseFechas& b, const QString& campo) {
-              auto v = std::make_unique<TfrmHorarios>(*b.datos);
-              Mostrar(v.get());
-              Clic(v.get(), "btnAgregarHorario");
-              QTest::keyClicks(Hijo<QLineEdit>(v.get(), QStringLiteral("edDescripcion")),
-                               QStringLiteral("Caso"));
+              auto v = Agregando(std::make_unique<TfrmHorarios>(*b.datos), "btnAgregarHorario");
               // A schedule ends after it starts.
               if (campo == QLatin1String("eddtFechaInicio"))
                   Fecha<widgets::DateEdit>(v.get(), "eddtFechaFinaliza")->setDate(QDate(2030, 12, 31));
-              return std::unique_ptr<QWidget>(std::move(v));
+              return v;
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); },
+          Boton("btnAceptar"),
           false,
-          [](BaseFechas& b, QWidget*, const QString& campo) {
-              return b.texto(QStringLiteral("select %1 from HORARIOS where DESCRIPCION = 'Caso'")
-                                 .arg(campo == QLatin1String("eddtFechaInicio")
-                                          ? QStringLiteral("FECHA_INICIO")
-                                          : QStringLiteral("FECHA_FINALIZA")));
-          },
+          Guardado(QStringLiteral("HORARIOS where DESCRIPCION = 'Caso'"),
+                   {{QStringLiteral("eddtFechaInicio"), QStringLiteral("FECHA_INICIO")},
+                    {QStringLiteral("eddtFechaFinaliza"), QStringLiteral("FECHA_FINALIZA")}}),
           {}}},
         {QStringLiteral("asignacion"),
          {QStringLiteral("uasignarhorariosempleado"),
@@ -279,15 +310,12 @@ const std::map<QString, Ventana>& Ventanas() {
               auto v = std::make_unique<TfrmAsignacionHorariosEmpleados>(*b.datos);
               v->SetTipoAsignacion(TfrmAsignacionHorariosEmpleados::AsignarEmpleado);
               v->SetIdEmpleado(10);
-              Mostrar(v.get());
-              return std::unique_ptr<QWidget>(std::move(v));
+              return Mostrar(std::move(v));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); },
+          Boton("btnAceptar"),
           false,
-          [](BaseFechas& b, QWidget*, const QString&) {
-              return b.texto(
-                  QStringLiteral("select FECHA_INICIO from HORARIOS_EMPLEADOS where ID_EMPLEADO = 10"));
-          },
+          Guardado(QStringLiteral("HORARIOS_EMPLEADOS where ID_EMPLEADO = 10"),
+                   {{QStringLiteral("eddtFechaInicio"), QStringLiteral("FECHA_INICIO")}}),
           {}}},
         {QStringLiteral("marca"),
          {QStringLiteral("unuevamarca"),
@@ -300,38 +328,26 @@ const std::map<QString, Ventana>& Ventanas() {
           },
           [](QWidget* v, const QString&) { Clic(v->findChild<TfrmNuevaMarca*>(), "btnAceptar"); },
           false,
-          [](BaseFechas& b, QWidget*, const QString& campo) {
-              return b.texto(QStringLiteral("select %1 from ASISTENCIA where ID_PERSONAL = 13")
-                                 .arg(campo == QLatin1String("eddtFechaMarca")
-                                          ? QStringLiteral("FECHA")
-                                          : QStringLiteral("HORA_MARCA")));
-          },
+          Guardado(QStringLiteral("ASISTENCIA where ID_PERSONAL = 13"),
+                   {{QStringLiteral("eddtFechaMarca"), QStringLiteral("FECHA")},
+                    {QStringLiteral("tmedHoraMarca"), QStringLiteral("HORA_MARCA")}}),
           {}}},
         {QStringLiteral("asistencia"),
          {QStringLiteral("uasistencia"),
           [](BaseFechas& b, const QString& campo) {
-              auto v = std::make_unique<TfrmAsistencia>(*b.datos);
-              Mostrar(v.get());
-              if (campo == QLatin1String("eddtDesde"))
-                  Fecha<widgets::DateEdit>(v.get(), "eddtHasta")->setDate(QDate(2024, 3, 8));
-              else
-                  Fecha<widgets::DateEdit>(v.get(), "eddtDesde")->setDate(QDate(2024, 3, 4));
-              return std::unique_ptr<QWidget>(std::move(v));
+              return ConRango(std::make_unique<TfrmAsistencia>(*b.datos), campo, "eddtDesde",
+                              QDate(2024, 3, 4), "eddtHasta", QDate(2024, 3, 8));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAplicarFiltro"); },
+          Boton("btnAplicarFiltro"),
           false,
-          [](BaseFechas& b, QWidget*, const QString&) {
-              return Listado(*b.datos->dsAsistencia, QStringLiteral("FECHA"));
-          },
+          Listada(&TdmSueldos::dsAsistencia, QStringLiteral("FECHA")),
           {}}},
         {QStringLiteral("ausencias"),
          {QStringLiteral("uausencias"),
           [](BaseFechas& b, const QString&) { return Mostrar(std::make_unique<TfrmAusencias>(*b.datos)); },
-          [](QWidget* v, const QString&) { Clic(v, "btnAplicarFiltro"); },
+          Boton("btnAplicarFiltro"),
           true,
-          [](BaseFechas& b, QWidget*, const QString&) {
-              return Listado(*b.datos->dsAusencias, QStringLiteral("FECHA"));
-          },
+          Listada(&TdmSueldos::dsAusencias, QStringLiteral("FECHA")),
           {}}},
         {QStringLiteral("nueva ausencia"),
          {QStringLiteral("unuevaausencia"),
@@ -341,30 +357,23 @@ const std::map<QString, Ventana>& Ventanas() {
               Elegir(Hijo<QComboBox>(v.get(), QStringLiteral("lookupCodEmpleado")), 13);
               return std::unique_ptr<QWidget>(std::move(v));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); },
+          Boton("btnAceptar"),
           true,
-          [](BaseFechas& b, QWidget*, const QString&) {
-              return b.texto(QStringLiteral("select FECHA from AUSENCIAS where ID_PERSONAL = 13"));
-          },
+          Guardado(QStringLiteral("AUSENCIAS where ID_PERSONAL = 13"),
+                   {{QStringLiteral("eddtFechaAusencia"), QStringLiteral("FECHA")}}),
           {}}},
         {QStringLiteral("vacaciones"),
          {QStringLiteral("uvacaciones"),
           [](BaseFechas& b, const QString& campo) {
               auto v = std::make_unique<TfrmVacaciones>(*b.datos, 1);
-              Mostrar(v.get());
               const bool entrada = campo.endsWith(QLatin1String("Entrada"));
               if (entrada)
                   Hijo<QRadioButton>(v.get(), QStringLiteral("rdnFechaEntrada"))->click();
-              const QString par = entrada ? QStringLiteral("Entrada") : QStringLiteral("Salida");
-              if (campo.startsWith(QLatin1String("eddtDesde")))
-                  Hijo<widgets::DateEdit>(v.get(), QStringLiteral("eddtHasta") + par)
-                      ->setDate(QDate(2024, 4, 30));
-              else
-                  Hijo<widgets::DateEdit>(v.get(), QStringLiteral("eddtDesde") + par)
-                      ->setDate(QDate(2024, 3, 1));
-              return std::unique_ptr<QWidget>(std::move(v));
+              const QByteArray par = entrada ? "Entrada" : "Salida";
+              return ConRango(std::move(v), campo, "eddtDesde" + par, QDate(2024, 3, 1), "eddtHasta" + par,
+                              QDate(2024, 4, 30));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAplicarFiltro"); },
+          Boton("btnAplicarFiltro"),
           true,
           [](BaseFechas& b, QWidget*, const QString& campo) {
               return Listado(*b.datos->dsVacaciones, campo.endsWith(QLatin1String("Entrada"))
@@ -382,25 +391,20 @@ const std::map<QString, Ventana>& Ventanas() {
               Fecha<widgets::DateEdit>(v.get(), "eddtFechaRegreso")->setDate(QDate(2024, 6, 6));
               return std::unique_ptr<QWidget>(std::move(v));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); },
+          Boton("btnAceptar"),
           true,
-          [](BaseFechas& b, QWidget*, const QString& campo) {
-              return b.texto(QStringLiteral("select %1 from VACACIONES where ID_EMPLEADO = 13")
-                                 .arg(campo == QLatin1String("eddtFechaSalida")
-                                          ? QStringLiteral("FECHA_INICIO")
-                                          : QStringLiteral("FECHA_FINAL")));
-          },
+          Guardado(QStringLiteral("VACACIONES where ID_EMPLEADO = 13"),
+                   {{QStringLiteral("eddtFechaSalida"), QStringLiteral("FECHA_INICIO")},
+                    {QStringLiteral("eddtFechaRegreso"), QStringLiteral("FECHA_FINAL")}}),
           {}}},
         {QStringLiteral("incapacidades"),
          {QStringLiteral("uincapacidades"),
           [](BaseFechas& b, const QString&) {
               return Mostrar(std::make_unique<TfrmIncapacidades>(*b.datos));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAplicarFiltro"); },
+          Boton("btnAplicarFiltro"),
           true,
-          [](BaseFechas& b, QWidget*, const QString&) {
-              return Listado(*b.datos->dsIncapacidades, QStringLiteral("FECHA_EMISION"));
-          },
+          Listada(&TdmSueldos::dsIncapacidades, QStringLiteral("FECHA_EMISION")),
           {}}},
         {QStringLiteral("comprobante"),
          {QStringLiteral("ufichaincapacidad"),
@@ -416,17 +420,12 @@ const std::map<QString, Ventana>& Ventanas() {
               Fecha<widgets::DateEdit>(v.get(), "eddtFechaHasta")->setDate(QDate(2024, 6, 30));
               return std::unique_ptr<QWidget>(std::move(v));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); },
+          Boton("btnAceptar"),
           true,
-          [](BaseFechas& b, QWidget*, const QString& campo) {
-              const QString columna =
-                  campo == QLatin1String("eddtFecha")
-                      ? QStringLiteral("FECHA_EMISION")
-                      : (campo == QLatin1String("eddtFechaDesde") ? QStringLiteral("FECHA_DESDE")
-                                                                  : QStringLiteral("FECHA_HASTA"));
-              return b.texto(
-                  QStringLiteral("select %1 from INCAPACIDADES where ID_PERSONAL = 13").arg(columna));
-          },
+          Guardado(QStringLiteral("INCAPACIDADES where ID_PERSONAL = 13"),
+                   {{QStringLiteral("eddtFecha"), QStringLiteral("FECHA_EMISION")},
+                    {kDesde, QStringLiteral("FECHA_DESDE")},
+                    {kHasta, QStringLiteral("FECHA_HASTA")}}),
           {}}},
         {QStringLiteral("personal"),
          {QStringLiteral("upersonal"),
@@ -438,30 +437,22 @@ const std::map<QString, Ventana>& Ventanas() {
               Clic(v.get(), "btnEditarPersonal");
               return std::unique_ptr<QWidget>(std::move(v));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); },
+          Boton("btnAceptar"),
           false,
-          [](BaseFechas& b, QWidget*, const QString& campo) {
-              const QString columna =
-                  campo == QLatin1String("edFechaNacido")
-                      ? QStringLiteral("FECHA_NACIMIENTO")
-                      : (campo == QLatin1String("edFechaIngreso") ? QStringLiteral("FECHA_INGRESO")
-                                                                  : QStringLiteral("FECHA_EGRESO"));
-              return b.texto(QStringLiteral("select %1 from PERSONAL where ID_PERSONAL = 10").arg(columna));
-          },
+          Guardado(QStringLiteral("PERSONAL where ID_PERSONAL = 10"),
+                   {{QStringLiteral("edFechaNacido"), QStringLiteral("FECHA_NACIMIENTO")},
+                    {QStringLiteral("edFechaIngreso"), QStringLiteral("FECHA_INGRESO")},
+                    {QStringLiteral("edFechaBaja"), QStringLiteral("FECHA_EGRESO")}}),
           {}}},
         {QStringLiteral("historico"),
          {QStringLiteral("uhistoricoliquidaciones"),
           [](BaseFechas& b, const QString& campo) {
               auto v = std::make_unique<TfrmHistoricoLiquidaciones>(*b.datos);
-              Mostrar(v.get());
-              const std::map<QString, std::pair<const char*, QDate>> otra = {
-                  {QStringLiteral("eddtFechaPgDesde"), {"eddtFechaPgHasta", QDate(2024, 3, 31)}},
-                  {QStringLiteral("eddtFechaPgHasta"), {"eddtFechaPgDesde", QDate(2024, 2, 1)}},
-                  {QStringLiteral("eddtFechaInDesde"), {"eddtFechaInHasta", QDate(2025, 12, 31)}},
-                  {QStringLiteral("eddtFechaInHasta"), {"eddtFechaInDesde", QDate(2019, 1, 1)}}};
-              const auto& [nombre, fecha] = otra.at(campo);
-              Fecha<widgets::DateEdit>(v.get(), nombre)->setDate(fecha);
-              return std::unique_ptr<QWidget>(std::move(v));
+              if (campo.contains(QLatin1String("Pg")))
+                  return ConRango(std::move(v), campo, "eddtFechaPgDesde", QDate(2024, 2, 1),
+                                  "eddtFechaPgHasta", QDate(2024, 3, 31));
+              return ConRango(std::move(v), campo, "eddtFechaInDesde", QDate(2019, 1, 1), "eddtFechaInHasta",
+                              QDate(2025, 12, 31));
           },
           [](QWidget* v, const QString& campo) {
               // The button of the filter the field belongs to.
@@ -469,77 +460,52 @@ const std::map<QString, Ventana>& Ventanas() {
                                                           : "btnAplicarFiltroPersonal");
           },
           true,
-          [](BaseFechas& b, QWidget*, const QString& campo) {
+          [](BaseFechas& b, QWidget* v, const QString& campo) {
               return campo.contains(QLatin1String("Pg"))
-                         ? Listado(*b.datos->dsLiquidaciones, QStringLiteral("FECHA_DE_PAGO"))
-                         : Listado(*b.datos->dsPersonal, QStringLiteral("COD_INTERNO"));
+                         ? Listada(&TdmSueldos::dsLiquidaciones, QStringLiteral("FECHA_DE_PAGO"))(b, v, campo)
+                         : Listada(&TdmSueldos::dsPersonal, QStringLiteral("COD_INTERNO"))(b, v, campo);
           },
           {}}},
         {QStringLiteral("estado embargos"),
          {QStringLiteral("uestadopagos"),
           [](BaseFechas& b, const QString& campo) {
-              auto v = std::make_unique<TfrmEstadoEmbargos>(*b.datos);
-              Mostrar(v.get());
-              if (campo == QLatin1String("eddtFechaDesde"))
-                  Fecha<widgets::DateEdit>(v.get(), "eddtFechaHasta")->setDate(QDate(2024, 3, 31));
-              else
-                  Fecha<widgets::DateEdit>(v.get(), "eddtFechaDesde")->setDate(QDate(2024, 2, 1));
-              return std::unique_ptr<QWidget>(std::move(v));
+              return ConRango(std::make_unique<TfrmEstadoEmbargos>(*b.datos), campo, "eddtFechaDesde",
+                              QDate(2024, 2, 1), "eddtFechaHasta", QDate(2024, 3, 31));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAplicarFiltro"); },
+          Boton("btnAplicarFiltro"),
           false,
-          [](BaseFechas& b, QWidget*, const QString&) {
-              return Listado(*b.datos->dsHistoricoAporteEmbargo, QStringLiteral("FECHA"));
-          },
+          Listada(&TdmSueldos::dsHistoricoAporteEmbargo, QStringLiteral("FECHA")),
           {}}},
         {QStringLiteral("estado asociaciones"),
          {QStringLiteral("uestadopagos"),
           [](BaseFechas& b, const QString& campo) {
-              auto v = std::make_unique<TfrmEstadoAsociacionesSolidaristas>(*b.datos);
-              Mostrar(v.get());
-              if (campo == QLatin1String("eddtFechaDesde"))
-                  Fecha<widgets::DateEdit>(v.get(), "eddtFechaHasta")->setDate(QDate(2024, 3, 31));
-              else
-                  Fecha<widgets::DateEdit>(v.get(), "eddtFechaDesde")->setDate(QDate(2024, 2, 1));
-              return std::unique_ptr<QWidget>(std::move(v));
+              return ConRango(std::make_unique<TfrmEstadoAsociacionesSolidaristas>(*b.datos), campo,
+                              "eddtFechaDesde", QDate(2024, 2, 1), "eddtFechaHasta", QDate(2024, 3, 31));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAplicarFiltro"); },
+          Boton("btnAplicarFiltro"),
           true,
-          [](BaseFechas& b, QWidget*, const QString&) {
-              return Listado(*b.datos->dsHistoricoAporteAsociacion, QStringLiteral("FECHA_HORA"));
-          },
+          Listada(&TdmSueldos::dsHistoricoAporteAsociacion, QStringLiteral("FECHA_HORA")),
           {}}},
         {QStringLiteral("reporte embargos"),
          {QStringLiteral("uemisionpagos"),
           [](BaseFechas& b, const QString&) {
               return Mostrar(std::make_unique<TfrmEmisionReportePagoEmbargo>(*b.datos));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnEmitir"); },
+          Boton("btnEmitir"),
           false,
-          [](BaseFechas&, QWidget*, const QString& campo) {
-              return ListaVariables->TraerValor(campo == QLatin1String("eddtFechaDesde")
-                                                    ? QStringLiteral("FECHA_DESDE")
-                                                    : QStringLiteral("FECHA_HASTA"));
-          },
+          Variables(QStringLiteral("FECHA_DESDE"), QStringLiteral("FECHA_HASTA")),
           {QStringLiteral("No hay empleados seleccionados")}}},
         {QStringLiteral("reporte pagos"),
          {QStringLiteral("uemisionpagosempleados"),
           [](BaseFechas& b, const QString& campo) {
               auto v = std::make_unique<TfrmEmisionPagosEmpleados>(*b.datos);
-              Mostrar(v.get());
               v->IdsEmpleadosSeleccionados = {10};
-              Fecha<widgets::DateEdit>(v.get(), campo == QLatin1String("eddtFechaDesde") ? "eddtFechaHasta"
-                                                                                         : "eddtFechaDesde")
-                  ->setDate(QDate(2024, 3, 15));
-              return std::unique_ptr<QWidget>(std::move(v));
+              return ConRango(std::move(v), campo, "eddtFechaDesde", QDate(2024, 3, 15), "eddtFechaHasta",
+                              QDate(2024, 3, 15));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnEmitir"); },
+          Boton("btnEmitir"),
           true,
-          [](BaseFechas&, QWidget*, const QString& campo) {
-              return ListaVariables->TraerValor(campo == QLatin1String("eddtFechaDesde")
-                                                    ? QStringLiteral("FECHA_DESDE")
-                                                    : QStringLiteral("FECHA_HASTA"));
-          },
+          Variables(QStringLiteral("FECHA_DESDE"), QStringLiteral("FECHA_HASTA")),
           {}}},
         {QStringLiteral("reporte asistencia"),
          {QStringLiteral("uemisionasistencias"),
@@ -552,27 +518,19 @@ const std::map<QString, Ventana>& Ventanas() {
               Hijo<QCheckBox>(v.get(), QStringLiteral("chkTodosEmpleados"))->setChecked(true);
               return std::unique_ptr<QWidget>(std::move(v));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnEmitir"); },
+          Boton("btnEmitir"),
           true,
-          [](BaseFechas&, QWidget*, const QString& campo) {
-              return ListaVariables->TraerValor(campo == QLatin1String("eddtFechaDesde")
-                                                    ? QStringLiteral("fechaDesde")
-                                                    : QStringLiteral("fechaHasta"));
-          },
+          Variables(QStringLiteral("fechaDesde"), QStringLiteral("fechaHasta")),
           {}}},
         {QStringLiteral("nuevo pago"),
          {QStringLiteral("uagregarliquidacion"),
           [](BaseFechas& b, const QString&) {
               return Mostrar(std::make_unique<TfrmAgregarLiquidacion>(*b.datos, nullptr, QDate(2024, 9, 15)));
           },
-          [](QWidget* v, const QString&) { Clic(v, "btnAceptar"); },
+          Boton("btnAceptar"),
           true,
-          [](BaseFechas& b, QWidget*, const QString& campo) {
-              return b.texto(
-                  QStringLiteral("select %1 from LIQUIDACIONES where ACTIVA = 'S' and ID_EMPRESA = 1")
-                      .arg(campo == QLatin1String("eddtFechaDesde") ? QStringLiteral("FECHA_DESDE")
-                                                                    : QStringLiteral("FECHA_HASTA")));
-          },
+          Guardado(QStringLiteral("LIQUIDACIONES where ACTIVA = 'S' and ID_EMPRESA = 1"),
+                   {{kDesde, QStringLiteral("FECHA_DESDE")}, {kHasta, QStringLiteral("FECHA_HASTA")}}),
           {}}},
     };
     return ventanas;

@@ -79,6 +79,9 @@ private slots:
 private:
     // A field between two line edits, focused from the first one with Tab as a clerk reaches it.
     template <typename Campo> Campo* colocar();
+    // Reaches the field with Tab from the edit before it, types `teclas` and leaves with `salida`
+    // ("Tab" or "Enter").
+    void teclearEn(QWidget* campo, const QString& teclas, const QString& salida);
 
     std::unique_ptr<QWidget> ventana_;
     QLineEdit* antes_ = nullptr;
@@ -110,6 +113,16 @@ template <typename Campo> Campo* TestTypedDateTimeEdit::colocar() {
     if (!QTest::qWaitForWindowActive(ventana_.get()))
         return nullptr;
     return campo;
+}
+
+void TestTypedDateTimeEdit::teclearEn(QWidget* campo, const QString& teclas, const QString& salida) {
+    antes_->setFocus();
+    QTest::keyClick(antes_, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), campo);
+    Teclear(campo, teclas);
+    // One Tab leaves the field, whatever was typed; Enter takes the text and stays.
+    QTest::keyClick(campo, salida == QLatin1String("Tab") ? Qt::Key_Tab : Qt::Key_Return);
+    QCoreApplication::processEvents();
 }
 
 void TestTypedDateTimeEdit::fechaTecleada_data() {
@@ -183,13 +196,7 @@ void TestTypedDateTimeEdit::fechaTecleada() {
     QVERIFY(fecha);
     fecha->setNullable(vacia);
     fecha->setNullableDate(antes);
-    antes_->setFocus();
-    QTest::keyClick(antes_, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), fecha);
-    Teclear(fecha, teclas);
-    // One Tab leaves the field, whatever was typed; Enter takes the text and stays.
-    QTest::keyClick(fecha, salida == QLatin1String("Tab") ? Qt::Key_Tab : Qt::Key_Return);
-    QCoreApplication::processEvents();
+    teclearEn(fecha, teclas, salida);
 
     QCOMPARE(fecha->nullableDate(), despues);
     QCOMPARE(mensajes_, mensaje.isEmpty() ? QStringList() : QStringList(mensaje));
@@ -256,12 +263,7 @@ void TestTypedDateTimeEdit::horaTecleada() {
     QVERIFY(hora);
     hora->setShowsSeconds(segundos);
     hora->setTime(QTime(8, 0));
-    antes_->setFocus();
-    QTest::keyClick(antes_, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), hora);
-    Teclear(hora, teclas);
-    QTest::keyClick(hora, salida == QLatin1String("Tab") ? Qt::Key_Tab : Qt::Key_Return);
-    QCoreApplication::processEvents();
+    teclearEn(hora, teclas, salida);
 
     QCOMPARE(hora->time(), despues);
     QCOMPARE(hora->text(), texto);
