@@ -19,7 +19,8 @@ TfrmEstadoAsociacionesSolidaristas::TfrmEstadoAsociacionesSolidaristas(TdmSueldo
            QStringLiteral("Imp. Ap. Empre")},
           parent) {
     for (widgets::DateEdit* fecha : {Controles().eddtFechaDesde, Controles().eddtFechaHasta})
-        connect(fecha, &widgets::DateEdit::returnPressed, this, &TfrmEstadoAsociacionesSolidaristas::FiltrarConEnter);
+        connect(fecha, &widgets::DateEdit::returnPressed, this,
+                &TfrmEstadoAsociacionesSolidaristas::FiltrarConEnter);
 }
 
 void TfrmEstadoAsociacionesSolidaristas::FiltrarConEnter() {
@@ -31,7 +32,6 @@ void TfrmEstadoAsociacionesSolidaristas::FiltrarHistoricoEmpleado(int idEmpleado
     FiltrarHistoricoAsociaciones(Datos(), idEmpleado, desde, hasta);
 }
 
-void TfrmEstadoAsociacionesSolidaristas::MostrarReporte() {
-    TfrmEmisionPagosAsosiacion reporte(Datos(), this);
-    reporte.exec();
+std::unique_ptr<TfrmEmisionPagos> TfrmEstadoAsociacionesSolidaristas::CrearReporte() {
+    return std::make_unique<TfrmEmisionPagosAsosiacion>(Datos(), this);
 }

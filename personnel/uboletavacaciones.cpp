@@ -33,8 +33,10 @@ TfrmBoletaVacaciones::TfrmBoletaVacaciones(TdmSueldos& datos, int idUsuario, QWi
     // return, a new return changes the days.
     connect(ui->edCantidadDias, &QLineEdit::editingFinished, this, &TfrmBoletaVacaciones::edCantidadDiasExit);
     connect(ui->edCantidadDias, &QLineEdit::textEdited, this, &TfrmBoletaVacaciones::edCantidadDiasExit);
-    connect(ui->eddtFechaSalida, &widgets::DateEdit::dateChanged, this, &TfrmBoletaVacaciones::edCantidadDiasExit);
-    connect(ui->eddtFechaRegreso, &widgets::DateEdit::dateChanged, this, &TfrmBoletaVacaciones::eddtFechaRegresoChange);
+    connect(ui->eddtFechaSalida, &widgets::DateEdit::dateChanged, this,
+            &TfrmBoletaVacaciones::edCantidadDiasExit);
+    connect(ui->eddtFechaRegreso, &widgets::DateEdit::dateChanged, this,
+            &TfrmBoletaVacaciones::eddtFechaRegresoChange);
     connect(ui->btnAceptar, &QPushButton::clicked, this, &TfrmBoletaVacaciones::btnAceptarClick);
     connect(ui->btnCancelar, &QPushButton::clicked, this, &TfrmBoletaVacaciones::btnCancelarClick);
 }

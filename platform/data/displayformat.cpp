@@ -108,9 +108,14 @@ QString shortDateFormat(const QLocale& locale) {
     if (order.size() != 3)
         order = QStringLiteral("dMy");
     QStringList parts;
-    for (const QChar c : order)
-        parts << (c == QLatin1Char('d') ? QStringLiteral("dd")
-                                        : (c == QLatin1Char('M') ? QStringLiteral("MM") : QStringLiteral("yyyy")));
+    for (const QChar c : order) {
+        if (c == QLatin1Char('d'))
+            parts << QStringLiteral("dd");
+        else if (c == QLatin1Char('M'))
+            parts << QStringLiteral("MM");
+        else
+            parts << QStringLiteral("yyyy");
+    }
     return parts.join(dateSeparator(locale));
 }
 

@@ -389,7 +389,8 @@ void Binder::show(Binding& b) {
         break;
     }
     case Kind::DateEdit:
-        static_cast<DateEdit*>(b.widget.data())->setNullableDate(isNull ? QDate() : dataset_->asDate(b.column));
+        static_cast<DateEdit*>(b.widget.data())
+            ->setNullableDate(isNull ? QDate() : dataset_->asDate(b.column));
         break;
     case Kind::TimeEdit: {
         auto* edit = static_cast<TimeEdit*>(b.widget.data());

@@ -125,7 +125,8 @@ void TestVacaciones::saldoDeVacaciones() {
         QTest::keyClicks(cantidad, dias);
         emit cantidad->editingFinished();
         if (regresoAntes)
-            boleta.findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaRegreso"))->setDate(salida.addDays(-2));
+            boleta.findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaRegreso"))
+                ->setDate(salida.addDays(-2));
         boleta.findChild<QPlainTextEdit*>(QStringLiteral("memoComentarios"))->setPlainText(QStringLiteral("Playa"));
         Boton(boleta, "btnAceptar")->click();
         quedoAbierta = boleta.isVisible();
