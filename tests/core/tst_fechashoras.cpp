@@ -49,9 +49,9 @@ namespace {
 // What the windows of these cases list and filter. Employee 10 (Ana, entered 01/01/2020) has
 // marks and absences on 4 to 8 March 2024; vacations leaving 04/03, 11/03 and 01/04/2024 and
 // returning three days later (07/03, 14/03, 03/04 for the last two days); disability certificates
-// issued 04/03, 11/03 and 01/04/2024; one weekly schedule of two cycles. Company 1 has closed runs paid
-// 29/02, 15/03 and 31/03/2024 with receipts of Ana and of employee 13 (Pedro, entered 01/06/2021). The
-// garnishment and association history is BaseEstadoPagos's.
+// issued 04/03, 11/03 and 01/04/2024; one weekly schedule of two cycles. The closed runs, garnishment and
+// association history are BaseEstadoPagos's (runs paid 29/02, 15/03, 31/03 and 15/04/2024); the
+// first three have receipts of Ana and of employee 13 (Pedro, entered 01/06/2021).
 struct BaseFechas : BaseEstadoPagos {
     BaseFechas() {
         base.exec(QStringLiteral("update PERSONAL set FECHA_INGRESO = '2021-06-01' where ID_PERSONAL = 13"));
@@ -93,14 +93,7 @@ struct BaseFechas : BaseEstadoPagos {
         base.exec(QStringLiteral("insert into CONCEPTOS (ID_CONCEPTO, CODIGO, DESCRIPCION, FORMULA, TIPO, "
                                  "ID_EMPRESA) values (1, '10', 'Salario', '1', 1, 1)"));
         int recibo = 0;
-        for (const auto& [liquidacion, pago] :
-             {std::pair{1, QDate(2024, 2, 29)}, std::pair{2, QDate(2024, 3, 15)},
-              std::pair{3, QDate(2024, 3, 31)}}) {
-            base.exec(
-                QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, PERIODO_LIQUIDADO, FECHA_DE_PAGO, "
-                               "ACTIVA, ID_EMPRESA, FECHA_DESDE, FECHA_HASTA) values (:id, 'Pago', :pago, "
-                               "'N', 1, :pago, :pago)"),
-                {{QStringLiteral("id"), liquidacion}, {QStringLiteral("pago"), pago}});
+        for (const int liquidacion : {1, 2, 3}) {
             for (const int personal : {10, 13})
                 base.exec(
                     QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, CONCEPTO, "
