@@ -126,9 +126,10 @@ void TestAgregarLiquidacion::loQueMuestraAlAbrir() {
 
 void TestAgregarLiquidacion::aceptarCierraYCreaLaLiquidacion_data() {
     QTest::addColumn<QString>("como");
-    QTest::newRow("Enter still in the date") << "Enter";
-    // As a shortcut or the default button would: the focus stays in the date being typed.
-    QTest::newRow("button reached without leaving the date") << "boton";
+    QTest::newRow("Enter in the date being typed") << "Enter";
+    // The dialog's own Enter, its default button, with the focus still in the date being typed:
+    // only the dialog takes the typed text.
+    QTest::newRow("Enter to the dialog, still in the date") << "Enter al dialogo";
     QTest::newRow("mouse click") << "clic";
 }
 
@@ -154,8 +155,9 @@ void TestAgregarLiquidacion::aceptarCierraYCreaLaLiquidacion() {
     }
     if (como == QLatin1String("Enter")) {
         QTest::keyClick(fecha, Qt::Key_Return);
-    } else if (como == QLatin1String("boton")) {
-        Control<QPushButton>("btnAceptar")->click();
+    } else if (como == QLatin1String("Enter al dialogo")) {
+        QVERIFY(fecha->hasFocus());
+        QTest::keyClick(dialogo_.get(), Qt::Key_Return);
     } else {
         QTest::mouseClick(Control<QPushButton>("btnAceptar"), Qt::LeftButton);
     }
