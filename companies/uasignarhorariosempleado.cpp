@@ -4,7 +4,7 @@
 #include "core/mensajes.h"
 #include "core/udatos.h"
 #include "platform/widgets/binder.h"
-#include "platform/widgets/nullabledateedit.h"
+#include "platform/widgets/dateedit.h"
 #include "ui_uasignarhorariosempleado.h"
 
 #include <QEvent>
@@ -26,7 +26,6 @@ TfrmAsignacionHorariosEmpleados::TfrmAsignacionHorariosEmpleados(TdmSueldos& dat
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), ui->edOrden));
     ui->edOrden->installEventFilter(this);
     // An assignment may start in the past, so that marks already on file are judged against it.
-    ui->eddtFechaInicio->setNullText(QString());
     ui->eddtFechaInicio->setDate(QDate::currentDate());
 
     connect(ui->btnAceptar, &QPushButton::clicked, this, &TfrmAsignacionHorariosEmpleados::btnAceptarClick);

@@ -4,7 +4,6 @@
 #include "companies/ventanasasistencia.h"
 #include "core/mensajes.h"
 #include "core/udatos.h"
-#include "platform/data/displayformat.h"
 #include "platform/widgets/binder.h"
 #include "ui_udiasfestivos.h"
 
@@ -39,7 +38,6 @@ TfrmDiasFestivos::TfrmDiasFestivos(TdmSueldos& datos, QWidget* parent)
     PrepararGrilla(ui->grdDiasFestivos, festivos, {QStringLiteral("DESCRIPCION"), kFecha},
                    {QStringLiteral("Descripción"), QStringLiteral("Fecha")});
     ui->eddtFecha->setMinimumDate(FechaMinima());
-    ui->eddtFecha->setDisplayFormat(data::shortDateFormat());
 
     enlace_ = new widgets::Binder(*festivos, this);
     enlace_->setAutoEdit(false);
@@ -135,7 +133,7 @@ void TfrmDiasFestivos::btnBorrarDiaFestivoClick() {
 
 bool TfrmDiasFestivos::btnAceptarClick() {
     data::Table& festivos = *datos_.ibtbDiasFestivos;
-    if (!festivos.isEditing())
+    if (!festivos.isEditing() || !widgets::TypedDateTimeEdit::commitAll(this))
         return false;
     try {
         enlace_->flush();

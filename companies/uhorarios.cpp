@@ -5,7 +5,6 @@
 #include "companies/ventanasasistencia.h"
 #include "core/mensajes.h"
 #include "core/udatos.h"
-#include "platform/data/displayformat.h"
 #include "platform/widgets/binder.h"
 #include "ui_uhorarios.h"
 
@@ -34,8 +33,6 @@ TfrmHorarios::TfrmHorarios(TdmSueldos& datos, QWidget* parent)
                    {QStringLiteral("Periodo"), QStringLiteral("Dia"), QStringLiteral("Hora Entrada"),
                     QStringLiteral("Hora Salida")});
     ui->edCantidadCiclos->setValidator(new QIntValidator(0, 99999, ui->edCantidadCiclos));
-    for (QDateEdit* fecha : {ui->eddtFechaInicio, ui->eddtFechaFinaliza})
-        fecha->setDisplayFormat(data::shortDateFormat());
     ui->edDescripcion->installEventFilter(this);
     ui->edCantidadCiclos->installEventFilter(this);
 
@@ -147,7 +144,7 @@ void TfrmHorarios::btnEditarHorarioClick() {
 
 bool TfrmHorarios::btnAceptarClick() {
     data::Table& horarios = *datos_.ibtbHorarios;
-    if (!horarios.isEditing())
+    if (!horarios.isEditing() || !widgets::TypedDateTimeEdit::commitAll(this))
         return false;
     try {
         enlace_->flush();

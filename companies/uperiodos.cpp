@@ -123,7 +123,7 @@ void TfrmPeriodos::btnBorrarPeriodoClick() {
 
 bool TfrmPeriodos::btnAceptarClick() {
     data::Table& periodos = *datos_.ibtbPeriodos;
-    if (!periodos.isEditing())
+    if (!periodos.isEditing() || !widgets::TypedDateTimeEdit::commitAll(this))
         return false;
     try {
         enlace_->flush();

@@ -2,7 +2,7 @@
 
 // The program speaks Spanish whatever the machine's language: Qt's own texts (the buttons of
 // message boxes, "Sí", "No", "Aceptar", "Cancelar", and its standard dialogs) come from its
-// Spanish translation, and the date fields report a date that is not one through the program's
+// Spanish translation, and the date and time fields report a value that is not one through the program's
 // message box. Month and day names are Spanish in the date fields themselves; numbers keep the
 // machine's decimal separator.
 

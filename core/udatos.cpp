@@ -15,7 +15,7 @@ namespace {
 constexpr int kEsperaBloqueoSegundos = 5;
 
 const QString kPatronImporte = QStringLiteral("###,##0.00");
-const QString kPatronHora = QStringLiteral("hh:mmampm");
+const QString kPatronHora = QStringLiteral("hh:nn");
 
 // The catalogue, user and profile generators brought up to their tables at start-up.
 struct GeneradorTabla {

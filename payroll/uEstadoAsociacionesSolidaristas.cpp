@@ -7,8 +7,6 @@
 
 #include "ui_uestadopagos.h"
 
-#include <QKeyEvent>
-
 TfrmEstadoAsociacionesSolidaristas::TfrmEstadoAsociacionesSolidaristas(TdmSueldos& datos, QWidget* parent)
     : TfrmEstadoPagos(
           datos, QStringLiteral("ESTADO APORTE ASOCIACIONES SOLIDARISTAS"), datos.dsHistoricoAporteAsociacion,
@@ -20,20 +18,12 @@ TfrmEstadoAsociacionesSolidaristas::TfrmEstadoAsociacionesSolidaristas(TdmSueldo
            QStringLiteral("Imp. Ap. Emp."), QStringLiteral("Porc. Ap. Empre"),
            QStringLiteral("Imp. Ap. Empre")},
           parent) {
-    Controles().eddtFechaDesde->installEventFilter(this);
-    Controles().eddtFechaHasta->installEventFilter(this);
+    for (widgets::DateEdit* fecha : {Controles().eddtFechaDesde, Controles().eddtFechaHasta})
+        connect(fecha, &widgets::DateEdit::returnPressed, this,
+                &TfrmEstadoAsociacionesSolidaristas::FiltrarConEnter);
 }
 
-bool TfrmEstadoAsociacionesSolidaristas::eventFilter(QObject* objeto, QEvent* evento) {
-    if ((objeto == Controles().eddtFechaDesde || objeto == Controles().eddtFechaHasta) &&
-        evento->type() == QEvent::KeyPress)
-        FiltrarConEnter(static_cast<QKeyEvent*>(evento)->key());
-    return TfrmEstadoPagos::eventFilter(objeto, evento);
-}
-
-void TfrmEstadoAsociacionesSolidaristas::FiltrarConEnter(int tecla) {
-    if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter)
-        return;
+void TfrmEstadoAsociacionesSolidaristas::FiltrarConEnter() {
     btnAplicarFiltroClick();
 }
 

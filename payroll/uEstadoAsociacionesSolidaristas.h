@@ -11,11 +11,10 @@ class TfrmEstadoAsociacionesSolidaristas : public TfrmEstadoPagos {
 public:
     explicit TfrmEstadoAsociacionesSolidaristas(TdmSueldos& datos, QWidget* parent = nullptr);
 
-    // Enter applies the filter.
-    void FiltrarConEnter(int tecla);
+    // Enter in a date edit, once the edit has read what was typed, applies the filter.
+    void FiltrarConEnter();
 
 protected:
     void FiltrarHistoricoEmpleado(int idEmpleado, const QDate& desde, const QDate& hasta) override;
     std::unique_ptr<TfrmEmisionPagos> CrearReporte() override;
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
 };

@@ -18,10 +18,6 @@ TfrmAgregarLiquidacion::TfrmAgregarLiquidacion(TdmSueldos& datos, QWidget* paren
 
     ui->cbbMes->addItems(TCierreLiquidacion::Meses());
     ui->cbbAnho->addItems(TCierreLiquidacion::AnhosPeriodo(hoy_.year()));
-    for (widgets::NullableDateEdit* fecha : {ui->eddtFechaDesde, ui->eddtFechaHasta}) {
-        fecha->setDisplayFormat(data::shortDateFormat());
-        fecha->setNullText(QStringLiteral(" "));
-    }
 
     tiposPago_ = new QButtonGroup(this);
     tiposPago_->addButton(ui->rbPagoSemanal, TCierreLiquidacion::PagoSemanal);
@@ -67,7 +63,7 @@ QString TfrmAgregarLiquidacion::TextoPeriodo() const {
 
 void TfrmAgregarLiquidacion::btnAceptarClick() {
     // A date still being typed counts, as if the clerk had left its field.
-    if (!ui->eddtFechaDesde->commitText() || !ui->eddtFechaHasta->commitText())
+    if (!widgets::TypedDateTimeEdit::commitAll(this))
         return;
     const QDate desde = ui->eddtFechaDesde->nullableDate();
     const QDate hasta = ui->eddtFechaHasta->nullableDate();

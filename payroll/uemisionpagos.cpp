@@ -97,6 +97,8 @@ void TfrmEmisionPagos::CargarReporte() {
 }
 
 void TfrmEmisionPagos::btnEmitirClick() {
+    if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return;
     try {
         CargarVariablesReporte();
         LlenarResumenEmpleados();

@@ -5,7 +5,6 @@
 #include "payroll/reportepagos.h"
 #include "personnel/busquedaempleados.h"
 #include "personnel/ubuscadorempleado.h"
-#include "platform/data/displayformat.h"
 #include "platform/report/progress.h"
 
 #include "ui_uemisionpagosempleados.h"
@@ -17,10 +16,8 @@ TfrmEmisionPagosEmpleados::TfrmEmisionPagosEmpleados(TdmSueldos& datos, QWidget*
     // A fixed size and no buttons on the title bar: the window ends through "Cerrar".
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    for (QDateEdit* fecha : {ui->eddtFechaDesde, ui->eddtFechaHasta}) {
-        fecha->setDisplayFormat(data::shortDateFormat());
+    for (widgets::DateEdit* fecha : {ui->eddtFechaDesde, ui->eddtFechaHasta})
         fecha->setDate(QDate::currentDate());
-    }
     connect(ui->btnBuscarEmpleado, &QToolButton::clicked, this,
             &TfrmEmisionPagosEmpleados::btnBuscarEmpleadoClick);
     connect(ui->btnEmitir, &QPushButton::clicked, this, &TfrmEmisionPagosEmpleados::btnEmitirClick);
@@ -39,6 +36,8 @@ void TfrmEmisionPagosEmpleados::btnBuscarEmpleadoClick() {
 }
 
 void TfrmEmisionPagosEmpleados::btnEmitirClick() {
+    if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return;
     TReportePagos reporte(datos_);
     const QList<qint32> ids = IdsEmpleadosSeleccionados;
     try {

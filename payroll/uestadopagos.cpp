@@ -94,6 +94,8 @@ void TfrmEstadoPagos::SeleccionarEmpleado() {
 }
 
 void TfrmEstadoPagos::btnAplicarFiltroClick() {
+    if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return;
     try {
         FiltrarHistorico();
     } catch (const std::exception& e) {

@@ -3,13 +3,11 @@
 #include "core/mensajes.h"
 #include "core/udatos.h"
 #include "payroll/uemisionpagosempleados.h"
-#include "platform/data/displayformat.h"
 #include "platform/data/tablemodel.h"
 
 #include "ui_uhistoricoliquidaciones.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMenu>
 
 template <typename F> void TfrmHistoricoLiquidaciones::Intentar(F&& hacer) {
@@ -62,13 +60,12 @@ TfrmHistoricoLiquidaciones::TfrmHistoricoLiquidaciones(TdmSueldos& datos, QWidge
     for (data::TableModel* lista : {modeloLiquidaciones_, modeloEmpleados_})
         connect(lista, &QAbstractItemModel::modelReset, this, &TfrmHistoricoLiquidaciones::OlvidarRecibo);
 
-    const QString formato = data::shortDateFormat();
-    for (QDateEdit* fecha :
-         {ui->eddtFechaPgDesde, ui->eddtFechaPgHasta, static_cast<QDateEdit*>(ui->eddtFechaInDesde),
-          static_cast<QDateEdit*>(ui->eddtFechaInHasta)}) {
-        fecha->setDisplayFormat(formato);
-        fecha->installEventFilter(this);
-    }
+    for (widgets::DateEdit* fecha : {ui->eddtFechaPgDesde, ui->eddtFechaPgHasta})
+        connect(fecha, &widgets::DateEdit::returnPressed, this,
+                &TfrmHistoricoLiquidaciones::btnAplicarFiltroLiquidacionesClick);
+    for (widgets::DateEdit* fecha : {ui->eddtFechaInDesde, ui->eddtFechaInHasta})
+        connect(fecha, &widgets::DateEdit::returnPressed, this,
+                &TfrmHistoricoLiquidaciones::btnAplicarFiltroPersonalClick);
     for (QLineEdit* texto : {ui->edNombres, ui->edApellidos, ui->edCodigo})
         connect(texto, &QLineEdit::returnPressed, this,
                 &TfrmHistoricoLiquidaciones::btnAplicarFiltroPersonalClick);
@@ -210,6 +207,8 @@ void TfrmHistoricoLiquidaciones::CalcularTotalesRecibo() {
 // Each list reloaded empties the receipt until the clerk chooses an employee (see the
 // constructor).
 void TfrmHistoricoLiquidaciones::btnAplicarFiltroLiquidacionesClick() {
+    if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return;
     FiltrarLiquidaciones();
     FiltrarPersonal();
 }
@@ -219,6 +218,8 @@ void TfrmHistoricoLiquidaciones::btnVerTodoLiquidacionesClick() {
 }
 
 void TfrmHistoricoLiquidaciones::btnAplicarFiltroPersonalClick() {
+    if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return;
     FiltrarPersonal();
 }
 
@@ -232,23 +233,6 @@ void TfrmHistoricoLiquidaciones::grdEmpleadosCellClick() {
         return;
     MostrarRecibo();
     CalcularTotalesRecibo();
-}
-
-bool TfrmHistoricoLiquidaciones::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(evento)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            if (objeto == ui->eddtFechaPgDesde || objeto == ui->eddtFechaPgHasta) {
-                btnAplicarFiltroLiquidacionesClick();
-                return true;
-            }
-            if (objeto == ui->eddtFechaInDesde || objeto == ui->eddtFechaInHasta) {
-                btnAplicarFiltroPersonalClick();
-                return true;
-            }
-        }
-    }
-    return QWidget::eventFilter(objeto, evento);
 }
 
 template <typename P, typename F> void TfrmHistoricoLiquidaciones::Actuar(P&& pregunta, F&& accion) {

@@ -54,10 +54,6 @@ public:
     void btnReportesClick();
     void spbtnSalir1Click();
 
-protected:
-    // Enter in a filter edit applies its filter.
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
-
 private:
     void FormCreate();
     // Runs a list reload; a database error is shown and the list stays as it was.

@@ -6,6 +6,7 @@
 #include "payroll/entornoformulas.h"
 #include "payroll/grillarecibo.h"
 #include "payroll/uliquidacionesglobales.h"
+#include "platform/data/displayformat.h"
 #include "platform/data/memtable.h"
 #include "platform/data/tablemodel.h"
 #include "platform/widgets/binder.h"
@@ -244,8 +245,7 @@ void TfrmLiquidacionesIndividuales::MostrarDatosLiquidacion(int idLiquidacion, i
     const TDatosLiquidacion d = liquidacion.value_or(TDatosLiquidacion{});
     ui->edPeriodoLiquidado->setText(d.PeriodoLiquidado);
     ui->edBanco->setText(d.Banco);
-    ui->edFechaPago->setText(d.FechaPago.isValid() ? QLocale().toString(d.FechaPago, QLocale::ShortFormat)
-                                                   : QString());
+    ui->edFechaPago->setText(data::dateText(d.FechaPago));
     ui->edNroLey->setText(d.NroLey);
 }
 

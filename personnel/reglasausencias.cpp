@@ -35,7 +35,7 @@ void Agregar(TdmSueldos& datos, int idEmpresa, int idPersonal, const QDate& fech
         {{QStringLiteral("id"), idPersonal}, {QStringLiteral("fecha"), fecha}});
     if (existentes.toInt() > 0)
         throw ErrorPersonal(QStringLiteral("El empleado ya tiene una ausencia registrada el %1.")
-                                .arg(fecha.toString(data::shortDateFormat())));
+                                .arg(data::dateText(fecha)));
     db::Statement insertar(transaccion, QStringLiteral("insert into ausencias(ID_PERSONAL, FECHA, JUSTIFICADA) "
                                                        "values(:idper, :fecha, :just)"));
     insertar.bind(QStringLiteral("idper"), idPersonal);

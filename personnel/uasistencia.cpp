@@ -82,12 +82,6 @@ TfrmAsistencia::TfrmAsistencia(TdmSueldos& datos, QWidget* parent)
     ui->grdEmpresas->setColumnWidth(0, 120);
     ui->grdEmpresas->setColumnWidth(1, 260);
 
-    // The dates are chosen from the calendar only.
-    for (QDateEdit* fecha : {ui->eddtDesde, ui->eddtHasta}) {
-        fecha->setDisplayFormat(data::shortDateFormat());
-        fecha->findChild<QLineEdit*>()->setReadOnly(true);
-    }
-
     ppGridAsistencia = new QMenu(this);
     ppGridAsistencia->setObjectName(QStringLiteral("ppGridAsistencia"));
     const auto accion = [this](const char* nombre, const QString& texto, void (TfrmAsistencia::*manejador)()) {
@@ -151,6 +145,8 @@ void TfrmAsistencia::ajustarSemanas() {
 }
 
 void TfrmAsistencia::btnAplicarFiltroClick() {
+    if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return;
     AplicarFiltro();
 }
 
@@ -305,7 +301,7 @@ void TfrmAsistencia::JustificarTardia() {
                             .toDate();
     TfrmFichaJustificacion ficha(datos_, this);
     ficha.setWindowTitle(QStringLiteral("Justificación por Tardia Fecha: ") +
-                         QLocale().toString(fecha, data::shortDateFormat()));
+                         data::dateText(fecha));
     ficha.ModoJustificacion = justificaciones::kModoTardia;
     ficha.IdRegistro = marca;
     if (ficha.exec() == QDialog::Accepted)

@@ -9,11 +9,11 @@
 #include "personnel/unuevaausencia.h"
 #include "personnel/uopcionesimportacion.h"
 #include "personnel/ventanalicencias.h"
+#include "platform/data/displayformat.h"
 #include "platform/data/tablemodel.h"
 
 #include "ui_uausencias.h"
 
-#include <QLocale>
 #include <QMenu>
 
 TfrmAusencias::TfrmAusencias(TdmSueldos& datos, QWidget* parent)
@@ -25,8 +25,6 @@ TfrmAusencias::TfrmAusencias(TdmSueldos& datos, QWidget* parent)
     opdlgAbrirArchivos = CrearDialogoHojaCalculo(this, QStringLiteral("opdlgAbrirArchivos"),
                                                  QStringLiteral("Elija el archivo que desea importar"), false);
     IdEmpresaActiva = datos_.TraerEmpresaActiva();
-    ui->eddtDesde->setNullText(QString());
-    ui->eddtHasta->setNullText(QString());
     modelo_ = PrepararGrillaLicencias(
         *ui->grdEmpresas, *datos_.dsAusencias,
         {QStringLiteral("COD_INTERNO"), QStringLiteral("NombreCompleto"), QStringLiteral("FECHA"),
@@ -67,6 +65,8 @@ void TfrmAusencias::btnVerTodoClick() {
 }
 
 void TfrmAusencias::btnAplicarFiltroClick() {
+    if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return;
     AplicarFiltro();
 }
 
@@ -109,7 +109,7 @@ void TfrmAusencias::JustificarAusencia() {
     }
     TfrmFichaJustificacion ficha(datos_, this);
     ficha.setWindowTitle(QStringLiteral("Justificación por Ausencia Fecha: ") +
-                         QLocale().toString(lista.asDate(QStringLiteral("FECHA")), QLocale::ShortFormat));
+                         data::dateText(lista.asDate(QStringLiteral("FECHA"))));
     ficha.ModoJustificacion = justificaciones::kModoAusencia;
     ficha.IdRegistro = lista.asInt(QStringLiteral("ID_AUSENCIA"));
     ficha.exec();

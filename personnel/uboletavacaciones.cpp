@@ -6,7 +6,6 @@
 #include "personnel/licenciassolapadas.h"
 #include "personnel/reglasvacaciones.h"
 #include "personnel/ventanalicencias.h"
-#include "platform/data/displayformat.h"
 
 #include "ui_uboletavacaciones.h"
 
@@ -21,8 +20,6 @@ TfrmBoletaVacaciones::TfrmBoletaVacaciones(TdmSueldos& datos, int idUsuario, QWi
     : QDialog(parent), ui(std::make_unique<Ui::TfrmBoletaVacaciones>()), datos_(datos), idUsuario_(idUsuario) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmBoletaVacaciones"));
-    for (QDateEdit* fecha : {ui->eddtFechaSalida, ui->eddtFechaRegreso})
-        fecha->setDisplayFormat(data::shortDateFormat());
     PrepararDialogoLicencias(*this);
     const QDate hoy = QDate::currentDate();
     ui->eddtFechaSalida->setDate(hoy);
@@ -36,8 +33,10 @@ TfrmBoletaVacaciones::TfrmBoletaVacaciones(TdmSueldos& datos, int idUsuario, QWi
     // return, a new return changes the days.
     connect(ui->edCantidadDias, &QLineEdit::editingFinished, this, &TfrmBoletaVacaciones::edCantidadDiasExit);
     connect(ui->edCantidadDias, &QLineEdit::textEdited, this, &TfrmBoletaVacaciones::edCantidadDiasExit);
-    connect(ui->eddtFechaSalida, &QDateEdit::dateChanged, this, &TfrmBoletaVacaciones::edCantidadDiasExit);
-    connect(ui->eddtFechaRegreso, &QDateEdit::dateChanged, this, &TfrmBoletaVacaciones::eddtFechaRegresoChange);
+    connect(ui->eddtFechaSalida, &widgets::DateEdit::dateChanged, this,
+            &TfrmBoletaVacaciones::edCantidadDiasExit);
+    connect(ui->eddtFechaRegreso, &widgets::DateEdit::dateChanged, this,
+            &TfrmBoletaVacaciones::eddtFechaRegresoChange);
     connect(ui->btnAceptar, &QPushButton::clicked, this, &TfrmBoletaVacaciones::btnAceptarClick);
     connect(ui->btnCancelar, &QPushButton::clicked, this, &TfrmBoletaVacaciones::btnCancelarClick);
 }
@@ -69,6 +68,8 @@ QString TfrmBoletaVacaciones::ValidarCampos() const {
 }
 
 void TfrmBoletaVacaciones::btnAceptarClick() {
+    if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return;
     const QString falta = ValidarCampos();
     if (!falta.isEmpty()) {
         MostrarInformacion(this, QStringLiteral("El campo : ") + falta +

@@ -3,7 +3,6 @@
 #include "core/mensajes.h"
 #include "personnel/busquedaempleados.h"
 #include "personnel/ubuscadorempleado.h"
-#include "platform/data/displayformat.h"
 #include "ui_uemisionasistencias.h"
 
 #include <QLineEdit>
@@ -23,11 +22,6 @@ TfrmEmisionAsistencias::TfrmEmisionAsistencias(TdmSueldos& datos, QWidget* paren
     setAttribute(Qt::WA_DeleteOnClose);
     // Modal to its opener only, so the employee search dialog it opens stays usable.
     setWindowModality(Qt::WindowModal);
-    // The dates are chosen from the calendar only.
-    for (QDateEdit* fecha : {ui->eddtFechaDesde, ui->eddtFechaHasta}) {
-        fecha->setDisplayFormat(data::shortDateFormat());
-        fecha->findChild<QLineEdit*>()->setReadOnly(true);
-    }
     const QDate hoy = QDate::currentDate();
     ui->eddtFechaDesde->setDate(hoy);
     ui->eddtFechaHasta->setDate(hoy);
@@ -92,6 +86,8 @@ void TfrmEmisionAsistencias::edNombreEmpleadoChange() {
 }
 
 void TfrmEmisionAsistencias::btnEmitirClick() {
+    if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return;
     const QDate desde = ui->eddtFechaDesde->date().isValid() ? ui->eddtFechaDesde->date() : QDate::currentDate();
     const QDate hasta = ui->eddtFechaHasta->date().isValid() ? ui->eddtFechaHasta->date() : QDate::currentDate();
     reglas_.CargarVariablesReporte(desde, hasta);

@@ -6,7 +6,6 @@
 #include "personnel/licenciassolapadas.h"
 #include "personnel/reglaspersonal.h"
 #include "personnel/ventanalicencias.h"
-#include "platform/data/displayformat.h"
 
 #include "ui_ufichaincapacidad.h"
 
@@ -14,8 +13,6 @@ TfrmFichaIncapacidad::TfrmFichaIncapacidad(TdmSueldos& datos, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmFichaIncapacidad>()), datos_(datos) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmFichaIncapacidad"));
-    for (QDateEdit* fecha : {ui->eddtFecha, ui->eddtFechaDesde, ui->eddtFechaHasta})
-        fecha->setDisplayFormat(data::shortDateFormat());
     PrepararDialogoLicencias(*this);
     ListarEmpleadosEmpresaActiva(datos_);
     PrepararComboEmpleados(*ui->lookupNombreEmpleado, datos_);
@@ -64,6 +61,8 @@ QString TfrmFichaIncapacidad::PrimerCampoVacio() const {
 }
 
 void TfrmFichaIncapacidad::btnAceptarClick() {
+    if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return;
     AceptarIncapacidad();
 }
 

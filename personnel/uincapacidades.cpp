@@ -14,8 +14,6 @@ TfrmIncapacidades::TfrmIncapacidades(TdmSueldos& datos, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmIncapacidades>()), datos_(datos) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmIncapacidades"));
-    ui->eddtDesde->setNullText(QString());
-    ui->eddtHasta->setNullText(QString());
     PrepararGrillaLicencias(*ui->grdIncapacidades, *datos_.dsIncapacidades,
                             {QStringLiteral("COD_INTERNO"), QStringLiteral("NombreCompleto"),
                              QStringLiteral("NO_AVISO"), QStringLiteral("CENTRO_ASISTENCIA"),
@@ -58,6 +56,8 @@ void TfrmIncapacidades::btnVerTodoClick() {
 }
 
 void TfrmIncapacidades::btnAplicarFiltroClick() {
+    if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return;
     AplicarFiltro();
 }
 

@@ -19,7 +19,6 @@ TfrmNuevaAusencia::TfrmNuevaAusencia(TdmSueldos& datos, int idEmpresaActiva, QWi
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmNuevaAusencia"));
     PrepararDialogoLicencias(*this);
-    ui->eddtFechaAusencia->setNullText(QString());
     ui->eddtFechaAusencia->calendarWidget()->setWindowTitle(QStringLiteral("Seleccionar Fecha"));
     ListarEmpleadosEmpresaActiva(datos_);
     PrepararComboEmpleados(*ui->lookupCodEmpleado, datos_);
@@ -31,6 +30,8 @@ TfrmNuevaAusencia::TfrmNuevaAusencia(TdmSueldos& datos, int idEmpresaActiva, QWi
 TfrmNuevaAusencia::~TfrmNuevaAusencia() = default;
 
 void TfrmNuevaAusencia::btnAceptarClick() {
+    if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return;
     const int idPersonal = EmpleadoElegido(*ui->lookupCodEmpleado);
     if (idPersonal == 0) {
         ui->lookupCodEmpleado->setFocus();

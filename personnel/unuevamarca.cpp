@@ -6,7 +6,6 @@
 #include "personnel/justificacionreglas.h"
 #include "personnel/marcasreglas.h"
 #include "personnel/uasistencia.h"
-#include "platform/data/displayformat.h"
 
 #include "ui_unuevamarca.h"
 
@@ -17,7 +16,6 @@ TfrmNuevaMarca::TfrmNuevaMarca(TdmSueldos& datos, TfrmAsistencia& asistencia, bo
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmNuevaMarca"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-    ui->eddtFechaMarca->setDisplayFormat(data::shortDateFormat());
     ui->lookupNombreEmpleado->setInsertPolicy(QComboBox::NoInsert);
     IdMarca = idMarca;
     connect(ui->btnAceptar, &QPushButton::clicked, this, &TfrmNuevaMarca::btnAceptarClick);
@@ -59,7 +57,8 @@ void TfrmNuevaMarca::FormCreate() {
     ui->lookupNombreEmpleado->setCurrentIndex(-1);
     const QDateTime ahora = QDateTime::currentDateTime();
     ui->eddtFechaMarca->setDate(ahora.date());
-    ui->tmedHoraMarca->setTime(ahora.time());
+    // A manual mark is to the minute; the seconds box keeps those of a clock's mark when modified.
+    ui->tmedHoraMarca->setTime(QTime(ahora.time().hour(), ahora.time().minute()));
 }
 
 int TfrmNuevaMarca::idEmpleado() const {
@@ -70,6 +69,8 @@ int TfrmNuevaMarca::idEmpleado() const {
 }
 
 void TfrmNuevaMarca::btnAceptarClick() {
+    if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return;
     const bool modificando = modificando_;
     const int empleado = idEmpleado();
     if (modificando && empleado == 0) {
@@ -81,8 +82,7 @@ void TfrmNuevaMarca::btnAceptarClick() {
         MostrarInformacion(this, QStringLiteral("Debe elegir un empleado."));
         return;
     }
-    const QTime hora = ui->tmedHoraMarca->time();
-    const marcas::Marca marca{empleado, ui->eddtFechaMarca->date(), QTime(hora.hour(), hora.minute()),
+    const marcas::Marca marca{empleado, ui->eddtFechaMarca->date(), ui->tmedHoraMarca->time(),
                               ui->rdnEntrada->isChecked() ? marcas::kEntrada : marcas::kSalida};
     try {
         db::Transaction transaccion(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());

@@ -479,9 +479,8 @@ bool TfrmPersonal::AceptarCambiosPersonal() {
     if (auto* caja = qobject_cast<widgets::LookupCombo*>(QApplication::focusWidget()))
         caja->matchText();
     // So is a date still being typed; one that is not a date stops here with its message.
-    for (widgets::NullableDateEdit* fecha : findChildren<widgets::NullableDateEdit*>())
-        if (!fecha->commitText())
-            return false;
+    if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return false;
     try {
         reglas_.AceptarCambiosPersonal(agregando_, ui->cbbGenero->currentIndex() + 1);
     } catch (const std::exception& e) {

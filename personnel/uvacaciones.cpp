@@ -6,7 +6,6 @@
 #include "personnel/reglasvacaciones.h"
 #include "personnel/uboletavacaciones.h"
 #include "personnel/ventanalicencias.h"
-#include "platform/data/displayformat.h"
 
 #include "ui_uvacaciones.h"
 
@@ -20,10 +19,9 @@ TfrmVacaciones::TfrmVacaciones(TdmSueldos& datos, int idUsuario, QWidget* parent
                                                   QStringLiteral("Elija el nombre del archivo a guardar"), true);
     IdEmpresaActiva = datos_.TraerEmpresaActiva();
     const QDate hoy = QDate::currentDate();
-    for (QDateEdit* fecha : {ui->eddtDesdeSalida, ui->eddtHastaSalida, ui->eddtDesdeEntrada, ui->eddtHastaEntrada}) {
-        fecha->setDisplayFormat(data::shortDateFormat());
+    for (widgets::DateEdit* fecha :
+         {ui->eddtDesdeSalida, ui->eddtHastaSalida, ui->eddtDesdeEntrada, ui->eddtHastaEntrada})
         fecha->setDate(hoy);
-    }
     PrepararGrillaLicencias(*ui->grdVacaciones, *datos_.dsVacaciones,
                             {QStringLiteral("COD_INTERNO"), QStringLiteral("NombreCompleto"),
                              QStringLiteral("FECHA_INICIO"), QStringLiteral("FECHA_FINAL"), QStringLiteral("DIAS"),
@@ -64,6 +62,8 @@ void TfrmVacaciones::btnVerTodoClick() {
 }
 
 void TfrmVacaciones::btnAplicarFiltroClick() {
+    if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return;
     AplicarFiltro();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/mensajes.h"
 #include "platform/data/tablemodel.h"
+#include "platform/widgets/typeddatetimeedit.h"
 
 #include <QDialog>
 #include <QHeaderView>
@@ -48,8 +49,13 @@ void PrepararDialogoLicencias(QDialog& dialogo) {
 FiltrarConEnter::FiltrarConEnter(std::initializer_list<QWidget*> cajas, std::function<void()> aplicar,
                                  QObject* parent)
     : QObject(parent), aplicar_(std::move(aplicar)) {
-    for (QWidget* caja : cajas)
-        caja->installEventFilter(this);
+    for (QWidget* caja : cajas) {
+        // A date box reads what was typed on Enter; the key itself arrives before it has.
+        if (auto* fecha = qobject_cast<widgets::TypedDateTimeEdit*>(caja))
+            connect(fecha, &widgets::TypedDateTimeEdit::returnPressed, this, [this] { aplicar_(); });
+        else
+            caja->installEventFilter(this);
+    }
 }
 
 bool FiltrarConEnter::eventFilter(QObject* objeto, QEvent* evento) {

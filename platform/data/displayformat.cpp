@@ -99,24 +99,28 @@ QChar timeSeparator(const QLocale& locale) {
 }
 
 QString shortDateFormat(const QLocale& locale) {
-    const QString format = locale.dateFormat(QLocale::ShortFormat);
-    QString out;
-    for (qsizetype i = 0; i < format.size();) {
-        const QChar c = format.at(i);
-        qsizetype n = 1;
-        while (i + n < format.size() && format.at(i + n) == c)
-            ++n;
-        if (c == QLatin1Char('d') && n <= 2)
-            out += QStringLiteral("dd");
-        else if (c == QLatin1Char('M') && n <= 2)
-            out += QStringLiteral("MM");
-        else if (c == QLatin1Char('y'))
-            out += QStringLiteral("yyyy");
+    // Day, month and year in the order the machine writes them, always as numbers: a machine
+    // whose short date names the month ("d MMM yyyy") still gets day/month/year.
+    QString order;
+    for (const QChar c : locale.dateFormat(QLocale::ShortFormat))
+        if ((c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y')) && !order.contains(c))
+            order.append(c);
+    if (order.size() != 3)
+        order = QStringLiteral("dMy");
+    QStringList parts;
+    for (const QChar c : order) {
+        if (c == QLatin1Char('d'))
+            parts << QStringLiteral("dd");
+        else if (c == QLatin1Char('M'))
+            parts << QStringLiteral("MM");
         else
-            out += format.mid(i, n);
-        i += n;
+            parts << QStringLiteral("yyyy");
     }
-    return out;
+    return parts.join(dateSeparator(locale));
+}
+
+QString dateText(const QDate& date, const QLocale& locale) {
+    return date.isValid() ? date.toString(shortDateFormat(locale)) : QString();
 }
 
 QString formatScaled(Int128 raw, int scale, const QString& pattern, const QLocale& locale) {

@@ -18,9 +18,12 @@ namespace data {
 
 QChar dateSeparator(const QLocale& locale = QLocale());
 QChar timeSeparator(const QLocale& locale = QLocale());
-// The locale's short date format with two-digit day and month and a four-digit year, in Qt's
-// notation ("dd/MM/yyyy"): dates in grids keep the machine's order and separator.
+// The format of every date shown: day, month and year in the order and with the separator of the
+// locale's short date, as numbers with two-digit day and month and a four-digit year, in Qt's
+// notation ("dd/MM/yyyy").
 QString shortDateFormat(const QLocale& locale = QLocale());
+// A date as every window, grid and report shows it (shortDateFormat); empty for no date.
+QString dateText(const QDate& date, const QLocale& locale = QLocale());
 
 // A number given as raw * 10^-scale, shown with a numeric pattern ("###,##0.00", "0.0000",
 // "#,##0"): zeros are digits always shown, '#' digits shown when needed, ',' asks for groups,

@@ -2,13 +2,13 @@
 
 #include "platform/data/values.h"
 #include "platform/db/database.h"
-#include "platform/widgets/nullabledateedit.h"
+#include "platform/widgets/dateedit.h"
+#include "platform/widgets/timeedit.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QItemSelectionModel>
@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QTimeEdit>
 
 namespace widgets {
 
@@ -129,11 +128,9 @@ void Binder::bind(QComboBox* combo, const QString& column, Dataset& list, const 
     });
 }
 
-void Binder::bind(QDateEdit* edit, const QString& column) {
-    if (edit->specialValueText().isEmpty())
-        edit->setSpecialValueText(QStringLiteral(" "));
+void Binder::bind(DateEdit* edit, const QString& column) {
     show(add(edit, Kind::DateEdit, column));
-    connect(edit, &QDateEdit::dateChanged, this, [this, edit] {
+    connect(edit, &DateEdit::dateChanged, this, [this, edit] {
         if (updating_)
             return;
         if (Binding* b = find(edit))
@@ -141,9 +138,9 @@ void Binder::bind(QDateEdit* edit, const QString& column) {
     });
 }
 
-void Binder::bind(QTimeEdit* edit, const QString& column) {
+void Binder::bind(TimeEdit* edit, const QString& column) {
     show(add(edit, Kind::TimeEdit, column));
-    connect(edit, &QTimeEdit::timeChanged, this, [this, edit] {
+    connect(edit, &TimeEdit::timeChanged, this, [this, edit] {
         if (updating_)
             return;
         if (Binding* b = find(edit))
@@ -239,11 +236,11 @@ QVariant Binder::controlValue(const Binding& b) const {
         return data.isValid() ? data : QVariant(combo->itemText(i));
     }
     case Kind::DateEdit: {
-        const auto* edit = static_cast<QDateEdit*>(w);
-        return edit->date() == edit->minimumDate() ? QVariant() : QVariant(edit->date());
+        const QDate date = static_cast<DateEdit*>(w)->nullableDate();
+        return date.isValid() ? QVariant(date) : QVariant();
     }
     case Kind::TimeEdit:
-        return static_cast<QTimeEdit*>(w)->time();
+        return static_cast<TimeEdit*>(w)->time();
     case Kind::Label:
         break;
     }
@@ -289,18 +286,18 @@ bool Binder::write(Binding& b, const QVariant& value, bool reportFailure) {
 
 void Binder::flush() {
     for (Binding& b : bindings_) {
-        // A date typed but not yet left: saving takes it as leaving the field would.
-        if (auto* fecha = qobject_cast<NullableDateEdit*>(b.widget.data())) {
-            const QString problem = fecha->textProblem();
+        // A date or time typed but not yet left: saving takes it as leaving the field would.
+        if (auto* campo = qobject_cast<TypedDateTimeEdit*>(b.widget.data())) {
+            const QString problem = campo->textProblem();
             if (!problem.isEmpty())
                 throw db::Error(problem);
             // Written below with the other pending values: writing it now would show the row
             // again in every control and lose what they hold but have not written yet.
-            const QDate before = fecha->date();
+            const QDateTime before = campo->dateTime();
             updating_ = true;
-            fecha->commitText();
+            campo->commitText();
             updating_ = false;
-            if (fecha->date() != before)
+            if (campo->dateTime() != before)
                 b.dirty = true;
         }
     }
@@ -392,13 +389,12 @@ void Binder::show(Binding& b) {
         combo->setCurrentIndex(found);
         break;
     }
-    case Kind::DateEdit: {
-        auto* edit = static_cast<QDateEdit*>(b.widget.data());
-        edit->setDate(isNull ? edit->minimumDate() : dataset_->asDate(b.column));
+    case Kind::DateEdit:
+        static_cast<DateEdit*>(b.widget.data())
+            ->setNullableDate(isNull ? QDate() : dataset_->asDate(b.column));
         break;
-    }
     case Kind::TimeEdit: {
-        auto* edit = static_cast<QTimeEdit*>(b.widget.data());
+        auto* edit = static_cast<TimeEdit*>(b.widget.data());
         edit->setTime(isNull ? QTime(0, 0) : dataset_->asTime(b.column));
         break;
     }

@@ -16,14 +16,15 @@
 class QAbstractItemView;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QTimeEdit;
 class QWidget;
 
 namespace widgets {
+
+class DateEdit;
+class TimeEdit;
 
 class Binder : public QObject {
     Q_OBJECT
@@ -47,9 +48,9 @@ public:
     // to date with that dataset's rows.
     void bind(QComboBox* combo, const QString& column, data::Dataset& list, const QString& keyColumn,
               const QString& displayColumn);
-    // A null date shows blank: the edit's minimum date stands for it.
-    void bind(QDateEdit* edit, const QString& column);
-    void bind(QTimeEdit* edit, const QString& column);
+    // A null date empties a field that may be empty.
+    void bind(DateEdit* edit, const QString& column);
+    void bind(TimeEdit* edit, const QString& column);
     void bind(QLabel* label, const QString& column);
     // Keeps the view's current row and the dataset's current row together. The view's model must
     // list the dataset's rows in the dataset's order (data::TableModel).

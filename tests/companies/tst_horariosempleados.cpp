@@ -5,11 +5,10 @@
 #include "companies/udiasfestivos.h"
 #include "companies/uhorariosempleados.h"
 #include "personnel/marcasreglas.h"
-#include "platform/widgets/nullabledateedit.h"
+#include "platform/widgets/dateedit.h"
 #include "tests/companies/baseasistencia.h"
 
 #include <QAction>
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QLineEdit>
@@ -90,7 +89,7 @@ void TestHorariosEmpleados::asignarAlEmpleadoElegidoAlAbrir() {
     QVERIFY(asignar->screen()->availableGeometry().contains(asignar->frameGeometry()));
     QCOMPARE(control<QLineEdit>(asignar, "edOrden")->text(), QStringLiteral("0"));
     // Today unless the clerk says otherwise.
-    const QDate inicio = control<widgets::NullableDateEdit>(asignar, "eddtFechaInicio")->date();
+    const QDate inicio = control<widgets::DateEdit>(asignar, "eddtFechaInicio")->date();
     QVERIFY(qAbs(inicio.daysTo(QDate::currentDate())) <= 1);
     // The employee list moves on while the window is open.
     elegirEmpleado(b, 11);
@@ -116,7 +115,7 @@ void TestHorariosEmpleados::asignacionConInicioPasadoJuzgaLasMarcas() {
     TfrmHorariosEmpleados v(*b.datos);
     QPointer<TfrmAsignacionHorariosEmpleados> asignar = AsignarAAna(b, v);
     QVERIFY(asignar);
-    auto* inicio = control<widgets::NullableDateEdit>(asignar, "eddtFechaInicio");
+    auto* inicio = control<widgets::DateEdit>(asignar, "eddtFechaInicio");
     inicio->clearDate();
     clic(asignar, "btnAceptar");
     QCOMPARE(cajas.textos(), QStringList{QStringLiteral("Indique la Fecha Inicio de la asignación.")});
@@ -242,7 +241,7 @@ void TestHorariosEmpleados::festivosDeLaEmpresaActiva() {
     QCOMPARE(filas(&v, "grdDiasFestivos"), 0);
     clic(&v, "btnAgregarDiaFestivo");
     QVERIFY(!control<QTableView>(&v, "grdDiasFestivos")->isEnabled());
-    auto* fecha = control<QDateEdit>(&v, "eddtFecha");
+    auto* fecha = control<widgets::DateEdit>(&v, "eddtFecha");
     QVERIFY(fecha->isEnabled());
     fecha->setDate(QDate(1999, 12, 31));
     QCOMPARE(fecha->date(), QDate(2000, 1, 1));
@@ -319,7 +318,7 @@ void TestHorariosEmpleados::festivoRepetidoSeRechaza() {
     v.show();
     clic(&v, "btnAgregarDiaFestivo");
     QTest::keyClicks(control<QLineEdit>(&v, "edDescripcion"), QStringLiteral("Otra Navidad"));
-    auto* fecha = control<QDateEdit>(&v, "eddtFecha");
+    auto* fecha = control<widgets::DateEdit>(&v, "eddtFecha");
     fecha->setDate(QDate(2024, 12, 25));
     clic(&v, "btnAceptar");
     QCOMPARE(cajas.textos(),

@@ -6,6 +6,8 @@
 #include "companies/uhorarios.h"
 #include "companies/uperiodos.h"
 #include "core/uprincipal.h"
+#include "platform/widgets/dateedit.h"
+#include "platform/widgets/timeedit.h"
 #include "tests/companies/baseasistencia.h"
 #include "tests/personnel/teclado.h"
 
@@ -13,14 +15,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
-#include <QTimeEdit>
 
 namespace {
 
@@ -114,8 +114,8 @@ void TestPeriodosHorarios::agregarPeriodo() {
     QVERIFY(control<QFrame>(&v, "pnlInformacionPeriodo")->isEnabled());
     QVERIFY(!control<QTableView>(&v, "grdPeriodos")->isEnabled());
     escribir(&v, "edDescripcion", QStringLiteral("Noche"));
-    control<QTimeEdit>(&v, "edtmHoraEntrada")->setTime(QTime(8, 0));
-    control<QTimeEdit>(&v, "edtmHoraSalida")->setTime(QTime(17, 0));
+    control<widgets::TimeEdit>(&v, "edtmHoraEntrada")->setTime(QTime(8, 0));
+    control<widgets::TimeEdit>(&v, "edtmHoraSalida")->setTime(QTime(17, 0));
     clic(&v, "btnAceptar");
     QVERIFY(cajas.vistas().isEmpty());
     QCOMPARE(b.leer(QStringLiteral("select HORA_ENTRADA from PERIODOS where DESCRIPCION = 'Noche'")).toTime(),
@@ -134,8 +134,8 @@ void TestPeriodosHorarios::horasDeLaFilaActualYPanelBloqueado() {
     RespuestaCajas cajas;
     TfrmPeriodos v(*b.datos);
     v.show();
-    auto* entrada = control<QTimeEdit>(&v, "edtmHoraEntrada");
-    auto* salida = control<QTimeEdit>(&v, "edtmHoraSalida");
+    auto* entrada = control<widgets::TimeEdit>(&v, "edtmHoraEntrada");
+    auto* salida = control<widgets::TimeEdit>(&v, "edtmHoraSalida");
     QVERIFY(!control<QFrame>(&v, "pnlInformacionPeriodo")->isEnabled());
     elegirFila(&v, "grdPeriodos", 1);
     QCOMPARE(entrada->time(), QTime(13, 0));
@@ -212,8 +212,8 @@ void TestPeriodosHorarios::periodoRechazado() {
     v.show();
     elegirFila(&v, "grdPeriodos", 1);
     clic(&v, "btnEditarPeriodo");
-    control<QTimeEdit>(&v, "edtmHoraEntrada")->setTime(entrada);
-    control<QTimeEdit>(&v, "edtmHoraSalida")->setTime(salida);
+    control<widgets::TimeEdit>(&v, "edtmHoraEntrada")->setTime(entrada);
+    control<widgets::TimeEdit>(&v, "edtmHoraSalida")->setTime(salida);
     clic(&v, "btnAceptar");
     QCOMPARE(cajas.textos(), QStringList{mensaje});
     QCOMPARE(cajas.vistas().first().icono, QMessageBox::Information);
@@ -224,7 +224,7 @@ void TestPeriodosHorarios::periodoRechazado() {
              QTime(13, 0));
     // Times that fit are stored.
     clic(&v, "btnEditarPeriodo");
-    control<QTimeEdit>(&v, "edtmHoraEntrada")->setTime(QTime(12, 0));
+    control<widgets::TimeEdit>(&v, "edtmHoraEntrada")->setTime(QTime(12, 0));
     clic(&v, "btnAceptar");
     QCOMPARE(cajas.vistas().size(), 1);
     QCOMPARE(b.leer(QStringLiteral("select HORA_ENTRADA from PERIODOS where ID_PERIODO = 2")).toTime(),
@@ -271,8 +271,8 @@ void TestPeriodosHorarios::nuevoHorario() {
     v.show();
     QVERIFY(!control<QFrame>(&v, "pnlInformarcionHorario")->isEnabled());
     clic(&v, "btnAgregarHorario");
-    QCOMPARE(control<QDateEdit>(&v, "eddtFechaInicio")->date(), QDate(1900, 1, 1));
-    QCOMPARE(control<QDateEdit>(&v, "eddtFechaFinaliza")->date(), QDate(2020, 1, 1));
+    QCOMPARE(control<widgets::DateEdit>(&v, "eddtFechaInicio")->date(), QDate(1900, 1, 1));
+    QCOMPARE(control<widgets::DateEdit>(&v, "eddtFechaFinaliza")->date(), QDate(2020, 1, 1));
     QVERIFY(!control<QPushButton>(&v, "btnAgregarPeriodo")->isVisible());
     auto* descripcion = control<QLineEdit>(&v, "edDescripcion");
     salir(descripcion);
@@ -309,8 +309,8 @@ void TestPeriodosHorarios::horarioInvalidoSeInforma() {
 
     // A schedule that would end before it starts.
     clic(&v, "btnEditarHorario");
-    control<QDateEdit>(&v, "eddtFechaInicio")->setDate(QDate(2024, 6, 1));
-    control<QDateEdit>(&v, "eddtFechaFinaliza")->setDate(QDate(2024, 5, 31));
+    control<widgets::DateEdit>(&v, "eddtFechaInicio")->setDate(QDate(2024, 6, 1));
+    control<widgets::DateEdit>(&v, "eddtFechaFinaliza")->setDate(QDate(2024, 5, 31));
     clic(&v, "btnAceptar");
     QCOMPARE(cajas.textos().last(),
              QStringLiteral("La Fecha Finaliza no puede ser anterior a la Fecha Inicio: el "

@@ -8,7 +8,7 @@
 #include "core/uprincipal.h"
 #include "tests/core/ventanasprueba.h"
 
-#include "platform/widgets/nullabledateedit.h"
+#include "platform/widgets/dateedit.h"
 
 #include <QDir>
 
@@ -141,7 +141,8 @@ void TestArranque::qtTextsInSpanish() {
 
     // A date that is not one is told through the program's own box.
     RespuestaCajas cajas;
-    widgets::NullableDateEdit fecha;
+    widgets::DateEdit fecha;
+    fecha.setNullable(true);
     fecha.show();
     fecha.setFocus();
     QTest::keyClicks(&fecha, QStringLiteral("31/02/2024"));

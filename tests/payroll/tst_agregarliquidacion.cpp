@@ -6,12 +6,12 @@
 #include "payroll/recibos.h"
 #include "payroll/registro_nuevopago.h"
 #include "payroll/uagregarliquidacion.h"
+#include "platform/widgets/dateedit.h"
 #include "tests/core/ventanasprueba.h"
 #include "tests/payroll/cierreprueba.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -58,6 +58,7 @@ private slots:
     void cleanup();
 
     void loQueMuestraAlAbrir();
+    void aceptarCierraYCreaLaLiquidacion_data();
     void aceptarCierraYCreaLaLiquidacion();
     void unProblemaDelCierreNoCambiaNada();
     void otroUsuarioYaCerroLaLiquidacion();
@@ -118,13 +119,23 @@ void TestAgregarLiquidacion::loQueMuestraAlAbrir() {
     QCOMPARE(anhos, TCierreLiquidacion::AnhosPeriodo(2025));
     QCOMPARE(anhos.last(), QStringLiteral("2026"));
     QCOMPARE(anho->currentText(), QStringLiteral("2025"));
-    QCOMPARE(Control<QDateEdit>("eddtFechaDesde")->date(), Hoy);
-    QCOMPARE(Control<QDateEdit>("eddtFechaHasta")->date(), Hoy);
+    QCOMPARE(Control<widgets::DateEdit>("eddtFechaDesde")->date(), Hoy);
+    QCOMPARE(Control<widgets::DateEdit>("eddtFechaHasta")->date(), Hoy);
     QVERIFY(Control<QRadioButton>("rbPagoSemanal")->isChecked());
     QVERIFY(!(dialogo_->windowFlags() & Qt::WindowCloseButtonHint));
 }
 
+void TestAgregarLiquidacion::aceptarCierraYCreaLaLiquidacion_data() {
+    QTest::addColumn<QString>("como");
+    QTest::newRow("Enter in the date being typed") << "Enter";
+    // The dialog's own Enter, its default button, with the focus still in the date being typed:
+    // only the dialog takes the typed text.
+    QTest::newRow("Enter to the dialog, still in the date") << "Enter al dialogo";
+    QTest::newRow("mouse click") << "clic";
+}
+
 void TestAgregarLiquidacion::aceptarCierraYCreaLaLiquidacion() {
+    QFETCH(QString, como);
     Control<QRadioButton>("rbOtrosPagos")->click();
     auto* mes = Control<QComboBox>("cbbMes");
     mes->lineEdit()->clear();
@@ -132,15 +143,25 @@ void TestAgregarLiquidacion::aceptarCierraYCreaLaLiquidacion() {
     auto* anho = Control<QComboBox>("cbbAnho");
     anho->lineEdit()->clear();
     QTest::keyClicks(anho->lineEdit(), QStringLiteral("2024"));
-    // Dates typed as a clerk types them; "Hasta" is still being typed when Aceptar is clicked.
+    // Dates typed as a clerk types them; "Hasta" is still being typed when the dialog is accepted.
+    QApplication::setActiveWindow(dialogo_.get());
+    QVERIFY(QTest::qWaitForWindowActive(dialogo_.get()));
+    widgets::DateEdit* fecha = nullptr;
     for (const auto& [nombre, texto] :
          {std::pair{"eddtFechaDesde", "01/09/2024"}, std::pair{"eddtFechaHasta", "300924"}}) {
-        auto* fecha = Control<QDateEdit>(nombre);
-        fecha->setFocus();
-        fecha->selectAll();
+        fecha = Control<widgets::DateEdit>(nombre);
+        fecha->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(fecha->hasFocus());
         QTest::keyClicks(fecha, QString::fromLatin1(texto));
     }
-    QTest::mouseClick(Control<QPushButton>("btnAceptar"), Qt::LeftButton);
+    if (como == QLatin1String("Enter")) {
+        QTest::keyClick(fecha, Qt::Key_Return);
+    } else if (como == QLatin1String("Enter al dialogo")) {
+        QVERIFY(fecha->hasFocus());
+        QTest::keyClick(dialogo_.get(), Qt::Key_Return);
+    } else {
+        QTest::mouseClick(Control<QPushButton>("btnAceptar"), Qt::LeftButton);
+    }
 
     QCOMPARE(cajas_->textos(), QStringList());
     QCOMPARE(dialogo_->result(), int(QDialog::Accepted));
@@ -220,7 +241,7 @@ void TestAgregarLiquidacion::datosRechazados() {
     const QStringList antes = VolcadoCompleto(base_->base);
     Control<QComboBox>("cbbMes")->setCurrentText(mes);
     Control<QComboBox>("cbbAnho")->setCurrentText(anho);
-    Control<QDateEdit>("eddtFechaHasta")->setDate(hasta);
+    Control<widgets::DateEdit>("eddtFechaHasta")->setDate(hasta);
     QTest::mouseClick(Control<QPushButton>("btnAceptar"), Qt::LeftButton);
 
     QCOMPARE(cajas_->textos(), QStringList(mensaje));

@@ -13,10 +13,9 @@
 #include "personnel/ubuscadorempleado.h"
 #include "personnel/useleccionempleado.h"
 #include "platform/data/tablemodel.h"
-#include "platform/widgets/nullabledateedit.h"
+#include "platform/widgets/dateedit.h"
 #include "tests/payroll/estadopagosprueba.h"
 
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,8 +88,8 @@ QStringList empleadoMostrado(QWidget* ventana) {
 }
 
 void ponerFechas(QWidget* ventana, const QDate& desde, const QDate& hasta) {
-    hijo<widgets::NullableDateEdit>(ventana, "eddtFechaDesde")->setNullableDate(desde);
-    hijo<widgets::NullableDateEdit>(ventana, "eddtFechaHasta")->setNullableDate(hasta);
+    hijo<widgets::DateEdit>(ventana, "eddtFechaDesde")->setNullableDate(desde);
+    hijo<widgets::DateEdit>(ventana, "eddtFechaHasta")->setNullableDate(hasta);
 }
 
 // Answers the selection dialog with the employee `id` (0: "Cancelar").
@@ -134,8 +133,8 @@ void buscarEmpleados(TdmSueldos& datos, TfrmEmisionPagos& reporte, const QList<i
 
 // "Emitir" with the dates given; the preview is closed once it shows. True when it showed.
 bool emitir(TfrmEmisionPagos& reporte, const QDate& desde, const QDate& hasta) {
-    hijo<QDateEdit>(&reporte, "eddtFechaDesde")->setDate(desde);
-    hijo<QDateEdit>(&reporte, "eddtFechaHasta")->setDate(hasta);
+    hijo<widgets::DateEdit>(&reporte, "eddtFechaDesde")->setDate(desde);
+    hijo<widgets::DateEdit>(&reporte, "eddtFechaHasta")->setDate(hasta);
     AlAbrirse<QPrintPreviewDialog> vista([](QPrintPreviewDialog* dialogo) { dialogo->reject(); });
     hijo<QPushButton>(&reporte, "btnEmitir")->click();
     return vista.hecho();
@@ -357,7 +356,7 @@ void TestEstadoPagos::enterEnUnaFecha() {
     QFETCH(QList<int>, liquidaciones);
     auto ventana = abrirEstado(*base_->datos, tipo);
     ponerFechas(ventana.get(), QDate(2024, 3, 1), QDate(2024, 3, 31));
-    QTest::keyClick(hijo<widgets::NullableDateEdit>(ventana.get(), "eddtFechaHasta"), Qt::Key_Return);
+    QTest::keyClick(hijo<widgets::DateEdit>(ventana.get(), "eddtFechaHasta"), Qt::Key_Return);
     QCOMPARE(liquidacionesListadas(ventana.get()), liquidaciones);
 }
 

@@ -4,11 +4,11 @@
 #include "core/udatos.h"
 #include "payroll/uemisionpagosempleados.h"
 #include "payroll/uhistoricoliquidaciones.h"
+#include "platform/widgets/dateedit.h"
 #include "tests/core/ventanasprueba.h"
 #include "tests/payroll/historicoprueba.h"
 
 #include <QAction>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
@@ -122,9 +122,9 @@ void TestHistoricoVentana::muestraLasCerradasSusEmpleadosYElRecibo() {
 }
 
 void TestHistoricoVentana::filtrarPorFechaDePago() {
-    Control<QDateEdit>("eddtFechaPgDesde")->setDate(QDate(2024, 3, 1));
-    Control<QDateEdit>("eddtFechaPgHasta")->setDate(QDate(2024, 3, 31));
-    QTest::keyClick(Control<QDateEdit>("eddtFechaPgHasta"), Qt::Key_Return);
+    Control<widgets::DateEdit>("eddtFechaPgDesde")->setDate(QDate(2024, 3, 1));
+    Control<widgets::DateEdit>("eddtFechaPgHasta")->setDate(QDate(2024, 3, 31));
+    QTest::keyClick(Control<widgets::DateEdit>("eddtFechaPgHasta"), Qt::Key_Return);
     QCOMPARE(Columna(Control<QTableView>("grdLiquidaciones"), 0), QStringList{"Fecha de Pago : 31/03/2024"});
     // The employees of that run, not narrowed by entry dates nobody typed.
     QCOMPARE(Columna(Control<QTableView>("grdEmpleados"), 1).size(), 2);
@@ -170,8 +170,8 @@ void TestHistoricoVentana::unReciboALaVez() {
     QFETCH(QString, accion);
     auto* empleados = Control<QTableView>("grdEmpleados");
     auto* recibo = Control<QTableView>("grdRecibo");
-    Control<QDateEdit>("eddtFechaPgDesde")->setDate(QDate(2024, 1, 1));
-    Control<QDateEdit>("eddtFechaPgHasta")->setDate(QDate(2024, 12, 31));
+    Control<widgets::DateEdit>("eddtFechaPgDesde")->setDate(QDate(2024, 1, 1));
+    Control<widgets::DateEdit>("eddtFechaPgHasta")->setDate(QDate(2024, 12, 31));
     Elegir(empleados, 0);
     QCOMPARE(recibo->model()->rowCount(), 4);
 
@@ -298,8 +298,8 @@ void TestHistoricoVentana::emitirElReporteDePagos() {
     TfrmEmisionPagosEmpleados reporte(*base_->datos, ventana_.get());
     reporte.show();
     reporte.IdsEmpleadosSeleccionados = {Ana, Luis};
-    reporte.findChild<QDateEdit*>("eddtFechaDesde")->setDate(QDate(2024, 2, 1));
-    reporte.findChild<QDateEdit*>("eddtFechaHasta")->setDate(QDate(2024, 3, 31));
+    reporte.findChild<widgets::DateEdit*>("eddtFechaDesde")->setDate(QDate(2024, 2, 1));
+    reporte.findChild<widgets::DateEdit*>("eddtFechaHasta")->setDate(QDate(2024, 3, 31));
 
     int paginas = 0;
     QStringList acciones;
@@ -334,7 +334,7 @@ void TestHistoricoVentana::emitirSinEmpleados() {
     TfrmEmisionPagosEmpleados reporte(*base_->datos, ventana_.get());
     reporte.show();
     QCOMPARE(reporte.findChild<QLineEdit*>("edNombreEmpleado")->text(), "Elija un Empleado...");
-    QCOMPARE(reporte.findChild<QDateEdit*>("eddtFechaDesde")->date(), QDate::currentDate());
+    QCOMPARE(reporte.findChild<widgets::DateEdit*>("eddtFechaDesde")->date(), QDate::currentDate());
     QTest::mouseClick(reporte.findChild<QPushButton*>("btnEmitir"), Qt::LeftButton);
     QCOMPARE(cajas_->textos(), QStringList{"No hay empleados seleccionados"});
     QCOMPARE(cajas_->vistas().at(0).icono, QMessageBox::Information);

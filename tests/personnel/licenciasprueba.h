@@ -3,10 +3,11 @@
 // What the absence, vacation and disability window tests share: acting on a modal dialog once it
 // is on screen, and reading a list the way the operator does.
 
+#include "platform/widgets/dateedit.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTimer>
@@ -79,7 +80,7 @@ inline void LlenarIncapacidad(QWidget& ficha, int idPersonal, const QDate& desde
     if (idPersonal != 0)
         QVERIFY(
             ElegirEnCombo(*ficha.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado")), idPersonal));
-    ficha.findChild<QDateEdit*>(QStringLiteral("eddtFecha"))->setDate(QDate(2026, 3, 10));
-    ficha.findChild<QDateEdit*>(QStringLiteral("eddtFechaDesde"))->setDate(desde);
-    ficha.findChild<QDateEdit*>(QStringLiteral("eddtFechaHasta"))->setDate(hasta);
+    ficha.findChild<widgets::DateEdit*>(QStringLiteral("eddtFecha"))->setDate(QDate(2026, 3, 10));
+    ficha.findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaDesde"))->setDate(desde);
+    ficha.findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaHasta"))->setDate(hasta);
 }

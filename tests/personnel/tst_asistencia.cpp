@@ -7,14 +7,15 @@
 #include "personnel/filtroasistencia.h"
 #include "personnel/registro_asistencia.h"
 #include "personnel/uasistencia.h"
-#include "platform/sheet/sheet.h"
 #include "platform/data/displayformat.h"
+#include "platform/sheet/sheet.h"
+#include "platform/widgets/dateedit.h"
+#include "platform/widgets/timeedit.h"
 #include "tests/personnel/basepersonal.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,7 +24,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
-#include <QTimeEdit>
 
 #include <functional>
 
@@ -174,8 +174,8 @@ void TstAsistencia::filtros() {
     QFETCH(QString, apellidos);
     QFETCH(bool, tardias);
     QFETCH(QStringList, esperado);
-    control<QDateEdit>("eddtDesde")->setDate(QDate(2024, 3, 4));
-    control<QDateEdit>("eddtHasta")->setDate(QDate(2024, 3, 5));
+    control<widgets::DateEdit>("eddtDesde")->setDate(QDate(2024, 3, 4));
+    control<widgets::DateEdit>("eddtHasta")->setDate(QDate(2024, 3, 5));
     control<QLineEdit>("edCodigo")->setText(codigo);
     control<QLineEdit>("edNombres")->setText(nombres);
     control<QLineEdit>("edApellidos")->setText(apellidos);
@@ -210,8 +210,8 @@ void TstAsistencia::nuevaMarcaYDuplicadoRechazado() {
     const auto llenar = [](QDialog& d) {
         auto* combo = d.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado"));
         combo->setCurrentIndex(combo->findText(QStringLiteral("Pedro Ramírez Anaya")));
-        d.findChild<QDateEdit*>(QStringLiteral("eddtFechaMarca"))->setDate(QDate(2024, 3, 4));
-        d.findChild<QTimeEdit*>(QStringLiteral("tmedHoraMarca"))->setTime(QTime(17, 5));
+        d.findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaMarca"))->setDate(QDate(2024, 3, 4));
+        d.findChild<widgets::TimeEdit*>(QStringLiteral("tmedHoraMarca"))->setTime(QTime(17, 5));
         d.findChild<QRadioButton*>(QStringLiteral("rdnSalida"))->setChecked(true);
         d.findChild<QPushButton*>(QStringLiteral("btnAceptar"))->click();
     };

@@ -7,7 +7,7 @@
 #include "personnel/unuevaausencia.h"
 #include "personnel/uopcionesimportacion.h"
 #include "platform/sheet/sheet.h"
-#include "platform/widgets/nullabledateedit.h"
+#include "platform/widgets/dateedit.h"
 #include "tests/personnel/basepersonal.h"
 #include "tests/personnel/licenciasprueba.h"
 
@@ -23,8 +23,8 @@ QPushButton* Boton(QWidget& w, const char* nombre) {
     return w.findChild<QPushButton*>(QLatin1String(nombre));
 }
 
-widgets::NullableDateEdit* Fecha(QWidget& w, const char* nombre) {
-    return w.findChild<widgets::NullableDateEdit*>(QLatin1String(nombre));
+widgets::DateEdit* Fecha(QWidget& w, const char* nombre) {
+    return w.findChild<widgets::DateEdit*>(QLatin1String(nombre));
 }
 
 } // namespace
@@ -215,8 +215,7 @@ void TestAusencias::justificarAusencia() {
     ventana.ppGridAusencias->findChild<QAction*>(QStringLiteral("mitJustificarAusencia"))->trigger();
 
     QVERIFY(cajas_->textos().isEmpty());
-    QCOMPARE(titulo, QStringLiteral("Justificación por Ausencia Fecha: ") +
-                         QLocale().toString(QDate(2026, 3, 3), QLocale::ShortFormat));
+    QCOMPARE(titulo, QStringLiteral("Justificación por Ausencia Fecha: 03/03/2026"));
     QStringList guardadas = base_->leer(QStringLiteral("select list(a.ID_AUSENCIA || a.JUSTIFICADA || '-' || "
                                                       "coalesce(j.COMENTARIOS, '') || '-' || "
                                                       "coalesce(j.ID_PERSONAL_JUSTIFI, 0)) from AUSENCIAS a left join "

@@ -5,7 +5,7 @@
 #include "platform/widgets/binder.h"
 #include "platform/widgets/focuscolour.h"
 #include "platform/widgets/lookupcombo.h"
-#include "platform/widgets/nullabledateedit.h"
+#include "platform/widgets/dateedit.h"
 #include "platform/widgets/sncheckbox.h"
 #include "tests/personnel/teclado.h"
 
@@ -174,11 +174,10 @@ void TestControles::snCheckBoxEnlazado() {
 }
 
 void TestControles::fechaVacia() {
-    widgets::NullableDateEdit fecha;
+    widgets::DateEdit fecha;
+    fecha.setNullable(true);
     QVERIFY(fecha.isNull());
     QVERIFY(!fecha.nullableDate().isValid());
-    QCOMPARE(fecha.text(), QStringLiteral("NULL"));
-    fecha.setNullText(QStringLiteral("Vacio"));
     QCOMPARE(fecha.text(), QStringLiteral("Vacio"));
 
     fecha.setNullableDate(QDate(2024, 5, 31));
@@ -201,11 +200,12 @@ void TestControles::fechaVacia() {
 }
 
 void TestControles::fechaVaciaEnlazada() {
-    widgets::NullableDateEdit fecha;
+    widgets::DateEdit fecha;
+    fecha.setNullable(true);
     widgets::Binder enlace(*tabla_);
     enlace.bind(&fecha, QStringLiteral("FECHA"));
     QVERIFY(fecha.isNull());
-    QCOMPARE(fecha.text(), QStringLiteral("NULL"));
+    QCOMPARE(fecha.text(), QStringLiteral("Vacio"));
     tabla_->edit();
     fecha.setNullableDate(QDate(2023, 2, 1));
     QCOMPARE(tabla_->asDate(QStringLiteral("FECHA")), QDate(2023, 2, 1));

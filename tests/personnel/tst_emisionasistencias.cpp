@@ -3,11 +3,11 @@
 // window and read back with pdftotext; the employee choice as the operator makes it.
 #include "personnel/emisionasistencias.h"
 #include "personnel/uemisionasistencias.h"
+#include "platform/widgets/dateedit.h"
 #include "tests/personnel/basepersonal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -144,8 +144,8 @@ TfrmEmisionAsistencias* TestEmisionAsistencias::abrir() {
     ventana_ = new TfrmEmisionAsistencias(*base_->datos);
     ventana_->ModoEmision = 1;
     ventana_->show();
-    ventana_->findChild<QDateEdit*>(QStringLiteral("eddtFechaDesde"))->setDate(kDesde);
-    ventana_->findChild<QDateEdit*>(QStringLiteral("eddtFechaHasta"))->setDate(kHasta);
+    ventana_->findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaDesde"))->setDate(kDesde);
+    ventana_->findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaHasta"))->setDate(kHasta);
     ventana_->SalidaReporte = [this](TdmSueldos::TObjetoReporte& reporte) {
         const QString ruta = salida_.filePath(QStringLiteral("reporte%1.pdf").arg(pdfs_.size()));
         QVERIFY(reporte.ExportarPdf(ruta) > 0);

@@ -7,14 +7,14 @@
 #include "personnel/registro_licencias.h"
 #include "personnel/ufichaincapacidad.h"
 #include "personnel/uincapacidades.h"
+#include "platform/widgets/dateedit.h"
 #include "tests/personnel/basepersonal.h"
 #include "tests/personnel/licenciasprueba.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/widgets/nullabledateedit.h"
+#include "platform/widgets/dateedit.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ QLineEdit* Texto(QWidget& w, const char* nombre) {
     return w.findChild<QLineEdit*>(QLatin1String(nombre));
 }
 
-QDateEdit* Fecha(QWidget& w, const char* nombre) {
-    return w.findChild<QDateEdit*>(QLatin1String(nombre));
+widgets::DateEdit* Fecha(QWidget& w, const char* nombre) {
+    return w.findChild<widgets::DateEdit*>(QLatin1String(nombre));
 }
 
 } // namespace
@@ -245,8 +245,8 @@ void TestIncapacidades::filtro() {
 
     TfrmIncapacidades ventana(*base_->datos);
     ventana.show();
-    ventana.findChild<widgets::NullableDateEdit*>(QStringLiteral("eddtDesde"))->setNullableDate(desde);
-    ventana.findChild<widgets::NullableDateEdit*>(QStringLiteral("eddtHasta"))->setNullableDate(hasta);
+    ventana.findChild<widgets::DateEdit*>(QStringLiteral("eddtDesde"))->setNullableDate(desde);
+    ventana.findChild<widgets::DateEdit*>(QStringLiteral("eddtHasta"))->setNullableDate(hasta);
     Texto(ventana, "edCodigo")->setText(codigo);
     Boton(ventana, "btnAplicarFiltro")->click();
     QStringList vistos = Columna(*ventana.findChild<QTableView*>(QStringLiteral("grdIncapacidades")), 2);

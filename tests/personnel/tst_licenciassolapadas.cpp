@@ -6,7 +6,7 @@
 #include "personnel/uboletavacaciones.h"
 #include "personnel/ufichaincapacidad.h"
 #include "personnel/unuevaausencia.h"
-#include "platform/widgets/nullabledateedit.h"
+#include "platform/widgets/dateedit.h"
 #include "tests/personnel/basepersonal.h"
 #include "tests/personnel/licenciasprueba.h"
 
@@ -119,14 +119,14 @@ void TestLicenciasSolapadas::solapes() {
         dialogo->show();
         QVERIFY(
             ElegirEnCombo(*dialogo->findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado")), empleado));
-        dialogo->findChild<QDateEdit*>(QStringLiteral("eddtFechaSalida"))->setDate(desde);
-        dialogo->findChild<QDateEdit*>(QStringLiteral("eddtFechaRegreso"))->setDate(hasta.addDays(1));
+        dialogo->findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaSalida"))->setDate(desde);
+        dialogo->findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaRegreso"))->setDate(hasta.addDays(1));
     } else if (licencia == QLatin1String("ausencia")) {
         dialogo = std::make_unique<TfrmNuevaAusencia>(*base.datos, 1);
         dialogo->show();
         QVERIFY(
             ElegirEnCombo(*dialogo->findChild<QComboBox*>(QStringLiteral("lookupCodEmpleado")), empleado));
-        dialogo->findChild<widgets::NullableDateEdit*>(QStringLiteral("eddtFechaAusencia"))
+        dialogo->findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaAusencia"))
             ->setNullableDate(desde);
     } else {
         auto ficha = std::make_unique<TfrmFichaIncapacidad>(*base.datos);

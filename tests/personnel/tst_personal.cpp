@@ -6,7 +6,7 @@
 #include "personnel/upersonal.h"
 #include "platform/widgets/datagrid.h"
 #include "platform/widgets/lookupcombo.h"
-#include "platform/widgets/nullabledateedit.h"
+#include "platform/widgets/dateedit.h"
 #include "tests/personnel/basepersonal.h"
 #include "tests/personnel/teclado.h"
 
@@ -135,7 +135,7 @@ void TestPersonal::elegir(const char* caja, const QString& texto) {
 }
 
 void TestPersonal::teclearFecha(const char* nombre, const QString& texto, bool salir) {
-    auto* fecha = control<widgets::NullableDateEdit>(nombre);
+    auto* fecha = control<widgets::DateEdit>(nombre);
     fecha->selectAll();
     QTest::keyClicks(fecha, texto);
     if (salir) {
@@ -254,8 +254,8 @@ void TestPersonal::agregaEmpleado() {
     QVERIFY(!barraPrincipalHabilitada());
     QVERIFY(control<QPushButton>("btnAgregarEmbargo")->isHidden());
     QVERIFY(!control<QLabel>("dbimgFotografia")->pixmap().isNull());
-    QCOMPARE(control<widgets::NullableDateEdit>("edFechaNacido")->text(), QStringLiteral("NULL"));
-    QCOMPARE(control<widgets::NullableDateEdit>("edFechaBaja")->text(), QStringLiteral("Vacio"));
+    QCOMPARE(control<widgets::DateEdit>("edFechaNacido")->text(), QStringLiteral("Vacio"));
+    QCOMPARE(control<widgets::DateEdit>("edFechaBaja")->text(), QStringLiteral("Vacio"));
 
     EmpleadoNuevo nuevo;
     nuevo.codigo = QStringLiteral("  N01 ");

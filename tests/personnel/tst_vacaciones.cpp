@@ -4,11 +4,11 @@
 #include "personnel/reglasvacaciones.h"
 #include "personnel/uboletavacaciones.h"
 #include "personnel/uvacaciones.h"
+#include "platform/widgets/dateedit.h"
 #include "tests/personnel/basepersonal.h"
 #include "tests/personnel/licenciasprueba.h"
 #include "tests/personnel/teclado.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -117,7 +117,7 @@ void TestVacaciones::saldoDeVacaciones() {
     bool quedoAbierta = false;
     AlAbrirse<TfrmBoletaVacaciones>([&](TfrmBoletaVacaciones& boleta) {
         QVERIFY(ElegirEnCombo(*boleta.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado")), 10));
-        boleta.findChild<QDateEdit*>(QStringLiteral("eddtFechaSalida"))->setDate(salida);
+        boleta.findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaSalida"))->setDate(salida);
         auto* cantidad = boleta.findChild<QLineEdit*>(QStringLiteral("edCantidadDias"));
         cantidad->setFocus();
         cantidad->selectAll();
@@ -125,7 +125,8 @@ void TestVacaciones::saldoDeVacaciones() {
         QTest::keyClicks(cantidad, dias);
         emit cantidad->editingFinished();
         if (regresoAntes)
-            boleta.findChild<QDateEdit*>(QStringLiteral("eddtFechaRegreso"))->setDate(salida.addDays(-2));
+            boleta.findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaRegreso"))
+                ->setDate(salida.addDays(-2));
         boleta.findChild<QPlainTextEdit*>(QStringLiteral("memoComentarios"))->setPlainText(QStringLiteral("Playa"));
         Boton(boleta, "btnAceptar")->click();
         quedoAbierta = boleta.isVisible();
@@ -175,8 +176,8 @@ void TestVacaciones::fallaAlGuardarNoDescuentaSaldo() {
 void TestVacaciones::boletaCalculaDiasYFechas() {
     TfrmBoletaVacaciones boleta(*base_->datos, kUsuario);
     boleta.show();
-    auto* salida = boleta.findChild<QDateEdit*>(QStringLiteral("eddtFechaSalida"));
-    auto* regreso = boleta.findChild<QDateEdit*>(QStringLiteral("eddtFechaRegreso"));
+    auto* salida = boleta.findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaSalida"));
+    auto* regreso = boleta.findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaRegreso"));
     auto* cantidad = boleta.findChild<QLineEdit*>(QStringLiteral("edCantidadDias"));
     QCOMPARE(salida->date(), QDate::currentDate());
     QCOMPARE(cantidad->text(), QStringLiteral("1"));
@@ -235,8 +236,8 @@ void TestVacaciones::salidaDiasYRegresoConcuerdan() {
     TfrmBoletaVacaciones boleta(*base_->datos, kUsuario);
     boleta.show();
     QVERIFY(ElegirEnCombo(*boleta.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado")), 10));
-    auto* edSalida = boleta.findChild<QDateEdit*>(QStringLiteral("eddtFechaSalida"));
-    auto* edRegreso = boleta.findChild<QDateEdit*>(QStringLiteral("eddtFechaRegreso"));
+    auto* edSalida = boleta.findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaSalida"));
+    auto* edRegreso = boleta.findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaRegreso"));
     auto* edDias = boleta.findChild<QLineEdit*>(QStringLiteral("edCantidadDias"));
     for (const QString& paso : pasos) {
         const QString valor = paso.section(QLatin1Char(' '), 1);
@@ -322,10 +323,10 @@ void TestVacaciones::filtro() {
     // The pair not chosen holds a range that would list nobody: it must not count.
     const QString par = porSalida ? QStringLiteral("Salida") : QStringLiteral("Entrada");
     const QString otro = porSalida ? QStringLiteral("Entrada") : QStringLiteral("Salida");
-    ventana.findChild<QDateEdit*>(QStringLiteral("eddtDesde") + par)->setDate(desde);
-    ventana.findChild<QDateEdit*>(QStringLiteral("eddtHasta") + par)->setDate(hasta);
-    ventana.findChild<QDateEdit*>(QStringLiteral("eddtDesde") + otro)->setDate(QDate(2020, 1, 1));
-    ventana.findChild<QDateEdit*>(QStringLiteral("eddtHasta") + otro)->setDate(QDate(2020, 1, 1));
+    ventana.findChild<widgets::DateEdit*>(QStringLiteral("eddtDesde") + par)->setDate(desde);
+    ventana.findChild<widgets::DateEdit*>(QStringLiteral("eddtHasta") + par)->setDate(hasta);
+    ventana.findChild<widgets::DateEdit*>(QStringLiteral("eddtDesde") + otro)->setDate(QDate(2020, 1, 1));
+    ventana.findChild<widgets::DateEdit*>(QStringLiteral("eddtHasta") + otro)->setDate(QDate(2020, 1, 1));
     auto* edApellidos = ventana.findChild<QLineEdit*>(QStringLiteral("edApellidos"));
     edApellidos->setText(apellidos);
     // Enter in a filter box applies the filter.

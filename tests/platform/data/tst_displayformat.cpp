@@ -36,6 +36,8 @@ void TestDisplayFormat::patterns_data() {
                                << "01:05PM";
     QTest::newRow("midnight") << "C" << QVariant(QTime(0, 30)) << "hh:mmampm"
                               << "12:30AM";
+    QTest::newRow("24 hours") << "es_CR" << QVariant(QTime(13, 5)) << "hh:nn"
+                              << "13:05";
     QTest::newRow("day month year") << "C" << QVariant(QDate(2024, 3, 7)) << "dd/mm/yyyy"
                                     << "07/03/2024";
     QTest::newRow("machine's date separator") << "de_DE" << QVariant(QDate(2024, 3, 7)) << "dd/mm/yyyy"
@@ -64,6 +66,12 @@ void TestDisplayFormat::defaultTexts_data() {
     QTest::newRow("integer without groups") << "es_ES" << QVariant(123456) << "123456";
     QTest::newRow("double") << "C" << QVariant(0.1) << "0.1";
     QTest::newRow("date, four-digit year") << "de_DE" << QVariant(QDate(2024, 3, 7)) << "07.03.2024";
+    // Whatever the machine's short date looks like, a date reads as day, month and year numbers
+    // in its order: never "7 Mar 2024", "7/3/24" or "3/7/24".
+    QTest::newRow("date, named month") << "C" << QVariant(QDate(2024, 3, 7)) << "07/03/2024";
+    QTest::newRow("date, clerk's setting") << "es_CR" << QVariant(QDate(2024, 3, 7)) << "07/03/2024";
+    QTest::newRow("date, month first") << "en_US" << QVariant(QDate(2024, 3, 7)) << "03/07/2024";
+    QTest::newRow("24-hour period time") << "es_CR" << QVariant(QTime(13, 5)) << "13:05:00";
     QTest::newRow("time") << "C" << QVariant(QTime(7, 5, 3)) << "07:05:03";
     QTest::newRow("money") << "C" << QVariant::fromValue(data::Money::fromRaw(12345678)) << "1,234.57";
 }

@@ -4,11 +4,12 @@
 #include "platform/data/table.h"
 #include "platform/data/tablemodel.h"
 #include "platform/widgets/binder.h"
+#include "platform/widgets/dateedit.h"
+#include "platform/widgets/timeedit.h"
 #include "tests/support/testdatabase.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
@@ -29,7 +30,7 @@ private slots:
     void textThatIsNotANumberStopsThePost();
     void checkBoxWritesSOrN();
     void lookupComboShowsTheListAndStoresTheKey();
-    void dateEditShowsNullAsBlank();
+    void dateEditShowsNullAsEmpty();
     void gridAndTableMoveTogether();
     void windowFlowOnARealTable();
 
@@ -186,15 +187,17 @@ void TestBinder::lookupComboShowsTheListAndStoresTheKey() {
     QCOMPARE(combo.count(), 3);
 }
 
-void TestBinder::dateEditShowsNullAsBlank() {
-    QDateEdit date;
+void TestBinder::dateEditShowsNullAsEmpty() {
+    widgets::DateEdit date;
+    date.setNullable(true);
+    date.setDate(QDate(2020, 1, 1));
     Binder binder(*table_);
     binder.bind(&date, QStringLiteral("FECHA"));
-    QCOMPARE(date.date(), date.minimumDate());
-    QCOMPARE(date.text().trimmed(), QString());
+    QVERIFY(date.isNull());
+    QCOMPARE(date.text(), QStringLiteral("Vacio"));
     date.setDate(QDate(2024, 5, 1));
     QCOMPARE(table_->asDate("FECHA"), QDate(2024, 5, 1));
-    date.setDate(date.minimumDate());
+    date.clearDate();
     QVERIFY(table_->isNull("FECHA"));
     table_->cancel();
 }
@@ -233,7 +236,7 @@ void TestBinder::windowFlowOnARealTable() {
     });
     periods.open();
     QLineEdit description;
-    QTimeEdit entry;
+    widgets::TimeEdit entry;
     Binder binder(periods);
     binder.bind(&description, QStringLiteral("DESCRIPCION"));
     binder.bind(&entry, QStringLiteral("HORA_ENTRADA"));
