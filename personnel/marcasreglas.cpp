@@ -42,9 +42,9 @@ TRegistroMarcas::TRegistroMarcas(db::Transaction& transaccion) : transaccion_(tr
 
 TRegistroMarcas::~TRegistroMarcas() = default;
 
-TRegistroMarcas::Clave TRegistroMarcas::clave(const Marca& marca) {
-    const qint64 segundos = marca.hora.msecsSinceStartOfDay() / 1000;
-    return {marca.idPersonal, (marca.fecha.toJulianDay() * 86400 + segundos) * 4 + marca.tipo};
+quint64 TRegistroMarcas::claveDelDia(const Marca& marca) {
+    const auto segundo = static_cast<quint64>(marca.hora.msecsSinceStartOfDay() / 1000); // below 2^17
+    return (quint64(static_cast<quint32>(marca.idPersonal)) << 19) | (segundo << 2) | quint64(marca.tipo & 3);
 }
 
 std::vector<Periodo> TRegistroMarcas::PeriodosDelDia(int idPersonal, const QDate& fecha) {
@@ -77,24 +77,31 @@ EstadoMarca TRegistroMarcas::CalcularEstadoMarca(int idPersonal, int tipo, const
     return EstadoFrentePeriodos(tipo, hora, PeriodosDelDia(idPersonal, fecha));
 }
 
-void TRegistroMarcas::PrecargarMarcas(const QDate& desde, const QDate& hasta) {
-    db::Statement consulta(transaccion_, QStringLiteral("select ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA "
-                                                        "from ASISTENCIA where FECHA between :desde and :hasta"));
-    consulta.bind(QStringLiteral("desde"), desde);
-    consulta.bind(QStringLiteral("hasta"), hasta);
-    consulta.open();
-    while (consulta.next()) {
-        conocidas_.insert(clave({consulta.value(0).toInt(), consulta.value(1).toDate(), consulta.value(2).toTime(),
-                                 consulta.value(3).toInt()}));
+void TRegistroMarcas::PrecargarPorDia() {
+    porDia_ = true;
+}
+
+QSet<quint64>& TRegistroMarcas::marcasDelDia(const QDate& fecha) {
+    auto dia = dias_.find(fecha.toJulianDay());
+    if (dia != dias_.end())
+        return *dia;
+    if (!lecturaDia_) {
+        lecturaDia_ = std::make_unique<db::Statement>(
+            transaccion_,
+            QStringLiteral("select ID_PERSONAL, HORA_MARCA, TIPO_MARCA from ASISTENCIA where FECHA = :fecha"));
     }
-    precargaDesde_ = desde;
-    precargaHasta_ = hasta;
+    QSet<quint64> claves;
+    lecturaDia_->bind(QStringLiteral("fecha"), fecha);
+    lecturaDia_->open();
+    while (lecturaDia_->next())
+        claves.insert(claveDelDia({lecturaDia_->value(0).toInt(), fecha, lecturaDia_->value(1).toTime(),
+                                   lecturaDia_->value(2).toInt()}));
+    return *dias_.insert(fecha.toJulianDay(), std::move(claves));
 }
 
 bool TRegistroMarcas::ExisteMarca(const Marca& marca, int exceptoId) {
-    const bool precargada = precargaDesde_.isValid() && precargaDesde_ <= marca.fecha && marca.fecha <= precargaHasta_;
-    if (exceptoId == 0 && (conocidas_.contains(clave(marca)) || precargada))
-        return conocidas_.contains(clave(marca));
+    if (porDia_ && exceptoId == 0)
+        return marcasDelDia(marca.fecha).contains(claveDelDia(marca));
     if (!busqueda_) {
         busqueda_ = std::make_unique<db::Statement>(
             transaccion_, QStringLiteral("select first 1 1 from ASISTENCIA where ID_PERSONAL = :personal "
@@ -127,7 +134,8 @@ bool TRegistroMarcas::AgregarMarca(const Marca& marca) {
     insercion_->bind(QStringLiteral("estado"),
                      int(CalcularEstadoMarca(marca.idPersonal, marca.tipo, marca.fecha, marca.hora)));
     insercion_->execute();
-    conocidas_.insert(clave(marca));
+    if (porDia_)
+        marcasDelDia(marca.fecha).insert(claveDelDia(marca));
     return true;
 }
 

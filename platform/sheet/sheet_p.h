@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QDate>
 
+#include <optional>
+
 namespace sheet::detail {
 
 // Spreadsheet serial day numbers count from 30 December 1899.
@@ -14,7 +16,9 @@ QByteArray readFile(const QString& fileName);
 void replaceFile(const QString& fileName, const QByteArray& bytes);
 
 // Containers, held by libgsf.
-QByteArray zipMember(const QByteArray& zip, const char* member);
+// A member of a zip archive, none when the archive lacks it. Throws Error (NotAWorkbook, or
+// Damaged for a zip archive cut short) when `zip` is no archive that can be read.
+std::optional<QByteArray> zipMember(const QByteArray& zip, const char* member);
 struct ZipMember {
     const char* name;
     QByteArray bytes;

@@ -3,6 +3,7 @@
 #include "platform/sheet/sheet_p.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QTime>
 
 #include <freexl.h>
@@ -18,8 +19,18 @@ struct Handle {
     }
 };
 
-QString failure(const QString& fileName, int code) {
-    return QStringLiteral("No se pudo leer el libro de Excel %1 (código %2).").arg(fileName).arg(code);
+// FreeXL tells a file that is no compound document at all from a damaged one by one code only
+// some of the time (an empty file, a text file and a workbook cut in half all give a read error),
+// so the file's own signature decides.
+Error failure(const QString& fileName, int code) {
+    const QString message = QStringLiteral("FreeXL: %1").arg(code);
+    if (code == FREEXL_FILE_NOT_FOUND)
+        return Error(message, Error::Reason::Unreadable);
+    if (code == FREEXL_BIFF_WORKBOOK_NOT_FOUND)
+        return Error(message, Error::Reason::NotAWorkbook);
+    QFile file(fileName);
+    const bool compound = file.open(QIODevice::ReadOnly) && file.read(8) == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    return Error(message, compound ? Error::Reason::Damaged : Error::Reason::NotAWorkbook);
 }
 
 } // namespace
@@ -28,13 +39,16 @@ Sheet readXls(const QString& fileName) {
     Handle handle;
     int rc = freexl_open(fileName.toLocal8Bit().constData(), &handle.p);
     if (rc != FREEXL_OK)
-        throw Error(failure(fileName, rc));
+        throw failure(fileName, rc);
+    // A workbook encrypted with a password is opened without complaint but given no handle.
+    if (handle.p == nullptr)
+        throw Error(QStringLiteral("FreeXL: encrypted"), Error::Reason::Protected);
     if ((rc = freexl_select_active_worksheet(handle.p, 0)) != FREEXL_OK)
-        throw Error(failure(fileName, rc));
+        throw failure(fileName, rc);
     unsigned int rows = 0;
     unsigned short columns = 0;
     if ((rc = freexl_worksheet_dimensions(handle.p, &rows, &columns)) != FREEXL_OK)
-        throw Error(failure(fileName, rc));
+        throw failure(fileName, rc);
 
     Sheet sheet;
     const char* name = nullptr;
@@ -44,7 +58,7 @@ Sheet readXls(const QString& fileName) {
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue value;
             if ((rc = freexl_get_cell_value(handle.p, r, c, &value)) != FREEXL_OK)
-                throw Error(failure(fileName, rc));
+                throw failure(fileName, rc);
             QVariant cell;
             switch (value.type) {
             case FREEXL_CELL_INT:

@@ -385,6 +385,11 @@ void TstAsistencia::hojaDeCalculo() {
     clic("btnImportarHojaCalc");
     QCOMPARE(sheet::readFirstSheet(salida.filePath(QStringLiteral("nueva.ods"))).rowCount(), 2);
     QCOMPARE(fixture->leer(QStringLiteral("select count(*) from ASISTENCIA")), marcas);
+
+    // Codes are looked up in the active company: without one there is nothing to import into.
+    ventana->IdEmpresaActiva = 0;
+    clic("btnImportarHojaCalc");
+    QCOMPARE(cajas->textos().last(), QStringLiteral("No hay ninguna empresa activa: elija una antes de importar marcas."));
 }
 
 void TstAsistencia::reportesAbreLaEmision() {

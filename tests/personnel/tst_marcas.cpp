@@ -101,7 +101,7 @@ void TstMarcas::duplicadosOmitidos() {
     QVERIFY(!registro.AgregarMarca({11, dia, QTime(8, 0), marcas::kEntrada}));
     // A mark compared with itself is no duplicate; with another stored one it is.
     QVERIFY(!registro.ExisteMarca({10, dia, QTime(8, 0), marcas::kEntrada}, 1));
-    registro.PrecargarMarcas(dia, dia);
+    registro.PrecargarPorDia();
     QVERIFY(registro.ExisteMarca({10, dia, QTime(8, 0, 1), marcas::kEntrada}));
     t.commit();
     db::Transaction lectura(propia.connection());
