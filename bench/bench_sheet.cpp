@@ -1,9 +1,19 @@
 // An export of a year of an office's marks must stay well under five seconds in either format:
 // 50,000 rows of code, kind, date and time, built and written as the attendance export does, then
-// read back as the import does.
+// read back as the import does. Measured too:
+//   ImportarMarcas: the same 50,000 marks imported from each format into a grown database, as the
+//     attendance window does (every code looked up in the active company, the state of every
+//     mark, the check against marks already stored, one transaction). The database holds two
+//     companies of 3,000 employees that share their codes E0 to E2999, a split-shift schedule, and
+//     a year of marks of 1,000 employees of company 1 (about 520,000 rows, the same days as the
+//     sheet's). Goal: under 3 s embedded. Each import is undone before the next one (not measured).
+// Embedded always; over the Firebird server too when VELTRAX_TEST_SERVER names one.
 
+#include "bench/escenario.h"
+#include "personnel/hojacalculo.h"
 #include "platform/sheet/sheet.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QTemporaryDir>
 #include <QTime>
@@ -13,6 +23,7 @@
 namespace {
 
 constexpr int kRows = 50000;
+constexpr int kEmpleados = 3000;
 
 sheet::Sheet Marks() {
     sheet::Sheet s;
@@ -23,7 +34,7 @@ sheet::Sheet Marks() {
     const QDate first(2024, 1, 1);
     for (int i = 0; i < kRows; ++i) {
         const int r = i + 2;
-        s.setValue(r, 0, QStringLiteral("E%1").arg(i % 3000));
+        s.setValue(r, 0, QStringLiteral("E%1").arg(i % kEmpleados));
         s.setValue(r, 1, i % 2 ? QStringLiteral("SALIDA") : QStringLiteral("ENTRADA"));
         s.setValue(r, 2, first.addDays(i / 150));
         s.setValue(r, 3, QTime(7, 0).addSecs((i * 37) % 36000));
@@ -50,6 +61,98 @@ void Read(benchmark::State& state, const char* extension) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// Employees 1 to 3000 of company 1 and 3001 to 6000 of company 2, codes E0 to E2999 in each; the
+// first 1,000 of company 1 on a split shift (Monday to Friday, 08:00-12:00 and 13:00-17:00) with
+// their marks of every working day of 2024. %1 and %2 hire employee :i of each company.
+const char* const kLlenado = R"(execute block as
+  declare i integer = 0;
+  declare d date;
+begin
+  insert into PERIODOS values (1, 'Mañana', '08:00', '12:00', 0, 0);
+  insert into PERIODOS values (2, 'Tarde', '13:00', '17:00', 0, 0);
+  d = date '2024-01-01';
+  while (i < 5) do
+  begin
+    insert into DIAS_HORARIOS values (1, :i, 1);
+    insert into DIAS_HORARIOS values (1, :i, 2);
+    i = i + 1;
+  end
+  i = 0;
+  while (i < 3000) do
+  begin
+    %1
+    %2
+    if (i < 1000) then
+      insert into HORARIOS_EMPLEADOS values (:i + 1, 1, 1, date '2024-01-01', date '2026-12-31', date '2024-01-01');
+    i = i + 1;
+  end
+  while (d <= date '2024-12-31') do
+  begin
+    if (extract(weekday from d) between 1 and 5) then
+    begin
+      i = 1;
+      while (i <= 1000) do
+      begin
+        insert into ASISTENCIA (ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, ESTADO_MARCACION)
+        values (:i, :d, '07:58', 1, 0);
+        insert into ASISTENCIA (ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, ESTADO_MARCACION)
+        values (:i, :d, '17:03', 2, 3);
+        i = i + 1;
+      end
+    end
+    d = d + 1;
+  end
+end)";
+
+struct Escenario : banco::Escenario {
+    explicit Escenario(bool servidor)
+        : banco::Escenario(
+              servidor,
+              {QStringLiteral("insert into EMPRESAS (ID_EMPRESA, RAZON_SOCIAL, DOMICILIO, LOCALIDAD, NRO_INSCRIPCION, "
+                              "TELEFONO, ID_PROVINCIA, ID_ACTIVIDAD, ID_TIPOEMPRESA, EMPRESA_ACTIVA) values (2, "
+                              "'Otra', 'Calle 2', 'San José', '3-101-2', '2222-2222', 1, 1, 1, 'N')"),
+               QStringLiteral("insert into HORARIOS (ID_HORARIO, DESCRIPCION, FECHA_INICIO, FECHA_FINALIZA, "
+                              "NUMEROS_CICLOS, UNIDAD_CICLOS) values (1, 'Partido', '2024-01-01', '2026-12-31', 3, "
+                              "2)")},
+              QString::fromUtf8(kLlenado)
+                  .arg(banco::AltaEmpleadoEn(QStringLiteral(":i + 1"), 1, QStringLiteral("'E' || :i"),
+                                             QStringLiteral("'Empleado'"), false),
+                       banco::AltaEmpleadoEn(QStringLiteral(":i + 3001"), 2, QStringLiteral("'E' || :i"),
+                                             QStringLiteral("'Empleado'"), false))) {}
+};
+
+void ImportarMarcas(benchmark::State& state, bool servidor, sheet::Format formato) {
+    try {
+        Escenario escenario(servidor);
+        const QString archivo =
+            escenario.carpeta.filePath(QStringLiteral("marcas") + sheet::extensionOf(formato));
+        sheet::write(archivo, Marks(), formato);
+        HojaCalculo hoja(*escenario.datos);
+        const auto siempre = [](const QString&) { return true; };
+        for (auto _ : state) {
+            const HojaCalculo::Resultado hecho = hoja.ImportarMarcas(archivo, 1, siempre);
+            state.PauseTiming();
+            if (hecho.guardadas + hecho.repetidas != kRows) {
+                state.SkipWithError("the import did not take every row");
+                break;
+            }
+            escenario.base->exec(QStringLiteral("delete from ASISTENCIA where HORA_MARCA not in ('07:58', '17:03')"));
+            state.ResumeTiming();
+        }
+        state.counters["marcas"] = kRows;
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+void ImportarXls(benchmark::State& state, bool servidor) {
+    ImportarMarcas(state, servidor, sheet::Format::Xls);
+}
+
+void ImportarOds(benchmark::State& state, bool servidor) {
+    ImportarMarcas(state, servidor, sheet::Format::Ods);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(Write, xls, ".xls")->Unit(benchmark::kMillisecond);
@@ -57,4 +160,9 @@ BENCHMARK_CAPTURE(Write, ods, ".ods")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Read, xls, ".xls")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Read, ods, ".ods")->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    QCoreApplication aplicacion(argc, argv);
+    banco::RegistrarEnCadaMotor("ImportarMarcas/xls", ImportarXls, 3);
+    banco::RegistrarEnCadaMotor("ImportarMarcas/ods", ImportarOds, 3);
+    return banco::Medir(argc, argv);
+}

@@ -32,18 +32,26 @@ inline const QString kAsociacion = QStringLiteral(
     "insert into ASOCIACIONES_SOLIDARISTAS (ID_EMPRESA, COD_ASOCIACION, NOMBRE, PORC_APORTE_EMPRE, "
     "PORC_APORTE_EMP) values (1, 'ASO1', 'Asociación', 3, 5)");
 
-// For a loop of an EXECUTE BLOCK on :i: employee :i of company 1, code "E<i>", on a basic salary
-// of 500,000, in the association ASO1 or in none. `nombres` is an SQL expression.
-inline QString AltaEmpleado(const QString& nombres, bool asociado) {
+// For a loop of an EXECUTE BLOCK: employee `id` of company `empresa` with code `codigo` (both SQL
+// expressions), on a basic salary of 500,000, in the association ASO1 or in none. `nombres` is an
+// SQL expression.
+inline QString AltaEmpleadoEn(const QString& id, int empresa, const QString& codigo, const QString& nombres,
+                              bool asociado) {
     return QStringLiteral(
                "insert into PERSONAL (ID_PERSONAL, ID_EMPRESA, COD_INTERNO, NOMBRES, PRIMER_APELLIDO, "
                "SEGUNDO_APELLIDO, ID_ESTADO_CIVIL, ID_TIPO_DOCUMENTO, NUMERO_DOCUMENTO, FECHA_INGRESO, "
                "ID_NACIONALIDAD, FECHA_NACIMIENTO, DIRECCION, NUMERO_TELEFONO, GENERO, "
                "DIAS_VACACIONES_HABILES, EMPLEADO_CONFIANZA, PERTENECE_ASOCIACION, COD_ASOCIACION_SOLID, "
-               "COD_REFERENCIA_BANCO, ID_ESCALAFON, NRO_CATEGORIA, BASICO, ACTIVO) values (:i, 1, 'E' || :i, "
-               "%1, 'Mora', 'Solís', 1, 1, :i, timestamp '2020-01-06 08:00', 1, date '1990-05-17', "
+               "COD_REFERENCIA_BANCO, ID_ESCALAFON, NRO_CATEGORIA, BASICO, ACTIVO) values (%4, %5, %3, "
+               "%1, 'Mora', 'Solís', 1, 1, %4, timestamp '2020-01-06 08:00', 1, date '1990-05-17', "
                "'San José', '2222-2222', 2, 12, 'N', %2, '0', 1, 1, 500000, 'S');")
-        .arg(nombres, asociado ? QStringLiteral("'S', 'ASO1'") : QStringLiteral("'N', null"));
+        .arg(nombres, asociado ? QStringLiteral("'S', 'ASO1'") : QStringLiteral("'N', null"), codigo, id,
+             QString::number(empresa));
+}
+
+// For a loop of an EXECUTE BLOCK on :i: employee :i of company 1, code "E<i>".
+inline QString AltaEmpleado(const QString& nombres, bool asociado) {
+    return AltaEmpleadoEn(QStringLiteral(":i"), 1, QStringLiteral("'E' || :i"), nombres, asociado);
 }
 
 // For a loop of an EXECUTE BLOCK on :j: concept :j of company 1, printed, of kind mod(j, 4) + 1.

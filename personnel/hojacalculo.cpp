@@ -262,10 +262,12 @@ QDate FechaFila(const sheet::Cell& celda, int linea) {
 }
 
 // Marks, through the writer every mark goes through: its state from the one rule, duplicates of
-// the database and of earlier rows left out.
+// the database and of earlier rows left out. A sheet is most often a filtered list, a few marks
+// of each of many days, so each mark is checked by the database as it is inserted rather than
+// against every mark of its day read ahead.
 class GuardadoMarcas {
 public:
-    explicit GuardadoMarcas(db::Transaction& transaccion) : registro_(transaccion) { registro_.PrecargarPorDia(); }
+    explicit GuardadoMarcas(db::Transaction& transaccion) : registro_(transaccion) {}
 
     bool Guardar(const sheet::Sheet& hoja, int fila, int linea, int idPersonal) {
         const QString textoTipo = TextoCelda(hoja.cell(fila, 1)).toUpper();

@@ -221,7 +221,7 @@ public:
         : configuracion_(configuracion), transaccion_(importador.conexion_, importador.opciones_),
           codigos_(transaccion_, importador.idEmpresa_), registro_(transaccion_), fechas_(configuracion),
           progreso_(importador.progreso_) {
-        registro_.PrecargarPorDia();
+        registro_.AgruparInserciones();
     }
 
     void Rechazar(int linea, const QString& motivo) {
@@ -278,6 +278,7 @@ public:
         avance.leidos = avance.total;
         if (progreso_ && !progreso_(avance))
             return Cancelar();
+        registro_.GuardarPendientes();
         transaccion_.commit();
         return resultado_;
     }

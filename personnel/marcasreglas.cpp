@@ -9,6 +9,26 @@ namespace marcas {
 
 namespace {
 
+constexpr int kMarcasPorInsercion = 100;
+
+// One statement that inserts kMarcasPorInsercion marks, five parameters each.
+QString InsercionAgrupada() {
+    QString parametros;
+    QString cuerpo;
+    for (int i = 0; i < kMarcasPorInsercion; ++i) {
+        parametros += QStringLiteral("%1p%2 type of column ASISTENCIA.ID_PERSONAL = ?, f%2 date = ?, h%2 time = ?, "
+                                     "t%2 type of column ASISTENCIA.TIPO_MARCA = ?, "
+                                     "e%2 type of column ASISTENCIA.ESTADO_MARCACION = ?")
+                          .arg(i == 0 ? QString() : QStringLiteral(", "))
+                          .arg(i);
+        cuerpo += QStringLiteral("insert into ASISTENCIA (ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, ESTADO_MARCACION) "
+                                 "values (:p%1, :f%1, :h%1, :t%1, :e%1);\n")
+                      .arg(i);
+    }
+    return QStringLiteral("execute block (") + parametros + QStringLiteral(") as begin\n") + cuerpo +
+           QStringLiteral("end");
+}
+
 int minutos(const QTime& hora) {
     return hora.hour() * 60 + hora.minute();
 }
@@ -119,9 +139,32 @@ bool TRegistroMarcas::ExisteMarca(const Marca& marca, int exceptoId) {
     return existe;
 }
 
-bool TRegistroMarcas::AgregarMarca(const Marca& marca) {
-    if (ExisteMarca(marca))
-        return false;
+void TRegistroMarcas::AgruparInserciones() {
+    PrecargarPorDia();
+    agrupar_ = true;
+}
+
+void TRegistroMarcas::GuardarPendientes() {
+    if (static_cast<int>(pendientes_.size()) == kMarcasPorInsercion) {
+        if (!insercionAgrupada_)
+            insercionAgrupada_ = std::make_unique<db::Statement>(transaccion_, InsercionAgrupada(), false);
+        int posicion = 0;
+        for (const auto& [marca, estado] : pendientes_) {
+            insercionAgrupada_->bind(posicion++, marca.idPersonal);
+            insercionAgrupada_->bind(posicion++, marca.fecha);
+            insercionAgrupada_->bind(posicion++, marca.hora);
+            insercionAgrupada_->bind(posicion++, marca.tipo);
+            insercionAgrupada_->bind(posicion++, int(estado));
+        }
+        insercionAgrupada_->execute();
+    } else {
+        for (const auto& [marca, estado] : pendientes_)
+            insertar(marca, estado);
+    }
+    pendientes_.clear();
+}
+
+void TRegistroMarcas::insertar(const Marca& marca, EstadoMarca estado) {
     if (!insercion_) {
         insercion_ = std::make_unique<db::Statement>(
             transaccion_, QStringLiteral("insert into ASISTENCIA (ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, "
@@ -131,12 +174,46 @@ bool TRegistroMarcas::AgregarMarca(const Marca& marca) {
     insercion_->bind(QStringLiteral("fecha"), marca.fecha);
     insercion_->bind(QStringLiteral("hora"), marca.hora);
     insercion_->bind(QStringLiteral("tipo"), marca.tipo);
-    insercion_->bind(QStringLiteral("estado"),
-                     int(CalcularEstadoMarca(marca.idPersonal, marca.tipo, marca.fecha, marca.hora)));
+    insercion_->bind(QStringLiteral("estado"), int(estado));
     insercion_->execute();
-    if (porDia_)
-        marcasDelDia(marca.fecha).insert(claveDelDia(marca));
+}
+
+bool TRegistroMarcas::AgregarMarca(const Marca& marca) {
+    const EstadoMarca estado = CalcularEstadoMarca(marca.idPersonal, marca.tipo, marca.fecha, marca.hora);
+    if (!porDia_)
+        return insertarSiFalta(marca, estado);
+    if (ExisteMarca(marca))
+        return false;
+    if (agrupar_) {
+        pendientes_.emplace_back(marca, estado);
+        if (static_cast<int>(pendientes_.size()) == kMarcasPorInsercion)
+            GuardarPendientes();
+    } else {
+        insertar(marca, estado);
+    }
+    marcasDelDia(marca.fecha).insert(claveDelDia(marca));
     return true;
+}
+
+// The database checks for the mark in the same statement that inserts it: one call into it per
+// mark, and no marks read ahead.
+bool TRegistroMarcas::insertarSiFalta(const Marca& marca, EstadoMarca estado) {
+    if (!insercionSiFalta_) {
+        insercionSiFalta_ = std::make_unique<db::Statement>(
+            transaccion_,
+            QStringLiteral("insert into ASISTENCIA (ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, ESTADO_MARCACION) "
+                           "select cast(:idper as integer), cast(:fecha as date), cast(:hora as time), "
+                           "cast(:tipo as integer), cast(:estado as smallint) from RDB$DATABASE "
+                           "where not exists (select 1 from ASISTENCIA where ID_PERSONAL = :idper and "
+                           "FECHA = :fecha and HORA_MARCA = :hora and TIPO_MARCA = :tipo)"));
+    }
+    insercionSiFalta_->bind(QStringLiteral("idper"), marca.idPersonal);
+    insercionSiFalta_->bind(QStringLiteral("fecha"), marca.fecha);
+    insercionSiFalta_->bind(QStringLiteral("hora"), marca.hora);
+    insercionSiFalta_->bind(QStringLiteral("tipo"), marca.tipo);
+    insercionSiFalta_->bind(QStringLiteral("estado"), int(estado));
+    insercionSiFalta_->execute();
+    return insercionSiFalta_->affectedRows() > 0;
 }
 
 void TRegistroMarcas::ActualizarMarca(int idAsistencia, const Marca& marca) {

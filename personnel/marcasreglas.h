@@ -74,6 +74,12 @@ public:
     // a query per mark, and what is held grows with the marks of the file's days, never with the
     // file's text.
     void PrecargarPorDia();
+    // For imports that go in whole or not at all (PrecargarPorDia included): marks go to the
+    // database a hundred to a statement, which spares most of the cost of each call into it. A
+    // refusal of the database then surfaces at a later AgregarMarca or at GuardarPendientes, not
+    // at the mark refused; GuardarPendientes must be called before the commit.
+    void AgruparInserciones();
+    void GuardarPendientes();
 
     // Inserts the mark with its state unless it exists; false when it was skipped as a duplicate.
     bool AgregarMarca(const Marca& marca);
@@ -89,6 +95,8 @@ private:
     // Employee, second of the day and kind of a mark, within its day.
     static quint64 claveDelDia(const Marca& marca);
     QSet<quint64>& marcasDelDia(const QDate& fecha);
+    void insertar(const Marca& marca, EstadoMarca estado);
+    bool insertarSiFalta(const Marca& marca, EstadoMarca estado);
 
     db::Transaction& transaccion_;
     QHash<int, std::vector<horarios::AsignacionHorario>> asignaciones_;
@@ -96,8 +104,12 @@ private:
     bool porDia_ = false;
     QHash<qint64, QSet<quint64>> dias_; // by Julian day
     std::unique_ptr<db::Statement> insercion_;
+    std::unique_ptr<db::Statement> insercionSiFalta_;
     std::unique_ptr<db::Statement> busqueda_;
     std::unique_ptr<db::Statement> lecturaDia_;
+    bool agrupar_ = false;
+    std::vector<std::pair<Marca, EstadoMarca>> pendientes_;
+    std::unique_ptr<db::Statement> insercionAgrupada_;
 };
 
 } // namespace marcas

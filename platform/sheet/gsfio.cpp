@@ -80,6 +80,31 @@ std::optional<QByteArray> zipMember(const QByteArray& zip, const char* member) {
     return bytes;
 }
 
+std::optional<QByteArray> compoundStream(const QByteArray& file, const char* stream) {
+    initialise();
+    Ref<GsfInput> input(
+        gsf_input_memory_new(reinterpret_cast<const guint8*>(file.constData()), file.size(), FALSE));
+    GError* error = nullptr;
+    Ref<GsfInfile> compound(gsf_infile_msole_new(input.get(), &error));
+    if (!compound) {
+        if (error)
+            g_error_free(error);
+        // A compound file cut short still starts with its signature.
+        throw Error(QStringLiteral("No es un documento compuesto."),
+                    file.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") ? Error::Reason::Damaged
+                                                                       : Error::Reason::NotAWorkbook);
+    }
+    Ref<GsfInput> child(gsf_infile_child_by_name(compound.get(), stream));
+    if (!child)
+        return std::nullopt;
+    QByteArray bytes(static_cast<qsizetype>(gsf_input_size(child.get())), Qt::Uninitialized);
+    if (!bytes.isEmpty() && !gsf_input_read(child.get(), static_cast<size_t>(bytes.size()),
+                                            reinterpret_cast<guint8*>(bytes.data())))
+        throw Error(QStringLiteral("No se pudo leer %1 del libro.").arg(QString::fromLatin1(stream)),
+                    Error::Reason::Damaged);
+    return bytes;
+}
+
 QByteArray buildZip(const std::vector<ZipMember>& members) {
     initialise();
     Ref<GsfOutput> memory(gsf_output_memory_new());

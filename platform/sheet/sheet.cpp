@@ -149,7 +149,8 @@ Sheet readFirstSheet(const QString& fileName, Format format) {
     try {
         if (!QFileInfo::exists(fileName))
             throw Error(QString(), Error::Reason::Missing);
-        return format == Format::Xls ? detail::readXls(fileName) : detail::readOds(detail::readFile(fileName));
+        const QByteArray bytes = detail::readFile(fileName);
+        return format == Format::Xls ? detail::readXls(bytes) : detail::readOds(bytes);
     } catch (const Error& error) {
         throw Error(unreadableMessage(fileName, format, error.reason()), error.reason());
     }

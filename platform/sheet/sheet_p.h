@@ -25,9 +25,12 @@ struct ZipMember {
     bool stored; // written uncompressed (the OpenDocument mimetype must be)
 };
 QByteArray buildZip(const std::vector<ZipMember>& members);
+// A stream of an OLE2 compound file, none when the file lacks it. Throws Error (NotAWorkbook, or
+// Damaged for a compound file cut short) when `file` is no compound file that can be read.
+std::optional<QByteArray> compoundStream(const QByteArray& file, const char* stream);
 QByteArray buildCompoundFile(const char* stream, const QByteArray& bytes);
 
-Sheet readXls(const QString& fileName);
+Sheet readXls(const QByteArray& bytes);
 QByteArray buildXls(const Sheet& sheet);
 Sheet readOds(const QByteArray& bytes);
 QByteArray buildOds(const Sheet& sheet);
