@@ -179,7 +179,7 @@ private slots:
         const sheet::Sheet read = sheet::readFirstSheet(file);
         compareValues(read, sample());
         QCOMPARE(read.name, QStringLiteral("Marcas"));
-        // FreeXL gives no cell formats, so fills are checked where the format carries them to us.
+        // The .xls reader takes values only, so fills are checked where the format carries them to us.
         if (file.endsWith(QLatin1String(".ods"))) {
             QCOMPARE(read.cell(1, 0).fill, QColor(0x00, 0xFF, 0x00));
             QCOMPARE(read.cell(1, 3).fill, QColor(0x12, 0x34, 0x56));
