@@ -111,8 +111,11 @@ quint64 TRegistroMarcas::claveDelDia(const Marca& marca) {
 
 std::vector<Periodo> TRegistroMarcas::PeriodosDelDia(int idPersonal, const QDate& fecha) {
     auto asignaciones = asignaciones_.find(idPersonal);
-    if (asignaciones == asignaciones_.end())
-        asignaciones = asignaciones_.insert(idPersonal, horarios::AsignacionesDelEmpleado(transaccion_, idPersonal));
+    if (asignaciones == asignaciones_.end()) {
+        if (!lectorAsignaciones_)
+            lectorAsignaciones_ = std::make_unique<horarios::TLectorAsignaciones>(transaccion_);
+        asignaciones = asignaciones_.insert(idPersonal, lectorAsignaciones_->DelEmpleado(idPersonal));
+    }
     const int horario = horarios::HorarioVigente(*asignaciones, fecha);
     if (horario == 0)
         return {};

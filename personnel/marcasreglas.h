@@ -18,6 +18,7 @@
 
 namespace horarios {
 struct AsignacionHorario;
+class TLectorAsignaciones;
 }
 
 namespace marcas {
@@ -104,6 +105,7 @@ private:
     bool insertarSiFalta(const Marca& marca, EstadoMarca estado);
 
     db::Transaction& transaccion_;
+    std::unique_ptr<horarios::TLectorAsignaciones> lectorAsignaciones_;
     QHash<int, std::vector<horarios::AsignacionHorario>> asignaciones_;
     QHash<qint64, std::vector<Periodo>> periodos_; // by schedule and weekday
     bool porDia_ = false;
