@@ -6,7 +6,8 @@
 //     mark, the check against marks already stored, one transaction). The database holds two
 //     companies of 3,000 employees that share their codes E0 to E2999, a split-shift schedule, and
 //     a year of marks of 1,000 employees of company 1 (about 520,000 rows, the same days as the
-//     sheet's). Goal: under 3 s embedded. Each import is undone before the next one (not measured).
+//     sheet's). Goal: under 3 s embedded (counter mediana_ms: the median of the three imports).
+//     Each import is undone before the next one (not measured).
 // Embedded always; over the Firebird server too when VELTRAX_TEST_SERVER names one.
 
 #include "bench/escenario.h"
@@ -129,8 +130,11 @@ void ImportarMarcas(benchmark::State& state, bool servidor, sheet::Format format
         sheet::write(archivo, Marks(), formato);
         HojaCalculo hoja(*escenario.datos);
         const auto siempre = [](const QString&) { return true; };
+        banco::Tiempos tiempos;
         for (auto _ : state) {
+            tiempos.Empezar();
             const HojaCalculo::Resultado hecho = hoja.ImportarMarcas(archivo, 1, siempre);
+            tiempos.Parar();
             state.PauseTiming();
             if (hecho.guardadas + hecho.repetidas != kRows) {
                 state.SkipWithError("the import did not take every row");
@@ -140,6 +144,7 @@ void ImportarMarcas(benchmark::State& state, bool servidor, sheet::Format format
             state.ResumeTiming();
         }
         state.counters["marcas"] = kRows;
+        state.counters["mediana_ms"] = tiempos.MedianaMs();
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }

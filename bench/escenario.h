@@ -9,15 +9,18 @@
 #include "core/udatos.h"
 #include "tests/support/testdatabase.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace banco {
 
@@ -82,6 +85,25 @@ inline void RegistrarEnCadaMotor(const std::string& nombre, void (*medida)(bench
             ->UseRealTime();
     }
 }
+
+// The wall time of each run of a measure, for its median: a mean of a few runs on a shared
+// machine is pulled by its one slow run.
+class Tiempos {
+public:
+    void Empezar() { reloj_.start(); }
+    void Parar() { ms_.push_back(static_cast<double>(reloj_.nsecsElapsed()) / 1e6); }
+    double MedianaMs() {
+        if (ms_.empty())
+            return 0;
+        std::sort(ms_.begin(), ms_.end());
+        const std::size_t mitad = ms_.size() / 2;
+        return ms_.size() % 2 ? ms_[mitad] : (ms_[mitad - 1] + ms_[mitad]) / 2;
+    }
+
+private:
+    QElapsedTimer reloj_;
+    std::vector<double> ms_;
+};
 
 // Runs what the command line asks for; main's last word.
 inline int Medir(int& argc, char** argv) {
