@@ -38,44 +38,17 @@ namespace {
 constexpr int kEmpleados = 1000;
 constexpr int kDiasArchivo = 50;
 
-// Employees E1..E1000 of company 1 on schedule 1 (Monday to Friday, 08:00-12:00 and
-// 13:00-17:00), and their marks of every working day of 2024. %1 hires employee :i.
+// Employees E1..E1000 of company 1 on the split shift, with their marks of 2024.
 const char* const kLlenado = R"(execute block as
   declare i integer = 1;
   declare d date;
 begin
-  insert into PERIODOS values (1, 'Mañana', '08:00', '12:00', 0, 0);
-  insert into PERIODOS values (2, 'Tarde', '13:00', '17:00', 0, 0);
-  d = date '2024-01-01';
-  while (i <= 5) do
-  begin
-    insert into DIAS_HORARIOS values (1, :i - 1, 1);
-    insert into DIAS_HORARIOS values (1, :i - 1, 2);
-    i = i + 1;
-  end
-  i = 1;
   while (i <= 1000) do
   begin
     %1
-    insert into HORARIOS_EMPLEADOS values (:i, 1, 1, date '2024-01-01', date '2026-12-31', date '2024-01-01');
     i = i + 1;
   end
-  while (d <= date '2024-12-31') do
-  begin
-    if (extract(weekday from d) between 1 and 5) then
-    begin
-      i = 1;
-      while (i <= 1000) do
-      begin
-        insert into ASISTENCIA (ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, ESTADO_MARCACION)
-        values (:i, :d, '07:58', 1, 0);
-        insert into ASISTENCIA (ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, ESTADO_MARCACION)
-        values (:i, :d, '17:03', 2, 3);
-        i = i + 1;
-      end
-    end
-    d = d + 1;
-  end
+  %2
 end)";
 
 // A year of marks of 1,000 employees on their split shift.
@@ -83,10 +56,9 @@ struct Escenario : banco::Escenario {
     explicit Escenario(bool servidor)
         : banco::Escenario(
               servidor,
-              {QStringLiteral("insert into HORARIOS (ID_HORARIO, DESCRIPCION, FECHA_INICIO, "
-                              "FECHA_FINALIZA, NUMEROS_CICLOS, UNIDAD_CICLOS) values (1, "
-                              "'Partido', '2024-01-01', '2026-12-31', 3, 2)")},
-              QString::fromUtf8(kLlenado).arg(banco::AltaEmpleado(QStringLiteral("'Empleado'"), false))) {
+              {banco::kHorarioPartido},
+              QString::fromUtf8(kLlenado).arg(banco::AltaEmpleado(QStringLiteral("'Empleado'"), false),
+                                              banco::kTurnoPartidoConMarcas)) {
         dmSueldos = datos.get();
     }
 

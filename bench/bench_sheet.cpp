@@ -63,46 +63,19 @@ void Read(benchmark::State& state, const char* extension) {
 }
 
 // Employees 1 to 3000 of company 1 and 3001 to 6000 of company 2, codes E0 to E2999 in each; the
-// first 1,000 of company 1 on a split shift (Monday to Friday, 08:00-12:00 and 13:00-17:00) with
-// their marks of every working day of 2024. %1 and %2 hire employee :i of each company.
+// first 1,000 of company 1 on the split shift with their marks of 2024. %1 and %2 hire employee
+// :i of each company.
 const char* const kLlenado = R"(execute block as
   declare i integer = 0;
   declare d date;
 begin
-  insert into PERIODOS values (1, 'Mañana', '08:00', '12:00', 0, 0);
-  insert into PERIODOS values (2, 'Tarde', '13:00', '17:00', 0, 0);
-  d = date '2024-01-01';
-  while (i < 5) do
-  begin
-    insert into DIAS_HORARIOS values (1, :i, 1);
-    insert into DIAS_HORARIOS values (1, :i, 2);
-    i = i + 1;
-  end
-  i = 0;
   while (i < 3000) do
   begin
     %1
     %2
-    if (i < 1000) then
-      insert into HORARIOS_EMPLEADOS values (:i + 1, 1, 1, date '2024-01-01', date '2026-12-31', date '2024-01-01');
     i = i + 1;
   end
-  while (d <= date '2024-12-31') do
-  begin
-    if (extract(weekday from d) between 1 and 5) then
-    begin
-      i = 1;
-      while (i <= 1000) do
-      begin
-        insert into ASISTENCIA (ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, ESTADO_MARCACION)
-        values (:i, :d, '07:58', 1, 0);
-        insert into ASISTENCIA (ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, ESTADO_MARCACION)
-        values (:i, :d, '17:03', 2, 3);
-        i = i + 1;
-      end
-    end
-    d = d + 1;
-  end
+  %3
 end)";
 
 struct Escenario : banco::Escenario {
@@ -112,14 +85,13 @@ struct Escenario : banco::Escenario {
               {QStringLiteral("insert into EMPRESAS (ID_EMPRESA, RAZON_SOCIAL, DOMICILIO, LOCALIDAD, NRO_INSCRIPCION, "
                               "TELEFONO, ID_PROVINCIA, ID_ACTIVIDAD, ID_TIPOEMPRESA, EMPRESA_ACTIVA) values (2, "
                               "'Otra', 'Calle 2', 'San José', '3-101-2', '2222-2222', 1, 1, 1, 'N')"),
-               QStringLiteral("insert into HORARIOS (ID_HORARIO, DESCRIPCION, FECHA_INICIO, FECHA_FINALIZA, "
-                              "NUMEROS_CICLOS, UNIDAD_CICLOS) values (1, 'Partido', '2024-01-01', '2026-12-31', 3, "
-                              "2)")},
+               banco::kHorarioPartido},
               QString::fromUtf8(kLlenado)
                   .arg(banco::AltaEmpleadoEn(QStringLiteral(":i + 1"), 1, QStringLiteral("'E' || :i"),
                                              QStringLiteral("'Empleado'"), false),
                        banco::AltaEmpleadoEn(QStringLiteral(":i + 3001"), 2, QStringLiteral("'E' || :i"),
-                                             QStringLiteral("'Empleado'"), false))) {}
+                                             QStringLiteral("'Empleado'"), false),
+                       banco::kTurnoPartidoConMarcas)) {}
 };
 
 void ImportarMarcas(benchmark::State& state, bool servidor, sheet::Format formato) {

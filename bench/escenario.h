@@ -57,6 +57,48 @@ inline QString AltaEmpleado(const QString& nombres, bool asociado) {
     return AltaEmpleadoEn(QStringLiteral(":i"), 1, QStringLiteral("'E' || :i"), nombres, asociado);
 }
 
+// The attendance of an office, for an EXECUTE BLOCK that declares "i integer" and "d date":
+// schedule 1 (inserted by kHorarioPartido) a split shift, Monday to Friday 08:00-12:00 and
+// 13:00-17:00, held by employees 1 to 1,000, and their entry at 07:58 and exit at 17:03 of every
+// working day of 2024 (about 520,000 marks). The employees themselves are hired apart.
+inline const QString kHorarioPartido = QStringLiteral(
+    "insert into HORARIOS (ID_HORARIO, DESCRIPCION, FECHA_INICIO, FECHA_FINALIZA, NUMEROS_CICLOS, "
+    "UNIDAD_CICLOS) values (1, 'Partido', '2024-01-01', '2026-12-31', 3, 2)");
+inline const QString kTurnoPartidoConMarcas = QStringLiteral(R"(
+  insert into PERIODOS values (1, 'Mañana', '08:00', '12:00', 0, 0);
+  insert into PERIODOS values (2, 'Tarde', '13:00', '17:00', 0, 0);
+  i = 0;
+  while (i < 5) do
+  begin
+    insert into DIAS_HORARIOS values (1, :i, 1);
+    insert into DIAS_HORARIOS values (1, :i, 2);
+    i = i + 1;
+  end
+  i = 1;
+  while (i <= 1000) do
+  begin
+    insert into HORARIOS_EMPLEADOS values (:i, 1, 1, date '2024-01-01', date '2026-12-31', date '2024-01-01');
+    i = i + 1;
+  end
+  d = date '2024-01-01';
+  while (d <= date '2024-12-31') do
+  begin
+    if (extract(weekday from d) between 1 and 5) then
+    begin
+      i = 1;
+      while (i <= 1000) do
+      begin
+        insert into ASISTENCIA (ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, ESTADO_MARCACION)
+        values (:i, :d, '07:58', 1, 0);
+        insert into ASISTENCIA (ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, ESTADO_MARCACION)
+        values (:i, :d, '17:03', 2, 3);
+        i = i + 1;
+      end
+    end
+    d = d + 1;
+  end
+)");
+
 // For a loop of an EXECUTE BLOCK on :j: concept :j of company 1, printed, of kind mod(j, 4) + 1.
 // `formula` is an SQL expression.
 inline QString AltaConcepto(const QString& formula) {
