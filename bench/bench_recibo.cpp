@@ -3,27 +3,37 @@
 // of 30 lines (and their run copies) and a receipt of 30 lines in the active run. The formulas
 // mix what real concepts use: the basic salary, quantities and typed amounts, references between
 // concepts, the gross, the salary tax, the year-end bonus, vacations, the earlier runs and the
-// category; the formula-variable names are the installation's.
+// category; the formula-variable names are the installation's. The runs are those of the year
+// before the current month and the active run started on its first day, so the pay-run window,
+// which computes with today's date, reads the same history as the rules.
 //
-// "Recibo" times one receipt recomputed; "Liquidacion" every receipt of the run, one after the
-// other, through the rules the window uses. Both report per receipt the statements prepared and
-// run, the transactions started and, over a server, the requests sent to it (TCP segments with
-// data, read from the kernel): a cost that grows with N is a missing index, a cost per line that
-// should be per receipt is a statement prepared too often.
+// "Recibo" times one receipt recomputed again and again; "Veinte" twenty different employees,
+// each recomputed once; "Liquidacion" every receipt of the run, one after the other, through the
+// rules the window uses; "Ventana" every receipt of the run as a clerk computes it in the pay-run
+// window: the next employee with the arrow, which shows his receipt, his totals and his earlier
+// runs, then "Recalcular Totales", which reads the lines and the totals again;
+// "RecalcularEnVentana" the same, timing only "Recalcular Totales". Each reports per receipt the
+// statements prepared and run, the transactions started and, over a server, the requests sent to
+// it (TCP segments with data, read from the kernel): a cost that grows with N is a missing index, a
+// cost per line that should be per receipt is a statement prepared too often. The whole runs also
+// report the sum of the amounts they gave, which must not change when the engine does.
 //
 // Embedded always; over a Firebird server too when VELTRAX_TEST_SERVER names one ("localhost/3051",
 // with VELTRAX_TEST_SERVER_DIR, ISC_USER and ISC_PASSWORD as the tests take them). The embedded
 // databases are kept between runs in VELTRAX_BENCH_CACHE (default /tmp/veltrax-bench-cache), named
-// after the schema they were made with; the server's are made again in its folder.
+// after the schema they were made with and the month; the server's are made again in its folder
+// and dropped at the end.
 
 #include "bench/escenario.h"
 #include "core/esquema.h"
 #include "core/udatos.h"
 #include "payroll/recibos.h"
+#include "payroll/uliquidacionesindividuales.h"
 #include "tests/support/testdatabase.h"
 
-#include <QCoreApplication>
-#include <QCryptographicHash>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -45,13 +55,12 @@ const int LiquidacionActiva = 100;
 const int Lineas = 30;
 const int MesesCerrados = 12;
 // Part of the cached databases' names: raise it when Llenar() or the concepts change.
-const int VersionDatos = 1;
+const int VersionDatos = 2;
 
-QByteArray LeerArchivo(const QString& relativo) {
-    QFile archivo(testsupport::sourcePath(relativo));
-    if (!archivo.open(QIODevice::ReadOnly))
-        qFatal("No se pudo leer %s", qPrintable(relativo));
-    return archivo.readAll();
+// The active run started on the first day of the current month.
+QDate InicioMes() {
+    const QDate hoy = QDate::currentDate();
+    return QDate(hoy.year(), hoy.month(), 1);
 }
 
 struct Concepto {
@@ -130,77 +139,87 @@ std::uint64_t SegmentosEnviados() {
 
 class BaseCrecida {
 public:
-    BaseCrecida(int empleados, bool servidor) : empleados_(empleados) {
-        QCryptographicHash huella(QCryptographicHash::Sha1);
-        huella.addData(LeerArchivo(QStringLiteral("db/schema.sql")));
-        huella.addData(LeerArchivo(QStringLiteral("db/datos_iniciales.sql")));
-        const QString nombre = QStringLiteral("recibo-v%1-%2-%3.fdb")
-                                   .arg(VersionDatos)
-                                   .arg(empleados)
-                                   .arg(QString::fromLatin1(huella.result().toHex().left(12)));
-        if (servidor) {
-            opciones_.location = qEnvironmentVariable("VELTRAX_TEST_SERVER") + QLatin1Char(':') +
-                                 qEnvironmentVariable("VELTRAX_TEST_SERVER_DIR", QStringLiteral("/tmp")) +
-                                 QLatin1Char('/') + nombre;
-            opciones_.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
-            opciones_.password = qEnvironmentVariable("ISC_PASSWORD");
-        } else {
-            const QString cache =
-                qEnvironmentVariable("VELTRAX_BENCH_CACHE", QStringLiteral("/tmp/veltrax-bench-cache"));
-            QDir().mkpath(cache);
-            opciones_.location = QDir(cache).filePath(nombre);
-        }
-        if (!servidor && QFile::exists(opciones_.location)) {
-            creadora_.attach(opciones_);
-        } else {
-            // A half-made file of an interrupted run is not reused: the name appears only at the end.
-            QFile::remove(opciones_.location + QStringLiteral(".tmp"));
-            const QString definitiva = opciones_.location;
-            if (!servidor)
-                opciones_.location += QStringLiteral(".tmp");
-            creadora_.create(opciones_, 8192, false);
-            creadora_.executeScript(QString::fromUtf8(LeerArchivo(QStringLiteral("db/schema.sql"))));
-            creadora_.executeScript(QString::fromUtf8(LeerArchivo(QStringLiteral("db/datos_iniciales.sql"))));
-            Llenar();
-            if (!servidor) {
-                creadora_.detach();
-                QFile::rename(opciones_.location, definitiva);
-                opciones_.location = definitiva;
-                creadora_.attach(opciones_);
-            }
-        }
-        ActualizarEsquema(creadora_);
+    BaseCrecida(int empleados, bool servidor)
+        : empleados_(empleados), base_(QStringLiteral("recibo-v%1-%2-%3")
+                                           .arg(VersionDatos)
+                                           .arg(empleados)
+                                           .arg(InicioMes().toString(QStringLiteral("yyyyMM"))),
+                                       servidor, false, [this](db::Connection& c) { Llenar(c); }) {
+        // The installation's configuration file: the brackets below are its own.
+        if (!QFile::copy(testsupport::sourcePath(QStringLiteral("conf.cfg")),
+                         QDir(carpeta_.path()).filePath(QStringLiteral("conf.cfg"))))
+            qFatal("No se pudo copiar conf.cfg");
         datos_ = std::make_unique<TdmSueldos>(carpeta_.path());
-        datos_->Conectar(opciones_);
+        datos_->Conectar(base_.opciones());
         TEntornoFormulas entorno;
         entorno.Tramos = {10.0, 15.0, 941000.0, 1381000.0};
-        entorno.Hoy = QDate(2024, 12, 20);
         entorno.SeparadorDecimal = QStringLiteral(".");
         reglas_ = std::make_unique<TReglasRecibo>(*datos_, entorno);
     }
 
     ~BaseCrecida() {
+        ventana_.reset();
+        if (dmSueldos == datos_.get())
+            dmSueldos = nullptr;
         reglas_.reset();
         datos_.reset();
-        creadora_.detach();
     }
 
     TReglasRecibo& Reglas() { return *reglas_; }
     int Empleados() const { return empleados_; }
     // An employee in the middle of the keys, so neither end of an index helps.
     TClaveRecibo Recibo() const { return {empleados_ / 2 + 1, LiquidacionActiva, Empresa}; }
+    // Twenty employees spread over the keys.
+    std::vector<int> Veinte() const {
+        std::vector<int> claves;
+        for (int i = 0; i < 20; ++i)
+            claves.push_back(1 + i * empleados_ / 20);
+        return claves;
+    }
 
-    // The active run's lines of one employee (0: of every employee) without amount again.
-    void Vaciar(int idPersonal) {
-        db::Transaction t(creadora_);
-        db::Statement s(t, QStringLiteral("update RECIBOS set IMPORTE = null where ID_LIQUIDACION = :l and "
-                                          "TIPO <> 5") +
-                               (idPersonal > 0 ? QStringLiteral(" and ID_PERSONAL = :p") : QString()));
+    // The active run's lines of these employees (none: of every employee) without amount again.
+    void Vaciar(const std::vector<int>& empleados = {}) {
+        QStringList claves;
+        for (int id : empleados)
+            claves << QString::number(id);
+        db::Transaction t(base_.conexion());
+        db::Statement s(
+            t, QStringLiteral("update RECIBOS set IMPORTE = null where ID_LIQUIDACION = :l and "
+                              "TIPO <> 5") +
+                   (claves.isEmpty()
+                        ? QString()
+                        : QStringLiteral(" and ID_PERSONAL in (%1)").arg(claves.join(QLatin1Char(',')))));
         s.bind(QStringLiteral("l"), LiquidacionActiva);
-        if (idPersonal > 0)
-            s.bind(QStringLiteral("p"), idPersonal);
         s.execute();
         t.commit();
+    }
+
+    // The active run's lines still without amount, and the sum of all of them (ten-thousandths).
+    std::pair<int, std::int64_t> Resultado() {
+        db::Transaction t(base_.conexion());
+        db::Statement s(t, QStringLiteral("select count(*) - count(IMPORTE), sum(IMPORTE) from RECIBOS "
+                                          "where ID_LIQUIDACION = :l and TIPO <> 5"));
+        s.bind(QStringLiteral("l"), LiquidacionActiva);
+        s.open();
+        s.next();
+        return {s.value(0).toInt(), s.value(1).value<db::Numeric>().raw};
+    }
+
+    // The pay-run window on the active run, as the main window opens it for the current run.
+    TfrmLiquidacionesIndividuales& Ventana() {
+        if (!ventana_) {
+            datos_->ActivarTablas();
+            datos_->AbrirConfiguracion();
+            dmSueldos = datos_.get();
+            ventana_ = std::make_unique<TfrmLiquidacionesIndividuales>(*datos_);
+            ventana_->resize(1185, 640);
+            ventana_->show();
+            ventana_->CargarDatosFijos();
+            ventana_->MostrarDatosLiquidacion(ventana_->IdLiquidacion(), ventana_->IdEmpresa());
+            ventana_->CargarDatos();
+            ventana_->MostrarPeriodoLiquidado();
+        }
+        return *ventana_;
     }
 
 private:
@@ -211,8 +230,8 @@ private:
 
     // Everything is made by the engine itself from a few statements, so even 10,000 employees with
     // a year of history take a minute, not an hour of round trips.
-    void Llenar() {
-        db::Transaction t(creadora_);
+    void Llenar(db::Connection& conexion) {
+        db::Transaction t(conexion);
         Ejecutar(t, banco::kEmpresa);
         Ejecutar(t,
                  QStringLiteral(
@@ -238,10 +257,10 @@ private:
             s.bind(QStringLiteral("tipo"), c.tipo);
             s.execute();
         }
-        // December 2023 to November 2024, each paid on its last day; the active run started on
-        // 1 December 2024.
+        // The twelve months before the current one, each paid on its last day; the active run
+        // started on the first day of this month.
         for (int mes = 0; mes < MesesCerrados; ++mes) {
-            const QDate inicio = QDate(2023, 12, 1).addMonths(mes);
+            const QDate inicio = InicioMes().addMonths(mes - MesesCerrados);
             db::Statement s(
                 t, QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, FECHA_DE_PAGO, ACTIVA, "
                                   "ID_EMPRESA, FECHA_DESDE, FECHA_HASTA) values (:id, :hasta, 'N', "
@@ -251,11 +270,16 @@ private:
             s.bind(QStringLiteral("hasta"), inicio.addMonths(1).addDays(-1));
             s.execute();
         }
-        Ejecutar(
-            t, QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, FECHA_DE_PAGO, ACTIVA, ID_EMPRESA, "
-                              "FECHA_DESDE, FECHA_HASTA) values (%1, '2024-12-01', 'S', 1, '2024-12-01', "
-                              "'2024-12-31')")
-                   .arg(LiquidacionActiva));
+        {
+            db::Statement s(
+                t, QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, FECHA_DE_PAGO, ACTIVA, "
+                                  "ID_EMPRESA, FECHA_DESDE, FECHA_HASTA) values (:id, :desde, 'S', 1, "
+                                  ":desde, :hasta)"));
+            s.bind(QStringLiteral("id"), LiquidacionActiva);
+            s.bind(QStringLiteral("desde"), InicioMes());
+            s.bind(QStringLiteral("hasta"), InicioMes().addMonths(1).addDays(-1));
+            s.execute();
+        }
         // Lines by employee and run, as a year of pay days leaves them.
         Ejecutar(
             t,
@@ -279,11 +303,11 @@ private:
     }
 
     int empleados_;
+    banco::BaseGuardada base_;
     QTemporaryDir carpeta_{QStringLiteral("/tmp/bench_recibo-XXXXXX")};
-    db::ConnectOptions opciones_;
-    db::Connection creadora_;
     std::unique_ptr<TdmSueldos> datos_;
     std::unique_ptr<TReglasRecibo> reglas_;
+    std::unique_ptr<TfrmLiquidacionesIndividuales> ventana_;
 };
 
 // One grown database at a time: the next size, or the other mode, replaces it.
@@ -340,7 +364,7 @@ void BM_Recibo(benchmark::State& estado, bool servidor) {
     Medida medida;
     for (auto _ : estado) {
         estado.PauseTiming();
-        b.Vaciar(b.Recibo().IdPersonal);
+        b.Vaciar({b.Recibo().IdPersonal});
         medida.Empezar();
         estado.ResumeTiming();
         const TResultadoCalculo calculo = b.Reglas().RecalcularRecibo(b.Recibo());
@@ -355,41 +379,138 @@ void BM_Recibo(benchmark::State& estado, bool servidor) {
     medida.Informar(estado, 1, servidor);
 }
 
+// Twenty different employees, each receipt computed once: none of them found warm.
+void BM_Veinte(benchmark::State& estado, bool servidor) {
+    BaseCrecida& b = Base(static_cast<int>(estado.range(0)), servidor);
+    const std::vector<int> empleados = b.Veinte();
+    Medida medida;
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        b.Vaciar(empleados);
+        medida.Empezar();
+        estado.ResumeTiming();
+        int calculadas = 0;
+        for (const int id : empleados)
+            calculadas += b.Reglas().RecalcularRecibo({id, LiquidacionActiva, Empresa}).Calculadas;
+        estado.PauseTiming();
+        medida.Terminar();
+        estado.ResumeTiming();
+        if (calculadas != Lineas * static_cast<int>(empleados.size())) {
+            estado.SkipWithError("the receipts did not compute");
+            break;
+        }
+    }
+    medida.Informar(estado, static_cast<double>(empleados.size()), servidor);
+}
+
+// The sum of the run's amounts, and a failure when a line was left without one.
+bool Comprobar(benchmark::State& estado, BaseCrecida& b) {
+    const auto [sinImporte, suma] = b.Resultado();
+    if (sinImporte != 0) {
+        estado.SkipWithError("the run did not compute");
+        return false;
+    }
+    estado.counters["suma_importes"] = static_cast<double>(suma) / 10000.0;
+    return true;
+}
+
 // Every receipt of the run recomputed, one employee after the other.
 void BM_Liquidacion(benchmark::State& estado, bool servidor) {
     BaseCrecida& b = Base(static_cast<int>(estado.range(0)), servidor);
     Medida medida;
     for (auto _ : estado) {
         estado.PauseTiming();
-        b.Vaciar(0);
+        b.Vaciar();
         medida.Empezar();
         estado.ResumeTiming();
-        int calculadas = 0;
         for (const TEmpleadoRecibo& empleado : b.Reglas().EmpleadosActivos(Empresa))
-            calculadas +=
-                b.Reglas().RecalcularRecibo({empleado.IdPersonal, LiquidacionActiva, Empresa}).Calculadas;
+            b.Reglas().RecalcularRecibo({empleado.IdPersonal, LiquidacionActiva, Empresa});
         estado.PauseTiming();
         medida.Terminar();
+        const bool bien = Comprobar(estado, b);
         estado.ResumeTiming();
-        if (calculadas != Lineas * b.Empleados()) {
-            estado.SkipWithError("the run did not compute");
+        if (!bien)
             break;
-        }
     }
     medida.Informar(estado, b.Empleados(), servidor);
 }
 
+// Every receipt of the run as the clerk computes it in the window: the next employee with the
+// arrow, then "Recalcular Totales". With `soloRecalcular`, only what the clerk waits for after
+// pressing "Recalcular Totales" is timed, not the showing of the next employee's receipt.
+void Ventana(benchmark::State& estado, bool servidor, bool soloRecalcular) {
+    BaseCrecida& b = Base(static_cast<int>(estado.range(0)), servidor);
+    TfrmLiquidacionesIndividuales& ventana = b.Ventana();
+    auto* adelante = ventana.findChild<QAbstractButton*>(QStringLiteral("btnEmpleadoAdelante"));
+    auto* recalcular = ventana.findChild<QAbstractButton*>(QStringLiteral("spbtnCompletarLiquidacion"));
+    auto* empleados = ventana.findChild<QComboBox*>(QStringLiteral("cbbElegirEmpleado"));
+    if (adelante == nullptr || recalcular == nullptr || empleados == nullptr) {
+        estado.SkipWithError("the window has no arrow, recalculation button or employee list");
+        return;
+    }
+    Medida medida;
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        b.Vaciar();
+        empleados->setCurrentIndex(0);
+        if (!soloRecalcular)
+            medida.Empezar();
+        estado.ResumeTiming();
+        for (int i = 1; i < empleados->count(); ++i) {
+            if (soloRecalcular) {
+                estado.PauseTiming();
+                adelante->click();
+                medida.Empezar();
+                estado.ResumeTiming();
+                recalcular->click();
+                estado.PauseTiming();
+                medida.Terminar();
+                estado.ResumeTiming();
+            } else {
+                adelante->click();
+                recalcular->click();
+            }
+        }
+        estado.PauseTiming();
+        if (!soloRecalcular)
+            medida.Terminar();
+        const bool bien = Comprobar(estado, b);
+        estado.ResumeTiming();
+        if (!bien)
+            break;
+    }
+    medida.Informar(estado, b.Empleados(), servidor);
+}
+
+void BM_Ventana(benchmark::State& estado, bool servidor) {
+    Ventana(estado, servidor, false);
+}
+
+void BM_RecalcularEnVentana(benchmark::State& estado, bool servidor) {
+    Ventana(estado, servidor, true);
+}
+
 void Registrar(bool servidor) {
-    const char* modo = servidor ? "servidor" : "embebido";
+    const std::string modo = servidor ? "/servidor" : "/embebido";
     for (int empleados : {100, 1000, 10000}) {
-        benchmark::RegisterBenchmark((std::string("Recibo/") + modo).c_str(), BM_Recibo, servidor)
+        benchmark::RegisterBenchmark(("Recibo" + modo).c_str(), BM_Recibo, servidor)
             ->Arg(empleados)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
-        // The whole run of 10,000 receipts is left out: it only repeats 1,000 ten times.
-        if (empleados <= 1000)
-            benchmark::RegisterBenchmark((std::string("Liquidacion/") + modo).c_str(), BM_Liquidacion,
-                                         servidor)
+        benchmark::RegisterBenchmark(("Veinte" + modo).c_str(), BM_Veinte, servidor)
+            ->Arg(empleados)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("Liquidacion" + modo).c_str(), BM_Liquidacion, servidor)
+            ->Arg(empleados)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime()
+            ->Iterations(1);
+        using Medicion = void (*)(benchmark::State&, bool);
+        for (const auto& [nombre, medida] :
+             {std::pair<std::string, Medicion>{"Ventana", BM_Ventana},
+              std::pair<std::string, Medicion>{"RecalcularEnVentana", BM_RecalcularEnVentana}})
+            benchmark::RegisterBenchmark((nombre + modo).c_str(), medida, servidor)
                 ->Arg(empleados)
                 ->Unit(benchmark::kSecond)
                 ->UseRealTime()
@@ -400,7 +521,10 @@ void Registrar(bool servidor) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication aplicacion(argc, argv);
+    // The window is measured without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication aplicacion(argc, argv);
     Registrar(false);
     if (banco::HayServidor())
         Registrar(true);

@@ -6,9 +6,12 @@
 // own. Embedded, or over the Firebird server VELTRAX_TEST_SERVER names (with
 // VELTRAX_TEST_SERVER_DIR, ISC_USER and ISC_PASSWORD as the database tests take them).
 
+#include "core/esquema.h"
 #include "core/udatos.h"
 #include "tests/support/testdatabase.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
@@ -17,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -154,6 +158,97 @@ inline int Medir(int& argc, char** argv) {
     benchmark::Shutdown();
     return 0;
 }
+
+// A database grown once by `llenar` (after the schema and the data a new installation starts
+// with) and kept: embedded, in VELTRAX_BENCH_CACHE (default /tmp/veltrax-bench-cache) under
+// `nombre` and the fingerprint of the schema it was made with, so a changed schema makes a new
+// one; over the server, made again in its folder and dropped at the end. With `copia`, each
+// embedded use works on a copy of its own, for a benchmark that changes what it measures on.
+class BaseGuardada {
+public:
+    BaseGuardada(const QString& nombre, bool servidor, bool copia,
+                 const std::function<void(db::Connection&)>& llenar)
+        : servidor_(servidor) {
+        QCryptographicHash huella(QCryptographicHash::Sha1);
+        for (const char* archivo : {"db/schema.sql", "db/datos_iniciales.sql"})
+            huella.addData(LeerArchivo(QString::fromLatin1(archivo)));
+        const QString archivo =
+            QStringLiteral("%1-%2.fdb").arg(nombre, QString::fromLatin1(huella.result().toHex().left(12)));
+        if (servidor) {
+            opciones_.location = qEnvironmentVariable("VELTRAX_TEST_SERVER") + QLatin1Char(':') +
+                                 qEnvironmentVariable("VELTRAX_TEST_SERVER_DIR", QStringLiteral("/tmp")) +
+                                 QLatin1Char('/') + archivo;
+            opciones_.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
+            opciones_.password = qEnvironmentVariable("ISC_PASSWORD");
+            // What an interrupted run left on the server goes first.
+            try {
+                conexion_.attach(opciones_);
+                conexion_.drop();
+            } catch (const db::Error&) {
+                // Nothing was left.
+            }
+            Crear(llenar);
+        } else {
+            const QString cache =
+                qEnvironmentVariable("VELTRAX_BENCH_CACHE", QStringLiteral("/tmp/veltrax-bench-cache"));
+            QDir().mkpath(cache);
+            const QString guardada = QDir(cache).filePath(archivo);
+            if (!QFile::exists(guardada)) {
+                // A half-made file of an interrupted run is not reused: the name appears only at the end.
+                opciones_.location = guardada + QStringLiteral(".tmp");
+                QFile::remove(opciones_.location);
+                Crear(llenar);
+                conexion_.detach();
+                if (!QFile::rename(opciones_.location, guardada))
+                    throw std::runtime_error("the grown database could not be kept");
+            }
+            opciones_.location = guardada;
+            if (copia) {
+                opciones_.location = carpeta_.filePath(archivo);
+                if (!QFile::copy(guardada, opciones_.location))
+                    throw std::runtime_error("the grown database could not be copied");
+            }
+            conexion_.attach(opciones_);
+        }
+        ActualizarEsquema(conexion_);
+    }
+
+    ~BaseGuardada() {
+        try {
+            if (servidor_)
+                conexion_.drop();
+            else
+                conexion_.detach();
+        } catch (const db::Error&) {
+            // The server is gone; its folder is the test environment's to clean.
+        }
+    }
+    BaseGuardada(const BaseGuardada&) = delete;
+    BaseGuardada& operator=(const BaseGuardada&) = delete;
+
+    db::ConnectOptions opciones() const { return opciones_; }
+    db::Connection& conexion() { return conexion_; }
+
+private:
+    static QByteArray LeerArchivo(const QString& relativo) {
+        QFile archivo(testsupport::sourcePath(relativo));
+        if (!archivo.open(QIODevice::ReadOnly))
+            throw std::runtime_error("a file of the source tree could not be read");
+        return archivo.readAll();
+    }
+
+    void Crear(const std::function<void(db::Connection&)>& llenar) {
+        conexion_.create(opciones_, 8192, false);
+        conexion_.executeScript(QString::fromUtf8(LeerArchivo(QStringLiteral("db/schema.sql"))));
+        conexion_.executeScript(QString::fromUtf8(LeerArchivo(QStringLiteral("db/datos_iniciales.sql"))));
+        llenar(conexion_);
+    }
+
+    bool servidor_;
+    QTemporaryDir carpeta_{QStringLiteral("/tmp/bench-base-XXXXXX")};
+    db::ConnectOptions opciones_;
+    db::Connection conexion_;
+};
 
 struct Escenario {
     // `filas` run one by one after the company, before `llenado`.

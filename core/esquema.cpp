@@ -105,7 +105,8 @@ const std::vector<Paso>& Pasos() {
              EjecutarDdl(c, {QStringLiteral("create index IX_AUSENCIAS_PERSONAL_FECHA on AUSENCIAS (ID_PERSONAL, "
                                             "FECHA)")});
          }},
-        {QStringLiteral("índices del historial de pagos"), FaltanIndicesHistorial, CrearIndicesHistorial},
+        {QStringLiteral("índices del historial de pagos y de los códigos de empleado"),
+         FaltanIndicesHistorial, CrearIndicesHistorial},
     };
     return pasos;
 }

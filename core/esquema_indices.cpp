@@ -24,6 +24,13 @@ const std::vector<Indice>& IndicesHistorial() {
         {QStringLiteral("IX_CONCEPTOS_EMPRESA_CODIGO"),
          QStringLiteral("CONCEPTOS"),
          {QStringLiteral("ID_EMPRESA"), QStringLiteral("CODIGO")}},
+        {QStringLiteral("IX_PERSONAL_COD_INTERNO"),
+         QStringLiteral("PERSONAL"),
+         {QStringLiteral("COD_INTERNO")}},
+        {QStringLiteral("IX_HIST_PAGOS_EMBAR_EMBARGO"),
+         QStringLiteral("HISTORICO_PAGOS_EMBAR"),
+         {QStringLiteral("ID_EMBARGO"), QStringLiteral("ID_LIQUIDACION")},
+         true},
     };
     return indices;
 }
@@ -42,8 +49,9 @@ void CrearIndicesHistorial(db::Connection& conexion) {
         db::Transaction lectura(conexion, {db::Isolation::ReadCommitted, true, 0});
         for (const Indice& indice : IndicesHistorial()) {
             if (!ExisteIndice(lectura, indice.nombre))
-                sentencias << QStringLiteral("create index %1 on %2 (%3)")
-                                  .arg(indice.nombre, indice.tabla,
+                sentencias << QStringLiteral("create %1index %2 on %3 (%4)")
+                                  .arg(indice.descendente ? QStringLiteral("descending ") : QString(),
+                                       indice.nombre, indice.tabla,
                                        indice.columnas.join(QStringLiteral(", ")));
         }
     }

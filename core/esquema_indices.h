@@ -1,6 +1,7 @@
 #pragma once
 
-// The indexes that keep the payroll's reads independent of how much history the database holds
+// The indexes that keep the payroll's reads independent of how much history the database holds,
+// and the look-up of an employee by his code independent of how many employees it has
 // (db/schema.sql creates them in a new database): a database made by an earlier version gets the
 // ones it lacks when the program opens it.
 
@@ -17,6 +18,7 @@ struct Indice {
     QString nombre;
     QString tabla;
     QStringList columnas;
+    bool descendente = false; // read newest first
 };
 
 const std::vector<Indice>& IndicesHistorial();

@@ -640,3 +640,9 @@ CREATE INDEX IX_RECIBOS_PERSONAL_TIPO ON RECIBOS (ID_PERSONAL, TIPO, ID_LIQUIDAC
 CREATE INDEX IX_LIQUIDACIONES_EMPRESA ON LIQUIDACIONES (ID_EMPRESA, ACTIVA);
 CREATE INDEX IX_LIQUIDACIONES_FECHA_PAGO ON LIQUIDACIONES (FECHA_DE_PAGO);
 CREATE INDEX IX_CONCEPTOS_EMPRESA_CODIGO ON CONCEPTOS (ID_EMPRESA, CODIGO);
+-- Imports and the employee window find an employee by his code, with or without the company:
+-- the code alone narrows the look-up to the few employees who share it.
+CREATE INDEX IX_PERSONAL_COD_INTERNO ON PERSONAL (COD_INTERNO);
+-- Closing a run starts each garnishment from the balance of its latest payment: newest first, so
+-- that payment is found without reading the garnishment's whole history.
+CREATE DESCENDING INDEX IX_HIST_PAGOS_EMBAR_EMBARGO ON HISTORICO_PAGOS_EMBAR (ID_EMBARGO, ID_LIQUIDACION);

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -48,6 +49,45 @@ QString TextoEmpleado(const db::Statement& fila, int primeraColumna, int idPerso
 
 const QString kColumnasEmpleado =
     QStringLiteral("P.COD_INTERNO, P.NOMBRES, P.PRIMER_APELLIDO, P.SEGUNDO_APELLIDO");
+
+// Garnishments whose latest payment one request looks up.
+constexpr int kEmbargosPorConsulta = 50;
+
+// SALDO_ACTUAL of each garnishment's newest payment in a run before `idLiquidacion` (the lowest
+// of them when the run holds two), for the garnishments that have one. Each is found through the
+// garnishment's index, newest first, so a closing does not read the whole payment history.
+QHash<int, data::Money> SaldosAnteriores(db::Transaction& t, int idLiquidacion, QList<int> embargos) {
+    std::sort(embargos.begin(), embargos.end());
+    embargos.erase(std::unique(embargos.begin(), embargos.end()), embargos.end());
+    QStringList claves;
+    for (int i = 0; i < kEmbargosPorConsulta; ++i)
+        claves << QStringLiteral("select cast(:e%1 as integer) as ID_EMBARGO from RDB$DATABASE").arg(i);
+    QHash<int, data::Money> saldos;
+    if (embargos.isEmpty())
+        return saldos;
+    db::Statement ultimos(
+        t, QStringLiteral(
+               "select K.ID_EMBARGO, (select min(H.SALDO_ACTUAL) from HISTORICO_PAGOS_EMBAR H "
+               "where H.ID_EMBARGO = K.ID_EMBARGO and H.ID_LIQUIDACION = (select max(M.ID_LIQUIDACION) "
+               "from HISTORICO_PAGOS_EMBAR M where M.ID_EMBARGO = K.ID_EMBARGO and "
+               "M.ID_LIQUIDACION < :idliq)) from (") +
+               claves.join(QStringLiteral(" union all ")) +
+               QStringLiteral(") K where K.ID_EMBARGO is not null"));
+    ultimos.bind(QStringLiteral("idliq"), idLiquidacion);
+    for (qsizetype desde = 0; desde < embargos.size(); desde += kEmbargosPorConsulta) {
+        for (int i = 0; i < kEmbargosPorConsulta; ++i) {
+            const qsizetype n = desde + i;
+            ultimos.bind(QStringLiteral("e%1").arg(i),
+                         n < embargos.size() ? QVariant(embargos.at(n)) : QVariant());
+        }
+        ultimos.open();
+        while (ultimos.next()) {
+            if (const std::optional<data::Money> saldo = Importe(ultimos.value(1)))
+                saldos.insert(ultimos.value(0).toInt(), *saldo);
+        }
+    }
+    return saldos;
+}
 
 } // namespace
 
@@ -372,27 +412,32 @@ void TCierreLiquidacion::PrepararHistoricos(Proceso& proceso, int idLiquidacion)
                    .arg(tipolinea::Embargo)
                    .arg(tipolinea::Asociacion));
     leer.bind(QStringLiteral("idliq"), idLiquidacion);
+    struct Linea {
+        int IdPersonal = 0;
+        int Tipo = 0;
+        QString Formula;
+        std::optional<data::Money> Importe;
+        QString Empleado;
+        QString Concepto;
+    };
+    std::vector<Linea> lineas;
+    QList<int> embargos; // the garnishments the lines pay
+    leer.open();
+    while (leer.next()) {
+        const int idPersonal = leer.value(0).toInt();
+        lineas.push_back({idPersonal, leer.value(1).toInt(), leer.value(2).toString(), Importe(leer.value(3)),
+                          TextoEmpleado(leer, 5, idPersonal), leer.value(4).toString()});
+        bool entero = false;
+        const int idEmbargo = lineas.back().Formula.trimmed().toInt(&entero);
+        if (lineas.back().Tipo == tipolinea::Embargo && entero)
+            embargos.append(idEmbargo);
+    }
 
     // Balance before this run of each garnishment: the newest payment of an earlier run, else the
     // garnishment's total. Earlier runs only, so a reactivated run is not charged its own payment.
-    // One pass over the history for every garnishment, rather than a search of it per line. The
-    // payments of this run then take each balance down in turn, so two lines of one garnishment
-    // pay it one after the other.
-    QHash<int, data::Money> saldos;
-    {
-        db::Statement ultimos(
-            t,
-            QStringLiteral("select ID_EMBARGO, SALDO_ACTUAL from (select ID_EMBARGO, SALDO_ACTUAL, "
-                           "row_number() over (partition by ID_EMBARGO order by ID_LIQUIDACION desc, "
-                           "SALDO_ACTUAL) as ORDEN from HISTORICO_PAGOS_EMBAR where ID_LIQUIDACION < :idliq) "
-                           "where ORDEN = 1"));
-        ultimos.bind(QStringLiteral("idliq"), idLiquidacion);
-        ultimos.open();
-        while (ultimos.next()) {
-            if (const std::optional<data::Money> saldo = Importe(ultimos.value(1)))
-                saldos.insert(ultimos.value(0).toInt(), *saldo);
-        }
-    }
+    // The payments of this run then take each balance down in turn, so two lines of one
+    // garnishment pay it one after the other.
+    QHash<int, data::Money> saldos = SaldosAnteriores(t, idLiquidacion, embargos);
     // The garnishments' totals and the associations' rates, each read once rather than per line.
     QHash<int, std::optional<data::Money>> totales;
     {
@@ -420,14 +465,13 @@ void TCierreLiquidacion::PrepararHistoricos(Proceso& proceso, int idLiquidacion)
     }
     QSet<QString> vistos; // "employee/kind/key" of the lines already taken
 
-    leer.open();
-    while (leer.next()) {
-        const int idPersonal = leer.value(0).toInt();
-        const int tipo = leer.value(1).toInt();
-        const QString formula = leer.value(2).toString();
-        const std::optional<data::Money> importe = Importe(leer.value(3));
-        const QString empleado = TextoEmpleado(leer, 5, idPersonal);
-        const QString concepto = leer.value(4).toString();
+    for (const Linea& linea : lineas) {
+        const int idPersonal = linea.IdPersonal;
+        const int tipo = linea.Tipo;
+        const QString& formula = linea.Formula;
+        const std::optional<data::Money>& importe = linea.Importe;
+        const QString& empleado = linea.Empleado;
+        const QString& concepto = linea.Concepto;
 
         if (tipo == tipolinea::Embargo) {
             bool entero = false;

@@ -48,13 +48,17 @@ TCopiaRecibo::TCopiaRecibo(TdmSueldos& datos, const TEntornoFormulas& entorno)
     : datos_(datos), reglas_(datos, entorno) {}
 
 std::vector<TLiquidacionAnterior> TCopiaRecibo::OtrasLiquidaciones(const TClaveRecibo& recibo) const {
-    const auto consulta = datos_.NuevaConsultaLectura();
-    consulta->setSql(
-        // From the employee's lines to their runs: the list of every run is never read whole.
-        QStringLiteral("select L.ID_LIQUIDACION, L.FECHA_DE_PAGO from (select distinct R.ID_LIQUIDACION from "
-                       "RECIBOS R where R.ID_PERSONAL = :idper and R.ID_EMPRESA = :idem and R.ID_LIQUIDACION "
-                       "<> :idactual) D join LIQUIDACIONES L on L.ID_LIQUIDACION = D.ID_LIQUIDACION "
-                       "order by L.FECHA_DE_PAGO desc, L.ID_LIQUIDACION desc"));
+    if (!otrasLiquidaciones_) {
+        otrasLiquidaciones_ = datos_.NuevaConsultaLectura();
+        otrasLiquidaciones_->setSql(
+            // From the employee's lines to their runs: the list of every run is never read whole.
+            QStringLiteral("select L.ID_LIQUIDACION, L.FECHA_DE_PAGO from (select distinct R.ID_LIQUIDACION "
+                           "from RECIBOS R where R.ID_PERSONAL = :idper and R.ID_EMPRESA = :idem and "
+                           "R.ID_LIQUIDACION <> :idactual) D join LIQUIDACIONES L on L.ID_LIQUIDACION = "
+                           "D.ID_LIQUIDACION order by L.FECHA_DE_PAGO desc, L.ID_LIQUIDACION desc"));
+    }
+    ConsultaGeneral* consulta = otrasLiquidaciones_.get();
+    consulta->close();
     consulta->bind(QStringLiteral("idactual"), recibo.IdLiquidacion);
     consulta->bind(QStringLiteral("idper"), recibo.IdPersonal);
     consulta->bind(QStringLiteral("idem"), recibo.IdEmpresa);

@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QString>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -76,4 +77,6 @@ private:
     // Computes the copied lines, inside the copy's transaction, as the pay-run window computes a
     // receipt.
     TReglasRecibo reglas_;
+    // The list of earlier runs is read each time an employee is chosen: prepared once.
+    mutable std::unique_ptr<ConsultaGeneral> otrasLiquidaciones_;
 };

@@ -34,6 +34,23 @@ QString ReemplazarPalabra(const QString& texto, const QString& palabra, const QS
     return resultado;
 }
 
+// The words of a formula text, as ContienePalabra cuts it, added to `palabras`; empty words are
+// left out, since no identifier is empty.
+void AgregarPalabras(QSet<QString>& palabras, const QString& texto) {
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i <= texto.size(); ++i) {
+        if (i == texto.size() || EsSeparador(texto.at(i))) {
+            if (i > inicio)
+                palabras.insert(texto.mid(inicio, i - inicio));
+            inicio = i + 1;
+        }
+    }
+}
+
+QDate DiaDelCalculo(const TEntornoFormulas& entorno) {
+    return entorno.Hoy.isValid() ? entorno.Hoy : QDate::currentDate();
+}
+
 // Restores the engine's mode when a check ends, however it ends.
 template <typename T> class Restaurar {
 public:
@@ -74,7 +91,7 @@ const QStringList& TFormulador::IdentificadoresFijos() {
 
 TFormulador::TFormulador(db::Connection& conexion, db::Transaction& lectura, const TEntornoFormulas& entorno,
                          int idEmpresa)
-    : conexion_(conexion), lectura_(lectura), entorno_(entorno) {
+    : conexion_(conexion), lectura_(lectura), entorno_(entorno), hoy_(DiaDelCalculo(entorno)) {
     if (&lectura.connection() != &conexion)
         throw std::invalid_argument("TFormulador: the transaction belongs to another connection");
     linea_.IdEmpresa = idEmpresa;
@@ -98,34 +115,82 @@ void TFormulador::CambiarLinea(const TDatosLinea& linea) {
     valores_.clear();
 }
 
+void TFormulador::EmpezarCalculo() {
+    CargarPosiblesIdentificadores(linea_.IdEmpresa);
+    hoy_ = DiaDelCalculo(entorno_);
+    valores_.clear();
+    if (lector_)
+        lector_->Olvidar(hoy_);
+}
+
+TInterpreteVariables& TFormulador::Lector() {
+    if (!lector_)
+        lector_ = std::make_unique<TInterpreteVariables>(conexion_, lectura_, entorno_.Tramos, hoy_);
+    return *lector_;
+}
+
+void TFormulador::AnotarImporte(int tipo, std::int64_t importe) {
+    Lector().AnotarImporte(linea_.IdPersonal, linea_.IdEmpresa, linea_.IdLiquidacion, tipo, importe);
+}
+
 void TFormulador::CargarPosiblesIdentificadores(int idEmpresa) {
     // A code is unique only within its company: another company's concept 101 is not this
-    // company's 101#.
-    db::Statement conceptos(
-        lectura_, QStringLiteral("select CODIGO, FORMULA from CONCEPTOS where ID_EMPRESA = :empresa"));
-    conceptos.bind(QStringLiteral("empresa"), idEmpresa);
-    conceptos.open();
-    while (conceptos.next()) {
-        const QString codigo = conceptos.value(0).toString();
+    // company's 101#. One statement for both lists, so a computation that reads them again costs
+    // one request.
+    if (!leerIdentificadores_)
+        leerIdentificadores_ = std::make_unique<db::Statement>(
+            lectura_, QStringLiteral("select 1, CODIGO, FORMULA from CONCEPTOS where ID_EMPRESA = :empresa "
+                                     "union all select 2, \"VARIABLE\", cast(null as varchar(255)) "
+                                     "from VARIABLES_CONCEPTOS"));
+    db::Statement& leer = *leerIdentificadores_;
+    leer.bind(QStringLiteral("empresa"), idEmpresa);
+    leer.open();
+    QStringList filas;
+    while (leer.next())
+        filas << leer.value(0).toString() << leer.value(1).toString() << leer.value(2).toString();
+    // Nothing edited since the last reading: what was worked out from the lists still holds.
+    if (!identificadores_.empty() && filas == filasLeidas_)
+        return;
+    filasLeidas_ = filas;
+
+    lista_ = TArrayString();
+    codigos_.clear();
+    formulas_.clear();
+    ciclos_.clear();
+    for (qsizetype i = 0; i + 2 < filas.size(); i += 3) {
+        if (filas.at(i) != QLatin1String("1"))
+            continue;
+        const QString& codigo = filas.at(i + 1);
         if (formulas_.contains(codigo))
             continue;
-        formulas_.insert(codigo, conceptos.value(1).toString());
+        formulas_.insert(codigo, filas.at(i + 2));
         codigos_.append(codigo);
         lista_.Agregar(codigo + QLatin1Char('#'));
     }
 
     // The installation lists the payroll variables here too; they keep their own fixed order
     // below, whatever order the database gives, so SUMAREM(CAN) is always replaced before CAN.
-    db::Statement variables(lectura_, QStringLiteral("select \"VARIABLE\" from VARIABLES_CONCEPTOS"));
-    variables.open();
-    while (variables.next()) {
-        const QString nombre = variables.value(0).toString();
+    for (qsizetype i = 0; i + 2 < filas.size(); i += 3) {
+        if (filas.at(i) != QLatin1String("2"))
+            continue;
+        const QString& nombre = filas.at(i + 1);
         if (!IdentificadoresFijos().contains(nombre) && !lista_.Existe(nombre))
             lista_.Agregar(nombre);
     }
 
     for (const QString& fijo : IdentificadoresFijos())
         lista_.Agregar(fijo);
+    identificadores_ = Preparar(lista_);
+}
+
+TFormulador::Identificadores TFormulador::Preparar(const TArrayString& lista) {
+    Identificadores preparados;
+    preparados.reserve(static_cast<std::size_t>(lista.Cantidad()));
+    for (int i = 0; i < lista.Cantidad(); ++i) {
+        const QString texto = lista.Traer(i);
+        preparados.push_back({texto, TipoIdentificador(texto), texto == SumaRemunerativa});
+    }
+    return preparados;
 }
 
 QStringList TFormulador::CodigosConceptos() const {
@@ -183,11 +248,7 @@ QString TFormulador::ValorVariable(const QString& nombre) {
     const auto guardado = valores_.constFind(nombre);
     if (guardado != valores_.constEnd())
         return *guardado;
-    if (!lector_)
-        lector_ = std::make_unique<TInterpreteVariables>(conexion_, lectura_, entorno_.Tramos,
-                                                         entorno_.Hoy.isValid() ? entorno_.Hoy
-                                                                                : QDate::currentDate());
-    QString valor = lector_->TraerValor(nombre, linea_.IdPersonal, linea_.IdEmpresa, linea_.IdLiquidacion,
+    QString valor = Lector().TraerValor(nombre, linea_.IdPersonal, linea_.IdEmpresa, linea_.IdLiquidacion,
                                         linea_.Cantidad, linea_.Importe);
     // "2*-500" is a syntax error to the evaluator; "2*(-500)" is not.
     if (valor.startsWith(QLatin1Char('-')))
@@ -206,23 +267,40 @@ QString TFormulador::TraerValorIndentificador(const QString& identificador, int 
     throw EFormulaInvalida(QStringLiteral("La variable %1 no tiene un valor definido.").arg(identificador));
 }
 
-QString TFormulador::SustituirVariables(const QString& formula, const TArrayString& lista) {
-    QString texto = formula;
-    for (int i = 0; i < lista.Cantidad(); ++i) {
-        const QString identificador = lista.Traer(i);
-        if (!Aparece(identificador, texto))
+bool TFormulador::Pasada(QString& texto, QSet<QString>& palabras, const Identificadores& lista) {
+    // Each replacement takes the identifier's words out of the text and puts the value's words in,
+    // so the words of the text are known without cutting it again for every identifier.
+    bool reemplazo = false;
+    for (const Identificador& identificador : lista) {
+        const bool aparece = identificador.EnCualquierParte ? texto.contains(identificador.Texto)
+                                                            : palabras.contains(identificador.Texto);
+        if (!aparece)
             continue;
-        const QString valor = TraerValorIndentificador(identificador, TipoIdentificador(identificador));
-        if (identificador == SumaRemunerativa)
-            texto.replace(identificador, valor);
-        else
-            texto = ReemplazarPalabra(texto, identificador, valor);
+        reemplazo = true;
+        const QString valor = TraerValorIndentificador(identificador.Texto, identificador.Tipo);
+        if (identificador.EnCualquierParte) {
+            texto.replace(identificador.Texto, valor);
+            palabras.clear();
+            AgregarPalabras(palabras, texto);
+        } else {
+            texto = ReemplazarPalabra(texto, identificador.Texto, valor);
+            palabras.remove(identificador.Texto);
+            AgregarPalabras(palabras, valor);
+        }
         if (texto.size() > LongitudMaxima)
             throw EFormulaInvalida(
                 QStringLiteral(
                     "La fórmula expandida supera los %1 caracteres; revise las referencias entre conceptos.")
                     .arg(LongitudMaxima));
     }
+    return reemplazo;
+}
+
+QString TFormulador::SustituirVariables(const QString& formula, const TArrayString& lista) {
+    QString texto = formula;
+    QSet<QString> palabras;
+    AgregarPalabras(palabras, texto);
+    Pasada(texto, palabras, Preparar(lista));
     return texto;
 }
 
@@ -273,25 +351,35 @@ QStringList TFormulador::BuscarCiclo(const QString& formula) const {
 }
 
 QString TFormulador::Expandir(const QString& formula) {
-    const QStringList ciclo = BuscarCiclo(formula);
+    // With the company's concepts as they are, a formula text either has a circle or has not.
+    const bool propio = modo_ == Modo::Comprobacion && !codigoPropio_.isEmpty();
+    QStringList ciclo;
+    if (const auto guardado = ciclos_.constFind(formula); !propio && guardado != ciclos_.cend()) {
+        ciclo = *guardado;
+    } else {
+        ciclo = BuscarCiclo(formula);
+        if (!propio)
+            ciclos_.insert(formula, ciclo);
+    }
     if (!ciclo.isEmpty())
         throw EFormulaInvalida(
             QStringLiteral("La fórmula tiene una referencia circular entre los conceptos %1.")
                 .arg(ciclo.join(QStringLiteral(" -> "))));
-    TArrayString lista = lista_;
-    if (modo_ == Modo::Comprobacion && !codigoPropio_.isEmpty() && !formulas_.contains(codigoPropio_)) {
+    const Identificadores* lista = &identificadores_;
+    Identificadores conPropio;
+    if (propio && !formulas_.contains(codigoPropio_)) {
         // A new concept: references to it become possible once it is stored.
-        TArrayString conPropio;
-        conPropio.Agregar(codigoPropio_ + QLatin1Char('#'));
-        for (int i = 0; i < lista_.Cantidad(); ++i)
-            conPropio.Agregar(lista_.Traer(i));
-        lista = conPropio;
+        conPropio.push_back({codigoPropio_ + QLatin1Char('#'), 2, false});
+        conPropio.insert(conPropio.end(), identificadores_.cbegin(), identificadores_.cend());
+        lista = &conPropio;
     }
     // Without a circle every pass either removes identifiers or replaces concept references by
     // formulas that reach fewer concepts, and the length bound stops any growth that remains.
     QString texto = formula;
-    while (ComprobarVariablesFormula(texto, lista))
-        texto = SustituirVariables(texto, lista);
+    QSet<QString> palabras;
+    AgregarPalabras(palabras, texto);
+    while (Pasada(texto, palabras, *lista)) {
+    }
     return texto;
 }
 

@@ -23,10 +23,16 @@
 // two agree on which formulas can be computed: a formula the check accepts fails later only on
 // values (a division by a variable that is 0 in the check, or the reverse).
 //
-// The company's concepts and the variable names are read once, when the engine is made: keep an
-// engine for one computation (a receipt, a check), during which nobody edits concepts. The payroll
-// variables are read for each line, through statements prepared once for the engine's life, and
-// each at most once per line: a line computed earlier in a receipt counts in the gross of the next.
+// The company's concepts and the variable names are read when the engine is made, and again at
+// EmpezarCalculo: an engine kept for many computations (the pay-run rules keep one for every
+// receipt they compute) sees a concept edited in between, as a new engine would. The payroll
+// variables are read through statements prepared once for the engine's life, each at most once per
+// line; what the lines of a receipt cannot change is read once per receipt (TInterpreteVariables).
+// A line computed earlier in a receipt counts in the gross of the next: the caller tells the engine
+// of each amount it gives a line (AnotarImporte) and writes them all when the receipt is done.
+//
+// The identifiers of a formula are found by its words, not by searching the text for each one, and
+// the circular references of a formula are looked for once per formula text for the same concepts.
 
 #include "core/listavariables.h"
 #include "payroll/SsExpEval.h"
@@ -36,12 +42,14 @@
 #include <QDate>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 // The receipt line a computing engine works for.
 struct TDatosLinea {
@@ -89,9 +97,16 @@ public:
     TFormulador(const TFormulador&) = delete;
     TFormulador& operator=(const TFormulador&) = delete;
 
-    // Points the engine at another line of the same company; the payroll variables are read
-    // again for it.
+    // Points the engine at another line of the same company; the payroll variables of a line are
+    // read again for it (those kept for its receipt are not, while it is the same receipt).
     void CambiarLinea(const TDatosLinea& linea);
+    // A new computation on this engine: the company's concepts and the variable names are read
+    // again, what was kept for a receipt is forgotten, and an engine without a fixed day computes
+    // with today's.
+    void EmpezarCalculo();
+    // The amount the current line gets (`tipo` is its TIPO); the caller writes it once the
+    // receipt is computed, and until then the gross and the sums of the run count it from here.
+    void AnotarImporte(int tipo, std::int64_t importe);
 
     // The line's amount as text (TextoImporte), or the message of what went wrong: the
     // evaluator's, a circular reference, an expansion too large. Database errors and
@@ -131,7 +146,20 @@ public:
 private:
     enum class Modo { Calculo, Comprobacion };
 
+    // An identifier of the list as the expansion uses it.
+    struct Identificador {
+        QString Texto;
+        int Tipo = 2;
+        bool EnCualquierParte = false; // SUMAREM(CAN): found anywhere, not as a word
+    };
+    using Identificadores = std::vector<Identificador>;
+
     void CargarPosiblesIdentificadores(int idEmpresa);
+    static Identificadores Preparar(const TArrayString& lista);
+    // One pass of SustituirVariables over `texto`, whose words are `palabras`; false when no
+    // identifier occurred.
+    bool Pasada(QString& texto, QSet<QString>& palabras, const Identificadores& lista);
+    TInterpreteVariables& Lector();
     QString Resultado(const QString& formula, Modo modo);
     QString Expandir(const QString& formula);
     QString Evaluar(const QString& texto);
@@ -147,11 +175,16 @@ private:
     db::Connection& conexion_;
     db::Transaction& lectura_;
     TEntornoFormulas entorno_;
+    QDate hoy_; // the day of this computation
     TDatosLinea linea_;
+    std::unique_ptr<db::Statement> leerIdentificadores_;
+    QStringList filasLeidas_; // what the database gave for the lists, to tell when they change
     TArrayString lista_;
-    QStringList codigos_;              // the company's codes, first row of each code wins
-    QHash<QString, QString> formulas_; // code -> formula
-    QHash<QString, QString> valores_;  // payroll variable -> value text, for this line
+    Identificadores identificadores_;    // lista_ as the expansion uses it
+    QStringList codigos_;                // the company's codes, first row of each code wins
+    QHash<QString, QString> formulas_;   // code -> formula
+    QHash<QString, QStringList> ciclos_; // formula text -> its circular reference, for these concepts
+    QHash<QString, QString> valores_;    // payroll variable -> value text, for this line
     std::unique_ptr<TInterpreteVariables> lector_;
     TssExpressionEvaluator evaluador_;
 

@@ -81,6 +81,13 @@ std::int64_t DesdeColumna(const QVariant& valor) {
     return *resultado;
 }
 
+std::int64_t Sumar(std::int64_t a, std::int64_t b) {
+    std::int64_t suma = 0;
+    if (__builtin_add_overflow(a, b, &suma))
+        FueraDeRango();
+    return suma;
+}
+
 std::int64_t Multiplicar(std::int64_t a, std::int64_t b) {
     std::int64_t producto = 0;
     if (__builtin_mul_overflow(a, b, &producto))
@@ -110,33 +117,31 @@ QString EintDatoInvalido::message() const {
 namespace {
 
 const char* const TextoConsulta[] = {
-    // ConsultaBasico
-    "select BASICO from PERSONAL where ID_PERSONAL = :personal",
-    // ConsultaBruto
-    "select sum(IMPORTE) from RECIBOS where ID_PERSONAL = :personal and ID_LIQUIDACION = :liquidacion "
-    "and ID_EMPRESA = :empresa and TIPO = 1",
-    // ConsultaPagado: remunerative lines of the runs paid in a range, of any company.
-    "select sum(r.IMPORTE) from RECIBOS r join LIQUIDACIONES l on l.ID_LIQUIDACION = r.ID_LIQUIDACION "
-    "where r.ID_PERSONAL = :personal and r.TIPO = 1 and l.FECHA_DE_PAGO between :desde and :hasta",
-    // ConsultaLiquidacionAnterior: the current run never counts as its own previous run, or its
-    // gross would be taxed twice.
-    "select max(l.ID_LIQUIDACION) from LIQUIDACIONES l where l.FECHA_DE_PAGO between :desde and :hasta "
-    "and l.ID_LIQUIDACION <> :actual "
+    // ConsultaEmpleado
+    "select BASICO, NRO_CATEGORIA, ID_CATEGORIA from PERSONAL where ID_PERSONAL = :personal",
+    // ConsultaActual: the remunerative lines of the run computed, of any company and of the
+    // receipt's own, and the run's payment date.
+    "select sum(IMPORTE), sum(case when ID_EMPRESA = :empresa then IMPORTE end), "
+    "(select FECHA_DE_PAGO from LIQUIDACIONES where ID_LIQUIDACION = :liquidacion) from RECIBOS "
+    "where ID_PERSONAL = :personal and ID_LIQUIDACION = :liquidacion and TIPO = 1",
+    // ConsultaHistoria: the remunerative lines of every other run, of any company, summed run by
+    // run from the employee's own lines, so the list of every run is never read.
+    "select r.ID_LIQUIDACION, l.FECHA_DE_PAGO, l.ACTIVA, sum(r.IMPORTE) from RECIBOS r "
+    "join LIQUIDACIONES l on l.ID_LIQUIDACION = r.ID_LIQUIDACION "
+    "where r.ID_PERSONAL = :personal and r.TIPO = 1 and r.ID_LIQUIDACION <> :actual "
+    "group by r.ID_LIQUIDACION, l.FECHA_DE_PAGO, l.ACTIVA order by r.ID_LIQUIDACION desc",
+    // ConsultaLiquidacionAnterior: the employee's latest other run paid in the range, with its
+    // gross. The current run never counts as its own previous run, or its gross would be taxed
+    // twice.
+    "select first 1 l.ID_LIQUIDACION, (select sum(g.IMPORTE) from RECIBOS g where g.ID_PERSONAL = :personal "
+    "and g.ID_LIQUIDACION = l.ID_LIQUIDACION and g.ID_EMPRESA = :empresa and g.TIPO = 1) "
+    "from LIQUIDACIONES l where l.FECHA_DE_PAGO between :desde and :hasta and l.ID_LIQUIDACION <> :actual "
     "and exists (select 1 from RECIBOS r where r.ID_LIQUIDACION = l.ID_LIQUIDACION and r.ID_PERSONAL = "
-    ":personal)",
-    // ConsultaCategoriaEmpleado
-    "select NRO_CATEGORIA, ID_CATEGORIA from PERSONAL where ID_PERSONAL = :personal",
+    ":personal) order by l.ID_LIQUIDACION desc",
     // ConsultaCategoriaUno .. Tres: the table is chosen by the employee's number, never by text.
     "select VALOR from CATEGORIAS where ID_CATEGORIA = :categoria",
     "select VALOR from CATEGORIAS_DOS where ID_CATEGORIA = :categoria",
     "select VALOR from CATEGORIAS_TRES where ID_CATEGORIA = :categoria",
-    // ConsultaSumasAnteriores: closed runs other than the current one, newest first. Summed from
-    // the employee's lines first, so each run is looked up once rather than once per line, and
-    // the list of every run is never read.
-    "select g.ID_LIQUIDACION, g.TOTAL from (select r.ID_LIQUIDACION, sum(r.IMPORTE) as TOTAL from RECIBOS r "
-    "where r.ID_PERSONAL = :personal and r.TIPO = 1 and r.ID_LIQUIDACION <> :actual group by r.ID_LIQUIDACION) g "
-    "where exists (select 1 from LIQUIDACIONES l where l.ID_LIQUIDACION = g.ID_LIQUIDACION and l.ACTIVA = 'N') "
-    "order by g.ID_LIQUIDACION desc",
 };
 
 enum Variable {
@@ -167,6 +172,34 @@ TInterpreteVariables::TInterpreteVariables(db::Connection& conexion, db::Transac
 
 TInterpreteVariables::~TInterpreteVariables() = default;
 
+void TInterpreteVariables::Olvidar(const QDate& hoy) {
+    if (!hoy.isValid())
+        throw std::invalid_argument("TInterpreteVariables: invalid date");
+    hoy_ = hoy;
+    recibo_ = Recibo();
+}
+
+TInterpreteVariables::Recibo& TInterpreteVariables::ReciboDe(int idPersonal, int idEmpresa,
+                                                             int idLiquidacion) {
+    if (recibo_.IdPersonal != idPersonal || recibo_.IdEmpresa != idEmpresa ||
+        recibo_.IdLiquidacion != idLiquidacion) {
+        recibo_ = Recibo();
+        recibo_.IdPersonal = idPersonal;
+        recibo_.IdEmpresa = idEmpresa;
+        recibo_.IdLiquidacion = idLiquidacion;
+    }
+    return recibo_;
+}
+
+void TInterpreteVariables::AnotarImporte(int idPersonal, int idEmpresa, int idLiquidacion, int tipo,
+                                         std::int64_t importe) {
+    // Only remunerative lines count in what the variables sum.
+    if (tipo != 1)
+        return;
+    Recibo& r = ReciboDe(idPersonal, idEmpresa, idLiquidacion);
+    r.Anotado = importes::Sumar(r.Anotado, importe);
+}
+
 const QStringList& TInterpreteVariables::Variables() {
     static const QStringList nombres{QStringLiteral("BASICO"),
                                      QStringLiteral("BRUTO"),
@@ -193,21 +226,9 @@ QString TInterpreteVariables::TraerValor(const QString& nombre, int idPersonal, 
             break;
         }
     }
+    if (numero < 0)
+        return QStringLiteral("Variable Desconocida : ") + nombre;
     switch (numero) {
-    case VarBasico:
-        return importes::TextoEntero(Basico(idPersonal));
-    case VarBruto:
-        return importes::TextoEntero(Bruto(idPersonal, idEmpresa, idLiquidacion));
-    case VarAguinaldo:
-        return importes::TextoEntero(Aguinaldo(idPersonal));
-    case VarVacaciones:
-        return importes::TextoEntero(Vacaciones(idPersonal, cantidad));
-    case VarImpuestoSalario:
-        return importes::TextoEntero(ImpuestoSalario(idPersonal, idEmpresa, idLiquidacion));
-    case VarCategoria:
-    case VarCategoria2:
-    case VarCategoria3:
-        return importes::TextoEntero(Categoria(idPersonal));
     case VarCantidad:
         return QString::number(cantidad);
     case VarImporte:
@@ -215,10 +236,28 @@ QString TInterpreteVariables::TraerValor(const QString& nombre, int idPersonal, 
     case VarAusencias:
         // Nothing in the system records what this variable should measure.
         return QString();
-    case VarSumaRemunerativa:
-        return importes::TextoEntero(SumaRemunerativaAnterior(idPersonal, idLiquidacion, cantidad));
     default:
-        return QStringLiteral("Variable Desconocida : ") + nombre;
+        break;
+    }
+    Recibo& r = ReciboDe(idPersonal, idEmpresa, idLiquidacion);
+    switch (numero) {
+    case VarBasico:
+        return importes::TextoEntero(Basico(r));
+    case VarBruto:
+        return importes::TextoEntero(BrutoActual(r));
+    case VarAguinaldo:
+        return importes::TextoEntero(Aguinaldo(r));
+    case VarVacaciones:
+        return importes::TextoEntero(Vacaciones(r, cantidad));
+    case VarImpuestoSalario:
+        return importes::TextoEntero(ImpuestoSalario(r));
+    case VarCategoria:
+    case VarCategoria2:
+    case VarCategoria3:
+        return importes::TextoEntero(Categoria(r));
+    case VarSumaRemunerativa:
+    default:
+        return importes::TextoEntero(SumaRemunerativaAnterior(r, cantidad));
     }
 }
 
@@ -243,35 +282,93 @@ QVariant TInterpreteVariables::PrimerValor(Consulta consulta,
     return valor;
 }
 
-std::int64_t TInterpreteVariables::Basico(int idPersonal) {
-    return importes::DesdeColumna(PrimerValor(ConsultaBasico, {{QStringLiteral("personal"), idPersonal}}));
+void TInterpreteVariables::LeerEmpleado(Recibo& r) {
+    if (r.EmpleadoLeido)
+        return;
+    db::Statement& empleado = Sentencia(ConsultaEmpleado);
+    empleado.bind(QStringLiteral("personal"), r.IdPersonal);
+    empleado.open();
+    if (empleado.next()) {
+        r.Basico = importes::DesdeColumna(empleado.value(0));
+        r.NroCategoria = empleado.value(1);
+        r.IdCategoria = empleado.value(2);
+    }
+    empleado.close();
+    r.EmpleadoLeido = true;
 }
 
-std::int64_t TInterpreteVariables::Bruto(int idPersonal, int idEmpresa, int idLiquidacion) {
-    return importes::DesdeColumna(PrimerValor(ConsultaBruto, {{QStringLiteral("personal"), idPersonal},
-                                                              {QStringLiteral("liquidacion"), idLiquidacion},
-                                                              {QStringLiteral("empresa"), idEmpresa}}));
+void TInterpreteVariables::LeerActual(Recibo& r) {
+    if (r.ActualLeido)
+        return;
+    db::Statement& sentencia = Sentencia(ConsultaActual);
+    sentencia.bind(QStringLiteral("personal"), r.IdPersonal);
+    sentencia.bind(QStringLiteral("liquidacion"), r.IdLiquidacion);
+    sentencia.bind(QStringLiteral("empresa"), r.IdEmpresa);
+    sentencia.open();
+    if (sentencia.next()) {
+        r.ActualTodas = importes::DesdeColumna(sentencia.value(0));
+        r.ActualEmpresa = importes::DesdeColumna(sentencia.value(1));
+        r.FechaPagoActual = sentencia.value(2);
+    }
+    sentencia.close();
+    r.ActualLeido = true;
 }
 
-std::int64_t TInterpreteVariables::Pagado(int idPersonal, const QDate& desde, const QDate& hasta) {
-    return importes::DesdeColumna(PrimerValor(ConsultaPagado, {{QStringLiteral("personal"), idPersonal},
-                                                               {QStringLiteral("desde"), desde},
-                                                               {QStringLiteral("hasta"), hasta}}));
+const std::vector<TInterpreteVariables::Corrida>& TInterpreteVariables::Historia(Recibo& r) {
+    if (!r.Historia) {
+        db::Statement& sentencia = Sentencia(ConsultaHistoria);
+        sentencia.bind(QStringLiteral("personal"), r.IdPersonal);
+        sentencia.bind(QStringLiteral("actual"), r.IdLiquidacion);
+        sentencia.open();
+        std::vector<Corrida> corridas;
+        while (sentencia.next())
+            corridas.push_back({sentencia.value(0).toInt(), sentencia.value(1),
+                                sentencia.value(2).toString() == QLatin1String("N"),
+                                importes::DesdeColumna(sentencia.value(3))});
+        r.Historia = std::move(corridas);
+    }
+    return *r.Historia;
 }
 
-std::int64_t TInterpreteVariables::Aguinaldo(int idPersonal) {
+std::int64_t TInterpreteVariables::Basico(Recibo& r) {
+    LeerEmpleado(r);
+    return r.Basico;
+}
+
+std::int64_t TInterpreteVariables::BrutoActual(Recibo& r) {
+    LeerActual(r);
+    return importes::Sumar(r.ActualEmpresa, r.Anotado);
+}
+
+std::int64_t TInterpreteVariables::Pagado(Recibo& r, const QDate& desde, const QDate& hasta) {
+    const auto pagadaEnRango = [&](const QVariant& fecha) {
+        return !fecha.isNull() && fecha.toDate() >= desde && fecha.toDate() <= hasta;
+    };
+    std::int64_t suma = 0;
+    for (const Corrida& corrida : Historia(r)) {
+        if (pagadaEnRango(corrida.FechaPago))
+            suma = importes::Sumar(suma, corrida.Suma);
+    }
+    // The run computed counts when it is paid in the range, like any other.
+    LeerActual(r);
+    if (pagadaEnRango(r.FechaPagoActual))
+        suma = importes::Sumar(importes::Sumar(suma, r.ActualTodas), r.Anotado);
+    return suma;
+}
+
+std::int64_t TInterpreteVariables::Aguinaldo(Recibo& r) {
     // One twelfth of the remunerative pay from December of last year to November of this one.
     const int anio = hoy_.year();
     const QDate desde(anio - 1, 12, 1);
     const QDate hasta = std::min(QDate(anio, 11, 30), hoy_);
-    return importes::Dividir(Pagado(idPersonal, desde, hasta), 12);
+    return importes::Dividir(Pagado(r, desde, hasta), 12);
 }
 
-std::int64_t TInterpreteVariables::Vacaciones(int idPersonal, int cantidad) {
+std::int64_t TInterpreteVariables::Vacaciones(Recibo& r, int cantidad) {
     // The average daily remunerative pay of the last six months, times the days asked for. The
     // division by 180 is exact only in extended precision; it is rounded once, at the end.
     // addMonths keeps the day, or takes the last day of a shorter month (31 August: 28 February).
-    const std::int64_t suma = Pagado(idPersonal, hoy_.addMonths(-6), hoy_);
+    const std::int64_t suma = Pagado(r, hoy_.addMonths(-6), hoy_);
     const auto valor = importes::DesdeExtendido(static_cast<long double>(suma) / 6 / 30 * cantidad);
     if (!valor)
         throw EintDatoInvalido(
@@ -306,34 +403,32 @@ std::int64_t TInterpreteVariables::ImpuestoSobre(std::int64_t bruto) const {
     return impuesto;
 }
 
-std::int64_t TInterpreteVariables::ImpuestoSalario(int idPersonal, int idEmpresa, int idLiquidacion) {
-    std::int64_t bruto = Bruto(idPersonal, idEmpresa, idLiquidacion);
+std::int64_t TInterpreteVariables::ImpuestoSalario(Recibo& r) {
     // The tax is monthly: the gross of the employee's latest other run paid this month joins it.
-    const QVariant anterior = PrimerValor(ConsultaLiquidacionAnterior,
-                                          {{QStringLiteral("desde"), QDate(hoy_.year(), hoy_.month(), 1)},
-                                           {QStringLiteral("hasta"), hoy_},
-                                           {QStringLiteral("actual"), idLiquidacion},
-                                           {QStringLiteral("personal"), idPersonal}});
-    if (!anterior.isNull())
-        bruto += Bruto(idPersonal, idEmpresa, anterior.toInt());
-    return ImpuestoSobre(bruto);
+    if (!r.BrutoAnterior) {
+        db::Statement& anterior = Sentencia(ConsultaLiquidacionAnterior);
+        anterior.bind(QStringLiteral("desde"), QDate(hoy_.year(), hoy_.month(), 1));
+        anterior.bind(QStringLiteral("hasta"), hoy_);
+        anterior.bind(QStringLiteral("actual"), r.IdLiquidacion);
+        anterior.bind(QStringLiteral("personal"), r.IdPersonal);
+        anterior.bind(QStringLiteral("empresa"), r.IdEmpresa);
+        anterior.open();
+        r.BrutoAnterior = anterior.next() ? importes::DesdeColumna(anterior.value(1)) : 0;
+        anterior.close();
+    }
+    return ImpuestoSobre(importes::Sumar(BrutoActual(r), *r.BrutoAnterior));
 }
 
-std::int64_t TInterpreteVariables::Categoria(int idPersonal) {
-    db::Statement& empleado = Sentencia(ConsultaCategoriaEmpleado);
-    empleado.bind(QStringLiteral("personal"), idPersonal);
-    empleado.open();
-    QVariant numero;
-    QVariant categoria;
-    if (empleado.next()) {
-        numero = empleado.value(0);
-        categoria = empleado.value(1);
-    }
-    empleado.close();
-    if (numero.isNull() || categoria.isNull())
+std::int64_t TInterpreteVariables::Categoria(Recibo& r) {
+    if (r.Categoria)
+        return *r.Categoria;
+    LeerEmpleado(r);
+    if (r.NroCategoria.isNull() || r.IdCategoria.isNull()) {
+        r.Categoria = 0;
         return 0;
+    }
     Consulta tabla = CantidadConsultas;
-    switch (numero.toInt()) {
+    switch (r.NroCategoria.toInt()) {
     case 1:
         tabla = ConsultaCategoriaUno;
         break;
@@ -346,24 +441,25 @@ std::int64_t TInterpreteVariables::Categoria(int idPersonal) {
     default:
         throw EintDatoInvalido(
             QStringLiteral("El empleado tiene la tabla de categorías %1; solo existen las tablas 1, 2 y 3.")
-                .arg(numero.toInt()));
+                .arg(r.NroCategoria.toInt()));
     }
-    return importes::DesdeColumna(PrimerValor(tabla, {{QStringLiteral("categoria"), categoria}}));
+    r.Categoria = importes::DesdeColumna(PrimerValor(tabla, {{QStringLiteral("categoria"), r.IdCategoria}}));
+    return *r.Categoria;
 }
 
-std::int64_t TInterpreteVariables::SumaRemunerativaAnterior(int idPersonal, int idLiquidacion, int cantidad) {
+std::int64_t TInterpreteVariables::SumaRemunerativaAnterior(Recibo& r, int cantidad) {
+    // The closed runs, newest first: the first `cantidad` of them.
     if (cantidad <= 0)
         return 0;
-    db::Statement& sentencia = Sentencia(ConsultaSumasAnteriores);
-    sentencia.bind(QStringLiteral("personal"), idPersonal);
-    sentencia.bind(QStringLiteral("actual"), idLiquidacion);
-    sentencia.open();
     std::int64_t total = 0;
     int tomadas = 0;
-    while (tomadas < cantidad && sentencia.next()) {
-        total += importes::DesdeColumna(sentencia.value(1));
+    for (const Corrida& corrida : Historia(r)) {
+        if (tomadas >= cantidad)
+            break;
+        if (!corrida.Cerrada)
+            continue;
+        total += corrida.Suma;
         ++tomadas;
     }
-    sentencia.close();
     return total;
 }

@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 // The roundings of payroll amounts, written once for the formula engine and the variables.
 namespace importes {
@@ -33,6 +35,8 @@ std::int64_t DesdeNumeric(const db::Numeric& valor);
 std::int64_t DesdeColumna(const QVariant& valor);
 // a / divisor rounded to ten-thousandths, halves to the even neighbour (divisor > 0).
 std::int64_t Dividir(std::int64_t a, std::int64_t divisor);
+// The sum of two amounts; EintDatoInvalido past the 64-bit range.
+std::int64_t Sumar(std::int64_t a, std::int64_t b);
 // The product of two amounts, rounded to ten-thousandths, halves to the even neighbour.
 std::int64_t Multiplicar(std::int64_t a, std::int64_t b);
 // The amount rounded to a whole number, halves away from zero: "5001", "-3", "0".
@@ -61,6 +65,15 @@ public:
 
 // Reads the variables of receipt lines. Each statement is prepared the first time it is needed
 // and reused for every later value; the reader writes nothing.
+//
+// The lines of one receipt are computed one after the other, and most of what their variables
+// read cannot change while that goes on: the employee's row and categories, and the runs other
+// than the one computed (earlier runs are closed, and no computation writes another run). Those
+// values are read once for the receipt (the employee, company and run of the line asked for) and
+// kept until the reader is asked for another receipt or told to forget them. The current run's
+// remunerative lines, which a computation does change, are summed once too and followed from then
+// on through AnotarImporte: the amounts a computation gives its lines count at once, in the gross
+// and the tax of the next line, although they are written only when the receipt is done.
 class TInterpreteVariables {
 public:
     // `lectura` is a read transaction of `conexion`; `hoy` is the date the line is computed on
@@ -81,41 +94,86 @@ public:
     QString TraerValor(const QString& nombre, int idPersonal, int idEmpresa, int idLiquidacion, int cantidad,
                        std::int64_t importe);
 
-    // The amounts behind the texts, in ten-thousandths.
-    std::int64_t Basico(int idPersonal);
-    // G(run): the remunerative lines (TIPO 1) of the employee in that run and company.
-    std::int64_t Bruto(int idPersonal, int idEmpresa, int idLiquidacion);
-    std::int64_t Aguinaldo(int idPersonal);
-    std::int64_t Vacaciones(int idPersonal, int cantidad);
-    std::int64_t ImpuestoSalario(int idPersonal, int idEmpresa, int idLiquidacion);
+    // A new computation: what was kept for a receipt is read again, counting back from `hoy`.
+    void Olvidar(const QDate& hoy);
+    // A line of that receipt got an amount that the caller writes once the receipt is computed,
+    // in the transaction the reader reads through; until then the reader counts it itself.
+    void AnotarImporte(int idPersonal, int idEmpresa, int idLiquidacion, int tipo, std::int64_t importe);
+
     // The salary tax on a gross amount: r1 on the part of the gross above T1 up to T2, plus r2
     // on the part above T2.
     std::int64_t ImpuestoSobre(std::int64_t bruto) const;
-    std::int64_t Categoria(int idPersonal);
-    std::int64_t SumaRemunerativaAnterior(int idPersonal, int idLiquidacion, int cantidad);
 
 private:
     enum Consulta {
-        ConsultaBasico,
-        ConsultaBruto,
-        ConsultaPagado,
+        ConsultaEmpleado,
+        ConsultaActual,
+        ConsultaHistoria,
         ConsultaLiquidacionAnterior,
-        ConsultaCategoriaEmpleado,
         ConsultaCategoriaUno,
         ConsultaCategoriaDos,
         ConsultaCategoriaTres,
-        ConsultaSumasAnteriores,
         CantidadConsultas
+    };
+
+    // An earlier run (or another company's) as the employee's remunerative lines show it.
+    struct Corrida {
+        int IdLiquidacion = 0;
+        QVariant FechaPago; // null when the run has none
+        bool Cerrada = false;
+        std::int64_t Suma = 0;
+    };
+
+    // What is read once for the receipt being computed.
+    struct Recibo {
+        int IdPersonal = 0;
+        int IdEmpresa = 0;
+        int IdLiquidacion = 0;
+        // The employee's row.
+        bool EmpleadoLeido = false;
+        std::int64_t Basico = 0;
+        QVariant NroCategoria;
+        QVariant IdCategoria;
+        std::optional<std::int64_t> Categoria;
+        // The current run: its remunerative lines of any company and of the receipt's own as read,
+        // and its payment date; Anotado is what the computation gave its lines since.
+        bool ActualLeido = false;
+        std::int64_t ActualTodas = 0;
+        std::int64_t ActualEmpresa = 0;
+        QVariant FechaPagoActual;
+        std::int64_t Anotado = 0;
+        // Every other run with remunerative lines of the employee, newest first: the year-end
+        // bonus, the vacations and the earlier runs' total all count from it.
+        std::optional<std::vector<Corrida>> Historia;
+        std::optional<std::int64_t> BrutoAnterior;
     };
 
     db::Statement& Sentencia(Consulta consulta);
     // The first column of the first row, or a null QVariant.
     QVariant PrimerValor(Consulta consulta, const std::vector<std::pair<QString, QVariant>>& parametros);
-    std::int64_t Pagado(int idPersonal, const QDate& desde, const QDate& hasta);
+    // The receipt that a line of those keys belongs to; what was kept for another is forgotten.
+    Recibo& ReciboDe(int idPersonal, int idEmpresa, int idLiquidacion);
+
+    void LeerEmpleado(Recibo& r);
+    void LeerActual(Recibo& r);
+    const std::vector<Corrida>& Historia(Recibo& r);
+
+    // The amounts behind the texts, in ten-thousandths, for the receipt `r`.
+    std::int64_t Basico(Recibo& r);
+    // G of the receipt's own run, with what the computation has given its lines.
+    std::int64_t BrutoActual(Recibo& r);
+    // The remunerative lines of the runs paid in a range, of any company.
+    std::int64_t Pagado(Recibo& r, const QDate& desde, const QDate& hasta);
+    std::int64_t Aguinaldo(Recibo& r);
+    std::int64_t Vacaciones(Recibo& r, int cantidad);
+    std::int64_t ImpuestoSalario(Recibo& r);
+    std::int64_t Categoria(Recibo& r);
+    std::int64_t SumaRemunerativaAnterior(Recibo& r, int cantidad);
     std::int64_t Tramo(const std::optional<double>& valor, const char* columna) const;
 
     db::Transaction& lectura_;
     TTramosImpuestoSalario tramos_;
     QDate hoy_;
     std::array<std::unique_ptr<db::Statement>, CantidadConsultas> sentencias_;
+    Recibo recibo_;
 };

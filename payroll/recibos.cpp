@@ -157,7 +157,9 @@ QString TReglasRecibo::TextoEmpleado(const QStringList& partes) {
 // ---- lists
 
 TReglasRecibo::TReglasRecibo(TdmSueldos& datos, const TEntornoFormulas& entorno)
-    : datos_(datos), entorno_(entorno) {}
+    : datos_(datos), entorno_(entorno), escritura_(datos.ibDbSueldos, TdmSueldos::OpcionesEscritura()) {}
+
+TReglasRecibo::~TReglasRecibo() = default;
 
 std::vector<TEmpleadoRecibo> TReglasRecibo::EmpleadosActivos(int idEmpresa) const {
     const auto consulta = datos_.NuevaConsultaLectura();
@@ -357,8 +359,119 @@ int TReglasRecibo::AgregarAsociacion(const TClaveRecibo& recibo, const TAsociaci
                             data::Money(), asociacion.ImpAporte, tipolinea::Asociacion, QStringLiteral("S")});
 }
 
-std::optional<TFalloCalculo> TReglasRecibo::Calcular(TFormulador& motor, db::Statement& guardar,
-                                                     const LineaPendiente& linea) {
+// ---- computing
+
+namespace {
+
+// The lines a recalculation computes, remunerative first so the gross and the tax see them.
+const QString kLeerPendientes =
+    QStringLiteral(
+        "select ID_RECIBOS, ITEM, CONCEPTO, FORMULA, CANTIDAD, IMPPARCIAL, TIPO from RECIBOS where ") +
+    kCondicionRecibo +
+    QStringLiteral(" and IMPORTE is null and (TIPO is null or TIPO not in (%1, %2, %3)) "
+                   "order by case when TIPO = %4 then 0 else 1 end, ID_RECIBOS")
+        .arg(tipolinea::ParaCalculos)
+        .arg(tipolinea::Embargo)
+        .arg(tipolinea::Asociacion)
+        .arg(tipolinea::Remunerativo);
+
+// Amounts written this many lines to a request; the unused places of the last one hold no key.
+constexpr int kImportesPorEscritura = 32;
+
+QString TextoGuardarImportes() {
+    QStringList parametros;
+    QString cuerpo;
+    for (int i = 0; i < kImportesPorEscritura; ++i) {
+        parametros << QStringLiteral("I%1 type of column RECIBOS.ID_RECIBOS = ?, V%1 type of column "
+                                     "RECIBOS.IMPORTE = ?")
+                          .arg(i);
+        cuerpo += QStringLiteral("update RECIBOS set IMPORTE = :V%1 where ID_RECIBOS = :I%1;\n").arg(i);
+    }
+    return QStringLiteral("execute block (%1) as begin\n%2end")
+        .arg(parametros.join(QStringLiteral(", ")), cuerpo);
+}
+
+// Ends a computation's transaction when an error leaves it open: nothing of it is kept.
+class DeshacerSiQuedaAbierta {
+public:
+    explicit DeshacerSiQuedaAbierta(db::Transaction& transaccion) : transaccion_(transaccion) {}
+    ~DeshacerSiQuedaAbierta() {
+        if (!transaccion_.isActive())
+            return;
+        try {
+            transaccion_.rollback();
+        } catch (const db::Error&) {
+            // The connection is gone; the server drops what the transaction held.
+        }
+    }
+    DeshacerSiQuedaAbierta(const DeshacerSiQuedaAbierta&) = delete;
+    DeshacerSiQuedaAbierta& operator=(const DeshacerSiQuedaAbierta&) = delete;
+
+private:
+    db::Transaction& transaccion_;
+};
+
+} // namespace
+
+struct TReglasRecibo::Calculo {
+    Calculo(TdmSueldos& modulo, db::Transaction& t, const TEntornoFormulas& entornoFormulas)
+        : datos(modulo), transaccion(t), entorno(entornoFormulas) {}
+
+    // The engine for a new computation of the company's receipts: the kept one, when it is of the
+    // same company, reads the concepts again.
+    TFormulador& Motor(int idEmpresa) {
+        if (motor && empresa == idEmpresa) {
+            motor->EmpezarCalculo();
+        } else {
+            motor.reset();
+            motor = std::make_unique<TFormulador>(datos.ibDbSueldos, transaccion, entorno,
+                                                  TDatosLinea{idEmpresa});
+            empresa = idEmpresa;
+        }
+        return *motor;
+    }
+
+    db::Statement& Sentencia(std::unique_ptr<db::Statement>& sentencia, const QString& sql,
+                             bool parametrosConNombre = true) {
+        if (!sentencia)
+            sentencia = std::make_unique<db::Statement>(transaccion, sql, parametrosConNombre);
+        return *sentencia;
+    }
+
+    // Writes the amounts, a few dozen to a request.
+    void Guardar(const std::vector<std::pair<int, data::Money>>& importes) {
+        for (std::size_t desde = 0; desde < importes.size(); desde += kImportesPorEscritura) {
+            db::Statement& guardar = Sentencia(guardarImportes, TextoGuardarImportes(), false);
+            for (int i = 0; i < kImportesPorEscritura; ++i) {
+                const std::size_t n = desde + static_cast<std::size_t>(i);
+                const bool hay = n < importes.size();
+                guardar.bind(2 * i, hay ? QVariant(importes[n].first) : QVariant());
+                guardar.bind(2 * i + 1,
+                             hay ? QVariant::fromValue(importes[n].second.toNumeric()) : QVariant());
+            }
+            guardar.execute();
+        }
+    }
+
+    TdmSueldos& datos;
+    db::Transaction& transaccion;
+    TEntornoFormulas entorno;
+    std::unique_ptr<TFormulador> motor;
+    int empresa = 0;
+    std::unique_ptr<db::Statement> leerPendientes;
+    std::unique_ptr<db::Statement> guardarImportes;
+    std::unique_ptr<db::Statement> leerLinea;
+    std::unique_ptr<db::Statement> vaciarLinea;
+};
+
+TReglasRecibo::Calculo& TReglasRecibo::CalculoPropio() {
+    if (!calculo_)
+        calculo_ = std::make_unique<Calculo>(datos_, escritura_, entorno_);
+    return *calculo_;
+}
+
+std::optional<TFalloCalculo> TReglasRecibo::Calcular(TFormulador& motor, const LineaPendiente& linea,
+                                                     std::vector<std::pair<int, data::Money>>& importes) {
     motor.CambiarLinea({linea.Recibo.IdEmpresa, linea.Recibo.IdLiquidacion, linea.Recibo.IdPersonal,
                         linea.Cantidad, linea.ImpParcial.raw()});
     QString resultado;
@@ -371,65 +484,61 @@ std::optional<TFalloCalculo> TReglasRecibo::Calcular(TFormulador& motor, db::Sta
     const std::optional<data::Money> importe = ImporteDeResultado(resultado, entorno_.SeparadorDecimal);
     if (!importe)
         return TFalloCalculo{linea.IdRecibo, linea.Item, linea.Concepto, resultado};
-    guardar.bind(QStringLiteral("importe"), QVariant::fromValue(importe->toNumeric()));
-    guardar.bind(QStringLiteral("id"), linea.IdRecibo);
-    guardar.execute();
+    motor.AnotarImporte(linea.Tipo, importe->raw());
+    importes.emplace_back(linea.IdRecibo, *importe);
     return std::nullopt;
 }
 
 TResultadoCalculo TReglasRecibo::RecalcularRecibo(const TClaveRecibo& recibo) {
-    db::Transaction escritura(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
-    TResultadoCalculo resultado = CalcularPendientes(escritura, recibo);
-    escritura.commit();
+    const DeshacerSiQuedaAbierta deshacer(escritura_);
+    TResultadoCalculo resultado = CalcularPendientes(escritura_, recibo);
+    escritura_.commit();
     return resultado;
 }
 
 TResultadoCalculo TReglasRecibo::CalcularPendientes(db::Transaction& transaccion,
                                                     const TClaveRecibo& recibo) {
+    // The kept engine works in escritura_; another transaction gets an engine of its own.
+    std::unique_ptr<Calculo> ajeno;
+    if (&transaccion != &escritura_)
+        ajeno = std::make_unique<Calculo>(datos_, transaccion, entorno_);
+    Calculo& calculo = ajeno ? *ajeno : CalculoPropio();
+
     TResultadoCalculo resultado;
     std::vector<LineaPendiente> pendientes;
     {
-        db::Statement leer(
-            transaccion,
-            QStringLiteral("select ID_RECIBOS, ITEM, CONCEPTO, FORMULA, CANTIDAD, IMPPARCIAL "
-                           "from RECIBOS where ") +
-                kCondicionRecibo +
-                QStringLiteral(" and IMPORTE is null and (TIPO is null or TIPO not in (%1, %2, %3)) "
-                               "order by case when TIPO = %4 then 0 else 1 end, ID_RECIBOS")
-                    .arg(tipolinea::ParaCalculos)
-                    .arg(tipolinea::Embargo)
-                    .arg(tipolinea::Asociacion)
-                    .arg(tipolinea::Remunerativo));
+        db::Statement& leer = calculo.Sentencia(calculo.leerPendientes, kLeerPendientes);
         BindRecibo(leer, recibo);
         leer.open();
         while (leer.next()) {
             pendientes.push_back({leer.value(0).toInt(), recibo, leer.value(1).toString(),
                                   leer.value(2).toString(), leer.value(3).toString(),
-                                  CantidadEntera(leer.value(4)), ImporteColumna(leer.value(5))});
+                                  CantidadEntera(leer.value(4)), ImporteColumna(leer.value(5)),
+                                  Nulo(leer.value(6)) ? 0 : leer.value(6).toInt()});
         }
     }
     if (pendientes.empty())
         return resultado;
-    db::Statement guardar(transaccion,
-                          QStringLiteral("update RECIBOS set IMPORTE = :importe where ID_RECIBOS = :id"));
-    // One engine for the whole receipt: the concepts are read and the statements prepared once.
-    TFormulador motor(datos_.ibDbSueldos, transaccion, entorno_,
-                      TDatosLinea{recibo.IdEmpresa, recibo.IdLiquidacion, recibo.IdPersonal});
+    TFormulador& motor = calculo.Motor(recibo.IdEmpresa);
+    // The amounts are written when every line is computed; the engine counts them meanwhile.
+    std::vector<std::pair<int, data::Money>> importes;
     for (const LineaPendiente& linea : pendientes) {
-        if (auto fallo = Calcular(motor, guardar, linea))
+        if (auto fallo = Calcular(motor, linea, importes))
             resultado.Fallos.push_back(std::move(*fallo));
         else
             ++resultado.Calculadas;
     }
+    calculo.Guardar(importes);
     return resultado;
 }
 
 std::optional<TFalloCalculo> TReglasRecibo::CalcularLinea(int idRecibo) {
-    db::Transaction escritura(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
+    const DeshacerSiQuedaAbierta deshacer(escritura_);
+    Calculo& calculo = CalculoPropio();
     LineaPendiente linea;
     {
-        db::Statement leer(
-            escritura,
+        db::Statement& leer = calculo.Sentencia(
+            calculo.leerLinea,
             QStringLiteral("select ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, FORMULA, "
                            "CANTIDAD, IMPPARCIAL, TIPO from RECIBOS where ID_RECIBOS = :id"));
         leer.bind(QStringLiteral("id"), idRecibo);
@@ -437,26 +546,29 @@ std::optional<TFalloCalculo> TReglasRecibo::CalcularLinea(int idRecibo) {
         if (!leer.next())
             return std::nullopt;
         const QVariant tipo = leer.value(8);
-        if (!Nulo(tipo) && (tipo.toInt() == tipolinea::Embargo || tipo.toInt() == tipolinea::Asociacion))
+        if (!Nulo(tipo) && (tipo.toInt() == tipolinea::Embargo || tipo.toInt() == tipolinea::Asociacion)) {
+            leer.close();
             return std::nullopt;
+        }
         linea = {idRecibo,
                  {leer.value(0).toInt(), leer.value(1).toInt(), leer.value(2).toInt()},
                  leer.value(3).toString(),
                  leer.value(4).toString(),
                  leer.value(5).toString(),
                  CantidadEntera(leer.value(6)),
-                 ImporteColumna(leer.value(7))};
+                 ImporteColumna(leer.value(7)),
+                 Nulo(tipo) ? 0 : tipo.toInt()};
+        leer.close();
     }
     // The old amount goes first, so the line's own gross does not count it while it is computed.
-    db::Statement vaciar(escritura,
-                         QStringLiteral("update RECIBOS set IMPORTE = null where ID_RECIBOS = :id"));
+    db::Statement& vaciar = calculo.Sentencia(
+        calculo.vaciarLinea, QStringLiteral("update RECIBOS set IMPORTE = null where ID_RECIBOS = :id"));
     vaciar.bind(QStringLiteral("id"), idRecibo);
     vaciar.execute();
-    db::Statement guardar(escritura,
-                          QStringLiteral("update RECIBOS set IMPORTE = :importe where ID_RECIBOS = :id"));
-    TFormulador motor(datos_.ibDbSueldos, escritura, entorno_, TDatosLinea{linea.Recibo.IdEmpresa});
-    std::optional<TFalloCalculo> fallo = Calcular(motor, guardar, linea);
-    escritura.commit();
+    std::vector<std::pair<int, data::Money>> importes;
+    std::optional<TFalloCalculo> fallo = Calcular(calculo.Motor(linea.Recibo.IdEmpresa), linea, importes);
+    calculo.Guardar(importes);
+    escritura_.commit();
     return fallo;
 }
 
@@ -477,10 +589,15 @@ void TReglasRecibo::BlanquearRecibo(const TClaveRecibo& recibo) {
 }
 
 TTotalesRecibo TReglasRecibo::CalcularTotales(const TClaveRecibo& recibo) const {
-    const auto consulta = datos_.NuevaConsultaLectura();
-    consulta->setSql(
-        QStringLiteral("select sum(IMPORTE) as \"Total\", TIPO as \"tipo\" from RECIBOS where ") +
-        kCondicionRecibo + QStringLiteral(" group by TIPO order by TIPO"));
+    // Asked after every change of a receipt: prepared once for all of them.
+    if (!totales_) {
+        totales_ = datos_.NuevaConsultaLectura();
+        totales_->setSql(
+            QStringLiteral("select sum(IMPORTE) as \"Total\", TIPO as \"tipo\" from RECIBOS where ") +
+            kCondicionRecibo + QStringLiteral(" group by TIPO order by TIPO"));
+    }
+    ConsultaGeneral* consulta = totales_.get();
+    consulta->close();
     BindRecibo(*consulta, recibo);
     consulta->open();
     TTotalesRecibo totales;

@@ -10,6 +10,10 @@
 // reads through that same transaction: a line computed earlier in a recalculation is already
 // part of BRUTO and of the salary tax when a later line asks for them.
 //
+// One formula engine, with its prepared statements, serves every receipt these rules compute, one
+// after the other: a run recalculated receipt by receipt prepares its statements once. Each
+// computation reads the concepts again, so one edited in between is seen by the next.
+//
 //     TReglasRecibo reglas(*dmSueldos, EntornoDesdeConfiguracion());
 //     const TClaveRecibo recibo{idPersonal, idLiquidacion, idEmpresa};
 //     if (!reglas.ExisteConcepto(recibo, concepto.Codigo))
@@ -17,13 +21,16 @@
 //     const TResultadoCalculo calculo = reglas.RecalcularRecibo(recibo);
 //     const TTotalesRecibo totales = reglas.CalcularTotales(recibo);
 
+#include "core/consultageneral.h"
 #include "payroll/formulador.h"
 #include "platform/data/money.h"
 
 #include <QDate>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class TdmSueldos;
@@ -137,6 +144,9 @@ public:
 
     // `entorno` is what every formula engine of these rules is made with.
     TReglasRecibo(TdmSueldos& datos, const TEntornoFormulas& entorno);
+    ~TReglasRecibo();
+    TReglasRecibo(const TReglasRecibo&) = delete;
+    TReglasRecibo& operator=(const TReglasRecibo&) = delete;
 
     const TEntornoFormulas& Entorno() const { return entorno_; }
 
@@ -197,7 +207,10 @@ private:
         QString Formula;
         int Cantidad = 0;
         data::Money ImpParcial;
+        int Tipo = 0;
     };
+    // A formula engine and the statements of a computation, on one transaction.
+    struct Calculo;
     struct LineaNueva {
         QString Item;
         QString Concepto;
@@ -214,12 +227,18 @@ private:
     // A whole-number column of a concept (a name of this class, never the operator's); 0 when
     // there is no such concept.
     int EnteroDeConcepto(const QString& columna, int idConcepto) const;
-    // The amount of one line, computed by `motor` (pointed at the line here); the message when it
-    // fails.
-    std::optional<TFalloCalculo> Calcular(TFormulador& motor, db::Statement& guardar,
-                                          const LineaPendiente& linea);
-
+    // What the computations made in escritura_ keep from one to the next.
+    Calculo& CalculoPropio();
+    // The amount of one line, computed by `motor` (pointed at the line here) and kept in
+    // `importes` to be written with the others; the message when it fails.
+    std::optional<TFalloCalculo> Calcular(TFormulador& motor, const LineaPendiente& linea,
+                                          std::vector<std::pair<int, data::Money>>& importes);
 
     TdmSueldos& datos_;
     TEntornoFormulas entorno_;
+    // The transaction of every computation: started by each, committed or rolled back before it
+    // returns. The kept engine's statements run in it.
+    db::Transaction escritura_;
+    std::unique_ptr<Calculo> calculo_;
+    mutable std::unique_ptr<ConsultaGeneral> totales_;
 };

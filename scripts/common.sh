@@ -37,6 +37,7 @@ install_locale() {
   as_root locale-gen > /dev/null
 }
 
+# Builds the targets named, or every target (tests and benchmarks included) when none is named.
 build_project() {
   if [ ! -f "$VELTRAX_BUILD/build.ninja" ]; then
     cmake -S "$VELTRAX_ROOT" -B "$VELTRAX_BUILD" -G Ninja \
@@ -48,5 +49,9 @@ build_project() {
     # running the program after the tests does not rebuild everything.
     cmake "$VELTRAX_BUILD" -DVELTRAX_WERROR="$VELTRAX_WERROR" > /dev/null
   fi
-  cmake --build "$VELTRAX_BUILD"
+  if [ $# -gt 0 ]; then
+    cmake --build "$VELTRAX_BUILD" --target "$@"
+  else
+    cmake --build "$VELTRAX_BUILD"
+  fi
 }

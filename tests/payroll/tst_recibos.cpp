@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <tuple>
+
 namespace {
 
 const int Empresa = 1;
@@ -42,6 +44,8 @@ private slots:
     void totales();
     void blanquearBorraSoloEseRecibo();
     void unRecalculoFallidoNoDejaNada();
+    void variosRecibosSeguidosDanLosImportesDeSiempre();
+    void loEditadoEntreDosCalculosSeVe();
     void listasDeLaVentana();
     void lecturas_data();
     void lecturas();
@@ -349,6 +353,124 @@ void TestRecibos::unRecalculoFallidoNoDejaNada() {
 
     QCOMPARE(reglas_->RecalcularRecibo(ReciboAna).Calculadas, 2);
     QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("11")), QStringLiteral("200.0000"));
+}
+
+// Receipts computed one after the other by the same rules, with formulas that read every payroll
+// variable, references between concepts, and lines computed earlier in a receipt that count in
+// the gross, the tax, the year-end bonus and the vacations of later ones. The amounts are those
+// the rules have always given; the run's other company's line counts where runs of any company
+// do, and nowhere else.
+void TestRecibos::variosRecibosSeguidosDanLosImportesDeSiempre() {
+    const int Eva = 12;
+    base_->Empleado(Eva, Empresa, QStringLiteral("12345.67"), QStringLiteral("Eva"));
+    base_->base.exec(
+        QStringLiteral("insert into CATEGORIAS (ID_CATEGORIA, ID_EMPRESA, VALOR) values (5, 1, 321.5)"));
+    base_->base.exec(QStringLiteral("update PERSONAL set ID_CATEGORIA = 5 where ID_PERSONAL in (10, 12)"));
+    // Today is 15 March 2024 and the active run was paid on the 1st: it falls in the ranges of
+    // the bonus and the vacations. Run 14 is the month's earlier run, which the tax adds.
+    base_->base.exec(QStringLiteral("update LIQUIDACIONES set FECHA_DE_PAGO = '2024-03-01' where "
+                                    "ID_LIQUIDACION = 20"));
+    const std::tuple<int, const char*, const char*> corridas[] = {
+        {11, "N", "2023-12-20"}, {12, "N", "2024-01-31"}, {13, "N", "2024-02-29"}, {14, "N", "2024-03-05"}};
+    for (const auto& [id, activa, pago] : corridas)
+        base_->Liquidacion(id, Empresa, QString::fromLatin1(activa),
+                           QDate::fromString(QString::fromLatin1(pago), Qt::ISODate));
+    base_->Liquidacion(30, OtraEmpresa, QStringLiteral("S"), QDate(2024, 2, 15));
+    int siguiente = 5000;
+    const auto historia = [&](int personal, int liquidacion, int empresa, int tipo, const char* importe) {
+        Linea(siguiente++, tipo, Numero(QString::fromLatin1(importe)), {personal, liquidacion, empresa});
+    };
+    for (const int personal : {Ana, Luis, Eva}) {
+        historia(personal, 11, Empresa, tipolinea::Remunerativo, "9000");
+        historia(personal, 12, Empresa, tipolinea::Remunerativo, "9100.5");
+        historia(personal, 12, Empresa, tipolinea::NoRemunerativo, "444");
+        historia(personal, 13, Empresa, tipolinea::Remunerativo, "9200.25");
+    }
+    historia(Ana, 14, Empresa, tipolinea::Remunerativo, "3000");
+    historia(Eva, 14, Empresa, tipolinea::Remunerativo, "12000");
+    historia(Ana, 30, OtraEmpresa, tipolinea::Remunerativo, "777");
+    historia(Ana, Liquidacion, OtraEmpresa, tipolinea::Remunerativo, "70");
+    // A line of Luis's receipt that already has its amount.
+    historia(Luis, Liquidacion, Empresa, tipolinea::Remunerativo, "1500");
+
+    const std::tuple<int, const char*, const char*, int> conceptos[] = {
+        {100, "100", "BASICO / 2", tipolinea::Remunerativo},
+        {101, "101", "100# + CAN * 10", tipolinea::Remunerativo},
+        {102, "102", "BRUTO * 0.05", tipolinea::Descuento},
+        {103, "103", "IMPUESTO_SALARIO", tipolinea::Descuento},
+        {104, "104", "AGUINALDO / 12", tipolinea::Remunerativo},
+        {105, "105", "VACACIONES", tipolinea::Remunerativo},
+        {106, "106", "SUMAREM(CAN) / 100", tipolinea::Remunerativo},
+        {107, "107", "%CATEG% + 101#", tipolinea::Asignacion},
+        {108, "108", "IMP * 2 - BRUTO / 10", tipolinea::NoRemunerativo},
+        {109, "109", "(104# + 105#) / 3", tipolinea::Descuento},
+        {110, "110", "VACACIONES + AGUINALDO", tipolinea::Remunerativo},
+    };
+    for (const auto& [id, codigo, formula, tipo] : conceptos)
+        base_->Concepto(id, QString::fromLatin1(codigo), QString::fromLatin1(formula), tipo, Empresa);
+    for (const int personal : {Ana, Luis, Eva}) {
+        // The tax and the deductions first, so their keys come before what they are taken on.
+        for (const int id : {103, 102, 109, 100, 101, 104, 105, 106, 107, 108, 110}) {
+            const int cantidad = id == 101 ? 4 : id == 105 || id == 110 ? 3 : id == 106 ? 2 : 0;
+            const data::Money importe = id == 108 ? Dinero("250.75") : data::Money();
+            QVERIFY(reglas_->AgregarConcepto({personal, Liquidacion, Empresa}, Concepto(id), cantidad,
+                                             importe) > 0);
+        }
+    }
+
+    for (const int personal : {Ana, Luis, Eva}) {
+        const TResultadoCalculo calculo = reglas_->RecalcularRecibo({personal, Liquidacion, Empresa});
+        QCOMPARE(calculo.Calculadas, 11);
+        QVERIFY(calculo.Fallos.empty());
+    }
+
+    QStringList importes;
+    db::Transaction lectura(base_->base.connection());
+    db::Statement leer(lectura, QStringLiteral("select ID_PERSONAL, ITEM, IMPORTE from RECIBOS where "
+                                               "ID_LIQUIDACION = 20 and ID_EMPRESA = 1 and ITEM starting '1' "
+                                               "order by ID_PERSONAL, ITEM"));
+    leer.open();
+    while (leer.next())
+        importes << QStringLiteral("%1 %2 %3")
+                        .arg(leer.value(0).toString(), leer.value(1).toString(),
+                             leer.value(2).value<db::Numeric>().toString());
+    const QStringList esperados{
+        "10 100 5000.0000",  "10 101 5040.0000", "10 102 768.4000",  "10 103 1755.0000",  "10 104 286.0000",
+        "10 105 691.0000",   "10 106 122.0000",  "10 107 5322.0000", "10 108 -1034.8000", "10 109 107.6667",
+        "10 110 4229.0000",  "11 100 4000.0000", "11 101 4040.0000", "11 102 719.3500",   "11 103 1158.0000",
+        "11 104 255.8333",   "11 105 618.0000",  "11 106 183.0100",  "11 107 4000.0000",  "11 108 -936.7000",
+        "11 109 96.5000",    "11 110 3790.0000", "12 100 6173.0000", "12 101 6213.0000",  "12 102 956.8000",
+        "12 103 3670.0000",  "12 104 358.9167",  "12 105 867.0000",  "12 106 212.0000",   "12 107 6495.0000",
+        "12 108 -1411.6000", "12 109 135.2778",  "12 110 5312.0000",
+    };
+    QCOMPARE(importes, esperados);
+}
+
+// A concept or a formula-variable name changed between two computations of the same rules is what
+// the second one uses, as when each computation made an engine of its own.
+void TestRecibos::loEditadoEntreDosCalculosSeVe() {
+    // 30 is 10# / 10, and 10 is BASICO / 2.
+    QVERIFY(reglas_->AgregarConcepto(ReciboAna, Concepto(5), 0, data::Money()) > 0);
+    QVERIFY(reglas_->AgregarConcepto(ReciboAna, Concepto(7), 0, data::Money()) > 0);
+    TResultadoCalculo calculo = reglas_->RecalcularRecibo(ReciboAna);
+    QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("30")), QStringLiteral("500.0000"));
+    QCOMPARE(calculo.Fallos.size(), std::size_t(1));
+    QCOMPARE(calculo.Fallos.front().Mensaje, QStringLiteral("Idententificador no definido \"HORAS_EXTRA\""));
+
+    base_->base.exec(QStringLiteral("update CONCEPTOS set FORMULA = 'BASICO / 4' where CODIGO = '10'"));
+    base_->base.exec(QStringLiteral("insert into VARIABLES_CONCEPTOS (\"VARIABLE\") values ('HORAS_EXTRA')"));
+    const TClaveRecibo reciboLuis{Luis, Liquidacion, Empresa};
+    QVERIFY(reglas_->AgregarConcepto(reciboLuis, Concepto(5), 0, data::Money()) > 0);
+    QCOMPARE(reglas_->RecalcularRecibo(reciboLuis).Calculadas, 1);
+    QCOMPARE(base_->ImporteLinea(Luis, Liquidacion, QStringLiteral("30")), QStringLiteral("200.0000"));
+    // The name is known now, and has no value.
+    const auto fallo = reglas_->CalcularLinea(IdLinea(QStringLiteral("50")));
+    QVERIFY(fallo.has_value());
+    QCOMPARE(fallo->Mensaje, QStringLiteral("La variable HORAS_EXTRA no tiene un valor definido."));
+
+    base_->base.exec(QStringLiteral("update CONCEPTOS set FORMULA = 'BASICO' where CODIGO = '10'"));
+    QVERIFY(!reglas_->CalcularLinea(IdLinea(QStringLiteral("30"))).has_value());
+    QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("30")), QStringLiteral("1000.0000"));
 }
 
 void TestRecibos::listasDeLaVentana() {
