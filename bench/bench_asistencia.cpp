@@ -3,6 +3,10 @@
 //   ImportarReloj: a delimited clock file of 100,000 marks (1,000 employees, 50 working days of
 //     the next year, entry and exit) imported in one transaction, with the state of every mark
 //     and the duplicate check. Goal: under 10 s embedded, under 30 s over the server.
+//   ImportarRelojGrande: a delimited clock file of 2,000,000 marks (about 50 MB: 1,000 employees,
+//     1,000 working days from 2025 on, entry and exit) read as a stream into one transaction.
+//     Goal: under 30 s embedded, and a peak of the whole process under 300 MB (counters: pico_MB,
+//     the process's peak resident memory; antes_MB, before the import began).
 //   FiltrarSemana: the attendance window filtered to one week and its rows read (about 10,000).
 //     Goal: under 0.2 s.
 // Measured here (8 cores shared with other builds, load about 20): import 3.1 s embedded and
@@ -25,6 +29,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <stdexcept>
 
 namespace {
@@ -32,44 +38,17 @@ namespace {
 constexpr int kEmpleados = 1000;
 constexpr int kDiasArchivo = 50;
 
-// Employees E1..E1000 of company 1 on schedule 1 (Monday to Friday, 08:00-12:00 and
-// 13:00-17:00), and their marks of every working day of 2024. %1 hires employee :i.
+// Employees E1..E1000 of company 1 on the split shift, with their marks of 2024.
 const char* const kLlenado = R"(execute block as
   declare i integer = 1;
   declare d date;
 begin
-  insert into PERIODOS values (1, 'Mañana', '08:00', '12:00', 0, 0);
-  insert into PERIODOS values (2, 'Tarde', '13:00', '17:00', 0, 0);
-  d = date '2024-01-01';
-  while (i <= 5) do
-  begin
-    insert into DIAS_HORARIOS values (1, :i - 1, 1);
-    insert into DIAS_HORARIOS values (1, :i - 1, 2);
-    i = i + 1;
-  end
-  i = 1;
   while (i <= 1000) do
   begin
     %1
-    insert into HORARIOS_EMPLEADOS values (:i, 1, 1, date '2024-01-01', date '2026-12-31', date '2024-01-01');
     i = i + 1;
   end
-  while (d <= date '2024-12-31') do
-  begin
-    if (extract(weekday from d) between 1 and 5) then
-    begin
-      i = 1;
-      while (i <= 1000) do
-      begin
-        insert into ASISTENCIA (ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, ESTADO_MARCACION)
-        values (:i, :d, '07:58', 1, 0);
-        insert into ASISTENCIA (ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, ESTADO_MARCACION)
-        values (:i, :d, '17:03', 2, 3);
-        i = i + 1;
-      end
-    end
-    d = d + 1;
-  end
+  %2
 end)";
 
 // A year of marks of 1,000 employees on their split shift.
@@ -77,21 +56,21 @@ struct Escenario : banco::Escenario {
     explicit Escenario(bool servidor)
         : banco::Escenario(
               servidor,
-              {QStringLiteral("insert into HORARIOS (ID_HORARIO, DESCRIPCION, FECHA_INICIO, "
-                              "FECHA_FINALIZA, NUMEROS_CICLOS, UNIDAD_CICLOS) values (1, "
-                              "'Partido', '2024-01-01', '2026-12-31', 3, 2)")},
-              QString::fromUtf8(kLlenado).arg(banco::AltaEmpleado(QStringLiteral("'Empleado'"), false))) {
+              {banco::kHorarioPartido},
+              QString::fromUtf8(kLlenado).arg(banco::AltaEmpleado(QStringLiteral("'Empleado'"), false),
+                                              banco::kTurnoPartidoConMarcas)) {
         dmSueldos = datos.get();
     }
 
-    // 1,000 employees, entry and exit on the first 50 working days of 2025; dates as dd/mm/yyyy.
-    QString EscribirArchivo() {
+    // 1,000 employees, entry and exit on the first `diasArchivo` working days of 2025 on; dates
+    // as dd/mm/yyyy.
+    QString EscribirArchivo(int diasArchivo = kDiasArchivo) {
         const QString ruta = carpeta.filePath(QStringLiteral("reloj.csv"));
         QFile f(ruta);
         if (!f.open(QIODevice::WriteOnly))
             throw std::runtime_error("the clock file could not be written");
         QDate dia(2025, 1, 1);
-        for (int dias = 0; dias < kDiasArchivo; dia = dia.addDays(1)) {
+        for (int dias = 0; dias < diasArchivo; dia = dia.addDays(1)) {
             if (dia.dayOfWeek() > 5)
                 continue;
             const QByteArray fecha = dia.toString(QStringLiteral("dd/MM/yyyy")).toLatin1();
@@ -130,6 +109,35 @@ void ImportarReloj(benchmark::State& state, bool servidor) {
     }
 }
 
+double MegasResidentesPico() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return static_cast<double>(uso.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+void ImportarRelojGrande(benchmark::State& state) {
+    constexpr int kDiasGrande = 1000;
+    try {
+        Escenario escenario(false);
+        const QString archivo = escenario.EscribirArchivo(kDiasGrande);
+        reloj::ConfiguracionReloj configuracion;
+        configuracion.formatoFecha = QStringLiteral("dd/mm/yyyy");
+        state.counters["antes_MB"] = MegasResidentesPico();
+        for (auto _ : state) {
+            reloj::TImportadorReloj importador(escenario.datos->ibDbSueldos, TdmSueldos::OpcionesEscritura(), 1);
+            const reloj::ResultadoImportacion hecho = importador.ImportarArchivo(archivo, configuracion);
+            if (hecho.importadas != kEmpleados * kDiasGrande * 2 || hecho.lineasRechazadas != 0) {
+                state.SkipWithError("the import did not store every mark");
+                break;
+            }
+        }
+        state.counters["pico_MB"] = MegasResidentesPico();
+        state.counters["marcas"] = kEmpleados * kDiasGrande * 2;
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
 void FiltrarSemana(benchmark::State& state, bool servidor) {
     try {
         Escenario escenario(servidor);
@@ -158,5 +166,10 @@ int main(int argc, char** argv) {
     QApplication aplicacion(argc, argv);
     banco::RegistrarEnCadaMotor("ImportarReloj", ImportarReloj, 2);
     banco::RegistrarEnCadaMotor("FiltrarSemana", FiltrarSemana, 5);
+    // Embedded only: over loopback TCP the same file takes minutes, and one run of it is enough.
+    benchmark::RegisterBenchmark("ImportarRelojGrande/embebido", ImportarRelojGrande)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
     return banco::Medir(argc, argv);
 }

@@ -1,9 +1,20 @@
 // An export of a year of an office's marks must stay well under five seconds in either format:
 // 50,000 rows of code, kind, date and time, built and written as the attendance export does, then
-// read back as the import does.
+// read back as the import does. Measured too:
+//   ImportarMarcas: the same 50,000 marks imported from each format into a grown database, as the
+//     attendance window does (every code looked up in the active company, the state of every
+//     mark, the check against marks already stored, one transaction). The database holds two
+//     companies of 3,000 employees that share their codes E0 to E2999, a split-shift schedule, and
+//     a year of marks of 1,000 employees of company 1 (about 520,000 rows, the same days as the
+//     sheet's). Goal: under 3 s embedded (counter mediana_ms: the median of the three imports).
+//     Each import is undone before the next one (not measured).
+// Embedded always; over the Firebird server too when VELTRAX_TEST_SERVER names one.
 
+#include "bench/escenario.h"
+#include "personnel/hojacalculo.h"
 #include "platform/sheet/sheet.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QTemporaryDir>
 #include <QTime>
@@ -13,6 +24,7 @@
 namespace {
 
 constexpr int kRows = 50000;
+constexpr int kEmpleados = 3000;
 
 sheet::Sheet Marks() {
     sheet::Sheet s;
@@ -23,7 +35,7 @@ sheet::Sheet Marks() {
     const QDate first(2024, 1, 1);
     for (int i = 0; i < kRows; ++i) {
         const int r = i + 2;
-        s.setValue(r, 0, QStringLiteral("E%1").arg(i % 3000));
+        s.setValue(r, 0, QStringLiteral("E%1").arg(i % kEmpleados));
         s.setValue(r, 1, i % 2 ? QStringLiteral("SALIDA") : QStringLiteral("ENTRADA"));
         s.setValue(r, 2, first.addDays(i / 150));
         s.setValue(r, 3, QTime(7, 0).addSecs((i * 37) % 36000));
@@ -50,6 +62,74 @@ void Read(benchmark::State& state, const char* extension) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// Employees 1 to 3000 of company 1 and 3001 to 6000 of company 2, codes E0 to E2999 in each; the
+// first 1,000 of company 1 on the split shift with their marks of 2024. %1 and %2 hire employee
+// :i of each company.
+const char* const kLlenado = R"(execute block as
+  declare i integer = 0;
+  declare d date;
+begin
+  while (i < 3000) do
+  begin
+    %1
+    %2
+    i = i + 1;
+  end
+  %3
+end)";
+
+struct Escenario : banco::Escenario {
+    explicit Escenario(bool servidor)
+        : banco::Escenario(
+              servidor,
+              {QStringLiteral("insert into EMPRESAS (ID_EMPRESA, RAZON_SOCIAL, DOMICILIO, LOCALIDAD, NRO_INSCRIPCION, "
+                              "TELEFONO, ID_PROVINCIA, ID_ACTIVIDAD, ID_TIPOEMPRESA, EMPRESA_ACTIVA) values (2, "
+                              "'Otra', 'Calle 2', 'San José', '3-101-2', '2222-2222', 1, 1, 1, 'N')"),
+               banco::kHorarioPartido},
+              QString::fromUtf8(kLlenado)
+                  .arg(banco::AltaEmpleadoEn(QStringLiteral(":i + 1"), 1, QStringLiteral("'E' || :i"),
+                                             QStringLiteral("'Empleado'"), false),
+                       banco::AltaEmpleadoEn(QStringLiteral(":i + 3001"), 2, QStringLiteral("'E' || :i"),
+                                             QStringLiteral("'Empleado'"), false),
+                       banco::kTurnoPartidoConMarcas)) {}
+};
+
+void ImportarMarcas(benchmark::State& state, bool servidor, sheet::Format formato) {
+    try {
+        Escenario escenario(servidor);
+        const QString archivo =
+            escenario.carpeta.filePath(QStringLiteral("marcas") + sheet::extensionOf(formato));
+        sheet::write(archivo, Marks(), formato);
+        HojaCalculo hoja(*escenario.datos);
+        const auto siempre = [](const QString&) { return true; };
+        banco::Tiempos tiempos;
+        for (auto _ : state) {
+            tiempos.Empezar();
+            const HojaCalculo::Resultado hecho = hoja.ImportarMarcas(archivo, 1, siempre);
+            tiempos.Parar();
+            state.PauseTiming();
+            if (hecho.guardadas + hecho.repetidas != kRows) {
+                state.SkipWithError("the import did not take every row");
+                break;
+            }
+            escenario.base->exec(QStringLiteral("delete from ASISTENCIA where HORA_MARCA not in ('07:58', '17:03')"));
+            state.ResumeTiming();
+        }
+        state.counters["marcas"] = kRows;
+        state.counters["mediana_ms"] = tiempos.MedianaMs();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+void ImportarXls(benchmark::State& state, bool servidor) {
+    ImportarMarcas(state, servidor, sheet::Format::Xls);
+}
+
+void ImportarOds(benchmark::State& state, bool servidor) {
+    ImportarMarcas(state, servidor, sheet::Format::Ods);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(Write, xls, ".xls")->Unit(benchmark::kMillisecond);
@@ -57,4 +137,9 @@ BENCHMARK_CAPTURE(Write, ods, ".ods")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Read, xls, ".xls")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Read, ods, ".ods")->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    QCoreApplication aplicacion(argc, argv);
+    banco::RegistrarEnCadaMotor("ImportarMarcas/xls", ImportarXls, 3);
+    banco::RegistrarEnCadaMotor("ImportarMarcas/ods", ImportarOds, 3);
+    return banco::Medir(argc, argv);
+}

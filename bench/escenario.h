@@ -12,16 +12,19 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace banco {
 
@@ -36,19 +39,69 @@ inline const QString kAsociacion = QStringLiteral(
     "insert into ASOCIACIONES_SOLIDARISTAS (ID_EMPRESA, COD_ASOCIACION, NOMBRE, PORC_APORTE_EMPRE, "
     "PORC_APORTE_EMP) values (1, 'ASO1', 'Asociación', 3, 5)");
 
-// For a loop of an EXECUTE BLOCK on :i: employee :i of company 1, code "E<i>", on a basic salary
-// of 500,000, in the association ASO1 or in none. `nombres` is an SQL expression.
-inline QString AltaEmpleado(const QString& nombres, bool asociado) {
+// For a loop of an EXECUTE BLOCK: employee `id` of company `empresa` with code `codigo` (both SQL
+// expressions), on a basic salary of 500,000, in the association ASO1 or in none. `nombres` is an
+// SQL expression.
+inline QString AltaEmpleadoEn(const QString& id, int empresa, const QString& codigo, const QString& nombres,
+                              bool asociado) {
     return QStringLiteral(
                "insert into PERSONAL (ID_PERSONAL, ID_EMPRESA, COD_INTERNO, NOMBRES, PRIMER_APELLIDO, "
                "SEGUNDO_APELLIDO, ID_ESTADO_CIVIL, ID_TIPO_DOCUMENTO, NUMERO_DOCUMENTO, FECHA_INGRESO, "
                "ID_NACIONALIDAD, FECHA_NACIMIENTO, DIRECCION, NUMERO_TELEFONO, GENERO, "
                "DIAS_VACACIONES_HABILES, EMPLEADO_CONFIANZA, PERTENECE_ASOCIACION, COD_ASOCIACION_SOLID, "
-               "COD_REFERENCIA_BANCO, ID_ESCALAFON, NRO_CATEGORIA, BASICO, ACTIVO) values (:i, 1, 'E' || :i, "
-               "%1, 'Mora', 'Solís', 1, 1, :i, timestamp '2020-01-06 08:00', 1, date '1990-05-17', "
+               "COD_REFERENCIA_BANCO, ID_ESCALAFON, NRO_CATEGORIA, BASICO, ACTIVO) values (%4, %5, %3, "
+               "%1, 'Mora', 'Solís', 1, 1, %4, timestamp '2020-01-06 08:00', 1, date '1990-05-17', "
                "'San José', '2222-2222', 2, 12, 'N', %2, '0', 1, 1, 500000, 'S');")
-        .arg(nombres, asociado ? QStringLiteral("'S', 'ASO1'") : QStringLiteral("'N', null"));
+        .arg(nombres, asociado ? QStringLiteral("'S', 'ASO1'") : QStringLiteral("'N', null"), codigo, id,
+             QString::number(empresa));
 }
+
+// For a loop of an EXECUTE BLOCK on :i: employee :i of company 1, code "E<i>".
+inline QString AltaEmpleado(const QString& nombres, bool asociado) {
+    return AltaEmpleadoEn(QStringLiteral(":i"), 1, QStringLiteral("'E' || :i"), nombres, asociado);
+}
+
+// The attendance of an office, for an EXECUTE BLOCK that declares "i integer" and "d date":
+// schedule 1 (inserted by kHorarioPartido) a split shift, Monday to Friday 08:00-12:00 and
+// 13:00-17:00, held by employees 1 to 1,000, and their entry at 07:58 and exit at 17:03 of every
+// working day of 2024 (about 520,000 marks). The employees themselves are hired apart.
+inline const QString kHorarioPartido = QStringLiteral(
+    "insert into HORARIOS (ID_HORARIO, DESCRIPCION, FECHA_INICIO, FECHA_FINALIZA, NUMEROS_CICLOS, "
+    "UNIDAD_CICLOS) values (1, 'Partido', '2024-01-01', '2026-12-31', 3, 2)");
+inline const QString kTurnoPartidoConMarcas = QStringLiteral(R"(
+  insert into PERIODOS values (1, 'Mañana', '08:00', '12:00', 0, 0);
+  insert into PERIODOS values (2, 'Tarde', '13:00', '17:00', 0, 0);
+  i = 0;
+  while (i < 5) do
+  begin
+    insert into DIAS_HORARIOS values (1, :i, 1);
+    insert into DIAS_HORARIOS values (1, :i, 2);
+    i = i + 1;
+  end
+  i = 1;
+  while (i <= 1000) do
+  begin
+    insert into HORARIOS_EMPLEADOS values (:i, 1, 1, date '2024-01-01', date '2026-12-31', date '2024-01-01');
+    i = i + 1;
+  end
+  d = date '2024-01-01';
+  while (d <= date '2024-12-31') do
+  begin
+    if (extract(weekday from d) between 1 and 5) then
+    begin
+      i = 1;
+      while (i <= 1000) do
+      begin
+        insert into ASISTENCIA (ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, ESTADO_MARCACION)
+        values (:i, :d, '07:58', 1, 0);
+        insert into ASISTENCIA (ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, ESTADO_MARCACION)
+        values (:i, :d, '17:03', 2, 3);
+        i = i + 1;
+      end
+    end
+    d = d + 1;
+  end
+)");
 
 // For a loop of an EXECUTE BLOCK on :j: concept :j of company 1, printed, of kind mod(j, 4) + 1.
 // `formula` is an SQL expression.
@@ -78,6 +131,25 @@ inline void RegistrarEnCadaMotor(const std::string& nombre, void (*medida)(bench
             ->UseRealTime();
     }
 }
+
+// The wall time of each run of a measure, for its median: a mean of a few runs on a shared
+// machine is pulled by its one slow run.
+class Tiempos {
+public:
+    void Empezar() { reloj_.start(); }
+    void Parar() { ms_.push_back(static_cast<double>(reloj_.nsecsElapsed()) / 1e6); }
+    double MedianaMs() {
+        if (ms_.empty())
+            return 0;
+        std::sort(ms_.begin(), ms_.end());
+        const std::size_t mitad = ms_.size() / 2;
+        return ms_.size() % 2 ? ms_[mitad] : (ms_[mitad - 1] + ms_[mitad]) / 2;
+    }
+
+private:
+    QElapsedTimer reloj_;
+    std::vector<double> ms_;
+};
 
 // Runs what the command line asks for; main's last word.
 inline int Medir(int& argc, char** argv) {

@@ -2,18 +2,25 @@
 
 namespace horarios {
 
-std::vector<AsignacionHorario> AsignacionesDelEmpleado(db::Transaction& transaccion, int idEmpleado) {
-    db::Statement consulta(transaccion, QStringLiteral("select ID_HORARIO, ORDEN, FECHA_INICIO, FECHA_FINAL "
-                                                       "from HORARIOS_EMPLEADOS where ID_EMPLEADO = :empleado "
-                                                       "order by ORDEN"));
-    consulta.bind(QStringLiteral("empleado"), idEmpleado);
-    consulta.open();
+TLectorAsignaciones::TLectorAsignaciones(db::Transaction& transaccion)
+    : consulta_(transaccion, QStringLiteral("select ID_HORARIO, ORDEN, FECHA_INICIO, FECHA_FINAL "
+                                            "from HORARIOS_EMPLEADOS where ID_EMPLEADO = :empleado "
+                                            "order by ORDEN")) {}
+
+std::vector<AsignacionHorario> TLectorAsignaciones::DelEmpleado(int idEmpleado) {
+    consulta_.bind(QStringLiteral("empleado"), idEmpleado);
+    consulta_.open();
     std::vector<AsignacionHorario> asignaciones;
-    while (consulta.next()) {
-        asignaciones.push_back({consulta.value(0).toInt(), consulta.value(1).toInt(), consulta.value(2).toDate(),
-                                consulta.value(3).toDate()});
+    while (consulta_.next()) {
+        asignaciones.push_back({consulta_.value(0).toInt(), consulta_.value(1).toInt(), consulta_.value(2).toDate(),
+                                consulta_.value(3).toDate()});
     }
+    consulta_.close();
     return asignaciones;
+}
+
+std::vector<AsignacionHorario> AsignacionesDelEmpleado(db::Transaction& transaccion, int idEmpleado) {
+    return TLectorAsignaciones(transaccion).DelEmpleado(idEmpleado);
 }
 
 int HorarioVigente(const std::vector<AsignacionHorario>& asignaciones, const QDate& fecha) {

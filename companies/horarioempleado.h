@@ -25,6 +25,17 @@ int HorarioDelEmpleado(db::Transaction& transaccion, int idEmpleado, const QDate
 
 // Every assignment of the employee, by ORDEN: for callers that judge many days of one employee.
 std::vector<AsignacionHorario> AsignacionesDelEmpleado(db::Transaction& transaccion, int idEmpleado);
+
+// The same for one employee after another through one prepared statement: for callers that judge
+// the marks of many employees, such as an import.
+class TLectorAsignaciones {
+public:
+    explicit TLectorAsignaciones(db::Transaction& transaccion);
+    std::vector<AsignacionHorario> DelEmpleado(int idEmpleado);
+
+private:
+    db::Statement consulta_;
+};
 // The same rule over assignments already read (ordered by ORDEN).
 int HorarioVigente(const std::vector<AsignacionHorario>& asignaciones, const QDate& fecha);
 

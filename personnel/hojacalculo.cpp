@@ -1,6 +1,8 @@
 #include "personnel/hojacalculo.h"
 
 #include "core/udatos.h"
+#include "personnel/importaciones.h"
+#include "personnel/marcasreglas.h"
 #include "platform/data/dataset.h"
 #include "platform/db/database.h"
 
@@ -9,7 +11,9 @@
 #include <QLocale>
 
 #include <cmath>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -142,20 +146,112 @@ sheet::Sheet LeerHoja(const QString& archivo) {
     }
 }
 
+// The headings of row 1 of the shipped templates.
+struct Encabezados {
+    TipoHoja tipo;
+    const char* descripcion;
+    QStringList titulos;
+};
+
+const std::vector<Encabezados>& TodosLosEncabezados() {
+    static const std::vector<Encabezados> todos = {
+        {TipoHoja::Asistencia,
+         "marcas de asistencia",
+         {QStringLiteral("Código Empleado"), QStringLiteral("Tipo de Marca"), QStringLiteral("Fecha"),
+          QStringLiteral("Hora")}},
+        {TipoHoja::Ausencias,
+         "ausencias",
+         {QStringLiteral("Código Empleado"), QStringLiteral("Empleado"), QStringLiteral("Fecha"),
+          QStringLiteral("Justificación")}},
+        {TipoHoja::Vacaciones,
+         "vacaciones",
+         {QStringLiteral("Código Empleado"), QStringLiteral("Empleado"), QStringLiteral("Fecha Inicio"),
+          QStringLiteral("Fecha Final"), QStringLiteral("Días"), QStringLiteral("Días Restantes")}},
+    };
+    return todos;
+}
+
+const Encabezados& EncabezadosDe(TipoHoja tipo) {
+    for (const Encabezados& e : TodosLosEncabezados())
+        if (e.tipo == tipo)
+            return e;
+    return TodosLosEncabezados().front();
+}
+
+// A heading as someone may retype it: accents, case and spacing do not count.
+QString Normalizado(const QString& texto) {
+    QString sinAcentos;
+    for (const QChar c : texto.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            sinAcentos += c;
+    return sinAcentos.simplified().toLower();
+}
+
+std::optional<TipoHoja> PorEncabezados(const sheet::Sheet& hoja) {
+    for (const int fila : {1, 0}) {
+        for (const Encabezados& e : TodosLosEncabezados()) {
+            bool iguales = true;
+            for (int c = 0; c < e.titulos.size() && iguales; ++c)
+                iguales = Normalizado(TextoCelda(hoja.cell(fila, c))) == Normalizado(e.titulos.at(c));
+            if (iguales)
+                return e.tipo;
+        }
+    }
+    return std::nullopt;
+}
+
+bool EsHora(const sheet::Cell& celda) {
+    const int tipo = celda.value.typeId();
+    return tipo == QMetaType::QTime || (tipo == QMetaType::QString && HoraCelda(celda).has_value());
+}
+
+bool EsNumero(const sheet::Cell& celda) {
+    bool numero = celda.value.typeId() == QMetaType::Double;
+    if (!numero && celda.value.typeId() == QMetaType::QString)
+        celda.value.toString().trimmed().toInt(&numero);
+    return numero;
+}
+
+// The kind most of the first rows look like: a mark names its type or holds a time; a vacation
+// ends on a date and counts days; an absence has its date in the third column.
+std::optional<TipoHoja> PorContenido(const sheet::Sheet& hoja) {
+    constexpr int kFilasMiradas = 200;
+    std::map<TipoHoja, int> votos;
+    int miradas = 0;
+    for (int fila = HojaCalculo::kPrimeraFilaDatos; fila < hoja.rowCount() && miradas < kFilasMiradas; ++fila) {
+        if (FilaEnBlanco(hoja, fila, 6))
+            continue;
+        ++miradas;
+        const QString tipoMarca = TextoCelda(hoja.cell(fila, 1)).toUpper();
+        if (tipoMarca == QLatin1String("ENTRADA") || tipoMarca == QLatin1String("SALIDA") ||
+            EsHora(hoja.cell(fila, 3)))
+            ++votos[TipoHoja::Asistencia];
+        else if (FechaCelda(hoja.cell(fila, 3)) && EsNumero(hoja.cell(fila, 4)))
+            ++votos[TipoHoja::Vacaciones];
+        else if (FechaCelda(hoja.cell(fila, 2)))
+            ++votos[TipoHoja::Ausencias];
+    }
+    for (const auto& [tipo, cuantas] : votos)
+        if (cuantas * 2 > miradas)
+            return tipo;
+    return std::nullopt;
+}
+
+void ComprobarTipo(const sheet::Sheet& hoja, TipoHoja esperado, const QString& archivo) {
+    const std::optional<TipoHoja> tipo = HojaCalculo::ReconocerHoja(hoja);
+    if (!tipo || *tipo == esperado)
+        return;
+    const Encabezados& esperada = EncabezadosDe(esperado);
+    throw ErrorHojaCalculo(QStringLiteral("El archivo \"%1\" tiene una hoja de %2; aquí se importa una hoja de %3 "
+                                          "(%4). No se importó nada.")
+                               .arg(QFileInfo(archivo).fileName(),
+                                    QString::fromUtf8(EncabezadosDe(*tipo).descripcion),
+                                    QString::fromUtf8(esperada.descripcion), esperada.titulos.join(QStringLiteral(", "))));
+}
+
 QString Pregunta(const QString& error) {
     return QStringLiteral("Error de formato en ") + error +
            QStringLiteral(" ¿Desea continuar con la operación?");
-}
-
-// Looks the employee up by code in the importing transaction.
-int IdEmpleado(db::Transaction& transaccion, const QString& codigo, int linea) {
-    db::Statement buscar(transaccion,
-                         QStringLiteral("SELECT ID_PERSONAL FROM PERSONAL WHERE COD_INTERNO = :codigo"));
-    buscar.bind(QStringLiteral("codigo"), codigo);
-    buscar.open();
-    if (codigo.isEmpty() || !buscar.next() || buscar.isNull(0))
-        throw ErrorFila(QStringLiteral("linea:%1, columna:1, código de empleado inexistente.").arg(linea));
-    return buscar.value(0).toInt();
 }
 
 QDate FechaFila(const sheet::Cell& celda, int linea) {
@@ -170,39 +266,128 @@ QDate FechaFila(const sheet::Cell& celda, int linea) {
     return *fecha;
 }
 
-bool Existe(db::Transaction& transaccion, const QString& sql,
-            const std::vector<std::pair<QString, QVariant>>& valores) {
-    db::Statement consulta(transaccion, sql);
-    for (const auto& [nombre, valor] : valores)
-        consulta.bind(nombre, valor);
-    consulta.open();
-    return consulta.next() && consulta.value(0).toInt() > 0;
-}
+// Marks, through the writer every mark goes through: its state from the one rule, duplicates of
+// the database and of earlier rows left out. A sheet is most often a filtered list, a few marks
+// of each of many days, so each mark is checked by the database as it is inserted rather than
+// against every mark of its day read ahead.
+class GuardadoMarcas {
+public:
+    explicit GuardadoMarcas(db::Transaction& transaccion) : registro_(transaccion) {}
 
-int SiguienteClave(db::Transaction& transaccion, const QString& generador) {
-    db::Statement consulta(transaccion,
-                           QStringLiteral("SELECT NEXT VALUE FOR %1 FROM RDB$DATABASE").arg(generador));
-    consulta.open();
-    consulta.next();
-    return consulta.value(0).toInt();
-}
+    bool Guardar(const sheet::Sheet& hoja, int fila, int linea, int idPersonal) {
+        const QString textoTipo = TextoCelda(hoja.cell(fila, 1)).toUpper();
+        const int tipo = textoTipo == QLatin1String("ENTRADA")  ? marcas::kEntrada
+                         : textoTipo == QLatin1String("SALIDA") ? marcas::kSalida
+                                                                : 0;
+        if (tipo == 0)
+            throw ErrorFila(QStringLiteral("linea:%1, columna:2.").arg(linea));
+        const QDate fecha = FechaFila(hoja.cell(fila, 2), linea);
+        const auto hora = HoraCelda(hoja.cell(fila, 3));
+        if (!hora)
+            throw ErrorFila(QStringLiteral("linea:%1,columna:4, formato de hora incorrecto.").arg(linea));
+        return registro_.AgregarMarca({idPersonal, fecha, *hora, tipo});
+    }
+
+private:
+    marcas::TRegistroMarcas registro_;
+};
+
+// Absences with their justification; the statements are prepared once for the whole sheet.
+class GuardadoAusencias {
+public:
+    GuardadoAusencias(db::Transaction& transaccion, int idResponsable)
+        : idResponsable_(idResponsable),
+          existe_(transaccion,
+                  QStringLiteral("select first 1 1 from AUSENCIAS where ID_PERSONAL = :id and FECHA = :fecha")),
+          claveAusencia_(transaccion, QStringLiteral("select next value for GEN_AUSENCIAS_ID from RDB$DATABASE")),
+          claveJustificacion_(transaccion,
+                              QStringLiteral("select next value for GEN_JUSTIFI_AUSEN_ID from RDB$DATABASE")),
+          insertar_(transaccion, QStringLiteral("insert into ausencias(ID_AUSENCIA, ID_PERSONAL, FECHA, "
+                                                "JUSTIFICADA)\nvalues(:id, :idper, :fecha, :just)")),
+          justificar_(transaccion, QStringLiteral("insert into JUSTIFI_AUSEN(ID_JUSTIFI_AUSEN, ID_AUSENCIA, "
+                                                  "COMENTARIOS, ID_PERSONAL_JUSTIFI)\n"
+                                                  "values(:id, :ausencia, :comentarios, :responsable)")) {}
+
+    bool Guardar(const sheet::Sheet& hoja, int fila, int linea, int idPersonal) {
+        const QDate fecha = FechaFila(hoja.cell(fila, 2), linea);
+        const QString justificacion = TextoCelda(hoja.cell(fila, 3));
+        if (!justificacion.isEmpty() && idResponsable_ <= 0)
+            throw ErrorFila(
+                QStringLiteral("linea:%1, columna:4, falta el responsable de la justificación.").arg(linea));
+        existe_.bind(QStringLiteral("id"), idPersonal);
+        existe_.bind(QStringLiteral("fecha"), fecha);
+        existe_.open();
+        const bool existe = existe_.next();
+        existe_.close();
+        if (existe)
+            return false;
+        const int idAusencia = Siguiente(claveAusencia_);
+        insertar_.bind(QStringLiteral("id"), idAusencia);
+        insertar_.bind(QStringLiteral("idper"), idPersonal);
+        insertar_.bind(QStringLiteral("fecha"), fecha);
+        insertar_.bind(QStringLiteral("just"), justificacion.isEmpty() ? QStringLiteral("N") : QStringLiteral("S"));
+        insertar_.execute();
+        if (!justificacion.isEmpty()) {
+            justificar_.bind(QStringLiteral("id"), Siguiente(claveJustificacion_));
+            justificar_.bind(QStringLiteral("ausencia"), idAusencia);
+            justificar_.bind(QStringLiteral("comentarios"), justificacion);
+            justificar_.bind(QStringLiteral("responsable"), idResponsable_);
+            justificar_.execute();
+        }
+        return true;
+    }
+
+private:
+    static int Siguiente(db::Statement& generador) {
+        generador.open();
+        generador.next();
+        const int clave = generador.value(0).toInt();
+        generador.close();
+        return clave;
+    }
+
+    int idResponsable_;
+    db::Statement existe_;
+    db::Statement claveAusencia_;
+    db::Statement claveJustificacion_;
+    db::Statement insertar_;
+    db::Statement justificar_;
+};
 
 // Stores the sheet's data rows in one transaction, skipping blank ones; a row that fails asks
-// whether to go on, and stopping keeps none of the rows. `guardar` returns false for a row that
-// was already stored.
-template <typename GuardarFila>
-HojaCalculo::Resultado ImportarFilas(db::Connection& base, const QString& archivo, int columnas,
-                                     const HojaCalculo::Continuar& continuar, GuardarFila guardar) {
+// whether to go on, and stopping keeps none of the rows. The employee code of column 0 is looked
+// up among the company's employees; `Guardado` stores the rest of a row and tells a row that was
+// already stored.
+template <typename Guardado, typename... Argumentos>
+HojaCalculo::Resultado ImportarFilas(db::Connection& base, const QString& archivo, TipoHoja tipo, int idEmpresa,
+                                     const HojaCalculo::Continuar& continuar, Argumentos... argumentos) {
+    if (idEmpresa <= 0)
+        throw ErrorHojaCalculo(QStringLiteral("No hay ninguna empresa activa: elija una antes de importar %1.")
+                                   .arg(tipo == TipoHoja::Asistencia ? QStringLiteral("marcas")
+                                                                     : QStringLiteral("ausencias")));
     const sheet::Sheet hoja = LeerHoja(archivo);
+    ComprobarTipo(hoja, tipo, archivo);
     db::Transaction transaccion(base, TdmSueldos::OpcionesEscritura());
+    const TCodigosEmpresa codigos(transaccion, idEmpresa);
+    Guardado guardado(transaccion, argumentos...);
     HojaCalculo::Resultado resultado;
     for (int fila = HojaCalculo::kPrimeraFilaDatos; fila < hoja.rowCount(); ++fila) {
-        if (FilaEnBlanco(hoja, fila, columnas))
+        if (FilaEnBlanco(hoja, fila, 4))
             continue;
+        // Lines are numbered as the spreadsheet shows them, from 1.
+        const int linea = fila + 1;
         QString error;
         try {
-            // Lines are numbered as the spreadsheet shows them, from 1.
-            if (guardar(transaccion, hoja, fila, fila + 1))
+            const QString codigo = TextoCelda(hoja.cell(fila, 0));
+            const int idPersonal = codigos.IdPersonal(codigo);
+            if (codigo.isEmpty())
+                throw ErrorFila(QStringLiteral("linea:%1, columna:1, código de empleado inexistente.").arg(linea));
+            if (idPersonal == 0)
+                throw ErrorFila(
+                    QStringLiteral("linea:%1, columna:1, código de empleado inexistente en la empresa activa: %2.")
+                        .arg(linea)
+                        .arg(CitarValor(codigo)));
+            if (guardado.Guardar(hoja, fila, linea, idPersonal))
                 ++resultado.guardadas;
             else
                 ++resultado.repetidas;
@@ -210,7 +395,7 @@ HojaCalculo::Resultado ImportarFilas(db::Connection& base, const QString& archiv
         } catch (const ErrorFila& e) {
             error = QString::fromUtf8(e.what());
         } catch (const db::Error& e) {
-            error = QStringLiteral("linea:%1, %2").arg(fila + 1).arg(e.message());
+            error = QStringLiteral("linea:%1, %2").arg(linea).arg(e.message());
         }
         if (!continuar(Pregunta(error))) {
             transaccion.rollback();
@@ -331,99 +516,34 @@ void HojaCalculo::Exportar(TipoHoja tipo, data::Dataset& filas, const QString& a
     }
 }
 
-HojaCalculo::Resultado HojaCalculo::ImportarMarcas(const QString& archivo, const EstadoMarca& estado,
-                                                   const Continuar& continuar) {
-    return ImportarFilas(
-        datos_.ibDbSueldos, archivo, 4, continuar,
-        [&](db::Transaction& transaccion, const sheet::Sheet& hoja, int fila, int linea) {
-            const int idPersonal = IdEmpleado(transaccion, TextoCelda(hoja.cell(fila, 0)), linea);
-            const QString textoTipo = TextoCelda(hoja.cell(fila, 1)).toUpper();
-            const int tipo = textoTipo == QLatin1String("ENTRADA")  ? 1
-                             : textoTipo == QLatin1String("SALIDA") ? 2
-                                                                    : 0;
-            if (tipo == 0)
-                throw ErrorFila(QStringLiteral("linea:%1, columna:2.").arg(linea));
-            const QDate fecha = FechaFila(hoja.cell(fila, 2), linea);
-            const auto hora = HoraCelda(hoja.cell(fila, 3));
-            if (!hora)
-                throw ErrorFila(QStringLiteral("linea:%1,columna:4, formato de hora incorrecto.").arg(linea));
-            if (Existe(transaccion,
-                       QStringLiteral(
-                           "SELECT COUNT(*) FROM ASISTENCIA WHERE ID_PERSONAL = :id AND FECHA = :fecha "
-                           "AND HORA_MARCA = :hora AND TIPO_MARCA = :tipo"),
-                       {{QStringLiteral("id"), idPersonal},
-                        {QStringLiteral("fecha"), fecha},
-                        {QStringLiteral("hora"), *hora},
-                        {QStringLiteral("tipo"), tipo}})) {
-                return false;
-            }
-            db::Statement insertar(transaccion, QStringLiteral("INSERT INTO ASISTENCIA(\n"
-                                                               "ID_PERSONAL,FECHA,TIPO_MARCA,\n"
-                                                               "HORA_MARCA,ESTADO_MARCACION)\n"
-                                                               "VALUES(\n"
-                                                               ":ID_PERSONAL,:FECHA,:TIPO_MARCA,\n"
-                                                               ":HORA_MARCA,:ESTADO_MARCACION)"));
-            insertar.bind(QStringLiteral("ID_PERSONAL"), idPersonal);
-            insertar.bind(QStringLiteral("FECHA"), fecha);
-            insertar.bind(QStringLiteral("TIPO_MARCA"), tipo);
-            insertar.bind(QStringLiteral("HORA_MARCA"), *hora);
-            insertar.bind(QStringLiteral("ESTADO_MARCACION"), estado(idPersonal, tipo, fecha, *hora));
-            insertar.execute();
-            return true;
-        });
+HojaCalculo::Resultado HojaCalculo::ImportarMarcas(const QString& archivo, int idEmpresa, const Continuar& continuar) {
+    return ImportarFilas<GuardadoMarcas>(datos_.ibDbSueldos, archivo, TipoHoja::Asistencia, idEmpresa, continuar);
 }
 
-HojaCalculo::Resultado HojaCalculo::ImportarAusencias(const QString& archivo, int idResponsable,
+HojaCalculo::Resultado HojaCalculo::ImportarAusencias(const QString& archivo, int idEmpresa, int idResponsable,
                                                       const Continuar& continuar) {
-    return ImportarFilas(
-        datos_.ibDbSueldos, archivo, 4, continuar,
-        [&](db::Transaction& transaccion, const sheet::Sheet& hoja, int fila, int linea) {
-            const int idPersonal = IdEmpleado(transaccion, TextoCelda(hoja.cell(fila, 0)), linea);
-            const QDate fecha = FechaFila(hoja.cell(fila, 2), linea);
-            const QString justificacion = TextoCelda(hoja.cell(fila, 3));
-            if (!justificacion.isEmpty() && idResponsable <= 0)
-                throw ErrorFila(
-                    QStringLiteral("linea:%1, columna:4, falta el responsable de la justificación.")
-                        .arg(linea));
-            if (Existe(transaccion,
-                       QStringLiteral(
-                           "SELECT COUNT(*) FROM AUSENCIAS WHERE ID_PERSONAL = :id AND FECHA = :fecha"),
-                       {{QStringLiteral("id"), idPersonal}, {QStringLiteral("fecha"), fecha}})) {
-                return false;
-            }
-            const int idAusencia = SiguienteClave(transaccion, QStringLiteral("GEN_AUSENCIAS_ID"));
-            db::Statement insertar(transaccion,
-                                   QStringLiteral("insert into ausencias(ID_AUSENCIA, ID_PERSONAL, FECHA, "
-                                                  "JUSTIFICADA)\nvalues(:id, :idper, :fecha, :just)"));
-            insertar.bind(QStringLiteral("id"), idAusencia);
-            insertar.bind(QStringLiteral("idper"), idPersonal);
-            insertar.bind(QStringLiteral("fecha"), fecha);
-            insertar.bind(QStringLiteral("just"),
-                          justificacion.isEmpty() ? QStringLiteral("N") : QStringLiteral("S"));
-            insertar.execute();
-            if (!justificacion.isEmpty()) {
-                db::Statement justificar(
-                    transaccion, QStringLiteral("insert into JUSTIFI_AUSEN(ID_JUSTIFI_AUSEN, ID_AUSENCIA, "
-                                                "COMENTARIOS, ID_PERSONAL_JUSTIFI)\n"
-                                                "values(:id, :ausencia, :comentarios, :responsable)"));
-                justificar.bind(QStringLiteral("id"),
-                                SiguienteClave(transaccion, QStringLiteral("GEN_JUSTIFI_AUSEN_ID")));
-                justificar.bind(QStringLiteral("ausencia"), idAusencia);
-                justificar.bind(QStringLiteral("comentarios"), justificacion);
-                justificar.bind(QStringLiteral("responsable"), idResponsable);
-                justificar.execute();
-            }
-            return true;
-        });
+    return ImportarFilas<GuardadoAusencias>(datos_.ibDbSueldos, archivo, TipoHoja::Ausencias, idEmpresa, continuar,
+                                            idResponsable);
+}
+
+std::optional<TipoHoja> HojaCalculo::ReconocerHoja(const sheet::Sheet& hoja) {
+    if (const auto tipo = PorEncabezados(hoja))
+        return tipo;
+    return PorContenido(hoja);
 }
 
 QString HojaCalculo::MensajeResultado(const Resultado& resultado, TipoHoja tipo) {
-    const QString cosas =
-        tipo == TipoHoja::Asistencia ? QStringLiteral("marcas") : QStringLiteral("ausencias");
+    const bool marcas = tipo == TipoHoja::Asistencia;
+    const QString una = marcas ? QStringLiteral("marca") : QStringLiteral("ausencia");
+    const QString varias = marcas ? QStringLiteral("marcas") : QStringLiteral("ausencias");
     if (resultado.cancelada)
-        return QStringLiteral("Importación cancelada: no se guardó ninguna de las %1 de la hoja.").arg(cosas);
-    QString texto = QStringLiteral("Se importaron %1 %2.").arg(resultado.guardadas).arg(cosas);
-    if (resultado.repetidas > 0)
+        return QStringLiteral("Importación cancelada: no se guardó ninguna de las %1 de la hoja.").arg(varias);
+    QString texto = resultado.guardadas == 1
+                        ? QStringLiteral("Se importó 1 %1.").arg(una)
+                        : QStringLiteral("Se importaron %1 %2.").arg(resultado.guardadas).arg(varias);
+    if (resultado.repetidas == 1)
+        texto += QStringLiteral(" Se omitió 1 que ya estaba registrada.");
+    else if (resultado.repetidas > 1)
         texto += QStringLiteral(" Se omitieron %1 que ya estaban registradas.").arg(resultado.repetidas);
     return texto;
 }

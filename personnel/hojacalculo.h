@@ -11,6 +11,7 @@
 #include <QTime>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 class TdmSueldos;
@@ -58,13 +59,19 @@ public:
     // Asked with the question about a bad row; true goes on with the next row, false cancels
     // the whole import.
     using Continuar = std::function<bool(const QString& pregunta)>;
-    using EstadoMarca =
-        std::function<int(int idPersonal, int tipoMarca, const QDate& fecha, const QTime& hora)>;
     // Each import is one transaction: every good row is stored, or none when the operator stops.
-    Resultado ImportarMarcas(const QString& archivo, const EstadoMarca& estado, const Continuar& continuar);
+    // Codes are looked up among the employees of company `idEmpresa` only (the active company
+    // of the window that imports). A sheet of another kind is refused whole, before anything is
+    // stored. Each mark gets its state from the one rule of marks.
+    Resultado ImportarMarcas(const QString& archivo, int idEmpresa, const Continuar& continuar);
     // Absences of the absences layout (code, name, date, justification); a row with a
     // justification is stored justified, in the name of `idResponsable`.
-    Resultado ImportarAusencias(const QString& archivo, int idResponsable, const Continuar& continuar);
+    Resultado ImportarAusencias(const QString& archivo, int idEmpresa, int idResponsable,
+                                const Continuar& continuar);
+
+    // The kind of sheet it is: by the template's heading row when it has one, otherwise by what
+    // its first rows hold (a mark type, a time, a number of days); none when it cannot be told.
+    static std::optional<TipoHoja> ReconocerHoja(const sheet::Sheet& hoja);
 
     // What the operator is told once an import ends.
     static QString MensajeResultado(const Resultado& resultado, TipoHoja tipo);

@@ -1,10 +1,11 @@
 #include "personnel/importacionreloj.h"
 
 #include "core/udatos.h"
+#include "personnel/importaciones.h"
 #include "personnel/marcasreglas.h"
 #include "platform/data/displayformat.h"
 
-#include <QLocale>
+#include <QHash>
 
 #include <algorithm>
 
@@ -14,6 +15,10 @@ namespace {
 
 // The refused lines listed in the closing message; the rest are counted.
 constexpr int kLineasMostradas = 20;
+// Lines between two reports of progress.
+constexpr int kLineasPorAvance = 1024;
+// Distinct date and time texts remembered; clock files repeat the same few again and again.
+constexpr qsizetype kTextosRecordados = 1 << 16;
 
 QString sinBlancosFinales(const QString& texto) {
     qsizetype fin = texto.size();
@@ -89,12 +94,23 @@ std::optional<ConfiguracionReloj> LeerConfiguracion(db::Transaction& lectura) {
     return c;
 }
 
-std::optional<QDate> LeerFecha(const QString& texto, const QString& formato) {
-    QStringList formatos;
+namespace {
+
+QStringList formatosFecha(const QString& formato) {
     if (formato.isEmpty())
-        formatos << data::shortDateFormat() << formatoFechaFlexible(data::shortDateFormat());
-    else
-        formatos << formatoFechaQt(formato);
+        return {data::shortDateFormat(), formatoFechaFlexible(data::shortDateFormat())};
+    return {formatoFechaQt(formato)};
+}
+
+QStringList formatosHora(const QString& formato) {
+    if (!formato.isEmpty())
+        return {formatoHoraQt(formato)};
+    const QString s = data::timeSeparator();
+    return {QStringLiteral("H%1m%1s").arg(s), QStringLiteral("H%1m").arg(s), QStringLiteral("h%1m%1s AP").arg(s),
+            QStringLiteral("h%1m AP").arg(s)};
+}
+
+std::optional<QDate> leerFecha(const QString& texto, const QStringList& formatos) {
     // The date may be followed by a time: try the whole text, then shorter and shorter heads.
     const QString limpio = texto.trimmed();
     for (qsizetype fin = limpio.size(); fin > 0; fin = limpio.lastIndexOf(QLatin1Char(' '), fin - 1)) {
@@ -110,15 +126,7 @@ std::optional<QDate> LeerFecha(const QString& texto, const QString& formato) {
     return std::nullopt;
 }
 
-std::optional<QTime> LeerHora(const QString& texto, const QString& formato) {
-    QStringList formatos;
-    if (!formato.isEmpty()) {
-        formatos << formatoHoraQt(formato);
-    } else {
-        const QString s = data::timeSeparator();
-        formatos << QStringLiteral("H%1m%1s").arg(s) << QStringLiteral("H%1m").arg(s)
-                 << QStringLiteral("h%1m%1s AP").arg(s) << QStringLiteral("h%1m AP").arg(s);
-    }
+std::optional<QTime> leerHora(const QString& texto, const QStringList& formatos) {
     // A date before the time contributes nothing here: try the whole text, then shorter tails.
     const QString limpio = texto.trimmed();
     for (qsizetype inicio = 0; inicio >= 0; inicio = limpio.indexOf(QLatin1Char(' '), inicio + 1)) {
@@ -132,18 +140,64 @@ std::optional<QTime> LeerHora(const QString& texto, const QString& formato) {
     return std::nullopt;
 }
 
+// The dates and times of one file, read in the layout's formats. Reading a text by its format is
+// slow next to storing a mark, and a clock file repeats the same dates and times all along, so
+// each distinct text is read once.
+class LectorFechaHora {
+public:
+    explicit LectorFechaHora(const ConfiguracionReloj& c)
+        : formatosFecha_(formatosFecha(c.formatoFecha)), formatosHora_(formatosHora(c.formatoHora)) {}
+
+    std::optional<QDate> Fecha(const QString& texto) {
+        return recordado(fechas_, texto, [this](const QString& t) { return leerFecha(t, formatosFecha_); });
+    }
+    std::optional<QTime> Hora(const QString& texto) {
+        return recordado(horas_, texto, [this](const QString& t) { return leerHora(t, formatosHora_); });
+    }
+
+private:
+    template <typename T, typename Leer>
+    static std::optional<T> recordado(QHash<QString, std::optional<T>>& recuerdos, const QString& texto, Leer leer) {
+        const auto visto = recuerdos.constFind(texto);
+        if (visto != recuerdos.constEnd())
+            return *visto;
+        if (recuerdos.size() >= kTextosRecordados)
+            recuerdos.clear();
+        const std::optional<T> valor = leer(texto);
+        recuerdos.insert(texto, valor);
+        return valor;
+    }
+
+    QStringList formatosFecha_;
+    QStringList formatosHora_;
+    QHash<QString, std::optional<QDate>> fechas_;
+    QHash<QString, std::optional<QTime>> horas_;
+};
+
+} // namespace
+
+std::optional<QDate> LeerFecha(const QString& texto, const QString& formato) {
+    return leerFecha(texto, formatosFecha(formato));
+}
+
+std::optional<QTime> LeerHora(const QString& texto, const QString& formato) {
+    return leerHora(texto, formatosHora(formato));
+}
+
 QString ResultadoImportacion::Resumen() const {
+    if (cancelada)
+        return QStringLiteral("Importación cancelada: no se guardó ninguna marca del archivo.");
     QString texto = QStringLiteral("Importación finalizada.\nMarcas importadas: %1.\n"
                                    "Marcas ya registradas omitidas: %2.\nLíneas rechazadas: %3.")
                         .arg(importadas)
                         .arg(repetidas)
-                        .arg(rechazadas.size());
+                        .arg(lineasRechazadas);
     if (!rechazadas.isEmpty())
         texto += QLatin1Char('\n');
-    for (qsizetype i = 0; i < rechazadas.size() && i < kLineasMostradas; ++i)
-        texto += QStringLiteral("\nLínea %1: %2").arg(rechazadas.at(i).linea).arg(rechazadas.at(i).motivo);
-    if (rechazadas.size() > kLineasMostradas)
-        texto += QStringLiteral("\n... y %1 líneas más.").arg(rechazadas.size() - kLineasMostradas);
+    for (const LineaRechazada& rechazada : rechazadas)
+        texto += QStringLiteral("\nLínea %1: %2").arg(rechazada.linea).arg(rechazada.motivo);
+    if (lineasRechazadas > rechazadas.size())
+        texto += QStringLiteral("\n... y %1 líneas más.").arg(lineasRechazadas - rechazadas.size());
     return texto;
 }
 
@@ -160,6 +214,101 @@ bool ExisteCodigoEmpleado(db::Transaction& lectura, int idEmpresa, const QString
     return TraerIdPersonal(lectura, idEmpresa, codigo) != 0;
 }
 
+// One file's import: its transaction, the company's codes, the writer of its marks, and what is
+// counted for the closing message.
+class TImportadorReloj::Guardado {
+public:
+    Guardado(TImportadorReloj& importador, const ConfiguracionReloj& configuracion)
+        : configuracion_(configuracion), transaccion_(importador.conexion_, importador.opciones_),
+          codigos_(transaccion_, importador.idEmpresa_), registro_(transaccion_), fechas_(configuracion),
+          progreso_(importador.progreso_) {
+        registro_.AgruparInserciones();
+    }
+
+    void Rechazar(int linea, const QString& motivo) {
+        if (resultado_.rechazadas.size() < kLineasMostradas)
+            resultado_.rechazadas.append({linea, motivo});
+        ++resultado_.lineasRechazadas;
+    }
+
+    // A line's four fields as the layout reads them.
+    void Campos(int linea, const QString& codigo, const QString& fecha, const QString& hora, const QString& tipo) {
+        const std::optional<QDate> dia = fechas_.Fecha(fecha);
+        if (!dia) {
+            Rechazar(linea, QStringLiteral("fecha no válida %1").arg(CitarValor(fecha.trimmed())));
+            return;
+        }
+        const std::optional<QTime> momento = fechas_.Hora(hora);
+        if (!momento) {
+            Rechazar(linea, QStringLiteral("hora no válida %1").arg(CitarValor(hora.trimmed())));
+            return;
+        }
+        int tipoMarca = 0;
+        if (tipo == configuracion_.valorEntrada)
+            tipoMarca = marcas::kEntrada;
+        else if (tipo == configuracion_.valorSalida)
+            tipoMarca = marcas::kSalida;
+        else {
+            Rechazar(linea, QStringLiteral("Tipo de Marca no permitido o invalido %1").arg(CitarValor(tipo)));
+            return;
+        }
+        Marca(linea, codigo.trimmed(), *dia, *momento, tipoMarca);
+    }
+
+    void Marca(int linea, const QString& codigo, const QDate& fecha, const QTime& hora, int tipo) {
+        const int idPersonal = codigos_.IdPersonal(codigo);
+        if (idPersonal == 0) {
+            Rechazar(linea, QStringLiteral("código de empleado desconocido %1").arg(CitarValor(codigo)));
+            return;
+        }
+        if (fecha < TdmSueldos::PrimeraFechaRegistro() || fecha > TdmSueldos::UltimaFechaRegistro()) {
+            Rechazar(linea, QStringLiteral("fecha %1 fuera del rango del %2 al %3")
+                                .arg(fecha.toString(QStringLiteral("dd/MM/yyyy")),
+                                     TdmSueldos::PrimeraFechaRegistro().toString(QStringLiteral("dd/MM/yyyy")),
+                                     TdmSueldos::UltimaFechaRegistro().toString(QStringLiteral("dd/MM/yyyy"))));
+            return;
+        }
+        if (registro_.AgregarMarca({idPersonal, fecha, hora, tipo}))
+            ++resultado_.importadas;
+        else
+            ++resultado_.repetidas;
+    }
+
+    // After every line; false once the operator cancels.
+    bool Avanzar(const AvanceImportacion& avance) {
+        if (++lineas_ % kLineasPorAvance != 0 || !progreso_)
+            return true;
+        return progreso_(avance);
+    }
+
+    // Commits, unless the operator cancels at the very end.
+    ResultadoImportacion Terminar(AvanceImportacion avance) {
+        avance.leidos = avance.total;
+        if (progreso_ && !progreso_(avance))
+            return Cancelar();
+        registro_.GuardarPendientes();
+        transaccion_.commit();
+        return resultado_;
+    }
+
+    ResultadoImportacion Cancelar() {
+        transaccion_.rollback();
+        ResultadoImportacion cancelada;
+        cancelada.cancelada = true;
+        return cancelada;
+    }
+
+private:
+    const ConfiguracionReloj& configuracion_;
+    db::Transaction transaccion_;
+    TCodigosEmpresa codigos_;
+    marcas::TRegistroMarcas registro_;
+    LectorFechaHora fechas_;
+    const Progreso& progreso_;
+    ResultadoImportacion resultado_;
+    qint64 lineas_ = 0;
+};
+
 TImportadorReloj::TImportadorReloj(db::Connection& conexion, const db::TransactionOptions& opciones, int idEmpresa)
     : conexion_(conexion), opciones_(opciones), idEmpresa_(idEmpresa) {}
 
@@ -172,54 +321,52 @@ ResultadoImportacion TImportadorReloj::ImportarArchivo(const QString& archivo,
     return ProcesarArchivoCSV(archivo, configuracion);
 }
 
-void TImportadorReloj::leerCampos(Lectura& lectura, int linea, const QString& codigo, const QString& fecha,
-                                  const QString& hora, const QString& tipo, const ConfiguracionReloj& c) {
-    const auto rechazar = [&](const QString& motivo) { lectura.rechazadas.append({linea, motivo}); };
-    const std::optional<QDate> dia = LeerFecha(fecha, c.formatoFecha);
-    if (!dia) {
-        rechazar(QStringLiteral("fecha no válida \"%1\"").arg(fecha.trimmed()));
-        return;
-    }
-    const std::optional<QTime> momento = LeerHora(hora, c.formatoHora);
-    if (!momento) {
-        rechazar(QStringLiteral("hora no válida \"%1\"").arg(hora.trimmed()));
-        return;
-    }
-    int tipoMarca = 0;
-    if (tipo == c.valorEntrada)
-        tipoMarca = marcas::kEntrada;
-    else if (tipo == c.valorSalida)
-        tipoMarca = marcas::kSalida;
-    else {
-        rechazar(QStringLiteral("Tipo de Marca no permitido o invalido \"%1\"").arg(tipo));
-        return;
-    }
-    lectura.marcas.append({linea, codigo.trimmed(), *dia, *momento, tipoMarca});
+namespace {
+
+QString lineaCortada() {
+    return QStringLiteral("línea de más de %L1 caracteres").arg(kLargoMaximoLinea);
 }
+
+AvanceImportacion avanceDe(const TFilasArchivo& filas) {
+    return {filas.Leidos(), filas.Tamano(), filas.FinArchivo() ? 0 : filas.FilaActual().linea};
+}
+
+} // namespace
 
 ResultadoImportacion TImportadorReloj::ProcesarArchivoCSV(const QString& archivo, const ConfiguracionReloj& c) {
     THojaCSV hoja(archivo, c.quitarComillas, c.separador);
-    Lectura lectura;
+    Guardado guardado(*this, c);
     const int mayor = std::max({c.pCodigo, c.pFecha, c.pHora, c.pTipo});
     const bool columnasValidas = std::min({c.pCodigo, c.pFecha, c.pHora, c.pTipo}) >= 1;
+    AvanceImportacion avance = avanceDe(hoja);
     for (hoja.Primero(); !hoja.FinArchivo(); hoja.Siguiente()) {
         const FilaArchivo& fila = hoja.FilaActual();
-        if (!columnasValidas || fila.campos.size() < mayor) {
-            lectura.rechazadas.append({fila.linea, QStringLiteral("faltan columnas (tiene %1, se esperan %2)")
-                                                       .arg(fila.campos.size())
-                                                       .arg(mayor)});
-            continue;
+        avance = avanceDe(hoja);
+        if (!guardado.Avanzar(avance))
+            return guardado.Cancelar();
+        if (fila.cortada) {
+            guardado.Rechazar(fila.linea, lineaCortada());
+        } else if (!columnasValidas || fila.campos.size() < mayor) {
+            guardado.Rechazar(fila.linea, QStringLiteral("faltan columnas (tiene %1, se esperan %2)")
+                                              .arg(fila.campos.size())
+                                              .arg(mayor));
+        } else {
+            const auto campo = [&](int columna) { return fila.campos.at(columna - 1); };
+            guardado.Campos(fila.linea, campo(c.pCodigo), campo(c.pFecha), campo(c.pHora), campo(c.pTipo));
         }
-        const auto campo = [&](int columna) { return fila.campos.at(columna - 1); };
-        leerCampos(lectura, fila.linea, campo(c.pCodigo), campo(c.pFecha), campo(c.pHora), campo(c.pTipo), c);
     }
-    return guardar(std::move(lectura));
+    return guardado.Terminar(avance);
 }
 
 ResultadoImportacion TImportadorReloj::ProcesarArchivoPlano(const QString& archivo, const ConfiguracionReloj& c) {
-    Lectura lectura;
-    for (const FilaArchivo& fila : LeerLineas(archivo)) {
-        const QString& linea = fila.campos.value(0);
+    TLectorLineas lector(archivo);
+    Guardado guardado(*this, c);
+    AvanceImportacion avance{0, lector.Tamano(), 0};
+    for (FilaArchivo fila; lector.Siguiente(fila);) {
+        avance = {lector.Leidos(), lector.Tamano(), fila.linea};
+        if (!guardado.Avanzar(avance))
+            return guardado.Cancelar();
+        const QString& linea = fila.texto;
         const auto corte = [&](int posicion, int largo) {
             return posicion < 1 || largo < 1 ? QString() : linea.mid(posicion - 1, largo);
         };
@@ -227,28 +374,40 @@ ResultadoImportacion TImportadorReloj::ProcesarArchivoPlano(const QString& archi
         const QString fecha = corte(c.pFecha, c.tFecha);
         const QString hora = corte(c.pHora, c.tHora);
         const QString tipo = corte(c.pTipo, c.tTipo);
-        if (codigo.isEmpty() || fecha.isEmpty() || hora.isEmpty() || tipo.isEmpty()) {
-            lectura.rechazadas.append({fila.linea, QStringLiteral("línea incompleta (%1 caracteres)").arg(linea.size())});
-            continue;
-        }
-        leerCampos(lectura, fila.linea, codigo, fecha, hora, tipo, c);
+        if (fila.cortada)
+            guardado.Rechazar(fila.linea, lineaCortada());
+        else if (codigo.isEmpty() || fecha.isEmpty() || hora.isEmpty() || tipo.isEmpty())
+            guardado.Rechazar(fila.linea, QStringLiteral("línea incompleta (%1 caracteres)").arg(linea.size()));
+        else
+            guardado.Campos(fila.linea, codigo, fecha, hora, tipo);
     }
-    return guardar(std::move(lectura));
+    return guardado.Terminar(avance);
 }
 
 ResultadoImportacion TImportadorReloj::ProcesarArchivoFormatoB(const QString& archivo) {
     TInterpreterFormato interprete(archivo, 0);
-    Lectura lectura;
+    const ConfiguracionReloj sinLayout;
+    Guardado guardado(*this, sinLayout);
+    AvanceImportacion avance = avanceDe(interprete);
     for (interprete.Primero(); !interprete.FinArchivo(); interprete.Siguiente()) {
         const FilaArchivo& fila = interprete.FilaActual();
+        avance = avanceDe(interprete);
+        if (!guardado.Avanzar(avance))
+            return guardado.Cancelar();
+        if (fila.cortada) {
+            guardado.Rechazar(fila.linea, lineaCortada());
+            continue;
+        }
         if (fila.campos.size() < 3) {
-            lectura.rechazadas.append({fila.linea, QStringLiteral("faltan campos (tiene %1, se esperan al menos 3)")
-                                                       .arg(fila.campos.size())});
+            guardado.Rechazar(fila.linea, QStringLiteral("faltan campos (tiene %1, se esperan al menos 3)")
+                                              .arg(fila.campos.size()));
             continue;
         }
         const QDate fecha = QDate::fromString(fila.campos.at(2), QStringLiteral("dd/MM/yyyy"));
         if (!fecha.isValid()) {
-            lectura.rechazadas.append({fila.linea, QStringLiteral("fecha no válida \"%1\"").arg(fila.campos.at(2))});
+            // Quoted as the file writes it, not as the interpreter turned it around.
+            const QString escrita = TInterpreterFormatoB::PartirCampos(fila.texto).value(2);
+            guardado.Rechazar(fila.linea, QStringLiteral("fecha no válida %1").arg(CitarValor(escrita)));
             continue;
         }
         // Punches alternate entry and exit; the first field that is no punch (a note) ends them.
@@ -258,68 +417,14 @@ ResultadoImportacion TImportadorReloj::ProcesarArchivoFormatoB(const QString& ar
             const QTime hora = QTime::fromString(campo, QStringLiteral("HH:mm:ss"));
             if (!hora.isValid()) {
                 if (campo.size() == 5 && campo.endsWith(QLatin1Char('N')))
-                    lectura.rechazadas.append({fila.linea, QStringLiteral("marca no válida \"%1\"").arg(campo)});
+                    guardado.Rechazar(fila.linea, QStringLiteral("marca no válida %1").arg(CitarValor(campo)));
                 break;
             }
-            lectura.marcas.append({fila.linea, fila.campos.at(0).trimmed(), fecha, hora, tipo});
+            guardado.Marca(fila.linea, fila.campos.at(0).trimmed(), fecha, hora, tipo);
             tipo = tipo == marcas::kEntrada ? marcas::kSalida : marcas::kEntrada;
         }
     }
-    return guardar(std::move(lectura));
-}
-
-ResultadoImportacion TImportadorReloj::guardar(Lectura lectura) {
-    ResultadoImportacion resultado;
-    db::Transaction transaccion(conexion_, opciones_);
-
-    QHash<QString, int> empleados;
-    {
-        db::Statement consulta(transaccion, QStringLiteral("select COD_INTERNO, ID_PERSONAL from PERSONAL "
-                                                           "where ID_EMPRESA = :empresa order by ID_PERSONAL desc"));
-        consulta.bind(QStringLiteral("empresa"), idEmpresa_);
-        consulta.open();
-        // Read from the highest key down, so the lowest key of a repeated code stays.
-        while (consulta.next())
-            empleados.insert(sinBlancosFinales(consulta.value(0).toString()), consulta.value(1).toInt());
-    }
-
-    QDate desde, hasta;
-    for (const MarcaLeida& m : lectura.marcas) {
-        if (!desde.isValid() || m.fecha < desde)
-            desde = m.fecha;
-        if (!hasta.isValid() || m.fecha > hasta)
-            hasta = m.fecha;
-    }
-    marcas::TRegistroMarcas registro(transaccion);
-    if (desde.isValid())
-        registro.PrecargarMarcas(desde, hasta);
-
-    for (const MarcaLeida& m : lectura.marcas) {
-        const int idPersonal = empleados.value(sinBlancosFinales(m.codigo));
-        if (idPersonal == 0) {
-            lectura.rechazadas.append({m.linea, QStringLiteral("código de empleado desconocido \"%1\"").arg(m.codigo)});
-            continue;
-        }
-        if (m.fecha < TdmSueldos::PrimeraFechaRegistro() || m.fecha > TdmSueldos::UltimaFechaRegistro()) {
-            lectura.rechazadas.append(
-                {m.linea,
-                 QStringLiteral("fecha %1 fuera del rango del %2 al %3")
-                     .arg(m.fecha.toString(QStringLiteral("dd/MM/yyyy")),
-                          TdmSueldos::PrimeraFechaRegistro().toString(QStringLiteral("dd/MM/yyyy")),
-                          TdmSueldos::UltimaFechaRegistro().toString(QStringLiteral("dd/MM/yyyy")))});
-            continue;
-        }
-        if (registro.AgregarMarca({idPersonal, m.fecha, m.hora, m.tipo}))
-            ++resultado.importadas;
-        else
-            ++resultado.repetidas;
-    }
-    transaccion.commit();
-
-    std::stable_sort(lectura.rechazadas.begin(), lectura.rechazadas.end(),
-                     [](const LineaRechazada& a, const LineaRechazada& b) { return a.linea < b.linea; });
-    resultado.rechazadas = std::move(lectura.rechazadas);
-    return resultado;
+    return guardado.Terminar(avance);
 }
 
 } // namespace reloj

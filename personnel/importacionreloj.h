@@ -2,21 +2,21 @@
 
 // The import of a clock file into ASISTENCIA, in the layout of the CONF_CSV row: format A
 // delimited or fixed-width, or format B. A file goes in whole or not at all: its marks are
-// written in one transaction, so a failure half way, or an import stopped and run again, leaves
-// no partial copy. Lines the import cannot use (an unknown employee code, a date or time that
-// does not read, a mark type that is neither the entry nor the exit value, a line too short) are
-// refused with their line number, and marks already stored or repeated in the file are skipped;
-// the result tells both.
+// written in one transaction, so a failure half way, a cancelled import, or an import stopped and
+// run again, leaves no partial copy. Lines the import cannot use (an unknown employee code, a
+// date or time that does not read, a mark type that is neither the entry nor the exit value, a
+// line too short) are refused with their line number, and marks already stored or repeated in the
+// file are skipped; the result tells both. Files of millions of lines are read as a stream.
 
 #include "personnel/lectoresreloj.h"
 #include "platform/db/database.h"
 
 #include <QDate>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTime>
 
+#include <functional>
 #include <optional>
 
 namespace reloj {
@@ -56,7 +56,12 @@ struct LineaRechazada {
 struct ResultadoImportacion {
     int importadas = 0;
     int repetidas = 0;
+    // The first refused lines, in file order (as many as the closing message lists) ...
     QList<LineaRechazada> rechazadas;
+    // ... and how many were refused in all.
+    int lineasRechazadas = 0;
+    // The operator stopped the import: nothing was stored.
+    bool cancelada = false;
     // What the operator reads at the end.
     QString Resumen() const;
 };
@@ -66,10 +71,23 @@ struct ResultadoImportacion {
 int TraerIdPersonal(db::Transaction& lectura, int idEmpresa, const QString& codigo);
 bool ExisteCodigoEmpleado(db::Transaction& lectura, int idEmpresa, const QString& codigo);
 
+// How far an import has gone through its file.
+struct AvanceImportacion {
+    qint64 leidos = 0; // bytes of the file read
+    qint64 total = 0;  // bytes in the file
+    int lineas = 0;    // lines read
+};
+// Hears the progress of an import now and then; returning false cancels it.
+using Progreso = std::function<bool(const AvanceImportacion&)>;
+
 class TImportadorReloj {
 public:
     // Marks go to the employees of company `idEmpresa` only.
     TImportadorReloj(db::Connection& conexion, const db::TransactionOptions& opciones, int idEmpresa);
+
+    // The file is read as it is stored, line by line, and every mark goes into one transaction,
+    // committed at the end: a cancelled import, like a failed one, stores nothing.
+    void AlAvanzar(Progreso progreso) { progreso_ = std::move(progreso); }
 
     // Dispatches by the layout. Throws ErrorLectura when the file cannot be read and db::Error
     // when the database refuses the marks; in both cases nothing was stored.
@@ -79,25 +97,12 @@ public:
     ResultadoImportacion ProcesarArchivoFormatoB(const QString& archivo);
 
 private:
-    struct MarcaLeida {
-        int linea = 0;
-        QString codigo;
-        QDate fecha;
-        QTime hora;
-        int tipo = 0;
-    };
-    struct Lectura {
-        QList<MarcaLeida> marcas;
-        QList<LineaRechazada> rechazadas;
-    };
-
-    void leerCampos(Lectura& lectura, int linea, const QString& codigo, const QString& fecha, const QString& hora,
-                    const QString& tipo, const ConfiguracionReloj& configuracion);
-    ResultadoImportacion guardar(Lectura lectura);
+    class Guardado;
 
     db::Connection& conexion_;
     db::TransactionOptions opciones_;
     int idEmpresa_;
+    Progreso progreso_;
 };
 
 } // namespace reloj

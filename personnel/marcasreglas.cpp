@@ -11,6 +11,27 @@ namespace {
 
 // The caption of a mark's date in the manual-mark dialog.
 const QString kCampoFecha = QStringLiteral("\"Fecha\"");
+
+constexpr int kMarcasPorInsercion = 100;
+
+// One statement that inserts kMarcasPorInsercion marks, five parameters each.
+QString InsercionAgrupada() {
+    QString parametros;
+    QString cuerpo;
+    for (int i = 0; i < kMarcasPorInsercion; ++i) {
+        parametros += QStringLiteral("%1p%2 type of column ASISTENCIA.ID_PERSONAL = ?, f%2 date = ?, h%2 time = ?, "
+                                     "t%2 type of column ASISTENCIA.TIPO_MARCA = ?, "
+                                     "e%2 type of column ASISTENCIA.ESTADO_MARCACION = ?")
+                          .arg(i == 0 ? QString() : QStringLiteral(", "))
+                          .arg(i);
+        cuerpo += QStringLiteral("insert into ASISTENCIA (ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, ESTADO_MARCACION) "
+                                 "values (:p%1, :f%1, :h%1, :t%1, :e%1);\n")
+                      .arg(i);
+    }
+    return QStringLiteral("execute block (") + parametros + QStringLiteral(") as begin\n") + cuerpo +
+           QStringLiteral("end");
+}
+
 constexpr int kMinutosDia = 24 * 60;
 
 int minutos(const QTime& hora) {
@@ -87,15 +108,18 @@ TRegistroMarcas::TRegistroMarcas(db::Transaction& transaccion) : transaccion_(tr
 
 TRegistroMarcas::~TRegistroMarcas() = default;
 
-TRegistroMarcas::Clave TRegistroMarcas::clave(const Marca& marca) {
-    const qint64 segundos = marca.hora.msecsSinceStartOfDay() / 1000;
-    return {marca.idPersonal, (marca.fecha.toJulianDay() * 86400 + segundos) * 4 + marca.tipo};
+quint64 TRegistroMarcas::claveDelDia(const Marca& marca) {
+    const auto segundo = static_cast<quint64>(marca.hora.msecsSinceStartOfDay() / 1000); // below 2^17
+    return (quint64(static_cast<quint32>(marca.idPersonal)) << 19) | (segundo << 2) | quint64(marca.tipo & 3);
 }
 
 std::vector<Periodo> TRegistroMarcas::PeriodosDelDia(int idPersonal, const QDate& fecha) {
     auto asignaciones = asignaciones_.find(idPersonal);
-    if (asignaciones == asignaciones_.end())
-        asignaciones = asignaciones_.insert(idPersonal, horarios::AsignacionesDelEmpleado(transaccion_, idPersonal));
+    if (asignaciones == asignaciones_.end()) {
+        if (!lectorAsignaciones_)
+            lectorAsignaciones_ = std::make_unique<horarios::TLectorAsignaciones>(transaccion_);
+        asignaciones = asignaciones_.insert(idPersonal, lectorAsignaciones_->DelEmpleado(idPersonal));
+    }
     const int horario = horarios::HorarioVigente(*asignaciones, fecha);
     if (horario == 0)
         return {};
@@ -126,24 +150,31 @@ EstadoMarca TRegistroMarcas::CalcularEstadoMarca(int idPersonal, int tipo, const
     return EstadoFrentePeriodos(tipo, hora, PeriodosDelDia(idPersonal, fecha));
 }
 
-void TRegistroMarcas::PrecargarMarcas(const QDate& desde, const QDate& hasta) {
-    db::Statement consulta(transaccion_, QStringLiteral("select ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA "
-                                                        "from ASISTENCIA where FECHA between :desde and :hasta"));
-    consulta.bind(QStringLiteral("desde"), desde);
-    consulta.bind(QStringLiteral("hasta"), hasta);
-    consulta.open();
-    while (consulta.next()) {
-        conocidas_.insert(clave({consulta.value(0).toInt(), consulta.value(1).toDate(), consulta.value(2).toTime(),
-                                 consulta.value(3).toInt()}));
+void TRegistroMarcas::PrecargarPorDia() {
+    porDia_ = true;
+}
+
+QSet<quint64>& TRegistroMarcas::marcasDelDia(const QDate& fecha) {
+    auto dia = dias_.find(fecha.toJulianDay());
+    if (dia != dias_.end())
+        return *dia;
+    if (!lecturaDia_) {
+        lecturaDia_ = std::make_unique<db::Statement>(
+            transaccion_,
+            QStringLiteral("select ID_PERSONAL, HORA_MARCA, TIPO_MARCA from ASISTENCIA where FECHA = :fecha"));
     }
-    precargaDesde_ = desde;
-    precargaHasta_ = hasta;
+    QSet<quint64> claves;
+    lecturaDia_->bind(QStringLiteral("fecha"), fecha);
+    lecturaDia_->open();
+    while (lecturaDia_->next())
+        claves.insert(claveDelDia({lecturaDia_->value(0).toInt(), fecha, lecturaDia_->value(1).toTime(),
+                                   lecturaDia_->value(2).toInt()}));
+    return *dias_.insert(fecha.toJulianDay(), std::move(claves));
 }
 
 bool TRegistroMarcas::ExisteMarca(const Marca& marca, int exceptoId) {
-    const bool precargada = precargaDesde_.isValid() && precargaDesde_ <= marca.fecha && marca.fecha <= precargaHasta_;
-    if (exceptoId == 0 && (conocidas_.contains(clave(marca)) || precargada))
-        return conocidas_.contains(clave(marca));
+    if (porDia_ && exceptoId == 0)
+        return marcasDelDia(marca.fecha).contains(claveDelDia(marca));
     if (!busqueda_) {
         busqueda_ = std::make_unique<db::Statement>(
             transaccion_, QStringLiteral("select first 1 1 from ASISTENCIA where ID_PERSONAL = :personal "
@@ -161,10 +192,32 @@ bool TRegistroMarcas::ExisteMarca(const Marca& marca, int exceptoId) {
     return existe;
 }
 
-bool TRegistroMarcas::AgregarMarca(const Marca& marca) {
-    TdmSueldos::ComprobarFechaRegistro(marca.fecha, kCampoFecha);
-    if (ExisteMarca(marca))
-        return false;
+void TRegistroMarcas::AgruparInserciones() {
+    PrecargarPorDia();
+    agrupar_ = true;
+}
+
+void TRegistroMarcas::GuardarPendientes() {
+    if (static_cast<int>(pendientes_.size()) == kMarcasPorInsercion) {
+        if (!insercionAgrupada_)
+            insercionAgrupada_ = std::make_unique<db::Statement>(transaccion_, InsercionAgrupada(), false);
+        int posicion = 0;
+        for (const auto& [marca, estado] : pendientes_) {
+            insercionAgrupada_->bind(posicion++, marca.idPersonal);
+            insercionAgrupada_->bind(posicion++, marca.fecha);
+            insercionAgrupada_->bind(posicion++, marca.hora);
+            insercionAgrupada_->bind(posicion++, marca.tipo);
+            insercionAgrupada_->bind(posicion++, int(estado));
+        }
+        insercionAgrupada_->execute();
+    } else {
+        for (const auto& [marca, estado] : pendientes_)
+            insertar(marca, estado);
+    }
+    pendientes_.clear();
+}
+
+void TRegistroMarcas::insertar(const Marca& marca, EstadoMarca estado) {
     if (!insercion_) {
         insercion_ = std::make_unique<db::Statement>(
             transaccion_, QStringLiteral("insert into ASISTENCIA (ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, "
@@ -174,11 +227,47 @@ bool TRegistroMarcas::AgregarMarca(const Marca& marca) {
     insercion_->bind(QStringLiteral("fecha"), marca.fecha);
     insercion_->bind(QStringLiteral("hora"), marca.hora);
     insercion_->bind(QStringLiteral("tipo"), marca.tipo);
-    insercion_->bind(QStringLiteral("estado"),
-                     int(CalcularEstadoMarca(marca.idPersonal, marca.tipo, marca.fecha, marca.hora)));
+    insercion_->bind(QStringLiteral("estado"), int(estado));
     insercion_->execute();
-    conocidas_.insert(clave(marca));
+}
+
+bool TRegistroMarcas::AgregarMarca(const Marca& marca) {
+    TdmSueldos::ComprobarFechaRegistro(marca.fecha, kCampoFecha);
+    const EstadoMarca estado = CalcularEstadoMarca(marca.idPersonal, marca.tipo, marca.fecha, marca.hora);
+    if (!porDia_)
+        return insertarSiFalta(marca, estado);
+    if (ExisteMarca(marca))
+        return false;
+    if (agrupar_) {
+        pendientes_.emplace_back(marca, estado);
+        if (static_cast<int>(pendientes_.size()) == kMarcasPorInsercion)
+            GuardarPendientes();
+    } else {
+        insertar(marca, estado);
+    }
+    marcasDelDia(marca.fecha).insert(claveDelDia(marca));
     return true;
+}
+
+// The database checks for the mark in the same statement that inserts it: one call into it per
+// mark, and no marks read ahead.
+bool TRegistroMarcas::insertarSiFalta(const Marca& marca, EstadoMarca estado) {
+    if (!insercionSiFalta_) {
+        insercionSiFalta_ = std::make_unique<db::Statement>(
+            transaccion_,
+            QStringLiteral("insert into ASISTENCIA (ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, ESTADO_MARCACION) "
+                           "select cast(:idper as integer), cast(:fecha as date), cast(:hora as time), "
+                           "cast(:tipo as integer), cast(:estado as smallint) from RDB$DATABASE "
+                           "where not exists (select 1 from ASISTENCIA where ID_PERSONAL = :idper and "
+                           "FECHA = :fecha and HORA_MARCA = :hora and TIPO_MARCA = :tipo)"));
+    }
+    insercionSiFalta_->bind(QStringLiteral("idper"), marca.idPersonal);
+    insercionSiFalta_->bind(QStringLiteral("fecha"), marca.fecha);
+    insercionSiFalta_->bind(QStringLiteral("hora"), marca.hora);
+    insercionSiFalta_->bind(QStringLiteral("tipo"), marca.tipo);
+    insercionSiFalta_->bind(QStringLiteral("estado"), int(estado));
+    insercionSiFalta_->execute();
+    return insercionSiFalta_->affectedRows() > 0;
 }
 
 void TRegistroMarcas::ActualizarMarca(int idAsistencia, const Marca& marca) {

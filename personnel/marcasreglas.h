@@ -13,13 +13,12 @@
 #include <QString>
 #include <QTime>
 
-#include <QPair>
-
 #include <memory>
 #include <vector>
 
 namespace horarios {
 struct AsignacionHorario;
+class TLectorAsignaciones;
 }
 
 namespace marcas {
@@ -72,12 +71,21 @@ public:
     std::vector<Periodo> PeriodosDelDia(int idPersonal, const QDate& fecha);
     EstadoMarca CalcularEstadoMarca(int idPersonal, int tipo, const QDate& fecha, const QTime& hora);
 
-    // True when a mark of the same employee, date, time (to the second) and kind is stored or was
-    // added through this object; `exceptoId` leaves one stored mark out (the one being changed).
+    // True when a mark of the same employee, date, time (to the second) and kind is stored (in
+    // this transaction too); `exceptoId` leaves one stored mark out (the one being changed).
     bool ExisteMarca(const Marca& marca, int exceptoId = 0);
-    // Reads the marks dated in the range once, so that a large import checks duplicates without
-    // a query per mark.
-    void PrecargarMarcas(const QDate& desde, const QDate& hasta);
+    // For imports of many marks: from now on the stored marks of a day are read once, when a mark
+    // of that day is first checked, and kept as one 8-byte key each; the marks added later join
+    // them. So a file is checked against the database and against its own earlier lines without
+    // a query per mark, and what is held grows with the marks of the file's days, never with the
+    // file's text.
+    void PrecargarPorDia();
+    // For imports that go in whole or not at all (PrecargarPorDia included): marks go to the
+    // database a hundred to a statement, which spares most of the cost of each call into it. A
+    // refusal of the database then surfaces at a later AgregarMarca or at GuardarPendientes, not
+    // at the mark refused; GuardarPendientes must be called before the commit.
+    void AgruparInserciones();
+    void GuardarPendientes();
 
     // Inserts the mark with its state unless it exists; false when it was skipped as a duplicate.
     bool AgregarMarca(const Marca& marca);
@@ -90,17 +98,25 @@ public:
     void EliminarMarca(int idAsistencia);
 
 private:
-    using Clave = QPair<qint64, qint64>;
-    static Clave clave(const Marca& marca);
+    // Employee, second of the day and kind of a mark, within its day.
+    static quint64 claveDelDia(const Marca& marca);
+    QSet<quint64>& marcasDelDia(const QDate& fecha);
+    void insertar(const Marca& marca, EstadoMarca estado);
+    bool insertarSiFalta(const Marca& marca, EstadoMarca estado);
 
     db::Transaction& transaccion_;
+    std::unique_ptr<horarios::TLectorAsignaciones> lectorAsignaciones_;
     QHash<int, std::vector<horarios::AsignacionHorario>> asignaciones_;
     QHash<qint64, std::vector<Periodo>> periodos_; // by schedule and weekday
-    QSet<Clave> conocidas_;
-    QDate precargaDesde_;
-    QDate precargaHasta_;
+    bool porDia_ = false;
+    QHash<qint64, QSet<quint64>> dias_; // by Julian day
     std::unique_ptr<db::Statement> insercion_;
+    std::unique_ptr<db::Statement> insercionSiFalta_;
     std::unique_ptr<db::Statement> busqueda_;
+    std::unique_ptr<db::Statement> lecturaDia_;
+    bool agrupar_ = false;
+    std::vector<std::pair<Marca, EstadoMarca>> pendientes_;
+    std::unique_ptr<db::Statement> insercionAgrupada_;
 };
 
 } // namespace marcas

@@ -13,6 +13,7 @@
 #include "personnel/uopcionesimportacion.h"
 #include "platform/data/displayformat.h"
 #include "platform/data/tablemodel.h"
+#include "platform/report/progress.h"
 
 #include "ui_uasistencia.h"
 
@@ -211,6 +212,10 @@ QString TfrmAsistencia::CrearHojaDesdePlantilla() {
 }
 
 void TfrmAsistencia::btnImportarHojaCalcClick() {
+    if (IdEmpresaActiva == 0) {
+        MostrarInformacion(this, QStringLiteral("No hay ninguna empresa activa: elija una antes de importar marcas."));
+        return;
+    }
     QString archivo;
     {
         TfrmOpcionesImportacion opciones(this);
@@ -222,13 +227,7 @@ void TfrmAsistencia::btnImportarHojaCalcClick() {
 
 void TfrmAsistencia::ImportarHojaCalculo(const QString& archivo) {
     try {
-        // Each mark's state comes from the one rule every writer of marks uses.
-        db::Transaction lectura(datos_.ibDbSueldos, {db::Isolation::ReadCommitted, true, 0});
-        marcas::TRegistroMarcas registro(lectura);
-        const auto estado = [&registro](int idPersonal, int tipo, const QDate& fecha, const QTime& hora) {
-            return static_cast<int>(registro.CalcularEstadoMarca(idPersonal, tipo, fecha, hora));
-        };
-        const auto resultado = HojaCalculo(datos_).ImportarMarcas(archivo, estado, PreguntarContinuar(this));
+        const auto resultado = HojaCalculo(datos_).ImportarMarcas(archivo, IdEmpresaActiva, PreguntarContinuar(this));
         MostrarInformacion(this, HojaCalculo::MensajeResultado(resultado, TipoHoja::Asistencia));
     } catch (const std::exception& e) {
         MostrarError(this, e);
@@ -354,7 +353,19 @@ void TfrmAsistencia::importar(QFileDialog& dialogo, const reloj::ConfiguracionRe
     }
     try {
         reloj::TImportadorReloj importador(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura(), IdEmpresaActiva);
-        const reloj::ResultadoImportacion resultado = importador.ImportarArchivo(archivo, configuracion);
+        reloj::ResultadoImportacion resultado;
+        {
+            // A clock file can take minutes; Cancelar undoes the whole file.
+            report::ProgressWindow progreso(this, QStringLiteral("Importar Archivo Reloj Biométrico"),
+                                            QStringLiteral("Importando las marcas del archivo..."),
+                                            QStringLiteral("Cancelar"));
+            importador.AlAvanzar([&progreso](const reloj::AvanceImportacion& avance) {
+                progreso.setProgress(avance.leidos, avance.total,
+                                     QStringLiteral("%L1 líneas leídas").arg(avance.lineas));
+                return !progreso.wasCanceled();
+            });
+            resultado = importador.ImportarArchivo(archivo, configuracion);
+        }
         if (datos_.ibtbAsistencia->isOpen())
             datos_.ibtbAsistencia->refresh();
         MostrarInformacion(this, resultado.Resumen());

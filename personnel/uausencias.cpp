@@ -129,6 +129,11 @@ QString TfrmAusencias::CrearHojaDesdePlantilla() {
 
 // The sheet names no one responsible for its justifications, so the options dialog asks.
 void TfrmAusencias::btnImportarHojaCalcClick() {
+    if (IdEmpresaActiva == 0) {
+        MostrarInformacion(this,
+                           QStringLiteral("No hay ninguna empresa activa: elija una antes de importar ausencias."));
+        return;
+    }
     TfrmOpcionesImportacion opciones(this, &datos_);
     const QString archivo =
         ElegirHojaAImportar(this, opciones, *opdlgAbrirArchivos, [this] { CrearHojaDesdePlantilla(); });
@@ -139,7 +144,7 @@ void TfrmAusencias::btnImportarHojaCalcClick() {
 void TfrmAusencias::ImportarHojaCalculo(const QString& archivo, int idResponsable) {
     try {
         const auto resultado =
-            HojaCalculo(datos_).ImportarAusencias(archivo, idResponsable, PreguntarContinuar(this));
+            HojaCalculo(datos_).ImportarAusencias(archivo, IdEmpresaActiva, idResponsable, PreguntarContinuar(this));
         MostrarInformacion(this, HojaCalculo::MensajeResultado(resultado, TipoHoja::Ausencias));
     } catch (const std::exception& e) {
         MostrarError(this, e);

@@ -5,6 +5,7 @@
 #include "platform/sheet/sheet_p.h"
 
 #include <memory>
+#include <vector>
 #include <mutex>
 
 namespace sheet::detail {
@@ -48,21 +49,59 @@ QByteArray closeMemory(GsfOutput* memory) {
 
 } // namespace
 
-QByteArray zipMember(const QByteArray& zip, const char* member) {
+std::optional<QByteArray> zipMember(const QByteArray& zip, const char* member) {
     initialise();
     Ref<GsfInput> input(
         gsf_input_memory_new(reinterpret_cast<const guint8*>(zip.constData()), zip.size(), FALSE));
     GError* error = nullptr;
     Ref<GsfInfile> archive(gsf_infile_zip_new(input.get(), &error));
-    if (!archive)
-        throw Error(takeError(error, QStringLiteral("El archivo no es un libro OpenDocument.")));
-    Ref<GsfInput> child(gsf_infile_child_by_vname(archive.get(), member, nullptr));
+    if (!archive) {
+        // The library's own words are for programmers; what matters is whether this was ever a
+        // zip archive (every zip starts with a local file header) or one cut short.
+        if (error)
+            g_error_free(error);
+        throw Error(QStringLiteral("No es un archivo zip."),
+                    zip.startsWith("PK\x03\x04") ? Error::Reason::Damaged : Error::Reason::NotAWorkbook);
+    }
+    // A member in a folder is found one path element at a time.
+    const QList<QByteArray> parts = QByteArray(member).split('/');
+    std::vector<const char*> names;
+    for (const QByteArray& part : parts)
+        names.push_back(part.constData());
+    names.push_back(nullptr);
+    Ref<GsfInput> child(gsf_infile_child_by_aname(archive.get(), names.data()));
     if (!child)
-        throw Error(QStringLiteral("El libro no contiene %1.").arg(QString::fromLatin1(member)));
+        return std::nullopt;
     QByteArray bytes(static_cast<qsizetype>(gsf_input_size(child.get())), Qt::Uninitialized);
     if (!bytes.isEmpty() && !gsf_input_read(child.get(), static_cast<size_t>(bytes.size()),
                                             reinterpret_cast<guint8*>(bytes.data())))
-        throw Error(QStringLiteral("No se pudo leer %1 del libro.").arg(QString::fromLatin1(member)));
+        throw Error(QStringLiteral("No se pudo leer %1 del libro.").arg(QString::fromLatin1(member)),
+                    Error::Reason::Damaged);
+    return bytes;
+}
+
+std::optional<QByteArray> compoundStream(const QByteArray& file, const char* stream) {
+    initialise();
+    Ref<GsfInput> input(
+        gsf_input_memory_new(reinterpret_cast<const guint8*>(file.constData()), file.size(), FALSE));
+    GError* error = nullptr;
+    Ref<GsfInfile> compound(gsf_infile_msole_new(input.get(), &error));
+    if (!compound) {
+        if (error)
+            g_error_free(error);
+        // A compound file cut short still starts with its signature.
+        throw Error(QStringLiteral("No es un documento compuesto."),
+                    file.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") ? Error::Reason::Damaged
+                                                                       : Error::Reason::NotAWorkbook);
+    }
+    Ref<GsfInput> child(gsf_infile_child_by_name(compound.get(), stream));
+    if (!child)
+        return std::nullopt;
+    QByteArray bytes(static_cast<qsizetype>(gsf_input_size(child.get())), Qt::Uninitialized);
+    if (!bytes.isEmpty() && !gsf_input_read(child.get(), static_cast<size_t>(bytes.size()),
+                                            reinterpret_cast<guint8*>(bytes.data())))
+        throw Error(QStringLiteral("No se pudo leer %1 del libro.").arg(QString::fromLatin1(stream)),
+                    Error::Reason::Damaged);
     return bytes;
 }
 

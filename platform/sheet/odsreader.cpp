@@ -83,8 +83,15 @@ QString readCellText(QXmlStreamReader& x) {
 } // namespace
 
 Sheet readOds(const QByteArray& bytes) {
-    const QByteArray xml = zipMember(bytes, "content.xml");
-    QXmlStreamReader x(xml);
+    // A workbook saved with a password keeps its manifest in the clear and says there which
+    // members are encrypted; content.xml is then no XML at all.
+    const std::optional<QByteArray> manifest = zipMember(bytes, "META-INF/manifest.xml");
+    if (manifest && manifest->contains("encryption-data"))
+        throw Error(QStringLiteral("El libro está cifrado."), Error::Reason::Protected);
+    const std::optional<QByteArray> xml = zipMember(bytes, "content.xml");
+    if (!xml)
+        throw Error(QStringLiteral("El libro no contiene content.xml."), Error::Reason::NotAWorkbook);
+    QXmlStreamReader x(*xml);
     QHash<QString, QColor> fills;
     QString currentStyle;
     Sheet sheet;
@@ -166,8 +173,7 @@ Sheet readOds(const QByteArray& bytes) {
         column += repeat;
     }
     if (x.hasError())
-        throw Error(
-            QStringLiteral("El contenido del libro OpenDocument está dañado: %1").arg(x.errorString()));
+        throw Error(QStringLiteral("El contenido del libro OpenDocument está dañado."), Error::Reason::Damaged);
     return sheet;
 }
 

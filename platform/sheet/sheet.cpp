@@ -119,10 +119,41 @@ Sheet readFirstSheet(const QString& fileName) {
     return readFirstSheet(fileName, requireFormat(fileName));
 }
 
+// What the operator reads about a workbook that cannot be read: the reading libraries' own words
+// (error codes, English) never reach this far.
+static QString unreadableMessage(const QString& fileName, Format format, Error::Reason reason) {
+    const QString name = QFileInfo(fileName).fileName();
+    switch (reason) {
+    case Error::Reason::Missing:
+        return QStringLiteral("No existe el archivo \"%1\".").arg(name);
+    case Error::Reason::Unreadable:
+        return QStringLiteral("No se pudo leer el archivo \"%1\": compruebe que existe y que tiene permiso para "
+                              "abrirlo.")
+            .arg(name);
+    case Error::Reason::NotAWorkbook:
+        return format == Format::Xls
+                   ? QStringLiteral("El archivo \"%1\" no es un libro de Excel 97 (.xls).").arg(name)
+                   : QStringLiteral("El archivo \"%1\" no es un libro OpenDocument (.ods).").arg(name);
+    case Error::Reason::Protected:
+        return QStringLiteral("El libro \"%1\" está protegido con contraseña. Ábralo en la hoja de cálculo, "
+                              "guárdelo sin contraseña y vuelva a intentarlo.")
+            .arg(name);
+    case Error::Reason::Damaged:
+    case Error::Reason::Other:
+        break;
+    }
+    return QStringLiteral("El libro \"%1\" está dañado o incompleto y no se puede leer.").arg(name);
+}
+
 Sheet readFirstSheet(const QString& fileName, Format format) {
-    if (!QFileInfo::exists(fileName))
-        throw Error(QStringLiteral("No existe el archivo %1.").arg(fileName));
-    return format == Format::Xls ? detail::readXls(fileName) : detail::readOds(detail::readFile(fileName));
+    try {
+        if (!QFileInfo::exists(fileName))
+            throw Error(QString(), Error::Reason::Missing);
+        const QByteArray bytes = detail::readFile(fileName);
+        return format == Format::Xls ? detail::readXls(bytes) : detail::readOds(bytes);
+    } catch (const Error& error) {
+        throw Error(unreadableMessage(fileName, format, error.reason()), error.reason());
+    }
 }
 
 void write(const QString& fileName, const Sheet& sheet) {
@@ -138,7 +169,7 @@ namespace detail {
 QByteArray readFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("No se pudo leer el archivo %1: %2").arg(fileName, file.errorString()));
+        throw Error(file.errorString(), Error::Reason::Unreadable);
     return file.readAll();
 }
 

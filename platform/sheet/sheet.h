@@ -15,8 +15,22 @@ namespace sheet {
 
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString& message) : std::runtime_error(message.toStdString()) {}
+    // Why a workbook could not be read.
+    enum class Reason {
+        Other,
+        Missing,      // no such file
+        Unreadable,   // the file could not be read at all
+        NotAWorkbook, // not a workbook of the format its name gives
+        Protected,    // encrypted with a password
+        Damaged,      // a workbook, but cut short or corrupt
+    };
+    explicit Error(const QString& message, Reason reason = Reason::Other)
+        : std::runtime_error(message.toStdString()), reason_(reason) {}
     QString message() const { return QString::fromStdString(what()); }
+    Reason reason() const { return reason_; }
+
+private:
+    Reason reason_;
 };
 
 enum class Format { Xls, Ods };
@@ -61,7 +75,8 @@ private:
     std::vector<std::vector<Cell>> rows_;
 };
 
-// Reads the first sheet of the workbook; the format comes from the extension. Throws Error.
+// Reads the first sheet of the workbook; the format comes from the extension. Throws Error, whose
+// message says in Spanish, naming the file (without its folder), why the workbook cannot be read.
 Sheet readFirstSheet(const QString& fileName);
 Sheet readFirstSheet(const QString& fileName, Format format);
 // Writes the sheet as the only sheet of a new workbook, replacing the file only once the whole

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QDate>
 
+#include <optional>
+
 namespace sheet::detail {
 
 // Spreadsheet serial day numbers count from 30 December 1899.
@@ -14,16 +16,21 @@ QByteArray readFile(const QString& fileName);
 void replaceFile(const QString& fileName, const QByteArray& bytes);
 
 // Containers, held by libgsf.
-QByteArray zipMember(const QByteArray& zip, const char* member);
+// A member of a zip archive, none when the archive lacks it. Throws Error (NotAWorkbook, or
+// Damaged for a zip archive cut short) when `zip` is no archive that can be read.
+std::optional<QByteArray> zipMember(const QByteArray& zip, const char* member);
 struct ZipMember {
     const char* name;
     QByteArray bytes;
     bool stored; // written uncompressed (the OpenDocument mimetype must be)
 };
 QByteArray buildZip(const std::vector<ZipMember>& members);
+// A stream of an OLE2 compound file, none when the file lacks it. Throws Error (NotAWorkbook, or
+// Damaged for a compound file cut short) when `file` is no compound file that can be read.
+std::optional<QByteArray> compoundStream(const QByteArray& file, const char* stream);
 QByteArray buildCompoundFile(const char* stream, const QByteArray& bytes);
 
-Sheet readXls(const QString& fileName);
+Sheet readXls(const QByteArray& bytes);
 QByteArray buildXls(const Sheet& sheet);
 Sheet readOds(const QByteArray& bytes);
 QByteArray buildOds(const Sheet& sheet);

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -312,6 +313,33 @@ void TstAsistencia::importarArchivoReloj() {
     QVERIFY(resumen.contains(QStringLiteral("Marcas ya registradas omitidas: 1.")));
     QVERIFY(resumen.contains(QStringLiteral("Línea 2: código de empleado desconocido \"E99\"")));
     QCOMPARE(fixture->leer(QStringLiteral("select count(*) from ASISTENCIA where FECHA = '2024-04-01'")), QVariant(1));
+
+    // The import runs under a progress window whose Cancelar undoes the whole file.
+    fixture->base.exec(QStringLiteral("delete from ASISTENCIA"));
+    QString boton;
+    QTimer cancelar;
+    cancelar.setInterval(0);
+    QObject::connect(&cancelar, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* progreso = qobject_cast<QProgressDialog*>(w);
+            if (progreso == nullptr || !progreso->isVisible())
+                continue;
+            cancelar.stop();
+            auto* cancelarBoton = progreso->findChild<QPushButton*>();
+            boton = cancelarBoton->text();
+            cancelarBoton->click();
+        }
+    });
+    enDialogo([&](QDialog& d) {
+        static_cast<QFileDialog&>(d).selectFile(ruta);
+        d.accept();
+        cancelar.start();
+    });
+    clic("btnImportarBioClock");
+    cancelar.stop();
+    QCOMPARE(boton, QStringLiteral("Cancelar"));
+    QCOMPARE(cajas->textos().last(), QStringLiteral("Importación cancelada: no se guardó ninguna marca del archivo."));
+    QCOMPARE(fixture->leer(QStringLiteral("select count(*) from ASISTENCIA")), QVariant(0));
 }
 
 // The spreadsheet buttons as the operator uses them: the extension is added only when missing, a
@@ -385,6 +413,11 @@ void TstAsistencia::hojaDeCalculo() {
     clic("btnImportarHojaCalc");
     QCOMPARE(sheet::readFirstSheet(salida.filePath(QStringLiteral("nueva.ods"))).rowCount(), 2);
     QCOMPARE(fixture->leer(QStringLiteral("select count(*) from ASISTENCIA")), marcas);
+
+    // Codes are looked up in the active company: without one there is nothing to import into.
+    ventana->IdEmpresaActiva = 0;
+    clic("btnImportarHojaCalc");
+    QCOMPARE(cajas->textos().last(), QStringLiteral("No hay ninguna empresa activa: elija una antes de importar marcas."));
 }
 
 void TstAsistencia::reportesAbreLaEmision() {

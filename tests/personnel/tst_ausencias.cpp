@@ -290,6 +290,12 @@ void TestAusencias::importarConResponsable() {
     QCOMPARE(ausenciasGuardadas(), (QStringList{"10@2026-03-05@S", "13@2026-03-06@N"}));
     QCOMPARE(base_->leer(QStringLiteral("select ID_PERSONAL_JUSTIFI || ' ' || COMENTARIOS from JUSTIFI_AUSEN")),
              QVariant(QStringLiteral("13 Cita médica")));
+
+    // Codes are looked up in the active company: without one nothing is asked nor imported.
+    ventana.IdEmpresaActiva = 0;
+    Boton(ventana, "btnImportarHojaCalc")->click();
+    QCOMPARE(cajas_->textos().last(),
+             QStringLiteral("No hay ninguna empresa activa: elija una antes de importar ausencias."));
 }
 
 QTEST_MAIN(TestAusencias)

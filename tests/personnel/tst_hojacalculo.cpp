@@ -1,9 +1,13 @@
 // The spreadsheet exchange of marks, absences and vacations against a real database: what the
 // export writes into which cell, on the shipped templates, and how the imports read such sheets
-// back (typed cells and text alike, blank rows, duplicates, bad rows and the operator's answers).
+// back (typed cells and text alike, blank rows, duplicates, bad rows and the operator's answers),
+// into the active company's employees only, refusing a sheet of another kind or one that cannot
+// be read.
 #include "personnel/hojacalculo.h"
+#include "personnel/marcasreglas.h"
 #include "platform/data/memtable.h"
 #include "tests/personnel/basepersonal.h"
+#include "tests/platform/sheet/librosilegibles.h"
 
 using sheet::Format;
 
@@ -14,6 +18,7 @@ namespace {
 
 const int Ana = 10;
 const int Pedro = 13;
+const int Empresa = 1;
 
 struct Preguntas {
     QStringList hechas;
@@ -25,11 +30,6 @@ struct Preguntas {
         };
     }
 };
-
-// The state rule of the attendance window stands in as a function of its arguments.
-int EstadoPrueba(int idPersonal, int tipo, const QDate& fecha, const QTime&) {
-    return (idPersonal + tipo + fecha.day()) % 4;
-}
 
 int Contar(testsupport::TestDatabase& base, const QString& sql) {
     db::Transaction t(base.connection());
@@ -68,6 +68,14 @@ private slots:
     void plantillaQueFaltaSeNombraYNoTocaElDestino();
     void xlsConDemasiadasFilasSeRechazaAntesDeEscribir();
     void archivoQueNoEsHojaSeRechaza();
+    void codigoCompartidoSeBuscaEnLaEmpresaActiva_data();
+    void codigoCompartidoSeBuscaEnLaEmpresaActiva();
+    void hojaDeOtroTipoSeRechaza_data();
+    void hojaDeOtroTipoSeRechaza();
+    void libroIlegibleSeExplica_data();
+    void libroIlegibleSeExplica();
+    void mensajeResultado_data();
+    void mensajeResultado();
 
 private:
     data::Table& Abrir(data::Table* tabla, const QString& sql) {
@@ -181,21 +189,27 @@ void TestHojaCalculo::marcasExportadasSeImportanSinDuplicar() {
     hoja_->Exportar(TipoHoja::Asistencia, tabla, archivo);
 
     Preguntas preguntas;
-    auto resultado = hoja_->ImportarMarcas(archivo, EstadoPrueba, preguntas.continuar());
+    auto resultado = hoja_->ImportarMarcas(archivo, Empresa, preguntas.continuar());
     QCOMPARE(preguntas.hechas, QStringList());
     QCOMPARE(resultado.guardadas, 0);
     QCOMPARE(resultado.repetidas, 2);
     QVERIFY(HojaCalculo::MensajeResultado(resultado, TipoHoja::Asistencia).contains(QLatin1String("2")));
 
     base_->base.exec(QStringLiteral("delete from ASISTENCIA"));
-    resultado = hoja_->ImportarMarcas(archivo, EstadoPrueba, preguntas.continuar());
+    resultado = hoja_->ImportarMarcas(archivo, Empresa, preguntas.continuar());
     QCOMPARE(resultado.guardadas, 2);
     QCOMPARE(resultado.repetidas, 0);
+    // The state comes from the one rule of marks.
+    int estado = 0;
+    {
+        db::Transaction t(base_->base.connection());
+        estado = marcas::TRegistroMarcas(t).CalcularEstadoMarca(Pedro, 2, QDate(2024, 3, 5), QTime(17, 2));
+    }
     QCOMPARE(Contar(base_->base,
                     QStringLiteral("select count(*) from ASISTENCIA where ID_PERSONAL = 13 and "
                                    "FECHA = '2024-03-05' and TIPO_MARCA = 2 and HORA_MARCA = '17:02:00' "
                                    "and ESTADO_MARCACION = %1")
-                        .arg(EstadoPrueba(Pedro, 2, QDate(2024, 3, 5), {}))),
+                        .arg(estado)),
              1);
 }
 
@@ -222,12 +236,13 @@ void TestHojaCalculo::filasDeMarcasMalasPreguntanConSuLinea() {
     sheet::write(archivo, s);
 
     Preguntas preguntas;
-    const auto resultado = hoja_->ImportarMarcas(archivo, EstadoPrueba, preguntas.continuar());
+    const auto resultado = hoja_->ImportarMarcas(archivo, Empresa, preguntas.continuar());
     const auto pregunta = [](const QString& error) {
         return QStringLiteral("Error de formato en %1 ¿Desea continuar con la operación?").arg(error);
     };
     QCOMPARE(preguntas.hechas,
-             (QStringList{pregunta(QStringLiteral("linea:3, columna:1, código de empleado inexistente.")),
+             (QStringList{pregunta(QStringLiteral(
+                              "linea:3, columna:1, código de empleado inexistente en la empresa activa: \"1\".")),
                           pregunta(QStringLiteral("linea:6,columna:4, formato de hora incorrecto.")),
                           pregunta(QStringLiteral("linea:7, columna:2.")),
                           pregunta(QStringLiteral("linea:8,columna:3, formato de fecha incorrecta."))}));
@@ -252,7 +267,7 @@ void TestHojaCalculo::noEnUnaFilaMalaNoGuardaNada() {
 
     Preguntas preguntas;
     preguntas.noEn = 0;
-    const auto resultado = hoja_->ImportarMarcas(archivo, EstadoPrueba, preguntas.continuar());
+    const auto resultado = hoja_->ImportarMarcas(archivo, Empresa, preguntas.continuar());
     QVERIFY(resultado.cancelada);
     QCOMPARE(preguntas.hechas.size(), 1);
     QCOMPARE(Contar(base_->base, QStringLiteral("select count(*) from ASISTENCIA")), 0);
@@ -270,7 +285,7 @@ void TestHojaCalculo::ausenciasSeImportanConSuJustificacion() {
     sheet::write(archivo, s);
 
     Preguntas preguntas;
-    auto resultado = hoja_->ImportarAusencias(archivo, Pedro, preguntas.continuar());
+    auto resultado = hoja_->ImportarAusencias(archivo, Empresa, Pedro, preguntas.continuar());
     QCOMPARE(preguntas.hechas, QStringList());
     QCOMPARE(resultado.guardadas, 2);
     QCOMPARE(
@@ -285,7 +300,7 @@ void TestHojaCalculo::ausenciasSeImportanConSuJustificacion() {
     QCOMPARE(Contar(base_->base, QStringLiteral("select count(*) from JUSTIFI_AUSEN")), 1);
     QCOMPARE(Contar(base_->base, QStringLiteral("select count(*) from ASISTENCIA")), 0);
 
-    resultado = hoja_->ImportarAusencias(archivo, Pedro, preguntas.continuar());
+    resultado = hoja_->ImportarAusencias(archivo, Empresa, Pedro, preguntas.continuar());
     QCOMPARE(resultado.guardadas, 0);
     QCOMPARE(resultado.repetidas, 2);
     QCOMPARE(Contar(base_->base, QStringLiteral("select count(*) from AUSENCIAS")), 2);
@@ -338,8 +353,190 @@ void TestHojaCalculo::archivoQueNoEsHojaSeRechaza() {
     f.write("E10,ENTRADA,25/03/2024,08:00\n");
     f.close();
     QVERIFY_THROWS_EXCEPTION(ErrorHojaCalculo,
-                             hoja_->ImportarMarcas(csv, EstadoPrueba, preguntas.continuar()));
+                             hoja_->ImportarMarcas(csv, Empresa, preguntas.continuar()));
     QCOMPARE(Contar(base_->base, QStringLiteral("select count(*) from ASISTENCIA")), 0);
+}
+
+// Company 2 numbers its staff as company 1 does: its employee 20 also has the code E10. Each row
+// lands on the employee of the company importing; a code only the other company has is refused,
+// named.
+void TestHojaCalculo::codigoCompartidoSeBuscaEnLaEmpresaActiva_data() {
+    QTest::addColumn<TipoHoja>("tipo");
+    QTest::addColumn<int>("empresa");
+    QTest::addColumn<QStringList>("guardados");
+    QTest::addColumn<QString>("ajeno");
+    QTest::newRow("marcas en la empresa 1") << TipoHoja::Asistencia << 1 << QStringList{"10", "13"} << "E20";
+    QTest::newRow("marcas en la empresa 2") << TipoHoja::Asistencia << 2 << QStringList{"12", "20"} << "E13";
+    QTest::newRow("ausencias en la empresa 1") << TipoHoja::Ausencias << 1 << QStringList{"10", "13"} << "E20";
+    QTest::newRow("ausencias en la empresa 2") << TipoHoja::Ausencias << 2 << QStringList{"12", "20"} << "E13";
+}
+
+void TestHojaCalculo::codigoCompartidoSeBuscaEnLaEmpresaActiva() {
+    QFETCH(TipoHoja, tipo);
+    QFETCH(int, empresa);
+    QFETCH(QStringList, guardados);
+    QFETCH(QString, ajeno);
+    base_->empleado(20, 2, QStringLiteral("E10"), QStringLiteral("Rosa"), QStringLiteral("Mora"), QString(),
+                    QStringLiteral("S"));
+    sheet::Sheet s = sheet::readFirstSheet(hoja_->Plantilla(tipo, Format::Ods));
+    const QStringList codigos{QStringLiteral("E10"), QStringLiteral("E13"), QStringLiteral("E20")};
+    for (int i = 0; i < codigos.size(); ++i) {
+        const int r = HojaCalculo::kPrimeraFilaDatos + i;
+        s.setValue(r, 0, codigos.at(i));
+        s.setValue(r, 2, QDate(2024, 3, 4 + i));
+        if (tipo == TipoHoja::Asistencia) {
+            s.setValue(r, 1, QStringLiteral("ENTRADA"));
+            s.setValue(r, 3, QTime(8, 0));
+        }
+    }
+    const QString archivo = dir_.filePath(QStringLiteral("compartido.ods"));
+    sheet::write(archivo, s);
+
+    Preguntas preguntas;
+    const auto resultado = tipo == TipoHoja::Asistencia
+                               ? hoja_->ImportarMarcas(archivo, empresa, preguntas.continuar())
+                               : hoja_->ImportarAusencias(archivo, empresa, Pedro, preguntas.continuar());
+    QCOMPARE(resultado.guardadas, 2);
+    const int lineaAjena = HojaCalculo::kPrimeraFilaDatos + static_cast<int>(codigos.indexOf(ajeno)) + 1;
+    QCOMPARE(preguntas.hechas,
+             QStringList{QStringLiteral("Error de formato en linea:%1, columna:1, código de empleado inexistente en "
+                                        "la empresa activa: \"%2\". ¿Desea continuar con la operación?")
+                             .arg(lineaAjena)
+                             .arg(ajeno)});
+    const QString tabla = tipo == TipoHoja::Asistencia ? QStringLiteral("ASISTENCIA") : QStringLiteral("AUSENCIAS");
+    QCOMPARE(base_->leer(QStringLiteral("select list(ID_PERSONAL, ' ') from (select ID_PERSONAL from %1 "
+                                        "order by ID_PERSONAL)")
+                             .arg(tabla))
+                 .toString()
+                 .split(QLatin1Char(' ')),
+             guardados);
+}
+
+// A sheet is told by the template's headings, or without them by what its rows hold; another kind
+// is refused whole, saying which sheet was expected, and nothing is stored or asked.
+void TestHojaCalculo::hojaDeOtroTipoSeRechaza_data() {
+    QTest::addColumn<TipoHoja>("tipoHoja");
+    QTest::addColumn<bool>("conEncabezados");
+    QTest::addColumn<TipoHoja>("importacion");
+    QTest::addColumn<QString>("mensaje");
+    const QString esperadaAusencias =
+        QStringLiteral("aquí se importa una hoja de ausencias (Código Empleado, Empleado, Fecha, Justificación). "
+                       "No se importó nada.");
+    const QString esperadaMarcas = QStringLiteral(
+        "aquí se importa una hoja de marcas de asistencia (Código Empleado, Tipo de Marca, Fecha, Hora). "
+        "No se importó nada.");
+    QTest::newRow("marcas a ausencias") << TipoHoja::Asistencia << true << TipoHoja::Ausencias
+                                        << "tiene una hoja de marcas de asistencia; " + esperadaAusencias;
+    QTest::newRow("marcas sin encabezados a ausencias") << TipoHoja::Asistencia << false << TipoHoja::Ausencias
+                                                        << "tiene una hoja de marcas de asistencia; " + esperadaAusencias;
+    QTest::newRow("vacaciones a ausencias") << TipoHoja::Vacaciones << false << TipoHoja::Ausencias
+                                            << "tiene una hoja de vacaciones; " + esperadaAusencias;
+    QTest::newRow("ausencias a marcas") << TipoHoja::Ausencias << true << TipoHoja::Asistencia
+                                        << "tiene una hoja de ausencias; " + esperadaMarcas;
+    QTest::newRow("ausencias sin encabezados a marcas") << TipoHoja::Ausencias << false << TipoHoja::Asistencia
+                                                        << "tiene una hoja de ausencias; " + esperadaMarcas;
+}
+
+void TestHojaCalculo::hojaDeOtroTipoSeRechaza() {
+    QFETCH(TipoHoja, tipoHoja);
+    QFETCH(bool, conEncabezados);
+    QFETCH(TipoHoja, importacion);
+    QFETCH(QString, mensaje);
+    // The shipped templates are told by their headings alone.
+    const sheet::Sheet plantilla = sheet::readFirstSheet(hoja_->Plantilla(tipoHoja, Format::Xls));
+    QCOMPARE(HojaCalculo::ReconocerHoja(plantilla), std::optional<TipoHoja>(tipoHoja));
+
+    sheet::Sheet s = conEncabezados ? plantilla : sheet::Sheet();
+    for (int r = HojaCalculo::kPrimeraFilaDatos; r < HojaCalculo::kPrimeraFilaDatos + 3; ++r) {
+        s.setValue(r, 0, QStringLiteral("E10"));
+        switch (tipoHoja) {
+        case TipoHoja::Asistencia:
+            s.setValue(r, 1, QStringLiteral("ENTRADA"));
+            s.setValue(r, 2, QDate(2024, 3, r));
+            s.setValue(r, 3, QStringLiteral("08:01:00"));
+            break;
+        case TipoHoja::Ausencias:
+            s.setValue(r, 1, QStringLiteral("Ana Mora Rojas"));
+            s.setValue(r, 2, QDate(2024, 3, r));
+            s.setValue(r, 3, QStringLiteral("Cita médica"));
+            break;
+        case TipoHoja::Vacaciones:
+            s.setValue(r, 1, QStringLiteral("Ana Mora Rojas"));
+            s.setValue(r, 2, QDate(2024, 3, r));
+            s.setValue(r, 3, QDate(2024, 3, r + 4));
+            s.setValue(r, 4, 5.0);
+            s.setValue(r, 5, 9.0);
+            break;
+        }
+    }
+    const QString archivo = dir_.filePath(QStringLiteral("otra.xls"));
+    sheet::write(archivo, s);
+    Preguntas preguntas;
+    try {
+        if (importacion == TipoHoja::Asistencia)
+            hoja_->ImportarMarcas(archivo, Empresa, preguntas.continuar());
+        else
+            hoja_->ImportarAusencias(archivo, Empresa, Pedro, preguntas.continuar());
+        QFAIL("imported a sheet of another kind");
+    } catch (const ErrorHojaCalculo& error) {
+        QCOMPARE(error.Texto(), QStringLiteral("El archivo \"otra.xls\" ") + mensaje);
+    }
+    QCOMPARE(preguntas.hechas, QStringList());
+    QCOMPARE(Contar(base_->base, QStringLiteral("select count(*) from ASISTENCIA")), 0);
+    QCOMPARE(Contar(base_->base, QStringLiteral("select count(*) from AUSENCIAS")), 0);
+    QCOMPARE(Contar(base_->base, QStringLiteral("select count(*) from JUSTIFI_AUSEN")), 0);
+}
+
+void TestHojaCalculo::libroIlegibleSeExplica_data() {
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QByteArray>("contenido");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("con contraseña")
+        << "clave.xls" << librosilegibles::XlsConContrasena()
+        << "El libro \"clave.xls\" está protegido con contraseña. Ábralo en la hoja de cálculo, guárdelo sin "
+           "contraseña y vuelva a intentarlo.";
+    QTest::newRow("cortado") << "cortado.ods" << librosilegibles::Cortado(Format::Ods, dir_.path())
+                             << "El libro \"cortado.ods\" está dañado o incompleto y no se puede leer.";
+}
+
+void TestHojaCalculo::libroIlegibleSeExplica() {
+    QFETCH(QString, nombre);
+    QFETCH(QByteArray, contenido);
+    QFETCH(QString, mensaje);
+    const QString archivo = dir_.filePath(nombre);
+    QFile f(archivo);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(contenido);
+    f.close();
+    Preguntas preguntas;
+    try {
+        hoja_->ImportarMarcas(archivo, Empresa, preguntas.continuar());
+        QFAIL("read an unreadable workbook");
+    } catch (const ErrorHojaCalculo& error) {
+        QCOMPARE(error.Texto(), mensaje);
+    }
+    QCOMPARE(Contar(base_->base, QStringLiteral("select count(*) from ASISTENCIA")), 0);
+}
+
+void TestHojaCalculo::mensajeResultado_data() {
+    QTest::addColumn<TipoHoja>("tipo");
+    QTest::addColumn<int>("guardadas");
+    QTest::addColumn<int>("repetidas");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("una marca") << TipoHoja::Asistencia << 1 << 0 << "Se importó 1 marca.";
+    QTest::newRow("ninguna") << TipoHoja::Asistencia << 0 << 2
+                             << "Se importaron 0 marcas. Se omitieron 2 que ya estaban registradas.";
+    QTest::newRow("una repetida") << TipoHoja::Ausencias << 3 << 1
+                                  << "Se importaron 3 ausencias. Se omitió 1 que ya estaba registrada.";
+    QTest::newRow("una ausencia") << TipoHoja::Ausencias << 1 << 0 << "Se importó 1 ausencia.";
+}
+
+void TestHojaCalculo::mensajeResultado() {
+    QFETCH(TipoHoja, tipo);
+    QFETCH(int, guardadas);
+    QFETCH(int, repetidas);
+    QFETCH(QString, mensaje);
+    QCOMPARE(HojaCalculo::MensajeResultado({guardadas, repetidas, false}, tipo), mensaje);
 }
 
 QTEST_MAIN(TestHojaCalculo)

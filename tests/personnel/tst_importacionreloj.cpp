@@ -2,9 +2,11 @@
 // the end, quotes on and off and a quoted separator; the fixed-width one with a short line;
 // format B with tab slots and punches. Each with a bad line and an unknown code, which are
 // refused with their line numbers; marks already stored or repeated are skipped; a file the
-// database refuses half way leaves it as it was.
+// database refuses half way, or an import cancelled, leaves it as it was. Files in the encodings
+// clocks and office programs write read alike, and what a refusal quotes of a file stays short.
 
 #include "personnel/importacionreloj.h"
+#include "personnel/importaciones.h"
 #include "personnel/marcasreglas.h"
 #include "platform/data/displayformat.h"
 #include "tests/personnel/basepersonal.h"
@@ -34,6 +36,13 @@ private slots:
     void importarDeNuevoNoDuplica();
     void archivoRechazadoNoDejaNada();
     void formatosPropiosDeFechaYHora();
+    void codificaciones_data();
+    void codificaciones();
+    void citarValor_data();
+    void citarValor();
+    void valoresLargosSeCitanCortos();
+    void cancelarNoGuardaNada_data();
+    void cancelarNoGuardaNada();
 
 private:
     QString archivo(const QByteArray& contenido);
@@ -52,6 +61,10 @@ private:
 };
 
 void TstImportacionReloj::init() {
+    // Splitting lines and quoting values need no database.
+    for (const char* sinBase : {"partirLineaCSV", "partirLineaFormatoB", "citarValor"})
+        if (qstrcmp(QTest::currentTestFunction(), sinBase) == 0)
+            return;
     fixture = std::make_unique<BasePersonal>(false);
     carpeta = std::make_unique<QTemporaryDir>();
 }
@@ -184,10 +197,14 @@ void TstImportacionReloj::formatoB() {
                                     "\"E13\"\t\"PEDRO\"\t\"20111206\"\t\"0800N\"\t\"0860N\"\t\"1300N\"\r\n"
                                     "\"E13\"\t\"PEDRO\"\r\n"                    // 4 fewer fields
                                     "\"E13\"\t\"PEDRO\"\t\"2011120\"\t\"0800N\"\r\n" // 5 bad date
-                                    "\"E99\"\t\"NADIE\"\t\"20111203\"\t\"0800N\"\r\n"), // 6 unknown code
+                                    "\"E99\"\t\"NADIE\"\t\"20111203\"\t\"0800N\"\r\n"  // 6 unknown code
+                                    "\"E13\"\t\"PEDRO\"\t\"20111232\"\t\"0800N\"\r\n"), // 7 no such day
                             c);
     QCOMPARE(r.importadas, 6);
-    QCOMPARE(lineas(r), (QList<int>{3, 4, 5, 6}));
+    QCOMPARE(lineas(r), (QList<int>{3, 4, 5, 6, 7}));
+    // A date is quoted as the file writes it.
+    QCOMPARE(r.rechazadas.at(2).motivo, QStringLiteral("fecha no válida \"2011120\""));
+    QCOMPARE(r.rechazadas.at(4).motivo, QStringLiteral("fecha no válida \"20111232\""));
     QCOMPARE(marcas(), (QStringList{"E10 2011-12-03 08:15:00 1 0", "E10 2011-12-03 14:33:00 2 3",
                                     "E13 2011-12-05 08:00:00 1 0", "E13 2011-12-05 12:00:00 2 3",
                                     "E13 2011-12-05 13:00:00 1 0", "E13 2011-12-06 08:00:00 1 0"}));
@@ -229,6 +246,121 @@ void TstImportacionReloj::formatosPropiosDeFechaYHora() {
     QCOMPARE(r.importadas, 1);
     QCOMPARE(lineas(r), QList<int>{2});
     QCOMPARE(marcas(), QStringList{"E10 2011-05-12 08:15:00 1 0"});
+}
+
+// The same two lines, a name with an eñe between them, in every encoding a clock file comes in.
+void TstImportacionReloj::codificaciones_data() {
+    QTest::addColumn<QByteArray>("contenido");
+    const QString texto = QStringLiteral("E10;PEÑA;12/05/2011;08:15;E\r\nE99;NÚÑEZ;12/05/2011;08:20;E\r\n"
+                                         "E13;PEÑA;12/05/2011;17:00;S\r\n");
+    const auto utf16 = [&texto](bool little) {
+        QByteArray bytes = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (const QChar c : texto) {
+            const char alto = static_cast<char>(c.unicode() >> 8), bajo = static_cast<char>(c.unicode() & 0xFF);
+            bytes.append(little ? bajo : alto);
+            bytes.append(little ? alto : bajo);
+        }
+        return bytes;
+    };
+    QTest::newRow("UTF-8") << texto.toUtf8();
+    QTest::newRow("UTF-8 con BOM") << "\xEF\xBB\xBF" + texto.toUtf8();
+    QTest::newRow("Windows-1252") << texto.toLatin1();
+    QTest::newRow("UTF-16 LE") << utf16(true);
+    QTest::newRow("UTF-16 BE") << utf16(false);
+}
+
+void TstImportacionReloj::codificaciones() {
+    QFETCH(QByteArray, contenido);
+    reloj::ConfiguracionReloj c;
+    c.pCodigo = 1, c.pFecha = 3, c.pHora = 4, c.pTipo = 5;
+    c.formatoFecha = QStringLiteral("dd/mm/yyyy");
+    const auto r = importar(archivo(contenido), c);
+    QCOMPARE(r.importadas, 2);
+    QCOMPARE(lineas(r), QList<int>{2});
+    QCOMPARE(r.rechazadas.at(0).motivo, QStringLiteral("código de empleado desconocido \"E99\""));
+    QCOMPARE(marcas(), (QStringList{"E10 2011-05-12 08:15:00 1 0", "E13 2011-05-12 17:00:00 2 3"}));
+}
+
+void TstImportacionReloj::citarValor_data() {
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("cita");
+    QTest::newRow("corto") << "E10" << "\"E10\"";
+    QTest::newRow("vacío") << "" << "\"\"";
+    QTest::newRow("controles") << QStringLiteral("A\tB\r\n") + QChar(0) + QChar(0x1B) + QChar(0x85)
+                               << "\"A\\tB\\r\\n\\x00\\x1B\\x85\"";
+    QTest::newRow("ochenta justos") << QString(80, u'x') << "\"" + QString(80, u'x') + "\"";
+    QTest::newRow("ochenta y uno") << QString(81, u'x') << "\"" + QString(79, u'x') + QChar(0x2026) + "\"";
+    QTest::newRow("escape en el corte") << QString(78, u'x') + QChar(1) + "y"
+                                        << "\"" + QString(78, u'x') + QChar(0x2026) + "\"";
+    QTest::newRow("par sustituto en el corte") << QString(79, u'x') + QStringLiteral("😀") + "z"
+                                               << "\"" + QString(79, u'x') + QChar(0x2026) + "\"";
+}
+
+void TstImportacionReloj::citarValor() {
+    QFETCH(QString, valor);
+    QFETCH(QString, cita);
+    QCOMPARE(CitarValor(valor), cita);
+}
+
+// A code of a megabyte, binary bytes and a line without end go into the summary cut short.
+void TstImportacionReloj::valoresLargosSeCitanCortos() {
+    reloj::ConfiguracionReloj c;
+    const QByteArray d = fecha(2011, 5, 12).toUtf8();
+    const QByteArray enorme(1000000, 'X');
+    const QByteArray binario("\x01\x02\xFF\x00\x7F", 5);
+    const auto r = importar(archivo("E" + enorme + ";" + d + ";08:15;E\n"            // 1 huge code
+                                    "E10;" + d + ";08:15;" + binario + "\n"           // 2 binary type
+                                    "E10;" + enorme + enorme + "\n"                   // 3 longer than a line
+                                    "E10;" + d + ";08:16;E\n"),
+                            c);
+    QCOMPARE(r.importadas, 1);
+    QCOMPARE(lineas(r), (QList<int>{1, 2, 3}));
+    QCOMPARE(r.rechazadas.at(0).motivo,
+             QStringLiteral("código de empleado desconocido \"E%1%2\"").arg(QString(78, u'X')).arg(QChar(0x2026)));
+    QCOMPARE(r.rechazadas.at(1).motivo, QStringLiteral("Tipo de Marca no permitido o invalido \"\\x01\\x02ÿ\\x00\\x7F\""));
+    QVERIFY2(r.rechazadas.at(2).motivo.startsWith(QStringLiteral("línea de más de ")), qPrintable(r.rechazadas.at(2).motivo));
+    QVERIFY(r.Resumen().size() < 1000);
+}
+
+// Cancelling, half way through a file or at its very end, stores nothing.
+void TstImportacionReloj::cancelarNoGuardaNada_data() {
+    QTest::addColumn<int>("lineasArchivo");
+    QTest::addColumn<int>("avisoQueCancela");
+    QTest::newRow("a mitad") << 3000 << 1;
+    QTest::newRow("al final") << 3000 << 3;
+    QTest::newRow("archivo corto") << 2 << 1;
+}
+
+void TstImportacionReloj::cancelarNoGuardaNada() {
+    QFETCH(int, lineasArchivo);
+    QFETCH(int, avisoQueCancela);
+    const QByteArray d = fecha(2011, 5, 12).toUtf8();
+    QByteArray contenido;
+    for (int i = 0; i < lineasArchivo; ++i)
+        contenido += "E10;" + d + ";" + QTime(0, 0).addSecs(i).toString(QStringLiteral("HH:mm:ss")).toLatin1() + ";E\n";
+    const QString ruta = archivo(contenido);
+    reloj::TImportadorReloj importador(fixture->datos->ibDbSueldos, TdmSueldos::OpcionesEscritura(), 1);
+    QList<reloj::AvanceImportacion> avisos;
+    importador.AlAvanzar([&](const reloj::AvanceImportacion& avance) {
+        avisos << avance;
+        return avisos.size() != avisoQueCancela;
+    });
+    const auto r = importador.ImportarArchivo(ruta, reloj::ConfiguracionReloj());
+    QVERIFY(r.cancelada);
+    QCOMPARE(r.importadas, 0);
+    QCOMPARE(avisos.size(), avisoQueCancela);
+    QCOMPARE(avisos.last().total, QFileInfo(ruta).size());
+    QCOMPARE(r.Resumen(), QStringLiteral("Importación cancelada: no se guardó ninguna marca del archivo."));
+    QCOMPARE(marcas(), QStringList{});
+
+    // Heard to the end, the same file goes in whole.
+    importador.AlAvanzar([&](const reloj::AvanceImportacion& avance) {
+        avisos << avance;
+        return true;
+    });
+    avisos.clear();
+    QCOMPARE(importador.ImportarArchivo(ruta, reloj::ConfiguracionReloj()).importadas, lineasArchivo);
+    QCOMPARE(avisos.last().leidos, avisos.last().total);
 }
 
 QTEST_MAIN(TstImportacionReloj)

@@ -15,6 +15,7 @@ private slots:
     void initTestCase();
     void estado_data();
     void estado();
+    void duplicadosOmitidos_data();
     void duplicadosOmitidos();
     void eliminarLlevaLaJustificacion();
     void ultimaMarcaIgual();
@@ -126,26 +127,44 @@ void TstMarcas::estado() {
     QCOMPARE(int(registro.CalcularEstadoMarca(empleado, tipo, fecha, hora)), estado);
 }
 
+// The same duplicates are told whether the database checks each mark as it is inserted, the
+// marks of each day are read ahead, or the inserts go a hundred to a statement.
+void TstMarcas::duplicadosOmitidos_data() {
+    QTest::addColumn<int>("modo");
+    QTest::newRow("la base comprueba") << 0;
+    QTest::newRow("marcas del día leídas") << 1;
+    QTest::newRow("inserciones agrupadas") << 2;
+}
+
 void TstMarcas::duplicadosOmitidos() {
+    QFETCH(int, modo);
     testsupport::TestDatabase propia;
     propia.exec(QStringLiteral("set generator GEN_ASISTENCIA_ID to 100"));
     propia.exec(QStringLiteral("insert into ASISTENCIA (ID_ASISTENCIA, ID_PERSONAL, FECHA, HORA_MARCA, TIPO_MARCA, "
                                "ESTADO_MARCACION) values (1, 10, '2024-03-04', '08:00:00', 1, 0)"));
     db::Transaction t(propia.connection());
     marcas::TRegistroMarcas registro(t);
+    if (modo == 1)
+        registro.PrecargarPorDia();
+    if (modo == 2)
+        registro.AgruparInserciones();
     const QDate dia(2024, 3, 4);
     QVERIFY(!registro.AgregarMarca({10, dia, QTime(8, 0), marcas::kEntrada}));
     QVERIFY(registro.AgregarMarca({10, dia, QTime(8, 0, 1), marcas::kEntrada}));
     QVERIFY(registro.AgregarMarca({10, dia, QTime(8, 0), marcas::kSalida}));
     QVERIFY(registro.AgregarMarca({11, dia, QTime(8, 0), marcas::kEntrada}));
     QVERIFY(!registro.AgregarMarca({11, dia, QTime(8, 0), marcas::kEntrada}));
+    QVERIFY(registro.AgregarMarca({11, dia.addDays(1), QTime(8, 0), marcas::kEntrada}));
+    QVERIFY(registro.ExisteMarca({10, dia, QTime(8, 0, 1), marcas::kEntrada}));
+    registro.GuardarPendientes();
     // A mark compared with itself is no duplicate; with another stored one it is.
     QVERIFY(!registro.ExisteMarca({10, dia, QTime(8, 0), marcas::kEntrada}, 1));
-    registro.PrecargarMarcas(dia, dia);
-    QVERIFY(registro.ExisteMarca({10, dia, QTime(8, 0, 1), marcas::kEntrada}));
     t.commit();
     db::Transaction lectura(propia.connection());
-    QCOMPARE(db::queryValue(lectura, QStringLiteral("select count(*) from ASISTENCIA")).toInt(), 4);
+    QCOMPARE(db::queryValue(lectura, QStringLiteral("select count(*) from ASISTENCIA")).toInt(), 5);
+    QCOMPARE(db::queryValue(lectura, QStringLiteral("select count(*) from ASISTENCIA where ESTADO_MARCACION is null"))
+                 .toInt(),
+             0);
 }
 
 void TstMarcas::eliminarLlevaLaJustificacion() {

@@ -1,7 +1,9 @@
 #include "platform/sheet/sheet.h"
+#include "tests/platform/sheet/librosilegibles.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -12,6 +14,7 @@
 using sheet::Format;
 
 Q_DECLARE_METATYPE(sheet::Format)
+Q_DECLARE_METATYPE(sheet::Error::Reason)
 
 namespace {
 
@@ -176,7 +179,7 @@ private slots:
         const sheet::Sheet read = sheet::readFirstSheet(file);
         compareValues(read, sample());
         QCOMPARE(read.name, QStringLiteral("Marcas"));
-        // FreeXL gives no cell formats, so fills are checked where the format carries them to us.
+        // The .xls reader takes values only, so fills are checked where the format carries them to us.
         if (file.endsWith(QLatin1String(".ods"))) {
             QCOMPARE(read.cell(1, 0).fill, QColor(0x00, 0xFF, 0x00));
             QCOMPARE(read.cell(1, 3).fill, QColor(0x12, 0x34, 0x56));
@@ -227,17 +230,41 @@ private slots:
                  QStringLiteral("la última"));
     }
 
-    void unreadableFilesFailWithAMessage_data() {
+    // The operator reads why, in Spanish, naming the file without its folder; never a code or
+    // the reading library's own words.
+    void unreadableFilesSayWhy_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("xls that is not one") << "malo.xls" << QByteArray("no es un libro");
-        QTest::newRow("ods that is not one") << "malo.ods" << QByteArray("no es un libro");
-        QTest::newRow("other extension") << "malo.csv" << QByteArray("a,b");
-        QTest::newRow("missing file") << "" << QByteArray();
+        QTest::addColumn<sheet::Error::Reason>("reason");
+        QTest::addColumn<QString>("message");
+        const QString notXls = QStringLiteral("El archivo \"%1\" no es un libro de Excel 97 (.xls).");
+        const QString notOds = QStringLiteral("El archivo \"%1\" no es un libro OpenDocument (.ods).");
+        const QString damaged = QStringLiteral("El libro \"%1\" está dañado o incompleto y no se puede leer.");
+        const QString locked = QStringLiteral("El libro \"%1\" está protegido con contraseña. Ábralo en la hoja "
+                                              "de cálculo, guárdelo sin contraseña y vuelva a intentarlo.");
+        using R = sheet::Error::Reason;
+        QTemporaryDir dir;
+        QTest::newRow("xls that is text") << "malo.xls" << QByteArray("no es un libro") << R::NotAWorkbook << notXls;
+        QTest::newRow("empty xls") << "vacio.xls" << QByteArray() << R::NotAWorkbook << notXls;
+        QTest::newRow("ods that is text") << "malo.ods" << QByteArray("no es un libro") << R::NotAWorkbook << notOds;
+        QTest::newRow("ods without content")
+            << "sin.ods" << sheet::detail::buildZip({{"mimetype", "text/plain", true}}) << R::NotAWorkbook << notOds;
+        QTest::newRow("xls cut short") << "cortado.xls" << librosilegibles::Cortado(Format::Xls, dir.path())
+                                       << R::Damaged << damaged;
+        QTest::newRow("ods cut short") << "cortado.ods" << librosilegibles::Cortado(Format::Ods, dir.path())
+                                       << R::Damaged << damaged;
+        QTest::newRow("xls with a password") << "clave.xls" << librosilegibles::XlsConContrasena() << R::Protected
+                                             << locked;
+        QTest::newRow("ods with a password") << "clave.ods" << librosilegibles::OdsConContrasena() << R::Protected
+                                             << locked;
+        QTest::newRow("missing file") << "" << QByteArray() << R::Missing
+                                      << QStringLiteral("No existe el archivo \"%1\".");
     }
-    void unreadableFilesFailWithAMessage() {
+    void unreadableFilesSayWhy() {
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
+        QFETCH(sheet::Error::Reason, reason);
+        QFETCH(QString, message);
         QTemporaryDir dir;
         QString file = dir.filePath(name.isEmpty() ? QStringLiteral("no-existe.ods") : name);
         if (!name.isEmpty()) {
@@ -249,8 +276,13 @@ private slots:
             sheet::readFirstSheet(file);
             QFAIL("no error");
         } catch (const sheet::Error& error) {
-            QVERIFY(!error.message().isEmpty());
+            QCOMPARE(error.message(), message.arg(QFileInfo(file).fileName()));
+            QCOMPARE(error.reason(), reason);
         }
+    }
+
+    void otherExtensionsAreRefused() {
+        QVERIFY_THROWS_EXCEPTION(sheet::Error, sheet::readFirstSheet(QStringLiteral("marcas.csv")));
     }
 };
 
