@@ -5,6 +5,7 @@
 #include "companies/udiasfestivos.h"
 #include "companies/uhorariosempleados.h"
 #include "tests/companies/baseasistencia.h"
+#include "tests/support/diahoy.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -62,6 +63,7 @@ void TestHorariosEmpleados::empleadosDeLaEmpresaActiva() {
 }
 
 void TestHorariosEmpleados::asignarAlEmpleadoElegidoAlAbrir() {
+    const DiaDeHoy hoy;
     BaseAsistencia b;
     RespuestaCajas cajas;
     TfrmHorariosEmpleados v(*b.datos);
@@ -80,12 +82,15 @@ void TestHorariosEmpleados::asignarAlEmpleadoElegidoAlAbrir() {
     clic(asignar, "btnAceptar");
     QTRY_VERIFY(vigilada.isNull());
     QVERIFY(cajas.vistas().isEmpty());
-    const QDate hoy = QDate::currentDate();
+    const QDate inicio = b.leer(QStringLiteral("select FECHA_INICIO from HORARIOS_EMPLEADOS where "
+                                               "ID_EMPLEADO = 10 and ID_HORARIO = 1 and ORDEN = 0"))
+                             .toDate();
+    VERIFICAR_HOY(hoy, inicio);
     QCOMPARE(b.contar(QStringLiteral(
                           "select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO = 10 and "
                           "ID_HORARIO = 1 and ORDEN = 0 and FECHA_INICIO = :hoy and FECHA_ACTUAL = :hoy "
                           "and FECHA_FINAL = :final"),
-                      {{QStringLiteral("hoy"), hoy}, {QStringLiteral("final"), hoy.addDays(14)}}),
+                      {{QStringLiteral("hoy"), inicio}, {QStringLiteral("final"), inicio.addDays(14)}}),
              1);
     QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS")), 1);
     elegirEmpleado(b, 10);

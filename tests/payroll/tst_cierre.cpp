@@ -9,6 +9,7 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -28,6 +29,19 @@ const TDatosNuevaLiquidacion Marzo{QStringLiteral("Pago Mensual MARZO 2024"), QD
 
 data::Money Dinero(const char* texto) {
     return *data::Money::fromString(QString::fromLatin1(texto), QLocale::c());
+}
+
+// True while a statement of another attachment is under way on the run's row: the closing that
+// waits for the lock the other clerk holds.
+bool EsperaUnaFila(db::Connection& monitor) {
+    db::Transaction t(monitor);
+    const int esperando =
+        db::queryValue(t, QStringLiteral("select count(*) from MON$STATEMENTS where MON$STATE = 1 and "
+                                         "MON$ATTACHMENT_ID <> current_connection and "
+                                         "MON$SQL_TEXT starting with 'update LIQUIDACIONES set ACTIVA'"))
+            .toInt();
+    t.commit();
+    return esperando > 0;
 }
 
 } // namespace
@@ -310,11 +324,17 @@ void TestCierre::otroUsuarioCierraLaMismaLiquidacion() {
     db::Statement(cerrando, QStringLiteral("update LIQUIDACIONES set ACTIVA = 'N' where ID_LIQUIDACION = 20"))
         .execute();
     const QStringList antes = Historicos(QStringLiteral("CONCEPTOS"), Liquidacion);
-    // The other clerk commits while this closing waits for the run's row.
+    // The other clerk commits while this closing waits for the run's row, not before it has got
+    // there, however long the closing takes on a busy machine.
+    std::atomic<bool> terminado = false;
     std::thread otroUsuario([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        if (confirma)
-            cerrando.commit();
+        if (!confirma)
+            return;
+        db::Connection monitor;
+        monitor.attach(base_->base.options());
+        while (!terminado && !EsperaUnaFila(monitor))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        cerrando.commit();
     });
     QString obtenido;
     try {
@@ -322,6 +342,7 @@ void TestCierre::otroUsuarioCierraLaMismaLiquidacion() {
     } catch (const ECierreLiquidacion& e) {
         obtenido = e.Mensaje();
     }
+    terminado = true;
     otroUsuario.join();
     if (cerrando.isActive())
         cerrando.rollback();

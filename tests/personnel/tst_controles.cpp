@@ -8,6 +8,7 @@
 #include "platform/widgets/nullabledateedit.h"
 #include "platform/widgets/sncheckbox.h"
 #include "tests/personnel/teclado.h"
+#include "tests/support/diahoy.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -192,8 +193,9 @@ void TestControles::fechaVacia() {
 
     // From empty, stepping starts from today, never from the minimum date; a typed digit starts
     // a new date, taken whole when the field is left.
+    const DiaDeHoy hoy;
     fecha.stepBy(1);
-    QCOMPARE(fecha.nullableDate(), QDate::currentDate());
+    VERIFICAR_HOY(hoy, fecha.nullableDate());
     fecha.clearDate();
     QTest::keyClick(&fecha, Qt::Key_1);
     QCOMPARE(fecha.findChild<QLineEdit*>()->text(), QStringLiteral("1"));

@@ -7,6 +7,7 @@
 #include "personnel/uincapacidades.h"
 #include "tests/personnel/basepersonal.h"
 #include "tests/personnel/licenciasprueba.h"
+#include "tests/support/diahoy.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -117,8 +118,9 @@ void TestIncapacidades::agregarComprobante() {
     TfrmIncapacidades ventana(*base_->datos);
     ventana.show();
     QList<int> ofrecidos;
+    const DiaDeHoy hoy;
     AlAbrirse<TfrmFichaIncapacidad>([&](TfrmFichaIncapacidad& ficha) {
-        QCOMPARE(Fecha(ficha, "eddtFechaDesde")->date(), QDate::currentDate());
+        VERIFICAR_HOY(hoy, Fecha(ficha, "eddtFechaDesde")->date());
         ofrecidos = ClavesCombo(*ficha.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado")));
         Llenar(ficha, 13, QDate(2026, 3, 9), QDate(2026, 3, 12));
         Boton(ficha, "btnAceptar")->click();

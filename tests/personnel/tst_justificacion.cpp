@@ -4,6 +4,7 @@
 
 #include "personnel/ufichajustificacion.h"
 #include "tests/personnel/basepersonal.h"
+#include "tests/support/diahoy.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -62,6 +63,7 @@ void TstJustificacion::elegir(TfrmFichaJustificacion& ficha, const QString& nomb
 }
 
 void TstJustificacion::tardiaGuardadaConResponsable() {
+    const DiaDeHoy hoy;
     auto ficha = abrir(1, 5);
     elegir(*ficha, QStringLiteral("Pedro Ramírez Anaya"), QStringLiteral("tráfico en la ruta"));
     aceptar(*ficha);
@@ -72,7 +74,7 @@ void TstJustificacion::tardiaGuardadaConResponsable() {
              QVariant(13));
     QCOMPARE(fixture->leer(QStringLiteral("select COMENTARIOS from JUSTIFI_ASIS")),
              QVariant(QStringLiteral("TRÁFICO EN LA RUTA")));
-    QCOMPARE(fixture->leer(QStringLiteral("select FECHA from JUSTIFI_ASIS")), QVariant(QDate::currentDate()));
+    VERIFICAR_HOY(hoy, fixture->leer(QStringLiteral("select FECHA from JUSTIFI_ASIS")).toDate());
 }
 
 void TstJustificacion::sinResponsableNoGuarda_data() {

@@ -7,6 +7,7 @@
 #include "tests/personnel/basepersonal.h"
 #include "tests/personnel/licenciasprueba.h"
 #include "tests/personnel/teclado.h"
+#include "tests/support/diahoy.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -163,12 +164,13 @@ void TestVacaciones::fallaAlGuardarNoDescuentaSaldo() {
 // Leaving the days box sets the return date; a return date sets the days, whichever way round;
 // the box takes at most five digits and nothing else.
 void TestVacaciones::boletaCalculaDiasYFechas() {
+    const DiaDeHoy hoy;
     TfrmBoletaVacaciones boleta(*base_->datos, kUsuario);
     boleta.show();
     auto* salida = boleta.findChild<QDateEdit*>(QStringLiteral("eddtFechaSalida"));
     auto* regreso = boleta.findChild<QDateEdit*>(QStringLiteral("eddtFechaRegreso"));
     auto* cantidad = boleta.findChild<QLineEdit*>(QStringLiteral("edCantidadDias"));
-    QCOMPARE(salida->date(), QDate::currentDate());
+    VERIFICAR_HOY(hoy, salida->date());
     QCOMPARE(cantidad->text(), QStringLiteral("1"));
     // The active company's active employees only.
     QCOMPARE(ClavesCombo(*boleta.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado"))),
