@@ -173,6 +173,27 @@ struct Sesion {
     TfrmConfiguracion* ventana = nullptr;
 };
 
+// The messages as the clerk reads them.
+const QString kCampoVacio = QStringLiteral("El campo Descripción debe tener un valor.");
+const QString kUnicoPerfil = QStringLiteral("No se puede borrar porque es el unico perfil existente");
+const QString kPerfilAsignado =
+    QStringLiteral("No se puede borrar porque esta asignado a uno o mas usuarios");
+const QString kUnicoUsuario =
+    QStringLiteral("Solo existe este usuario por lo tanto no se puede eliminar.\r\n"
+                   "Para eliminar este usuario cree otro para mantener la integridad del sistema.");
+const QString kUsuarioLogeado =
+    QStringLiteral("No se puede eliminar el usuario con el que ingresó al sistema.");
+const QString kSinAccesoConfiguracion =
+    QStringLiteral("No se puede hacer este cambio porque ningún usuario quedaría con acceso al "
+                   "Módulo Configuración.");
+const QString kClaveVacia = QStringLiteral("No ha ingresado la clave del usuario");
+const QString kUsuarioVacio = QStringLiteral("No ha ingresado el nombre de usuario");
+const QString kUsuarioConBlancos =
+    QStringLiteral("El nombre de usuario no puede empezar ni terminar con espacios en blanco.");
+const QString kUsuarioRepetido =
+    QStringLiteral("Ya existe un usuario con ese nombre de usuario en la base de datos.");
+const QString kClaveIncorrecta = QStringLiteral("La clave que usted ingreso es incorrecta");
+
 } // namespace
 
 class TestConfiguracion : public QObject {
@@ -400,8 +421,7 @@ void TestConfiguracion::tablaGeneralTextoVacio() {
     const QString antes = s.filas(d.nombreTabla);
     s.clic("btnAgregarATablaGral");
     s.ventana->AceptarTablaGrals();
-    QCOMPARE(cajas.textos(),
-             guardado ? QStringList() : QStringList{TReglasConfiguracion::MensajeCampoVacio()});
+    QCOMPARE(cajas.textos(), guardado ? QStringList() : QStringList{kCampoVacio});
     QCOMPARE(s.ventana->EditorActual()->Editando(), !guardado);
     QCOMPARE(s.filas(d.nombreTabla) == antes, !guardado);
 }
@@ -438,7 +458,7 @@ void TestConfiguracion::perfiles() {
     const QString antes = s.filas(QStringLiteral("PERFILES"));
     QVERIFY(perfiles.moveToKey(2));
     s.clic("btnEliminarPerfil");
-    QCOMPARE(cajas.textos().mid(1), QStringList{TReglasConfiguracion::MensajePerfilAsignado()});
+    QCOMPARE(cajas.textos().mid(1), QStringList{kPerfilAsignado});
     QCOMPARE(s.filas(QStringLiteral("PERFILES")), antes);
 
     // A free one: "No" keeps it, "Yes" deletes it.
@@ -460,7 +480,7 @@ void TestConfiguracion::unicoPerfilNoSeBorra() {
     RespuestaCajas cajas(QMessageBox::Yes);
     QVERIFY(s.prueba.programa->datos->ibtbPefiles->moveToKey(1));
     s.clic("btnEliminarPerfil");
-    QCOMPARE(cajas.textos(), QStringList{TReglasConfiguracion::MensajeUnicoPerfil()});
+    QCOMPARE(cajas.textos(), QStringList{kUnicoPerfil});
     QCOMPARE(s.leer(QStringLiteral("select count(*) from PERFILES")).toInt(), 1);
 }
 
@@ -495,10 +515,7 @@ void TestConfiguracion::usuarios() {
     s.escribir("edUsuario", QStringLiteral("ana"));
     s.escribir("edClave", QStringLiteral("otra"));
     s.clic("btnAceptarCambiosUsuario");
-    QCOMPARE(cajas.textos(), QStringList({TReglasConfiguracion::MensajeUsuarioVacio(),
-                                          TReglasConfiguracion::MensajeUsuarioConBlancos(),
-                                          TReglasConfiguracion::MensajeClaveVacia(),
-                                          TReglasConfiguracion::MensajeUsuarioRepetido()}));
+    QCOMPARE(cajas.textos(), QStringList({kUsuarioVacio, kUsuarioConBlancos, kClaveVacia, kUsuarioRepetido}));
     QCOMPARE(s.filas(QStringLiteral("USUARIOS")), antes);
 
     // Added: the password is stored only as its hash, and the login takes it.
@@ -550,8 +567,8 @@ void TestConfiguracion::unicoUsuarioNoSeBorra() {
     RespuestaCajas cajas(QMessageBox::Yes);
     QVERIFY(s.prueba.programa->datos->ibtbUsuarios->moveToKey(1));
     s.clic("btnEliminaUsuario");
-    QCOMPARE(cajas.textos(), QStringList({QStringLiteral("¿Desea eliminar el usuario seleccionado?"),
-                                          TReglasConfiguracion::MensajeUnicoUsuario()}));
+    QCOMPARE(cajas.textos(),
+             QStringList({QStringLiteral("¿Desea eliminar el usuario seleccionado?"), kUnicoUsuario}));
     QCOMPARE(cajas.vistas().at(1).icono, QMessageBox::Question);
     QCOMPARE(cajas.vistas().at(1).botones, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(s.leer(QStringLiteral("select count(*) from USUARIOS")).toInt(), 1);
@@ -565,7 +582,7 @@ void TestConfiguracion::cambiarClave_data() {
     QTest::addColumn<QString>("despues"); // the password that works after
 
     using R = QList<std::optional<QString>>;
-    const QString incorrecta = TReglasConfiguracion::MensajeClaveIncorrecta();
+    const QString incorrecta = kClaveIncorrecta;
     QTest::newRow("clave antigua errada")
         << 1 << kClaveAna << R{QStringLiteral("Secreto")} << incorrecta << kClaveAna;
     QTest::newRow("primera ventana cancelada")
@@ -579,8 +596,8 @@ void TestConfiguracion::cambiarClave_data() {
         << 2 << "de luis" << R{QStringLiteral("De Luis")} << incorrecta << "de luis";
     QTest::newRow("segunda ventana cancelada")
         << 1 << kClaveAna << R{kClaveAna, std::nullopt} << QString() << kClaveAna;
-    QTest::newRow("clave nueva vacía") << 1 << kClaveAna << R{kClaveAna, QStringLiteral("  ")}
-                                       << TReglasConfiguracion::MensajeClaveVacia() << kClaveAna;
+    QTest::newRow("clave nueva vacía")
+        << 1 << kClaveAna << R{kClaveAna, QStringLiteral("  ")} << kClaveVacia << kClaveAna;
 }
 
 void TestConfiguracion::cambiarClave() {
@@ -622,7 +639,7 @@ void TestConfiguracion::bloqueo() {
     QVERIFY(s.abrir());
     RespuestaCajas cajas(QMessageBox::Yes);
     TdmSueldos& datos = *s.prueba.programa->datos;
-    const QString sinAcceso = TReglasConfiguracion::MensajeSinAccesoConfiguracion();
+    const QString sinAcceso = kSinAccesoConfiguracion;
     const QString antesUsuarios = s.filas(QStringLiteral("USUARIOS"));
     const QString antesPerfiles = s.filas(QStringLiteral("PERFILES"));
 
@@ -630,7 +647,7 @@ void TestConfiguracion::bloqueo() {
     s.pagina(3);
     QVERIFY(datos.ibtbUsuarios->moveToKey(1));
     s.clic("btnEliminaUsuario");
-    QCOMPARE(cajas.textos().value(1), TReglasConfiguracion::MensajeUsuarioLogeado());
+    QCOMPARE(cajas.textos().value(1), kUsuarioLogeado);
 
     // Moving herself to a profile that may not configure.
     s.clic("btnModificaUsuario");
@@ -715,7 +732,7 @@ void TestConfiguracion::reglasDeAcceso() {
         problema = reglas.ProblemaQuitarConfiguracion(valor(partes[1]));
     else
         problema = reglas.ProblemaCambioPerfilUsuario(valor(partes[1]), valor(partes[2]));
-    QCOMPARE(problema, rechazado ? TReglasConfiguracion::MensajeSinAccesoConfiguracion() : QString());
+    QCOMPARE(problema, rechazado ? kSinAccesoConfiguracion : QString());
 }
 
 QTEST_MAIN(TestConfiguracion)

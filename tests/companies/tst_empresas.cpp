@@ -75,6 +75,10 @@ void teclear(QWidget* control, const QString& texto) {
     }
 }
 
+// The messages as the clerk reads them.
+const QString kSinEmpresaActiva =
+    QStringLiteral("**NO HAY EMPRESA ACTIVA (NO PUEDE ACCEDER A ALGUNAS FUNCIONES)**");
+
 } // namespace
 
 class TestEmpresas : public QObject {
@@ -467,7 +471,7 @@ void TestEmpresas::deleteCompany() {
         QCOMPARE(valor(QStringLiteral("select ACTIVA || EMPRESA_ACTIVA from EMPRESAS where ID_EMPRESA = 1")),
                  QStringLiteral("NN"));
         QCOMPARE(TraerEmpresaActiva(datos()), 0);
-        QCOMPARE(principal()->TextoPanelEstado(1), TfrmPrincipal::AvisoSinEmpresa());
+        QCOMPARE(principal()->TextoPanelEstado(1), kSinEmpresaActiva);
         QVERIFY(!botonPrincipal("btnPersonal") && !botonPrincipal("btnConceptos") &&
                 !botonPrincipal("btnLiquidaciones"));
     } else {
@@ -502,7 +506,7 @@ void TestEmpresas::closingWithoutActiveCompany() {
     pulsar(QStringLiteral("btnCerrarEmpresas"));
 
     QVERIFY(!ventana_->isVisible());
-    QCOMPARE(principal()->TextoPanelEstado(1), TfrmPrincipal::AvisoSinEmpresa());
+    QCOMPARE(principal()->TextoPanelEstado(1), kSinEmpresaActiva);
     QVERIFY(!botonPrincipal("btnPersonal") && !botonPrincipal("btnConceptos") &&
             !botonPrincipal("btnLiquidaciones"));
 }

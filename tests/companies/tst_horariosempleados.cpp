@@ -26,6 +26,12 @@ void elegirEmpleado(BaseAsistencia& b, int id) {
     QVERIFY(b.datos->ibtbPersonal->locate(QStringLiteral("ID_PERSONAL"), id));
 }
 
+// The messages as the clerk reads them.
+const QString kOrdenRepetido = QStringLiteral("Verificar la consistencia de el orden de los horarios.\n\r"
+                                              "No pueden haber dos numeros de orden iguales.");
+const QString kSinEmpresa =
+    QStringLiteral("No hay una empresa activa: active una empresa antes de agregar días festivos.");
+
 } // namespace
 
 class TestHorariosEmpleados : public QObject {
@@ -110,7 +116,7 @@ void TestHorariosEmpleados::ordenRepetidoDejaLaVentanaAbierta() {
     auto* orden = control<QLineEdit>(asignar, "edOrden");
     orden->setText(QStringLiteral("3"));
     clic(asignar, "btnAceptar");
-    QCOMPARE(cajas.textos(), QStringList{TReglasHorarios::MensajeOrdenRepetido()});
+    QCOMPARE(cajas.textos(), QStringList{kOrdenRepetido});
     QVERIFY(asignar && asignar->isVisible());
     orden->setText(QStringLiteral("4"));
     clic(asignar, "btnAceptar");
@@ -234,7 +240,7 @@ void TestHorariosEmpleados::festivoSinEmpresaActiva() {
     TfrmDiasFestivos v(*b.datos);
     v.show();
     clic(&v, "btnAgregarDiaFestivo");
-    QCOMPARE(cajas.textos(), QStringList{TfrmDiasFestivos::MensajeSinEmpresa()});
+    QCOMPARE(cajas.textos(), QStringList{kSinEmpresa});
     QVERIFY(!b.datos->ibtbDiasFestivos->isEditing());
     QVERIFY(!control<QPushButton>(&v, "btnAceptar")->isVisible());
 }

@@ -31,6 +31,11 @@ void escribir(QWidget* ventana, const char* campo, const QString& texto) {
     Teclear(edicion, texto);
 }
 
+// The messages as the clerk reads them.
+const QString kPeriodoEnUso =
+    QStringLiteral("El periodo está asignado a uno o más horarios; quítelo de ellos antes de eliminarlo.");
+const QString kSinPeriodos = QStringLiteral("No hay periodos para aplicar. Agregue primero un periodo.");
+
 } // namespace
 
 class TestPeriodosHorarios : public QObject {
@@ -188,7 +193,7 @@ void TestPeriodosHorarios::periodoEnUsoNoSeElimina() {
     v.show();
     elegirFila(&v, "grdPeriodos", 0);
     clic(&v, "btnBorrarPeriodo");
-    QCOMPARE(cajas.textos(), QStringList{TReglasHorarios::MensajePeriodoEnUso()});
+    QCOMPARE(cajas.textos(), QStringList{kPeriodoEnUso});
     QCOMPARE(b.contar(QStringLiteral("select count(*) from PERIODOS")), 2);
     elegirFila(&v, "grdPeriodos", 1);
     clic(&v, "btnBorrarPeriodo");
@@ -323,7 +328,7 @@ void TestPeriodosHorarios::agregarPeriodosSinPeriodos() {
     agregar.show();
     control<QCheckBox>(&agregar, "chkLunes")->setChecked(true);
     clic(&agregar, "btnAceptar");
-    QCOMPARE(cajas.textos(), QStringList{TReglasHorarios::MensajeSinPeriodos()});
+    QCOMPARE(cajas.textos(), QStringList{kSinPeriodos});
     QVERIFY(agregar.isVisible());
     QCOMPARE(b.diasHorario(1), 0);
 }

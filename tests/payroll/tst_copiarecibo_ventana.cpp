@@ -34,6 +34,11 @@ QString Importe(const char* texto) {
 
 const QString kRecibos = QStringLiteral("select * from RECIBOS order by ID_RECIBOS");
 
+// The messages as the clerk reads them.
+const QString kMismoEmpleado =
+    QStringLiteral("El recibo que se muestra es el de ese mismo empleado: elija otro empleado para "
+                   "copiar su recibo.");
+
 } // namespace
 
 class TestCopiaReciboVentana : public QObject {
@@ -291,8 +296,7 @@ void TestCopiaReciboVentana::salidasQueNoCambianElRecibo_data() {
     QTest::newRow("the placeholder copies nothing")
         << int(Marcador) << true << int(QMessageBox::NoIcon) << QString();
     QTest::newRow("the employee shown is refused")
-        << int(MismoEmpleado) << false << int(QMessageBox::Information)
-        << TCopiaRecibo::MensajeMismoEmpleado();
+        << int(MismoEmpleado) << false << int(QMessageBox::Information) << kMismoEmpleado;
     QTest::newRow("the import combo's first entry imports nothing")
         << int(SinLiquidacion) << false << int(QMessageBox::NoIcon) << QString();
     QTest::newRow("a failed write is shown and undone")

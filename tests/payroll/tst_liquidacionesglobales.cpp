@@ -124,7 +124,7 @@ void TestLiquidacionesGlobales::listaLosConceptosDeLaLiquidacion() {
     QVERIFY(global);
     QVERIFY(global->isVisible());
     auto* combo = global->findChild<QComboBox*>(QStringLiteral("cbbElegirConcepto"));
-    QCOMPARE(combo->itemText(0), TfrmLiquidacionesGlobales::TextoSinConcepto());
+    QCOMPARE(combo->itemText(0), QStringLiteral("           ----------Eliga un concepto----------"));
     QStringList items = global->ItemsConceptos();
     items.sort();
     QCOMPARE(items, QStringList({QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")}));
