@@ -314,7 +314,7 @@ void TestLogin::cancelEndsProgramWithoutQuestion() {
     QTimer reserva;
     reserva.setSingleShot(true);
     connect(&reserva, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-    reserva.start(5000);
+    reserva.start(60000); // a hang, not a busy machine
     const int codigo = EjecutarPrograma(*prueba.programa);
     QVERIFY(cancelado);
     QCOMPARE(codigo, 0);

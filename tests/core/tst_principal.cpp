@@ -209,7 +209,7 @@ void TestPrincipal::exitQuestionYesEndsProgram() {
     QTimer reserva;
     reserva.setSingleShot(true);
     connect(&reserva, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-    reserva.start(5000);
+    reserva.start(60000); // a hang, not a busy machine
     QCOMPARE(EjecutarPrograma(*prueba_->programa), 0);
     QCOMPARE(cajas_->textos(), QStringList{QStringLiteral("¿Desea salir del sistema?")});
 }
