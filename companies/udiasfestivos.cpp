@@ -6,6 +6,7 @@
 #include "core/udatos.h"
 #include "platform/data/displayformat.h"
 #include "platform/widgets/binder.h"
+#include "platform/widgets/fixedlayout.h"
 #include "ui_udiasfestivos.h"
 
 namespace {
@@ -26,6 +27,7 @@ TfrmDiasFestivos::TfrmDiasFestivos(TdmSueldos& datos, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmDiasFestivos>()), datos_(datos) {
     ui->setupUi(this);
     VentanaFija(this);
+    widgets::keepRoomWhenHidden({ui->btnAceptar, ui->btnCancelar});
     data::Table* festivos = datos_.ibtbDiasFestivos;
     if (festivos->isEditing())
         festivos->cancel();

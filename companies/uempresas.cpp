@@ -1,4 +1,5 @@
 #include "companies/uempresas.h"
+#include "platform/widgets/fixedlayout.h"
 #include "platform/widgets/hoverbold.h"
 
 #include "companies/editorsubtabla.h"
@@ -38,6 +39,13 @@ TfrmEmpresas::TfrmEmpresas(TdmSueldos& datos, TfrmPrincipal* principal, QWidget*
     : QWidget(parent), ui(std::make_unique<Ui::TfrmEmpresas>()), datos_(datos), principal_(principal),
       reglas_(datos) {
     ui->setupUi(this);
+    widgets::keepRoomWhenHidden(
+        {ui->btnAceptar, ui->btnCancelar, ui->lbAvisoCampos, ui->lbAvisoCampos2, ui->btnAgregarATablaEmpresa,
+         ui->btnModificarDeTablaEmpresa, ui->btnEliminarDeTablaEmpresa, ui->btnAgregarATablaPersonal,
+         ui->btnModificarDeTablaPersonal, ui->btnEliminarDeTablaPersonal, ui->btnAgregarAsociacion,
+         ui->btnModificarAsociacion, ui->btnEliminarAsociacion, ui->btnAgregarPolizaSeguro,
+         ui->btnModificarPolizaSeguro, ui->btnEliminarPolizaSeguro, ui->btnAgregarNroPatronal,
+         ui->btnModificarNroPatronal, ui->btnEliminarNroPatronal});
     setObjectName(QStringLiteral("frmEmpresas"));
 
     const auto icono = [this](QStyle::StandardPixmap cual) { return style()->standardIcon(cual); };

@@ -7,6 +7,7 @@
 #include "core/udatos.h"
 #include "platform/data/displayformat.h"
 #include "platform/widgets/binder.h"
+#include "platform/widgets/fixedlayout.h"
 #include "ui_uhorarios.h"
 
 #include <QEvent>
@@ -23,6 +24,8 @@ TfrmHorarios::TfrmHorarios(TdmSueldos& datos, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmHorarios>()), datos_(datos), reglas_(datos) {
     ui->setupUi(this);
     VentanaFija(this);
+    widgets::keepRoomWhenHidden(
+        {ui->btnAceptar, ui->btnCancelar, ui->btnAgregarPeriodo, ui->btnBorrarPeriodo});
     data::Table* horarios = datos_.ibtbHorarios;
     PrepararGrilla(
         ui->grdHorarios, horarios,

@@ -5,6 +5,7 @@
 #include "core/uprincipal.h"
 #include "platform/data/tablemodel.h"
 #include "platform/widgets/binder.h"
+#include "platform/widgets/fixedlayout.h"
 #include "platform/widgets/focuscolour.h"
 #include "platform/widgets/lookupcombo.h"
 
@@ -36,6 +37,9 @@ TfrmPersonal::TfrmPersonal(TdmSueldos& datos, TfrmPrincipal* principal, QWidget*
     : QWidget(parent), ui(std::make_unique<Ui::TfrmPersonal>()), datos_(datos), principal_(principal),
       reglas_(datos) {
     ui->setupUi(this);
+    widgets::keepRoomWhenHidden({ui->btnAceptar, ui->btnCancelar, ui->lbAvisoCampos, ui->btnAceptarEmbargo,
+                                 ui->btnCancelarEmbargo, ui->btnAgregarEmbargo, ui->btnModificarEmbargo,
+                                 ui->btnBorrarEmbargo});
     setObjectName(QStringLiteral("frmPersonal"));
     ui->btnAceptarEmbargo->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     ui->btnCancelarEmbargo->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));

@@ -8,6 +8,7 @@
 #include "core/ulogin.h"
 #include "core/uprincipal.h"
 #include "tests/core/ventanasprueba.h"
+#include "tests/support/lugares.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -218,6 +219,8 @@ private slots:
     void bloqueo();
     void reglasDeAcceso_data();
     void reglasDeAcceso();
+    void camposQuietosAlEditar_data();
+    void camposQuietosAlEditar();
 };
 
 void TestConfiguracion::ventanaDesdeElMenu() {
@@ -733,6 +736,32 @@ void TestConfiguracion::reglasDeAcceso() {
     else
         problema = reglas.ProblemaCambioPerfilUsuario(valor(partes[1]), valor(partes[2]));
     QCOMPARE(problema, rechazado ? kSinAccesoConfiguracion : QString());
+}
+
+// Starting an edit shows the accept buttons; every field of the page stays where the clerk saw it.
+void TestConfiguracion::camposQuietosAlEditar_data() {
+    QTest::addColumn<int>("pagina");
+    QTest::addColumn<QString>("boton");
+    QTest::addColumn<QString>("aceptar");
+    QTest::newRow("tablas") << 1 << "btnAgregarATablaGral"
+                            << "btnAceptarTablaGrals";
+    QTest::newRow("perfiles") << 2 << "btnAgregarPerfil"
+                              << "btnAceptarCambiosPerfil";
+    QTest::newRow("usuarios") << 3 << "btnAgregarUsuario"
+                              << "btnAceptarCambiosUsuario";
+}
+
+void TestConfiguracion::camposQuietosAlEditar() {
+    QFETCH(int, pagina);
+    QFETCH(QString, boton);
+    QFETCH(QString, aceptar);
+    Sesion s;
+    QVERIFY(s.abrir());
+    s.pagina(pagina);
+    const QMap<QString, QRect> consulta = LugaresCampos(s.ventana);
+    s.clic(qPrintable(boton));
+    QVERIFY(s.control<QPushButton>(qPrintable(aceptar))->isVisible());
+    VERIFICAR_MISMOS_LUGARES(consulta, LugaresCampos(s.ventana));
 }
 
 QTEST_MAIN(TestConfiguracion)

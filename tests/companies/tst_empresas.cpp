@@ -13,6 +13,7 @@
 #include "core/uprincipal.h"
 #include "platform/widgets/datagrid.h"
 #include "tests/core/ventanasprueba.h"
+#include "tests/support/lugares.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -109,6 +110,7 @@ private slots:
     void categoryModifiedUnderCostaRicanLocaleKeepsItsValue();
     void companyChangedMeanwhileByAnotherClerk();
     void gridFindsAndFiltersCompanies();
+    void fieldsStayPutWhenEditingStarts();
 
 private:
     // Starts the program, logs in and opens the companies window.
@@ -877,6 +879,24 @@ void TestEmpresas::gridFindsAndFiltersCompanies() {
     QCOMPARE(principal()->TextoPanelEstado(1), QStringLiteral("Empresa Activa: Tres"));
     QTest::keyClick(filtro, Qt::Key_H, Qt::ControlModifier);
     QCOMPARE(grilla->model()->rowCount(), 3);
+}
+
+// Starting an edit shows the accept buttons and the sub-tables' buttons; every field stays where
+// the clerk saw it, the category's "Descripción" and "Valor" too.
+void TestEmpresas::fieldsStayPutWhenEditingStarts() {
+    crearEmpresa(prueba_->base, 1, QStringLiteral("Uno"), QStringLiteral("S"));
+    abrir();
+    control<QTabWidget>(QStringLiteral("pcDatos"))
+        ->setCurrentWidget(control<QWidget>(QStringLiteral("TabSheet6")));
+    pulsar(QStringLiteral("btnSeleccionTabCategorias"));
+    const QMap<QString, QRect> consulta = LugaresCampos(ventana_);
+    pulsar(QStringLiteral("btnEditarEmpresa"));
+    const QMap<QString, QRect> edicion = LugaresCampos(ventana_);
+    VERIFICAR_MISMOS_LUGARES(consulta, edicion);
+    pulsar(QStringLiteral("btnAgregarATablaPersonal"));
+    QVERIFY(control<QWidget>(QStringLiteral("btnAceptarCategorias"))->isVisible());
+    VERIFICAR_MISMOS_LUGARES(edicion, LugaresCampos(ventana_));
+    QVERIFY2(cajas_->vistas().isEmpty(), qPrintable(ultimoMensaje()));
 }
 
 QTEST_MAIN(TestEmpresas)

@@ -6,6 +6,7 @@
 #include "companies/uhorariosempleados.h"
 #include "tests/companies/baseasistencia.h"
 #include "tests/support/diahoy.h"
+#include "tests/support/lugares.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -47,6 +48,7 @@ private slots:
     void festivosDeLaEmpresaActiva();
     void festivoSinEmpresaActiva();
     void festivoInvalidoYListaVacia();
+    void festivoCamposQuietosAlEditar();
 };
 
 void TestHorariosEmpleados::empleadosDeLaEmpresaActiva() {
@@ -261,6 +263,20 @@ void TestHorariosEmpleados::festivoInvalidoYListaVacia() {
     v.close();
     QVERIFY(!b.datos->ibtbDiasFestivos->isEditing());
     QCOMPARE(b.contar(QStringLiteral("select count(*) from DIAS_FESTIVOS")), 0);
+}
+
+// Starting an edit shows the accept buttons; every field stays where the clerk saw it.
+void TestHorariosEmpleados::festivoCamposQuietosAlEditar() {
+    BaseAsistencia b;
+    RespuestaCajas cajas;
+    TfrmDiasFestivos v(*b.datos);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    const QMap<QString, QRect> antes = LugaresCampos(&v);
+    clic(&v, "btnAgregarDiaFestivo");
+    QVERIFY(control<QPushButton>(&v, "btnAceptar")->isVisible());
+    VERIFICAR_MISMOS_LUGARES(antes, LugaresCampos(&v));
+    QVERIFY(cajas.vistas().isEmpty());
 }
 
 QTEST_MAIN(TestHorariosEmpleados)

@@ -8,6 +8,7 @@
 #include "core/uprincipal.h"
 #include "tests/companies/baseasistencia.h"
 #include "tests/personnel/teclado.h"
+#include "tests/support/lugares.h"
 
 #include <QAction>
 
@@ -54,6 +55,8 @@ private slots:
     void agregarPeriodosConListaPropia();
     void agregarPeriodosSinPeriodos();
     void eliminarHorario();
+    void camposQuietosAlEditar_data();
+    void camposQuietosAlEditar();
 };
 
 void TestPeriodosHorarios::abrenDesdeElMenu_data() {
@@ -351,6 +354,35 @@ void TestPeriodosHorarios::eliminarHorario() {
     clic(&v, "btnEditarHorario");
     clic(&v, "btnBorrarHorario");
     QVERIFY(!b.datos->ibtbHorarios->isEditing());
+    QVERIFY(cajas.vistas().isEmpty());
+}
+
+// Starting an edit shows the accept buttons; every field stays where the clerk saw it.
+void TestPeriodosHorarios::camposQuietosAlEditar_data() {
+    QTest::addColumn<bool>("periodos");
+    QTest::addColumn<QString>("boton");
+    QTest::newRow("periodo nuevo") << true << "btnAgregarPeriodo";
+    QTest::newRow("periodo modificado") << true << "btnEditarPeriodo";
+    QTest::newRow("horario nuevo") << false << "btnAgregarHorario";
+    QTest::newRow("horario modificado") << false << "btnEditarHorario";
+}
+
+void TestPeriodosHorarios::camposQuietosAlEditar() {
+    QFETCH(bool, periodos);
+    QFETCH(QString, boton);
+    BaseAsistencia b;
+    RespuestaCajas cajas;
+    std::unique_ptr<QWidget> v;
+    if (periodos)
+        v = std::make_unique<TfrmPeriodos>(*b.datos);
+    else
+        v = std::make_unique<TfrmHorarios>(*b.datos);
+    v->show();
+    QVERIFY(QTest::qWaitForWindowExposed(v.get()));
+    const QMap<QString, QRect> antes = LugaresCampos(v.get());
+    clic(v.get(), qPrintable(boton));
+    QVERIFY(control<QPushButton>(v.get(), "btnAceptar")->isVisible());
+    VERIFICAR_MISMOS_LUGARES(antes, LugaresCampos(v.get()));
     QVERIFY(cajas.vistas().isEmpty());
 }
 

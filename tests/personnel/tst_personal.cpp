@@ -9,6 +9,7 @@
 #include "platform/widgets/nullabledateedit.h"
 #include "tests/personnel/basepersonal.h"
 #include "tests/personnel/teclado.h"
+#include "tests/support/lugares.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -60,6 +61,7 @@ private slots:
     void cajasDeListaBuscanPorTexto();
     void embargosAgregadosModificadosYBorrados();
     void modificarEmbargoSinEmbargosSeRechaza();
+    void camposQuietosAlEditar();
 
 private:
     void abrir(bool conFoto = true);
@@ -659,6 +661,16 @@ void TestPersonal::modificarEmbargoSinEmbargosSeRechaza() {
     QVERIFY_THROWS_EXCEPTION(ErrorPersonal, ventana_->Reglas().ActualizarEmbargo(
                                                 13, 999, QStringLiteral("x"), data::Money::fromInteger(1),
                                                 data::Money::fromInteger(1)));
+}
+
+// Starting an edit shows the accept buttons and the notice of required fields; every field stays
+// where the clerk saw it.
+void TestPersonal::camposQuietosAlEditar() {
+    abrir();
+    const QMap<QString, QRect> consulta = LugaresCampos(ventana_.get());
+    clic("btnAgregarPersonal");
+    QVERIFY(control<QPushButton>("btnAceptar")->isVisible());
+    VERIFICAR_MISMOS_LUGARES(consulta, LugaresCampos(ventana_.get()));
 }
 
 QTEST_MAIN(TestPersonal)
