@@ -1,4 +1,5 @@
 #include "conceptfix/ufrmprincipal.h"
+#include "platform/widgets/captionbar.h"
 
 #include "conceptfix/renumeracion.h"
 #include "core/cuenta.h"
@@ -40,10 +41,10 @@ QString Causa(const std::exception& e) {
 } // namespace
 
 TfrmPrincipal::TfrmPrincipal(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      ui(std::make_unique<Ui::TfrmPrincipal>()) {
+    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TfrmPrincipal>()) {
     ui->setupUi(this);
     setFixedSize(292, 152);
+    widgets::setNoBorderIcons(this);
     // Left to the window manager, the only window of the tool landed in a corner of the screen.
     QRect marco(QPoint(0, 0), size());
     marco.moveCenter(screen()->availableGeometry().center());

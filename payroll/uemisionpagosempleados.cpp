@@ -1,4 +1,5 @@
 #include "payroll/uemisionpagosempleados.h"
+#include "platform/widgets/captionbar.h"
 
 #include "core/mensajes.h"
 #include "core/udatos.h"
@@ -15,8 +16,8 @@ TfrmEmisionPagosEmpleados::TfrmEmisionPagosEmpleados(TdmSueldos& datos, QWidget*
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmEmisionPagosEmpleados"));
     // A fixed size and no buttons on the title bar: the window ends through "Cerrar".
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    widgets::setNoBorderIcons(this);
     for (QDateEdit* fecha : {ui->eddtFechaDesde, ui->eddtFechaHasta}) {
         fecha->setDisplayFormat(data::shortDateFormat());
         fecha->setDate(QDate::currentDate());

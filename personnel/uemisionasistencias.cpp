@@ -1,4 +1,5 @@
 #include "personnel/uemisionasistencias.h"
+#include "platform/widgets/captionbar.h"
 
 #include "core/mensajes.h"
 #include "personnel/busquedaempleados.h"
@@ -16,8 +17,7 @@ const QString kTitulo = QStringLiteral("Atencion");
 } // namespace
 
 TfrmEmisionAsistencias::TfrmEmisionAsistencias(TdmSueldos& datos, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      ui(std::make_unique<Ui::TfrmEmisionAsistencias>()), datos_(datos), reglas_(datos) {
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmEmisionAsistencias>()), datos_(datos), reglas_(datos) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmEmisionAsistencias"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -44,6 +44,7 @@ TfrmEmisionAsistencias::TfrmEmisionAsistencias(TdmSueldos& datos, QWidget* paren
         }
     });
     connect(ui->btnCerrar, &QPushButton::clicked, this, &TfrmEmisionAsistencias::btnCerrarClick);
+    widgets::setNoBorderIcons(this);
 }
 
 TfrmEmisionAsistencias::~TfrmEmisionAsistencias() = default;

@@ -1,4 +1,5 @@
 #include "personnel/ufichajustificacion.h"
+#include "platform/widgets/captionbar.h"
 
 #include "core/mensajes.h"
 #include "core/udatos.h"
@@ -16,8 +17,8 @@ TfrmFichaJustificacion::TfrmFichaJustificacion(TdmSueldos& datos, QWidget* paren
     : QDialog(parent), ui(std::make_unique<Ui::TfrmFichaJustificacion>()), datos_(datos) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmFichaJustificacion"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
+    widgets::setNoBorderIcons(this);
     ui->RxDBLookupCombo1->setInsertPolicy(QComboBox::NoInsert);
 
     connect(ui->memoJustificacion, &QPlainTextEdit::textChanged, this,

@@ -1,4 +1,5 @@
 #include "personnel/uimportacionasistenciaprn.h"
+#include "platform/widgets/captionbar.h"
 
 #include "core/mensajes.h"
 #include "core/udatos.h"
@@ -44,7 +45,8 @@ TfrmImportacionAsistenciaPRN::TfrmImportacionAsistenciaPRN(TdmSueldos& datos, QW
     : QWidget(parent), ui(std::make_unique<Ui::TfrmImportacionAsistenciaPRN>()), datos_(datos) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmImportacionAsistenciaPRN"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    // A window of the main window's, kept above it.
+    setWindowFlags(Qt::Dialog);
     ui->memoFormatoB->setPlainText(kEjemploFormatoB);
     ui->edCaracterSeparador->setMaxLength(1);
     ui->edValorMarcEntrada->setMaxLength(10);
@@ -63,6 +65,7 @@ TfrmImportacionAsistenciaPRN::TfrmImportacionAsistenciaPRN(TdmSueldos& datos, QW
     new SalidaDeCaja(*ui->edValorMarcSalida, [this] { edValorMarcSalidaExit(); });
     connect(ui->cbbFormatoArchivo, &QComboBox::activated, this, &TfrmImportacionAsistenciaPRN::cbbFormatoArchivoSelect);
     connect(ui->btnAceptar, &QPushButton::clicked, this, &TfrmImportacionAsistenciaPRN::btnAceptarClick);
+    widgets::setNoBorderIcons(this);
 }
 
 TfrmImportacionAsistenciaPRN::~TfrmImportacionAsistenciaPRN() = default;

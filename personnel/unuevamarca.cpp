@@ -1,4 +1,5 @@
 #include "personnel/unuevamarca.h"
+#include "platform/widgets/captionbar.h"
 
 #include "core/mensajes.h"
 #include "core/udatos.h"
@@ -16,7 +17,7 @@ TfrmNuevaMarca::TfrmNuevaMarca(TdmSueldos& datos, TfrmAsistencia& asistencia, bo
       modificando_(modificando) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmNuevaMarca"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    widgets::setNoBorderIcons(this);
     ui->eddtFechaMarca->setDisplayFormat(data::shortDateFormat());
     ui->lookupNombreEmpleado->setInsertPolicy(QComboBox::NoInsert);
     IdMarca = idMarca;

@@ -1,4 +1,5 @@
 #include "personnel/ventanalicencias.h"
+#include "platform/widgets/captionbar.h"
 
 #include "core/mensajes.h"
 #include "platform/data/tablemodel.h"
@@ -41,8 +42,8 @@ bool IrAFilaSeleccionada(QTableView& grilla, data::Dataset& tabla) {
 }
 
 void PrepararDialogoLicencias(QDialog& dialogo) {
-    dialogo.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     dialogo.setFixedSize(dialogo.sizeHint().expandedTo(dialogo.size()));
+    widgets::setNoBorderIcons(&dialogo);
 }
 
 FiltrarConEnter::FiltrarConEnter(std::initializer_list<QWidget*> cajas, std::function<void()> aplicar,

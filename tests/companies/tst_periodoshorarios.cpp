@@ -6,6 +6,7 @@
 #include "companies/uhorarios.h"
 #include "companies/uperiodos.h"
 #include "core/uprincipal.h"
+#include "platform/widgets/captionbar.h"
 #include "tests/companies/baseasistencia.h"
 #include "tests/personnel/teclado.h"
 #include "tests/support/lugares.h"
@@ -97,6 +98,12 @@ void TestPeriodosHorarios::abrenDesdeElMenu() {
     QVERIFY(abierta != nullptr);
     QCOMPARE(abierta->windowTitle(), titulo);
     QVERIFY(cajas.vistas().isEmpty());
+    // A window of the main window's, which the window manager keeps above it when the clerk
+    // clicks there; it draws its own caption, with no border icons.
+    QCOMPARE(abierta->windowType(), Qt::Dialog);
+    QCOMPARE(abierta->windowHandle()->transientParent(), principal.windowHandle());
+    QVERIFY(widgets::captionBar(abierta) != nullptr);
+    QVERIFY(abierta->windowFlags().testFlag(Qt::FramelessWindowHint));
     // It opens over the main window and whole on the screen, not wherever the window manager puts
     // it; a window wider than the screen starts at its left edge.
     const QRect libre = abierta->screen()->availableGeometry();
