@@ -5,6 +5,7 @@
 #include "core/uprincipal.h"
 #include "platform/data/tablemodel.h"
 #include "platform/widgets/binder.h"
+#include "platform/widgets/fieldfocus.h"
 #include "platform/widgets/fixedlayout.h"
 #include "platform/widgets/focuscolour.h"
 #include "platform/widgets/lookupcombo.h"
@@ -491,6 +492,14 @@ bool TfrmPersonal::AceptarCambiosPersonal() {
     } catch (const std::exception& e) {
         MostrarInformacion(this,
                            QStringLiteral("No fué posible actualizar la información\r\n") + TextoError(e));
+        // The field the refusal names comes to the front, on whatever page it is, with the focus.
+        QString columna;
+        if (const auto* regla = dynamic_cast<const ErrorPersonal*>(&e))
+            columna = regla->Columna();
+        else if (const auto* dato = dynamic_cast<const data::ValidationError*>(&e))
+            columna = dato->column();
+        if (!columna.isEmpty())
+            widgets::focusField(enlace_->controlOf(columna));
         return false;
     }
     CambiarEstadoComponentes(false);

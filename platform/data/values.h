@@ -44,7 +44,14 @@ QVariant coerceValue(const QVariant& value, ColumnType type, int scale, const QS
 // apart from other failures catch this one.
 class ValidationError : public db::Error {
 public:
-    using db::Error::Error;
+    explicit ValidationError(const QString& message, const QString& column = QString())
+        : db::Error(message), column_(column) {}
+    // The column whose value was refused, when the refusal is about one: the window shows its
+    // field to the clerk.
+    QString column() const { return column_; }
+
+private:
+    QString column_;
 };
 
 // Compares two non-null values of comparable kinds (numbers with numbers, text with text, dates

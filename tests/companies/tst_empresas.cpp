@@ -365,10 +365,20 @@ void TestEmpresas::incompleteCompanyStaysInEdit() {
     const QString campo = vacio.section(QLatin1Char('='), 0, 0);
     valores[campos.indexOf(campo)] = vacio.section(QLatin1Char('='), 1);
     escribir(campos, valores);
+    // The clerk accepts from a page other than the one holding the refused field.
+    auto* paginas = control<QTabWidget>(QStringLiteral("pcDatos"));
+    auto* refusado = control<QWidget>(campo);
+    int pagina = 0;
+    while (!paginas->widget(pagina)->isAncestorOf(refusado))
+        ++pagina;
+    paginas->setCurrentIndex(pagina == 0 ? 1 : 0);
     pulsar(QStringLiteral("btnAceptar"));
 
     QCOMPARE(cajas_->textos(), QStringList{mensaje});
     QCOMPARE(cajas_->vistas().first().titulo, TituloAtencion());
+    // The refused field is brought to the front with the focus.
+    QCOMPARE(paginas->currentIndex(), pagina);
+    QCOMPARE(ventana_->focusWidget(), refusado);
     QVERIFY(ventana_->EditandoEmpresa());
     QCOMPARE(datos().ibtbEmpresas->state(), data::Dataset::State::Insert);
     QVERIFY(control<QPushButton>(QStringLiteral("btnAceptar"))->isVisible());

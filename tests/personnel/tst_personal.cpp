@@ -337,32 +337,47 @@ void TestPersonal::rechazaCampoRequeridoVacio_data() {
     QTest::newRow("salario") << "BASICO" << vacio << "salario basico";
 }
 
-// A refusal of the data layer names the field by its label and page, never by its column.
+// A refusal of the data layer names the field by its label and page, never by its column; a
+// refusal that names a field shows its page, whatever page the clerk was on, with the field's
+// focus.
 void TestPersonal::campoRechazadoSeNombraComoEnPantalla_data() {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QString>("pagina");
     QTest::newRow("required, left empty")
         << "edNumeroTelefonico"
         << ""
-        << "El campo \"Nro. Telefónico\" de la página \"Datos Personales\" debe tener un valor.";
+        << "El campo \"Nro. Telefónico\" de la página \"Datos Personales\" debe tener un valor."
+        << "tsDatosPersonales";
     QTest::newRow("required, on another page")
         << "edDiasVacaciones"
         << ""
-        << "El campo \"Dias de Vacaciones Naturales\" de la página \"Datos de Empresa\" debe tener un valor.";
+        << "El campo \"Dias de Vacaciones Naturales\" de la página \"Datos de Empresa\" debe tener un valor."
+        << "tsDatosEmpresa";
+    QTest::newRow("required by the rules")
+        << "edNumeroCuenta"
+        << ""
+        << "El campo : número de cuenta está vacío."
+        << "tsDatosFinancieros";
 }
 
 void TestPersonal::campoRechazadoSeNombraComoEnPantalla() {
     QFETCH(QString, edit);
     QFETCH(QString, texto);
     QFETCH(QString, mensaje);
+    QFETCH(QString, pagina);
     abrir();
     clic("btnAgregarPersonal");
     llenar(EmpleadoNuevo{});
     escribir(qPrintable(edit), texto);
+    auto* paginas = control<QTabWidget>("pcDatosPersonales");
+    paginas->setCurrentWidget(control<QWidget>("tsSeguroSocial"));
     clic("btnAceptar");
     QCOMPARE(cajas_->textos(),
              QStringList{QStringLiteral("No fué posible actualizar la información\r\n") + mensaje});
+    QCOMPARE(paginas->currentWidget()->objectName(), pagina);
+    QCOMPARE(ventana_->focusWidget(), control<QWidget>(qPrintable(edit)));
     // The label of a required field is bold.
     const auto* formulario = ventana_->findChild<QFormLayout*>(QStringLiteral("flDatosPersonales"));
     QVERIFY(formulario != nullptr);
