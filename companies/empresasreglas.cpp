@@ -88,7 +88,7 @@ QString ReglasEmpresas::MensajeIncompleto(const QString& falta) {
 namespace {
 // The texts that must not be empty, in the order the operator is told about them.
 constexpr std::array<const char*, 5> kNombresTextosEmpresa = {"nombre de la empresa", "domicilio", "ciudad",
-                                                             "actividad", "tipo de empresa"};
+                                                              "actividad", "tipo de empresa"};
 } // namespace
 
 int ReglasEmpresas::PrimerTextoVacio(const TextosEmpresa& textos) {

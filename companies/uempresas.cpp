@@ -96,14 +96,14 @@ void TfrmEmpresas::conectarEmpresa() {
     enlace_->bind(ui->edDomicilio, QStringLiteral("DOMICILIO"));
     enlace_->bind(ui->edCiudad, QStringLiteral("LOCALIDAD"));
     enlace_->bind(ui->cbbProvincia, QStringLiteral("ID_PROVINCIA"), *datos_.ibtbProvincias,
-                 QStringLiteral("ID_PROVINCIA"), QStringLiteral("NOMBRE"));
+                  QStringLiteral("ID_PROVINCIA"), QStringLiteral("NOMBRE"));
     enlace_->bind(ui->edTelefono, QStringLiteral("TELEFONO"));
     enlace_->bind(ui->edFax, QStringLiteral("TELFONO_FAX"));
     enlace_->bind(ui->edCuit, QStringLiteral("NRO_INSCRIPCION"));
     enlace_->bind(ui->cbbTipoEmpresa, QStringLiteral("ID_TIPOEMPRESA"), *datos_.ibtbTiposEmpresa,
-                 QStringLiteral("ID_TIPOEMPRESA"), QStringLiteral("DESCRIPCION"));
+                  QStringLiteral("ID_TIPOEMPRESA"), QStringLiteral("DESCRIPCION"));
     enlace_->bind(ui->cbbActividad, QStringLiteral("ID_ACTIVIDAD"), *datos_.ibtbActividades,
-                 QStringLiteral("ID_ACTIVIDAD"), QStringLiteral("DESCRIPCION"));
+                  QStringLiteral("ID_ACTIVIDAD"), QStringLiteral("DESCRIPCION"));
     enlace_->bind(ui->DBEdit1, QStringLiteral("CONSECUTIVO_BANCARIO"));
     enlace_->bind(ui->edSegregadoSS, QStringLiteral("SEGREGADO_SS"));
     enlace_->bind(ui->edSectorSS, QStringLiteral("SECTOR_SS"));

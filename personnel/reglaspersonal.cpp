@@ -193,7 +193,8 @@ void ReglasPersonal::AceptarCambiosPersonal(bool agregando, int genero) {
     }
     const auto [columna, palabra] = PrimerCampoVacio(tabla);
     if (!palabra.isEmpty())
-        throw ErrorPersonal(QStringLiteral("El campo : ") + palabra + QStringLiteral(" está vacío."), columna);
+        throw ErrorPersonal(QStringLiteral("El campo : ") + palabra + QStringLiteral(" está vacío."),
+                            columna);
     tabla.setValue(QStringLiteral("GENERO"), genero);
     tabla.post();
 }

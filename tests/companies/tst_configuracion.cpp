@@ -290,37 +290,44 @@ void TestConfiguracion::tablaGeneral_data() {
     QTest::addColumn<QString>("clave");
     QTest::addColumn<QString>("campo");
     QTest::addColumn<QString>("duplicado"); // an existing row in other letters, accented ones too
+    QTest::addColumn<QString>("palabra");   // how the messages name a row of the table
     // Each table's row 1 is used by the company or the employee of the fixture.
     QTest::newRow("tipos de empresa") << 1 << "TIPO_EMPRESAS"
                                       << "DESCRIPCION"
                                       << "ID_TIPOEMPRESA"
                                       << "DBEdit1"
-                                      << "persona FÍSICA";
+                                      << "persona FÍSICA"
+                                      << "tipo de empresa";
     QTest::newRow("provincias") << 2 << "PROVINCIAS"
                                 << "NOMBRE"
                                 << "ID_PROVINCIA"
                                 << "DBEdit2"
-                                << "SAN JOSÉ";
+                                << "SAN JOSÉ"
+                                << "provincia";
     QTest::newRow("actividades") << 3 << "ACTIVIDADES"
                                  << "DESCRIPCION"
                                  << "ID_ACTIVIDAD"
                                  << "DBEdit3"
-                                 << "CONSTRUCCIÓN";
+                                 << "CONSTRUCCIÓN"
+                                 << "actividad";
     QTest::newRow("tipos de documento") << 4 << "TIPO_DOCUMENTO"
                                         << "DOCUMENTO"
                                         << "ID_TIPO_DOC"
                                         << "DBEdit6"
-                                        << "cédula DE IDENTIDAD";
+                                        << "cédula DE IDENTIDAD"
+                                        << "tipo de documento";
     QTest::newRow("estados civiles") << 5 << "ESTADO_CIVIL"
                                      << "DESCRIPCION"
                                      << "ID_ESTADOCIVIL"
                                      << "DBEdit7"
-                                     << "UNIÓN LIBRE";
+                                     << "UNIÓN LIBRE"
+                                     << "estado civil";
     QTest::newRow("departamentos") << 6 << "DEPARTAMENTOS"
                                    << "DESCRIPCION"
                                    << "ID_DEPARTAMENTOS"
                                    << "DBEdit8"
-                                   << "PRODUCCIÓN";
+                                   << "PRODUCCIÓN"
+                                   << "departamento";
 }
 
 void TestConfiguracion::tablaGeneral() {
@@ -330,6 +337,7 @@ void TestConfiguracion::tablaGeneral() {
     QFETCH(QString, clave);
     QFETCH(QString, campo);
     QFETCH(QString, duplicado);
+    QFETCH(QString, palabra);
     const QByteArray nombreCampo = campo.toLatin1();
     const QString sufijo = tipo == 1 ? QString() : QString::number(tipo - 1);
     const QByteArray aceptar = (QStringLiteral("btnAceptarTablaGrals") + sufijo).toLatin1();
@@ -377,7 +385,10 @@ void TestConfiguracion::tablaGeneral() {
 
     // Another row's text in other letters, modified or added: refused, nothing stored.
     const QString antes = s.filas(tabla);
-    const QString mensaje = TReglasConfiguracion::MensajeDuplicado(tipo);
+    const QString mensaje =
+        QStringLiteral("Ya existe un registro %1 en la base de datos.No se pudo agregar al la "
+                       "base de datos")
+            .arg(palabra);
     s.clic("btnModificarDeTablaGral");
     s.escribir(nombreCampo.constData(), duplicado);
     s.clic(aceptar.constData());
@@ -396,8 +407,12 @@ void TestConfiguracion::tablaGeneral() {
     // Deleted when nothing uses it; kept, with the reason, when a company or employee does.
     QVERIFY(t.moveToKey(1));
     s.clic("btnEliminarDeTablaGral");
-    QCOMPARE(cajas.textos().mid(2), QStringList({QStringLiteral("¿Desea realmente elminar el registro?"),
-                                                 TReglasConfiguracion::MensajeInformacionLigada(tipo)}));
+    QCOMPARE(cajas.textos().mid(2),
+             QStringList({QStringLiteral("¿Desea realmente elminar el registro?"),
+                          QStringLiteral("El registro : %1 ,tiene información ligada y no "
+                                         "puede ser borrado para no perder consistencia "
+                                         "de datos")
+                              .arg(palabra)}));
     QCOMPARE(s.filas(tabla), antes);
     QVERIFY(t.moveToKey(claveNueva));
     s.clic("btnEliminarDeTablaGral");

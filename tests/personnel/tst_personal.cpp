@@ -355,11 +355,10 @@ void TestPersonal::campoRechazadoSeNombraComoEnPantalla_data() {
         << ""
         << "El campo \"Dias de Vacaciones Naturales\" de la página \"Datos de Empresa\" debe tener un valor."
         << "tsDatosEmpresa";
-    QTest::newRow("required by the rules")
-        << "edNumeroCuenta"
-        << ""
-        << "El campo : número de cuenta está vacío."
-        << "tsDatosFinancieros";
+    QTest::newRow("required by the rules") << "edNumeroCuenta"
+                                           << ""
+                                           << "El campo : número de cuenta está vacío."
+                                           << "tsDatosFinancieros";
 }
 
 void TestPersonal::campoRechazadoSeNombraComoEnPantalla() {
