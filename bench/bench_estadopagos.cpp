@@ -82,9 +82,9 @@ void LlenarReporte(benchmark::State& state, bool embargos) {
             ids << siguienteEmpleado();
         LlenarResumenEmpleadosPagos(datos, ids, QDate(2023, 1, 1), QDate(2023, 12, 31));
         if (embargos)
-            LlenarDetallePagosEmbargos(datos, ids);
+            LlenarDetallePagosEmbargos(datos, ids, RangoPagos{});
         else
-            LlenarDetallePagosAsociaciones(datos, ids);
+            LlenarDetallePagosAsociaciones(datos, ids, RangoPagos{});
     }
 }
 

@@ -1,8 +1,14 @@
 #include "companies/horariosreglas.h"
 
 #include "core/udatos.h"
+#include "core/udatos_calc.h"
+#include "platform/data/displayformat.h"
+#include "platform/data/table.h"
+
+#include <QStringList>
 
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -40,7 +46,60 @@ bool OrdenValido(int orden) {
 
 const QString kInsertarAsignacion = QStringLiteral("insert into HORARIOS_EMPLEADOS (ID_EMPLEADO, ID_HORARIO, "
                                                    "ORDEN, FECHA_INICIO, FECHA_ACTUAL, FECHA_FINAL) "
-                                                   "values (:idem, :idhor, :orden, :hoy, :hoy, :final)");
+                                                   "values (:idem, :idhor, :orden, :inicio, :hoy, :final)");
+
+// The end of an assignment from `inicio`: none (open) for a schedule of no cycles, which would
+// otherwise end the day it starts.
+QVariant FinalAsignacion(const Ciclos& ciclos, const QDate& inicio) {
+    if (ciclos.cantidad <= 0)
+        return QVariant();
+    return CalcularFechaFinal(ciclos.unidad, ciclos.cantidad, inicio);
+}
+
+constexpr int kMinutosDia = 24 * 60;
+
+int Minutos(const QTime& hora) {
+    return hora.hour() * 60 + hora.minute();
+}
+
+// The minutes of the day a period covers, as up to two spans [from, to): a period whose exit is
+// earlier than its entry runs past midnight.
+std::vector<std::pair<int, int>> Tramos(const QTime& entrada, const QTime& salida) {
+    const int desde = Minutos(entrada);
+    const int hasta = Minutos(salida);
+    if (desde < hasta)
+        return {{desde, hasta}};
+    if (desde > hasta)
+        return {{desde, kMinutosDia}, {0, hasta}};
+    return {};
+}
+
+bool SeSuperponen(const QTime& entrada1, const QTime& salida1, const QTime& entrada2, const QTime& salida2) {
+    for (const auto& [a1, b1] : Tramos(entrada1, salida1))
+        for (const auto& [a2, b2] : Tramos(entrada2, salida2))
+            if (a1 < b2 && a2 < b1)
+                return true;
+    return false;
+}
+
+QString Horas(const QTime& entrada, const QTime& salida) {
+    return QStringLiteral("%1 a %2").arg(entrada.toString(QStringLiteral("hh:mm")),
+                                         salida.toString(QStringLiteral("hh:mm")));
+}
+
+// Another clerk saving the same schedule's days, or the same period, waits for this transaction.
+void Bloquear(db::Transaction& transaccion, const QString& sql, const Parametros& parametros) {
+    db::Statement bloqueo(transaccion, sql);
+    for (const auto& [nombre, valor] : parametros)
+        bloqueo.bind(nombre, valor);
+    bloqueo.open();
+    while (bloqueo.next()) {
+    }
+}
+
+QString Plural(int cantidad, const QString& singular, const QString& plural) {
+    return QStringLiteral("%1 %2").arg(cantidad).arg(cantidad == 1 ? singular : plural);
+}
 
 } // namespace
 
@@ -58,7 +117,7 @@ QDate CalcularFechaFinal(int unidad, int cantidad, const QDate& fecha) {
 }
 
 QString TReglasHorarios::MensajeOrdenRepetido() {
-    return QStringLiteral("Verificar la consistencia de el orden de los horarios.\n\r"
+    return QStringLiteral("Verificar la consistencia de el orden de los horarios.\n"
                           "No pueden haber dos numeros de orden iguales.");
 }
 
@@ -69,6 +128,62 @@ QString TReglasHorarios::MensajePeriodoEnUso() {
 
 QString TReglasHorarios::MensajeSinPeriodos() {
     return QStringLiteral("No hay periodos para aplicar. Agregue primero un periodo.");
+}
+
+QString TReglasHorarios::PreguntaBorrarHorarioAsignado(int empleados) {
+    return QStringLiteral("El horario está asignado a %1: al eliminarlo se les quitará a todos.\n"
+                          "¿Desea eliminarlo?")
+        .arg(Plural(empleados, QStringLiteral("empleado"), QStringLiteral("empleados")));
+}
+
+void TReglasHorarios::GuardarComprobando(data::Table& tabla,
+                                         const std::function<void(db::Transaction&)>& comprobar) {
+    db::Transaction& escritura = datos_.ibtrEscribe;
+    try {
+        comprobar(escritura);
+        // The data module commits the post, and with it the locks taken above.
+        tabla.post();
+    } catch (...) {
+        if (escritura.isActive())
+            escritura.rollback();
+        throw;
+    }
+}
+
+void TReglasHorarios::ComprobarHorasPeriodo(const QTime& entrada, const QTime& salida) {
+    if (Minutos(entrada) == Minutos(salida))
+        throw EHorarios(QStringLiteral("La Hora Salida no puede ser igual a la Hora Entrada: el periodo no "
+                                       "tendría duración."));
+}
+
+void TReglasHorarios::ComprobarPeriodoEnHorarios(db::Transaction& transaccion, int idPeriodo,
+                                                 const QTime& entrada, const QTime& salida) {
+    const Parametros periodo{{QStringLiteral("periodo"), idPeriodo}};
+    Bloquear(transaccion,
+             QStringLiteral("select ID_HORARIO from HORARIOS where ID_HORARIO in "
+                            "(select ID_HORARIO from DIAS_HORARIOS where ID_PERIODO = :periodo) with lock"),
+             periodo);
+    db::Statement otros(
+        transaccion,
+        QStringLiteral("select h.DESCRIPCION, dh.DIA, p.DESCRIPCION, p.HORA_ENTRADA, p.HORA_SALIDA "
+                       "from DIAS_HORARIOS mio "
+                       "join DIAS_HORARIOS dh on dh.ID_HORARIO = mio.ID_HORARIO "
+                       "and dh.DIA = mio.DIA and dh.ID_PERIODO <> mio.ID_PERIODO "
+                       "join PERIODOS p on p.ID_PERIODO = dh.ID_PERIODO "
+                       "join HORARIOS h on h.ID_HORARIO = dh.ID_HORARIO "
+                       "where mio.ID_PERIODO = :periodo order by h.DESCRIPCION, dh.DIA"));
+    otros.bind(QStringLiteral("periodo"), idPeriodo);
+    otros.open();
+    while (otros.next()) {
+        const QTime otraEntrada = otros.value(3).toTime();
+        const QTime otraSalida = otros.value(4).toTime();
+        if (SeSuperponen(entrada, salida, otraEntrada, otraSalida))
+            throw EHorarios(
+                QStringLiteral("Con esta Hora Entrada y Hora Salida el periodo se superpone el %1 del "
+                               "horario \"%2\" con el periodo \"%3\" (%4).")
+                    .arg(DescripcionDia(otros.value(1)), otros.value(0).toString(), otros.value(2).toString(),
+                         Horas(otraEntrada, otraSalida)));
+    }
 }
 
 void TReglasHorarios::BorrarPeriodo(int idPeriodo) {
@@ -82,8 +197,54 @@ void TReglasHorarios::BorrarPeriodo(int idPeriodo) {
     escritura.commit();
 }
 
+void TReglasHorarios::ComprobarFechasHorario(const QDate& inicio, const QDate& finaliza) {
+    if (finaliza < inicio)
+        throw EHorarios(
+            QStringLiteral("La Fecha Finaliza no puede ser anterior a la Fecha Inicio: el horario "
+                           "terminaría antes de empezar."));
+}
+
 int TReglasHorarios::InsertarDiasHorario(int idHorario, int idPeriodo, const DiasSemana& dias) {
     db::Transaction escritura(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
+    // Two clerks giving periods to the same schedule, or changing this period's times, take turns.
+    Bloquear(escritura,
+             QStringLiteral("select ID_HORARIO from HORARIOS where ID_HORARIO = :idhorario with lock"),
+             {{QStringLiteral("idhorario"), idHorario}});
+    db::Statement nuevo(escritura,
+                        QStringLiteral("select DESCRIPCION, HORA_ENTRADA, HORA_SALIDA from PERIODOS "
+                                       "where ID_PERIODO = :periodo with lock"));
+    nuevo.bind(QStringLiteral("periodo"), idPeriodo);
+    nuevo.open();
+    if (!nuevo.next())
+        throw EHorarios(QStringLiteral("El periodo elegido ya no existe."));
+    const QString descripcion = nuevo.value(0).toString();
+    const QTime entrada = nuevo.value(1).toTime();
+    const QTime salida = nuevo.value(2).toTime();
+    nuevo.close();
+    db::Statement otros(
+        escritura, QStringLiteral("select p.DESCRIPCION, p.HORA_ENTRADA, p.HORA_SALIDA "
+                                  "from DIAS_HORARIOS dh join PERIODOS p on p.ID_PERIODO = dh.ID_PERIODO "
+                                  "where dh.ID_HORARIO = :idhorario and dh.DIA = :dia "
+                                  "and dh.ID_PERIODO <> :periodo"));
+    for (int dia = 0; dia < static_cast<int>(dias.size()); ++dia) {
+        if (!dias.at(static_cast<std::size_t>(dia)))
+            continue;
+        otros.bind(QStringLiteral("idhorario"), idHorario);
+        otros.bind(QStringLiteral("dia"), dia);
+        otros.bind(QStringLiteral("periodo"), idPeriodo);
+        otros.open();
+        while (otros.next()) {
+            const QTime otraEntrada = otros.value(1).toTime();
+            const QTime otraSalida = otros.value(2).toTime();
+            if (SeSuperponen(entrada, salida, otraEntrada, otraSalida))
+                throw EHorarios(
+                    QStringLiteral("El %1 el horario ya tiene el periodo \"%2\" (%3), que se superpone "
+                                   "con \"%4\" (%5). Elija otros días o quite aquel periodo.")
+                        .arg(DescripcionDia(dia), otros.value(0).toString(), Horas(otraEntrada, otraSalida),
+                             descripcion, Horas(entrada, salida)));
+        }
+        otros.close();
+    }
     int insertados = 0;
     for (int dia = 0; dia < static_cast<int>(dias.size()); ++dia) {
         if (!dias.at(static_cast<std::size_t>(dia)))
@@ -117,16 +278,54 @@ void TReglasHorarios::BorrarDiaHorario(int idHorario, int idPeriodo, int dia) {
     escritura.commit();
 }
 
-void TReglasHorarios::BorrarHorario(int idHorario) {
+int TReglasHorarios::EmpleadosConHorario(int idHorario) {
+    db::Transaction lectura(datos_.ibDbSueldos,
+                            db::TransactionOptions{db::Isolation::ReadCommitted, true, 0});
+    return Contar(
+        lectura,
+        QStringLiteral("select count(distinct ID_EMPLEADO) from HORARIOS_EMPLEADOS where ID_HORARIO = :id"),
+        {{QStringLiteral("id"), idHorario}});
+}
+
+void TReglasHorarios::BorrarHorario(int idHorario, int empleadosAvisados) {
     db::Transaction escritura(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
     const Parametros id{{QStringLiteral("id"), idHorario}};
+    // The schedule's row is taken first, so no assignment can be added while this one counts.
+    Bloquear(escritura, QStringLiteral("select ID_HORARIO from HORARIOS where ID_HORARIO = :id with lock"),
+             id);
+    if (Contar(escritura,
+               QStringLiteral(
+                   "select count(distinct ID_EMPLEADO) from HORARIOS_EMPLEADOS where ID_HORARIO = :id"),
+               id) != empleadosAvisados)
+        throw EHorarios(
+            QStringLiteral("Otro usuario cambió las asignaciones de este horario mientras tanto; no se "
+                           "eliminó. Vuelva a intentarlo."));
     Ejecutar(escritura, QStringLiteral("DELETE FROM DIAS_HORARIOS WHERE ID_HORARIO = :id"), id);
     Ejecutar(escritura, QStringLiteral("delete from HORARIOS_EMPLEADOS where ID_HORARIO = :id"), id);
     Ejecutar(escritura, QStringLiteral("delete from HORARIOS where ID_HORARIO = :id"), id);
     escritura.commit();
 }
 
-void TReglasHorarios::AsignarHorarioEmpleado(int idEmpleado, int idHorario, int orden, const QDate& hoy) {
+void TReglasHorarios::ComprobarFestivo(db::Transaction& transaccion, int idEmpresa, const QDate& fecha,
+                                       int idDiaFestivo) {
+    // Two clerks adding a holiday of the company take turns, so both cannot take the same date.
+    Bloquear(transaccion,
+             QStringLiteral("select ID_EMPRESA from EMPRESAS where ID_EMPRESA = :empresa with lock"),
+             {{QStringLiteral("empresa"), idEmpresa}});
+    const QVariant otro = db::queryValue(
+        transaccion,
+        QStringLiteral("select first 1 DESCRIPCION from DIAS_FESTIVOS where ID_EMPRESA = :empresa "
+                       "and FECHA = :fecha and ID_DIA_FESTIVO <> :id"),
+        {{QStringLiteral("empresa"), idEmpresa},
+         {QStringLiteral("fecha"), fecha},
+         {QStringLiteral("id"), idDiaFestivo}});
+    if (!otro.isNull())
+        throw EHorarios(QStringLiteral("La empresa ya tiene el día festivo \"%1\" en esa Fecha (%2).")
+                            .arg(otro.toString(), fecha.toString(data::shortDateFormat())));
+}
+
+void TReglasHorarios::AsignarHorarioEmpleado(int idEmpleado, int idHorario, int orden, const QDate& inicio,
+                                             const QDate& hoy) {
     if (!OrdenValido(orden))
         throw EHorarios(MensajeOrdenRepetido());
     db::Transaction escritura(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
@@ -141,8 +340,9 @@ void TReglasHorarios::AsignarHorarioEmpleado(int idEmpleado, int idHorario, int 
                  {{QStringLiteral("idem"), idEmpleado},
                   {QStringLiteral("idhor"), idHorario},
                   {QStringLiteral("orden"), orden},
+                  {QStringLiteral("inicio"), inicio},
                   {QStringLiteral("hoy"), hoy},
-                  {QStringLiteral("final"), CalcularFechaFinal(ciclos.unidad, ciclos.cantidad, hoy)}});
+                  {QStringLiteral("final"), FinalAsignacion(ciclos, inicio)}});
     } catch (const db::Error& e) {
         // Another clerk gave the employee that order number since it was looked at.
         if (e.isUniqueViolation())
@@ -153,17 +353,19 @@ void TReglasHorarios::AsignarHorarioEmpleado(int idEmpleado, int idHorario, int 
 }
 
 int TReglasHorarios::AsignarHorarioDepartamento(int idDepartamento, int idEmpresa, int idHorario, int orden,
-                                                const QDate& hoy) {
+                                                const QDate& inicio, const QDate& hoy) {
     if (!OrdenValido(orden))
         throw EHorarios(MensajeOrdenRepetido());
     db::Transaction escritura(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
     const Ciclos ciclos = CiclosHorario(escritura, idHorario);
     db::Statement empleados(
-        escritura, QStringLiteral("select p.ID_PERSONAL, (select count(*) from HORARIOS_EMPLEADOS o where "
-                                  "o.ID_EMPLEADO = p.ID_PERSONAL and o.ORDEN = :orden) from PERSONAL p "
-                                  "where p.ID_DEPARTAMENTO = :dep and p.ID_EMPRESA = :empresa and not exists "
-                                  "(select 1 from HORARIOS_EMPLEADOS h where h.ID_EMPLEADO = p.ID_PERSONAL "
-                                  "and h.ID_HORARIO = :idhor) order by p.ID_PERSONAL"));
+        escritura,
+        QStringLiteral("select p.ID_PERSONAL, (select count(*) from HORARIOS_EMPLEADOS o where "
+                       "o.ID_EMPLEADO = p.ID_PERSONAL and o.ORDEN = :orden) from PERSONAL p "
+                       "where p.ID_DEPARTAMENTO = :dep and p.ID_EMPRESA = :empresa and p.ACTIVO = 'S' "
+                       "and not exists "
+                       "(select 1 from HORARIOS_EMPLEADOS h where h.ID_EMPLEADO = p.ID_PERSONAL "
+                       "and h.ID_HORARIO = :idhor) order by p.ID_PERSONAL"));
     empleados.bind(QStringLiteral("orden"), orden);
     empleados.bind(QStringLiteral("dep"), idDepartamento);
     empleados.bind(QStringLiteral("empresa"), idEmpresa);
@@ -174,13 +376,14 @@ int TReglasHorarios::AsignarHorarioDepartamento(int idDepartamento, int idEmpres
         if (fila.at(1).toInt() > 0)
             throw EHorarios(MensajeOrdenRepetido());
     }
-    const QDate final = CalcularFechaFinal(ciclos.unidad, ciclos.cantidad, hoy);
+    const QVariant final = FinalAsignacion(ciclos, inicio);
     try {
         for (const auto& fila : filas)
             Ejecutar(escritura, kInsertarAsignacion,
                      {{QStringLiteral("idem"), fila.at(0)},
                       {QStringLiteral("idhor"), idHorario},
                       {QStringLiteral("orden"), orden},
+                      {QStringLiteral("inicio"), inicio},
                       {QStringLiteral("hoy"), hoy},
                       {QStringLiteral("final"), final}});
     } catch (const db::Error& e) {

@@ -47,6 +47,9 @@ void TfrmAgregarPeriodos::btnAceptarClick() {
         reglas_.InsertarDiasHorario(IdHorario, periodos_->asInt(QStringLiteral("ID_PERIODO")),
                                     DiasMarcados());
         datos_.ibtbDiasHorario->refresh();
+    } catch (const EHorarios& e) {
+        MostrarInformacion(this, e.Mensaje());
+        return;
     } catch (const std::exception& e) {
         MostrarError(this, e);
         return;

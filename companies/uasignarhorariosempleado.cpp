@@ -4,6 +4,7 @@
 #include "core/mensajes.h"
 #include "core/udatos.h"
 #include "platform/widgets/binder.h"
+#include "platform/widgets/nullabledateedit.h"
 #include "ui_uasignarhorariosempleado.h"
 
 #include <QEvent>
@@ -24,6 +25,9 @@ TfrmAsignacionHorariosEmpleados::TfrmAsignacionHorariosEmpleados(TdmSueldos& dat
     ui->edOrden->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), ui->edOrden));
     ui->edOrden->installEventFilter(this);
+    // An assignment may start in the past, so that marks already on file are judged against it.
+    ui->eddtFechaInicio->setNullText(QString());
+    ui->eddtFechaInicio->setDate(QDate::currentDate());
 
     connect(ui->btnAceptar, &QPushButton::clicked, this, &TfrmAsignacionHorariosEmpleados::btnAceptarClick);
     connect(ui->btnCancelar, &QPushButton::clicked, this, &QWidget::close);
@@ -47,12 +51,20 @@ int TfrmAsignacionHorariosEmpleados::horarioElegido() {
     return horarios.asInt(QStringLiteral("ID_HORARIO"));
 }
 
-void TfrmAsignacionHorariosEmpleados::asignar(const std::function<void(int horario, int orden)>& guardar) {
+void TfrmAsignacionHorariosEmpleados::asignar(
+    const std::function<void(int horario, int orden, const QDate& inicio)>& guardar) {
     const int horario = horarioElegido();
     if (horario == 0)
         return;
+    if (!ui->eddtFechaInicio->commitText())
+        return;
+    if (ui->eddtFechaInicio->isNull()) {
+        MostrarInformacion(this, QStringLiteral("Indique la Fecha Inicio de la asignación."));
+        ui->eddtFechaInicio->setFocus();
+        return;
+    }
     try {
-        guardar(horario, ui->edOrden->text().toInt());
+        guardar(horario, ui->edOrden->text().toInt(), ui->eddtFechaInicio->date());
     } catch (const EHorarios& e) {
         MostrarInformacion(this, e.Mensaje());
         return;
@@ -69,8 +81,8 @@ void TfrmAsignacionHorariosEmpleados::AsignarHorarioEmpleado() {
         MostrarInformacion(this, QStringLiteral("No hay un empleado elegido para asignarle el horario."));
         return;
     }
-    asignar([this](int horario, int orden) {
-        reglas_.AsignarHorarioEmpleado(idEmpleado_, horario, orden, QDate::currentDate());
+    asignar([this](int horario, int orden, const QDate& inicio) {
+        reglas_.AsignarHorarioEmpleado(idEmpleado_, horario, orden, inicio, QDate::currentDate());
     });
 }
 
@@ -79,12 +91,21 @@ void TfrmAsignacionHorariosEmpleados::AsignarHorarioDepartamento() {
         MostrarInformacion(this, QStringLiteral("No hay un departamento elegido para asignarle el horario."));
         return;
     }
-    asignar([this](int horario, int orden) {
-        if (reglas_.AsignarHorarioDepartamento(idDepartamento_, idEmpresa_, horario, orden,
-                                               QDate::currentDate()) == 0)
-            MostrarInformacion(this, QStringLiteral("Ningún empleado del departamento quedó con el horario: "
-                                                    "no hay empleados o ya lo tienen todos."));
+    asignar([this](int horario, int orden, const QDate& inicio) {
+        const int asignados = reglas_.AsignarHorarioDepartamento(idDepartamento_, idEmpresa_, horario, orden,
+                                                                 inicio, QDate::currentDate());
+        MostrarInformacion(this, MensajeAsignadosDepartamento(asignados));
     });
+}
+
+QString TfrmAsignacionHorariosEmpleados::MensajeAsignadosDepartamento(int asignados) {
+    if (asignados == 0)
+        return QStringLiteral(
+            "Ningún empleado del departamento quedó con el horario: no hay empleados activos "
+            "o ya lo tienen todos.");
+    return asignados == 1
+               ? QStringLiteral("Se asignó el horario a 1 empleado del departamento.")
+               : QStringLiteral("Se asignó el horario a %1 empleados del departamento.").arg(asignados);
 }
 
 bool TfrmAsignacionHorariosEmpleados::eventFilter(QObject* objeto, QEvent* evento) {

@@ -1,8 +1,9 @@
 #pragma once
 
-// Gives the schedule chosen in its list to one employee or to every employee of a department,
-// with the order number typed. The employee or department is the one chosen when the window
-// opened, whatever the employee-schedules window shows by the time "Aceptar" is pressed.
+// Gives the schedule chosen in its list to one employee or to every active employee of a
+// department, with the order number typed, from the start date chosen (today unless changed). The
+// employee or department is the one chosen when the window opened, whatever the employee-schedules
+// window shows by the time "Aceptar" is pressed.
 
 #include "companies/horariosreglas.h"
 
@@ -36,6 +37,8 @@ public:
     void btnAceptarClick();
     void AsignarHorarioEmpleado();
     void AsignarHorarioDepartamento();
+    // What the clerk is told after a department assignment.
+    static QString MensajeAsignadosDepartamento(int asignados);
 
     quint8 TipoAsignacion = AsignarEmpleado;
 
@@ -48,9 +51,9 @@ protected:
 private:
     // The schedule chosen, 0 (with the reason shown) when the list is empty.
     int horarioElegido();
-    // Stores with the schedule chosen and the order typed, then closes; a refusal is shown and
-    // the window stays open.
-    void asignar(const std::function<void(int horario, int orden)>& guardar);
+    // Stores with the schedule chosen, the order typed and the start date, then closes; a refusal
+    // is shown and the window stays open.
+    void asignar(const std::function<void(int horario, int orden, const QDate& inicio)>& guardar);
 
     std::unique_ptr<Ui::TfrmAsignacionHorariosEmpleados> ui;
     TdmSueldos& datos_;

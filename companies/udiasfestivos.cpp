@@ -24,7 +24,7 @@ QString TfrmDiasFestivos::MensajeSinEmpresa() {
 }
 
 TfrmDiasFestivos::TfrmDiasFestivos(TdmSueldos& datos, QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TfrmDiasFestivos>()), datos_(datos) {
+    : QWidget(parent), ui(std::make_unique<Ui::TfrmDiasFestivos>()), datos_(datos), reglas_(datos) {
     ui->setupUi(this);
     VentanaFija(this);
     widgets::keepRoomWhenHidden({ui->btnAceptar, ui->btnCancelar});
@@ -136,8 +136,16 @@ bool TfrmDiasFestivos::btnAceptarClick() {
         return false;
     try {
         enlace_->flush();
-        festivos.setValue(kFecha, ui->eddtFecha->date());
-        festivos.post();
+        const QDate fecha = ui->eddtFecha->date();
+        festivos.setValue(kFecha, fecha);
+        const QString id = QStringLiteral("ID_DIA_FESTIVO");
+        const int idFestivo = festivos.isNull(id) ? 0 : festivos.asInt(id);
+        reglas_.GuardarComprobando(festivos, [&](db::Transaction& escritura) {
+            reglas_.ComprobarFestivo(escritura, idEmpresa_, fecha, idFestivo);
+        });
+    } catch (const EHorarios& e) {
+        MostrarInformacion(this, e.Mensaje());
+        return false;
     } catch (const std::exception&) {
         MostrarInformacion(this, QStringLiteral("Datos invalidos,revise sus datos he intentelo de nuevo"));
         return false;

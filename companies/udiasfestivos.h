@@ -4,6 +4,8 @@
 // that was active when it was added and stays with it; with no company active none is listed
 // and none can be added.
 
+#include "companies/horariosreglas.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -42,6 +44,7 @@ private:
 
     std::unique_ptr<Ui::TfrmDiasFestivos> ui;
     TdmSueldos& datos_;
+    TReglasHorarios reglas_;
     int idEmpresa_ = 0;
     widgets::Binder* enlace_ = nullptr;
 };

@@ -155,10 +155,14 @@ bool TfrmHorarios::btnAceptarClick() {
         enlace_->flush();
         if (horarios.isNull(kNumerosCiclos))
             horarios.setValue(kNumerosCiclos, 0);
+        TReglasHorarios::ComprobarFechasHorario(ui->eddtFechaInicio->date(), ui->eddtFechaFinaliza->date());
         horarios.setValue(QStringLiteral("FECHA_INICIO"), ui->eddtFechaInicio->date());
         horarios.setValue(QStringLiteral("FECHA_FINALIZA"), ui->eddtFechaFinaliza->date());
         horarios.setValue(QStringLiteral("UNIDAD_CICLOS"), ui->cbbUnidadCiclos->currentIndex());
         horarios.post();
+    } catch (const EHorarios& e) {
+        MostrarInformacion(this, e.Mensaje());
+        return false;
     } catch (const std::exception& e) {
         MostrarError(this, e);
         return false;
@@ -179,10 +183,17 @@ void TfrmHorarios::btnBorrarHorarioClick() {
     if (horarios.isEditing() || horarios.currentRow() < 0)
         return;
     try {
-        reglas_.BorrarHorario(horarios.asInt(kIdHorario));
+        const int id = horarios.asInt(kIdHorario);
+        // Every employee holding it loses it with the schedule: the clerk is told how many first.
+        const int empleados = reglas_.EmpleadosConHorario(id);
+        if (empleados > 0 && !Preguntar(this, TReglasHorarios::PreguntaBorrarHorarioAsignado(empleados)))
+            return;
+        reglas_.BorrarHorario(id, empleados);
         horarios.refresh();
         datos_.ibtbDiasHorario->refresh();
         datos_.ibtbHorariosEmpleados->refresh();
+    } catch (const EHorarios& e) {
+        MostrarInformacion(this, e.Mensaje());
     } catch (const std::exception& e) {
         MostrarError(this, e);
     }

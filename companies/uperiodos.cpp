@@ -132,9 +132,21 @@ bool TfrmPeriodos::btnAceptarClick() {
         for (const QString& minutos : {kMinutosTarde, kMinutosTemprano})
             if (periodos.isNull(minutos))
                 periodos.setValue(minutos, 0);
-        periodos.setValue(QStringLiteral("HORA_ENTRADA"), HoraDelDia(ui->edtmHoraEntrada->time()));
-        periodos.setValue(QStringLiteral("HORA_SALIDA"), HoraDelDia(ui->edtmHoraSalida->time()));
-        periodos.post();
+        const QTime entrada = HoraDelDia(ui->edtmHoraEntrada->time());
+        const QTime salida = HoraDelDia(ui->edtmHoraSalida->time());
+        periodos.setValue(QStringLiteral("HORA_ENTRADA"), entrada);
+        periodos.setValue(QStringLiteral("HORA_SALIDA"), salida);
+        TReglasHorarios::ComprobarHorasPeriodo(entrada, salida);
+        // New times of a period in use must not make it overlap another period of the same day.
+        const int id =
+            periodos.state() == data::Dataset::State::Edit ? periodos.asInt(QStringLiteral("ID_PERIODO")) : 0;
+        reglas_.GuardarComprobando(periodos, [&](db::Transaction& escritura) {
+            if (id != 0)
+                reglas_.ComprobarPeriodoEnHorarios(escritura, id, entrada, salida);
+        });
+    } catch (const EHorarios& e) {
+        MostrarInformacion(this, e.Mensaje());
+        return false;
     } catch (const std::exception&) {
         // The row stays pending, so the operator can correct it or cancel.
         MostrarInformacion(this, QStringLiteral("Por favor verifique los datos a ingresar."));

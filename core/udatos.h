@@ -282,7 +282,8 @@ public:
     report::TableDataset frDetalleReporteGeneralPagos{vtDetalleReporteGeneralPagos};
 
     // A report of the program: a layout file of the folder "reportes" beside the program, filled
-    // with every report dataset above and, when it has the value handler, the report variables.
+    // with every report dataset above and, when it has the value handler, the report variables;
+    // every report also has EMPRESA, the active company's RAZON_SOCIAL, for its header.
     class TObjetoReporte {
     public:
         TObjetoReporte(TdmSueldos& datos, bool conVariables) : datos_(datos), conVariables_(conVariables) {}

@@ -6,6 +6,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -157,7 +158,13 @@ TotalesRecibo CalcularTotalesRecibo(const QVariant& tipo, const QVariant& import
 
 int DiasIncapacidad(const QVariant& desde, const QVariant& hasta) {
     // Dates are whole days here, so the difference is exact and needs no rounding guard.
-    return static_cast<int>(std::llabs(fechaONula(desde).daysTo(fechaONula(hasta))));
+    return static_cast<int>(std::llabs(fechaONula(desde).daysTo(fechaONula(hasta)))) + 1;
+}
+
+int DiasEnRango(const QDate& inicio, const QDate& fin, const QDate& desde, const QDate& hasta) {
+    const QDate primero = std::max(inicio, desde);
+    const QDate ultimo = std::min(fin, hasta);
+    return primero <= ultimo ? static_cast<int>(primero.daysTo(ultimo)) + 1 : 0;
 }
 
 QString DescripcionFechaPago(const QVariant& fechaPago) {

@@ -44,9 +44,12 @@ struct TotalesRecibo {
 enum class VistaRecibos { LiquidacionActual, Historico };
 TotalesRecibo CalcularTotalesRecibo(const QVariant& tipo, const QVariant& importe, VistaRecibos vista);
 
-// Whole days between the two dates of a disability leave, without sign; a missing date counts
-// as 30/12/1899.
+// The calendar days of a disability leave, its first and last day both counted (a one-day leave
+// is 1 day), whichever date comes first; a missing date counts as 30/12/1899.
 int DiasIncapacidad(const QVariant& desde, const QVariant& hasta);
+// The days from `inicio` to `fin`, both included, that fall between `desde` and `hasta`, both
+// included; 0 when they share none.
+int DiasEnRango(const QDate& inicio, const QDate& fin, const QDate& desde, const QDate& hasta);
 
 // "Fecha de Pago : " and the payment date as dd/mm/yyyy with the machine's date separator; a
 // run without payment date shows 30/12/1899.

@@ -2,6 +2,8 @@
 
 #include "core/udatos.h"
 
+#include "core/consultageneral.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -9,6 +11,18 @@ namespace {
 
 const QString kPatronImporte = QStringLiteral("###,##0.00");
 const QString kPatronFecha = QStringLiteral("dd/mm/yyyy");
+const QString kVariableEmpresa = QStringLiteral("EMPRESA");
+
+// Read on a query of its own: a report is shown in the middle of a window's work, and the
+// general queries may hold what that window still reads.
+QString razonSocialEmpresaActiva(TdmSueldos& datos) {
+    const int empresa = datos.TraerEmpresaActiva();
+    const auto consulta = datos.NuevaConsultaLectura();
+    consulta->setSql(QStringLiteral("SELECT RAZON_SOCIAL FROM EMPRESAS WHERE ID_EMPRESA = :idem"));
+    consulta->bind(QStringLiteral("idem"), empresa);
+    consulta->open();
+    return consulta->eof() ? QString() : consulta->value(0).toString();
+}
 
 struct ColumnaReporte {
     const char* nombre;
@@ -45,7 +59,9 @@ void TdmSueldos::definirTablasReporte() {
                                {"cantAusenInjust", ColumnType::Integer},
                                {"cantAusenJustifica", ColumnType::Integer},
                                {"cantDiasIncapa", ColumnType::Integer},
-                               {"cantDiasVacaci", ColumnType::Integer}});
+                               {"cantDiasVacaci", ColumnType::Integer},
+                               // what the payment reports list for the employee, in all
+                               {"totalPagos", ColumnType::Currency}});
 
     vTablaDetalles.setObjectName(QStringLiteral("vTablaDetalles"));
     declararColumnas(vTablaDetalles, {{"ID_PERSONAL", ColumnType::Integer},
@@ -71,7 +87,9 @@ void TdmSueldos::definirTablasReporte() {
                                               {"currMonto", ColumnType::Currency},
                                               {"Saldo_Actual", ColumnType::Currency},
                                               {"Fecha", ColumnType::Date},
-                                              {"idEmbargo", ColumnType::Integer}});
+                                              {"idEmbargo", ColumnType::Integer},
+                                              // the period the run paid, for the reader
+                                              {"PERIODO_LIQUIDADO", ColumnType::Text, 40}});
     // The garnishment table object is narrowed to one employee by the windows that show it, so
     // the description is read from the database and not looked up there.
     vtDetallePagosEmbargos.addCalculatedColumn(QStringLiteral("DESCRIPCION"), ColumnType::Text, 200);
@@ -84,7 +102,8 @@ void TdmSueldos::definirTablasReporte() {
     declararColumnas(vtDetallePagosAsociacion, {{"idPersonal", ColumnType::Integer},
                                                 {"Fecha_Pago", ColumnType::Date},
                                                 {"Asociacion", ColumnType::Text, 40},
-                                                {"Monto", ColumnType::Currency}});
+                                                {"Monto", ColumnType::Currency},
+                                                {"PERIODO_LIQUIDADO", ColumnType::Text, 40}});
 
     vtDetalleReporteGeneralPagos.setObjectName(QStringLiteral("vtDetalleReporteGeneralPagos"));
     declararColumnas(vtDetalleReporteGeneralPagos, {{"idEmpleado", ColumnType::Integer},
@@ -156,13 +175,18 @@ report::Renderer TdmSueldos::TObjetoReporte::armar() {
     renderer.addDataset(QStringLiteral("fsDSDetallePagosEmbargo"), datos_.fsDSDetallePagosEmbargo);
     renderer.addDataset(QStringLiteral("frDSDetallePagosAsociacion"), datos_.frDSDetallePagosAsociacion);
     renderer.addDataset(QStringLiteral("frDetalleReporteGeneralPagos"), datos_.frDetalleReporteGeneralPagos);
-    if (conVariables_) {
-        renderer.setVariables([&datos = datos_](const QString& nombre) {
-            QVariant valor;
+    // Every report names the company it is about, whichever window filled it; a window's own
+    // variable of that name comes first.
+    renderer.setVariables([&datos = datos_, conVariables = conVariables_,
+                           empresa = datos_.ibDbSueldos.isAttached() ? razonSocialEmpresaActiva(datos_)
+                                                                     : QString()](const QString& nombre) {
+        QVariant valor;
+        if (conVariables)
             datos.reporteAsistenciaGetValue(nombre, valor);
-            return valor.toString();
-        });
-    }
+        if (valor.toString().isEmpty() && nombre.trimmed() == kVariableEmpresa)
+            return empresa;
+        return valor.toString();
+    });
     return renderer;
 }
 

@@ -2,9 +2,8 @@
 
 #include "core/listavariables.h"
 #include "core/udatos.h"
+#include "core/udatos_calc.h"
 #include "platform/data/displayformat.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -275,13 +274,12 @@ int TdmSueldos::TotalDiasVacaciones(int idPersonal, const QDate& desde, const QD
     consulta->bind(QStringLiteral("desde"), desde);
     consulta->bind(QStringLiteral("hasta"), hasta);
     consulta->open();
-    qint64 total = 0;
+    int total = 0;
     for (; !consulta->eof(); consulta->next()) {
         const QDate inicio = consulta->value(0).toDate();
-        const QDate fin = inicio.addDays(data::toLongLong(consulta->value(1)) - 1);
-        total += std::max(inicio, desde).daysTo(std::min(fin, hasta)) + 1;
+        total += DiasEnRango(inicio, inicio.addDays(data::toLongLong(consulta->value(1)) - 1), desde, hasta);
     }
-    return static_cast<int>(total);
+    return total;
 }
 
 // ---- report variables

@@ -42,7 +42,6 @@ void TfrmEstadoAsociacionesSolidaristas::FiltrarHistoricoEmpleado(int idEmpleado
     FiltrarHistoricoAsociaciones(Datos(), idEmpleado, desde, hasta);
 }
 
-void TfrmEstadoAsociacionesSolidaristas::MostrarReporte() {
-    TfrmEmisionPagosAsosiacion reporte(Datos(), this);
-    reporte.exec();
+std::unique_ptr<TfrmEmisionPagos> TfrmEstadoAsociacionesSolidaristas::CrearReporte() {
+    return std::make_unique<TfrmEmisionPagosAsosiacion>(Datos(), this);
 }

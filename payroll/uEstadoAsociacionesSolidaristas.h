@@ -16,6 +16,6 @@ public:
 
 protected:
     void FiltrarHistoricoEmpleado(int idEmpleado, const QDate& desde, const QDate& hasta) override;
-    void MostrarReporte() override;
+    std::unique_ptr<TfrmEmisionPagos> CrearReporte() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 };

@@ -11,5 +11,5 @@ TfrmEmisionReportePagoEmbargo::TfrmEmisionReportePagoEmbargo(TdmSueldos& datos, 
 }
 
 void TfrmEmisionReportePagoEmbargo::LlenarDetallePagos() {
-    LlenarDetallePagosEmbargos(Datos(), IdsEmpleadosSeleccionados);
+    AnotarGranTotal(LlenarDetallePagosEmbargos(Datos(), IdsEmpleadosSeleccionados, Pagos()));
 }

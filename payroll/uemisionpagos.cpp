@@ -38,6 +38,11 @@ QLineEdit* TfrmEmisionPagos::edNombreEmpleado() const {
     return ui->edNombreEmpleado;
 }
 
+void TfrmEmisionPagos::AsignarRangoPagos(const RangoPagos& pagos) {
+    pagos_ = pagos;
+    ui->lbPagos->setText(QStringLiteral("Pagos: %1").arg(pagos.Texto()));
+}
+
 QDate TfrmEmisionPagos::FechaDesde() const {
     return ui->eddtFechaDesde->date();
 }
@@ -80,7 +85,7 @@ void TfrmEmisionPagos::btnBuscarEmpleadoClick() {
 }
 
 void TfrmEmisionPagos::CargarVariablesReporte() {
-    CargarVariablesReportePagos(FechaDesde(), FechaHasta());
+    CargarVariablesReportePagos(FechaDesde(), FechaHasta(), pagos_);
 }
 
 void TfrmEmisionPagos::LlenarResumenEmpleados() {

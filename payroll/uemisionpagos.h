@@ -3,8 +3,13 @@
 // What the garnishment and association payment report windows share: employees chosen with the
 // employee search dialog, a date range, and "Emitir", which fills the report variables, one
 // summary row per employee with his attendance counters over the range, the kind's payment lines
-// of those employees (every one, whatever its date) and shows the kind's layout. A failure is
-// told and the window stays open.
+// of those employees with their totals and shows the kind's layout. A failure is told and the
+// window stays open.
+//
+// The payment lines are those of the range the status window that opened the report was
+// filtered by, which the report prints; all of them when it was not.
+
+#include "payroll/pagoshistorico.h"
 
 #include <QDate>
 #include <QDialog>
@@ -31,8 +36,13 @@ public:
     QDate FechaDesde() const;
     QDate FechaHasta() const;
 
+    const RangoPagos& Pagos() const { return pagos_; }
+    // Also said in the window, as the report will print it.
+    void AsignarRangoPagos(const RangoPagos& pagos);
+
     void CargarVariablesReporte();
     void LlenarResumenEmpleados();
+    // The kind's payment lines and GRAN_TOTAL.
     virtual void LlenarDetallePagos() = 0;
     void CargarReporte();
 
@@ -56,4 +66,5 @@ private:
     TdmSueldos& datos_;
     qint16 origen_;
     QString archivo_;
+    RangoPagos pagos_;
 };

@@ -16,7 +16,6 @@ void TfrmEstadoEmbargos::FiltrarHistoricoEmpleado(int idEmpleado, const QDate& d
     FiltrarHistoricoEmbargos(Datos(), idEmpleado, desde, hasta);
 }
 
-void TfrmEstadoEmbargos::MostrarReporte() {
-    TfrmEmisionReportePagoEmbargo reporte(Datos(), this);
-    reporte.exec();
+std::unique_ptr<TfrmEmisionPagos> TfrmEstadoEmbargos::CrearReporte() {
+    return std::make_unique<TfrmEmisionReportePagoEmbargo>(Datos(), this);
 }

@@ -12,5 +12,5 @@ public:
 
 protected:
     void FiltrarHistoricoEmpleado(int idEmpleado, const QDate& desde, const QDate& hasta) override;
-    void MostrarReporte() override;
+    std::unique_ptr<TfrmEmisionPagos> CrearReporte() override;
 };

@@ -3,6 +3,7 @@
 #include "core/mensajes.h"
 #include "core/udatos.h"
 #include "payroll/pagoshistorico.h"
+#include "payroll/uemisionpagos.h"
 #include "personnel/useleccionempleado.h"
 #include "platform/data/tablemodel.h"
 
@@ -67,8 +68,11 @@ void TfrmEstadoPagos::MostrarPrimerEmpleado() {
 }
 
 void TfrmEstadoPagos::FiltrarHistorico() {
-    FiltrarHistoricoEmpleado(IdEmpleado_, ui->eddtFechaDesde->nullableDate(),
-                             ui->eddtFechaHasta->nullableDate());
+    const QDate desde = ui->eddtFechaDesde->nullableDate();
+    const QDate hasta = ui->eddtFechaHasta->nullableDate();
+    FiltrarHistoricoEmpleado(IdEmpleado_, desde, hasta);
+    desdeFiltrado_ = desde;
+    hastaFiltrado_ = hasta;
 }
 
 void TfrmEstadoPagos::SeleccionarEmpleado() {
@@ -103,6 +107,12 @@ void TfrmEstadoPagos::btnCerrarPersonal1Click() {
     } catch (const std::exception& e) {
         MostrarError(this, e);
     }
+}
+
+void TfrmEstadoPagos::MostrarReporte() {
+    const std::unique_ptr<TfrmEmisionPagos> reporte = CrearReporte();
+    reporte->AsignarRangoPagos({desdeFiltrado_, hastaFiltrado_});
+    reporte->exec();
 }
 
 void TfrmEstadoPagos::btnReportesClick() {

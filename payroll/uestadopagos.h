@@ -12,6 +12,7 @@
 #include <memory>
 
 class TdmSueldos;
+class TfrmEmisionPagos;
 
 namespace data {
 class Dataset;
@@ -32,6 +33,8 @@ public:
     void MostrarPrimerEmpleado();
     void FiltrarHistorico();
     void SeleccionarEmpleado();
+    // The report window of the kind, shown modally over the payments of the range last applied.
+    void MostrarReporte();
 
     void FormShow();
     void btnAplicarFiltroClick();
@@ -46,8 +49,8 @@ protected:
     // The window's own history table object shows the rows of `idEmpleado` in the range; an
     // invalid date stands for one not given.
     virtual void FiltrarHistoricoEmpleado(int idEmpleado, const QDate& desde, const QDate& hasta) = 0;
-    // A new payment report window of the kind, shown modally.
-    virtual void MostrarReporte() = 0;
+    // A new payment report window of the kind.
+    virtual std::unique_ptr<TfrmEmisionPagos> CrearReporte() = 0;
 
     void showEvent(QShowEvent* event) override;
     TdmSueldos& Datos() const { return datos_; }
@@ -60,4 +63,7 @@ private:
     TdmSueldos& datos_;
     data::TableModel* modelo_ = nullptr;
     int IdEmpleado_ = 0;
+    // The dates of the filter last applied to the grid; invalid when it had none.
+    QDate desdeFiltrado_;
+    QDate hastaFiltrado_;
 };

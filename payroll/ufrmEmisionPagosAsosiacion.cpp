@@ -17,5 +17,5 @@ TfrmEmisionPagosAsosiacion::TfrmEmisionPagosAsosiacion(TdmSueldos& datos, QWidge
 }
 
 void TfrmEmisionPagosAsosiacion::LlenarDetallePagos() {
-    LlenarDetallePagosAsociaciones(Datos(), IdsEmpleadosSeleccionados);
+    AnotarGranTotal(LlenarDetallePagosAsociaciones(Datos(), IdsEmpleadosSeleccionados, Pagos()));
 }

@@ -12,8 +12,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include <algorithm>
-
 template <typename F> void TfrmHistoricoLiquidaciones::Intentar(F&& hacer) {
     try {
         hacer();
@@ -47,17 +45,22 @@ TfrmHistoricoLiquidaciones::TfrmHistoricoLiquidaciones(TdmSueldos& datos, QWidge
     ui->grdLiquidaciones->setModel(modeloLiquidaciones_);
     ui->grdEmpleados->setModel(modeloEmpleados_);
     ui->grdRecibo->setModel(modeloRecibo_);
-    for (QTableView* grilla : {ui->grdLiquidaciones, ui->grdEmpleados, ui->grdRecibo}) {
+    for (QTableView* grilla : {ui->grdLiquidaciones, ui->grdEmpleados, ui->grdRecibo})
         grilla->verticalHeader()->setVisible(false);
+    for (QTableView* grilla : {ui->grdLiquidaciones, ui->grdEmpleados})
         grilla->horizontalHeader()->setStretchLastSection(true);
-    }
-    // Each amount column as wide as its caption at least; the header measures it without the rows.
-    QHeaderView* encabezadoRecibo = ui->grdRecibo->horizontalHeader();
-    for (int columna = 0; columna < modeloRecibo_->columnCount(); ++columna)
-        ui->grdRecibo->setColumnWidth(columna, std::max(encabezadoRecibo->defaultSectionSize(),
-                                                        encabezadoRecibo->sectionSizeHint(columna)));
-    SeguirGrilla(ui->grdLiquidaciones, modeloLiquidaciones_);
-    SeguirGrilla(ui->grdEmpleados, modeloEmpleados_);
+    // Every column as wide as its caption and its texts: the concept shows its whole description
+    // and no column takes room it does not need.
+    ui->grdRecibo->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // A run chosen by the clerk empties the receipt until an employee is chosen; an employee chosen
+    // with the mouse or the keys shows his receipt, so the lines always belong to the highlighted row.
+    SeguirGrilla(ui->grdLiquidaciones, modeloLiquidaciones_, [this] { OlvidarRecibo(); });
+    SeguirGrilla(ui->grdEmpleados, modeloEmpleados_, [this] { grdEmpleadosCellClick(); });
+    // Whoever reloads the runs or the employees (this window's filters, or a dialog that shares
+    // the employee table object, such as the employee search of the payments report), the receipt
+    // shown belonged to the lists before.
+    for (data::TableModel* lista : {modeloLiquidaciones_, modeloEmpleados_})
+        connect(lista, &QAbstractItemModel::modelReset, this, &TfrmHistoricoLiquidaciones::OlvidarRecibo);
 
     const QString formato = data::shortDateFormat();
     for (QDateEdit* fecha :
@@ -115,8 +118,10 @@ void TfrmHistoricoLiquidaciones::FormCreate() {
     ui->eddtFechaInHasta->clearDate();
 }
 
-// The grid follows its table object's row, and choosing a row in the grid moves the table object.
-void TfrmHistoricoLiquidaciones::SeguirGrilla(QTableView* grilla, data::TableModel* modelo) {
+// The grid follows its table object's row, and choosing a row in the grid moves the table object
+// and then calls `elegida`.
+void TfrmHistoricoLiquidaciones::SeguirGrilla(QTableView* grilla, data::TableModel* modelo,
+                                              std::function<void()> elegida) {
     data::Dataset* tabla = modelo->dataset();
     const auto marcar = [grilla, tabla] {
         if (tabla->isOpen() && tabla->currentRow() >= 0 && tabla->currentRow() < tabla->fetchedRowCount())
@@ -124,9 +129,14 @@ void TfrmHistoricoLiquidaciones::SeguirGrilla(QTableView* grilla, data::TableMod
     };
     connect(modelo, &QAbstractItemModel::modelReset, grilla, marcar);
     connect(grilla->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this, tabla](const QModelIndex& actual) {
-                if (actual.isValid() && actual.row() != tabla->currentRow())
-                    Intentar([&] { tabla->moveTo(actual.row()); });
+            [this, tabla, elegida = std::move(elegida)](const QModelIndex& actual) {
+                // The grid marking the table object's own row after a reload is no choice.
+                if (!actual.isValid() || actual.row() == tabla->currentRow())
+                    return;
+                bool movida = false;
+                Intentar([&] { movida = tabla->moveTo(actual.row()); });
+                if (movida)
+                    elegida();
             });
 }
 
@@ -166,11 +176,24 @@ void TfrmHistoricoLiquidaciones::MostrarTodoPersonal() {
 }
 
 void TfrmHistoricoLiquidaciones::MostrarRecibo() {
-    Intentar([&] { reglas_.MostrarRecibo(IdPersonalSeleccionado(), IdLiquidacionSeleccionada()); });
+    const int personal = IdPersonalSeleccionado();
+    const int liquidacion = IdLiquidacionSeleccionada();
+    Intentar([&] {
+        reglas_.MostrarRecibo(personal, liquidacion);
+        reciboMostrado_ = {liquidacion, personal};
+    });
 }
 
 void TfrmHistoricoLiquidaciones::VaciarRecibo() {
+    reciboMostrado_ = {};
     Intentar([&] { reglas_.VaciarRecibo(); });
+}
+
+void TfrmHistoricoLiquidaciones::OlvidarRecibo() {
+    data::Dataset& lineas = *datos_.dsHistoricoRecibos;
+    if (reciboMostrado_ != ReciboMostrado{} || !lineas.isOpen() || !lineas.isEmpty())
+        VaciarRecibo();
+    CalcularTotalesRecibo();
 }
 
 void TfrmHistoricoLiquidaciones::CalcularTotalesRecibo() {
@@ -184,6 +207,8 @@ void TfrmHistoricoLiquidaciones::CalcularTotalesRecibo() {
 
 // ---- handlers
 
+// Each list reloaded empties the receipt until the clerk chooses an employee (see the
+// constructor).
 void TfrmHistoricoLiquidaciones::btnAplicarFiltroLiquidacionesClick() {
     FiltrarLiquidaciones();
     FiltrarPersonal();
@@ -195,8 +220,6 @@ void TfrmHistoricoLiquidaciones::btnVerTodoLiquidacionesClick() {
 
 void TfrmHistoricoLiquidaciones::btnAplicarFiltroPersonalClick() {
     FiltrarPersonal();
-    MostrarRecibo();
-    CalcularTotalesRecibo();
 }
 
 void TfrmHistoricoLiquidaciones::btnVerTodoPersonalClick() {
@@ -204,6 +227,9 @@ void TfrmHistoricoLiquidaciones::btnVerTodoPersonalClick() {
 }
 
 void TfrmHistoricoLiquidaciones::grdEmpleadosCellClick() {
+    // A click on a new row has shown its receipt as the row was chosen.
+    if (reciboMostrado_ == ReciboMostrado{IdLiquidacionSeleccionada(), IdPersonalSeleccionado()})
+        return;
     MostrarRecibo();
     CalcularTotalesRecibo();
 }
@@ -243,9 +269,8 @@ template <typename F> void TfrmHistoricoLiquidaciones::Actuar(const QString& pre
     }
     MostrarLiquidacionesCerradas();
     MostrarTodoPersonal();
-    // The lines shown may be gone.
-    VaciarRecibo();
-    CalcularTotalesRecibo();
+    // The lines shown may be gone, also when a list could not be read again.
+    OlvidarRecibo();
     if (aviso.isEmpty())
         MostrarInformacion(this, QStringLiteral("Proceso realizado con exito!!!"));
     else

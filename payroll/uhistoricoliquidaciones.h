@@ -12,6 +12,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class TdmSueldos;
@@ -64,7 +65,10 @@ private:
     // The pop-up actions: nothing without a run and an employee listed; the question, the
     // action, the lists again, and the outcome.
     template <typename F> void Actuar(const QString& pregunta, F&& accion);
-    void SeguirGrilla(class QTableView* grilla, data::TableModel* modelo);
+    void SeguirGrilla(class QTableView* grilla, data::TableModel* modelo, std::function<void()> elegida);
+    // An empty receipt with its totals at zero, the receipt's table object read again only when
+    // it holds lines.
+    void OlvidarRecibo();
 
     std::unique_ptr<Ui::TfrmHistoricoLiquidaciones> ui;
     TdmSueldos& datos_;
@@ -72,4 +76,10 @@ private:
     data::TableModel* modeloLiquidaciones_ = nullptr;
     data::TableModel* modeloEmpleados_ = nullptr;
     data::TableModel* modeloRecibo_ = nullptr;
+    // The run and employee whose receipt the line grid shows; zeros while it is empty.
+    struct ReciboMostrado {
+        int Liquidacion = 0;
+        int Personal = 0;
+        bool operator==(const ReciboMostrado&) const = default;
+    } reciboMostrado_;
 };

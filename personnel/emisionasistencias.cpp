@@ -54,14 +54,10 @@ int TReglasEmisionAsistencias::DiasIncapacidad(int idPersonal, const QDate& desd
     consulta->bind(QStringLiteral("desde"), desde);
     consulta->bind(QStringLiteral("hasta"), hasta);
     consulta->open();
-    qint64 dias = 0;
-    for (; !consulta->eof(); consulta->next()) {
-        const QDate inicio = std::max(consulta->value(0).toDate(), desde);
-        const QDate fin = std::min(consulta->value(1).toDate(), hasta);
-        if (inicio <= fin)
-            dias += inicio.daysTo(fin) + 1;
-    }
-    return static_cast<int>(dias);
+    int dias = 0;
+    for (; !consulta->eof(); consulta->next())
+        dias += DiasEnRango(consulta->value(0).toDate(), consulta->value(1).toDate(), desde, hasta);
+    return dias;
 }
 
 void TReglasEmisionAsistencias::CargarVariablesReporte(const QDate& desde, const QDate& hasta) {
@@ -172,16 +168,19 @@ bool TReglasEmisionAsistencias::LlenarDetalleAusencias(const QList<int>& ids, co
 
 bool TReglasEmisionAsistencias::LlenarDetalleIncapacidades(const QList<int>& ids, const QDate& desde,
                                                            const QDate& hasta) {
-    return LlenarFilasDetalle(datos_, ids, desde, hasta,
-                         QStringLiteral("select NO_AVISO, FECHA_DESDE, FECHA_HASTA from INCAPACIDADES "
-                                        "where ID_PERSONAL = :idPersonal and FECHA_DESDE >= :desde "
-                                        "and FECHA_HASTA <= :hasta order by FECHA_DESDE, ID_INCAPACIDAD"),
-                         [](ConsultaGeneral& c, data::MemTable& d) {
-                             d.setValue(QStringLiteral("incapacidadesNoAviso"), c.value(0));
-                             d.setValue(QStringLiteral("incapacidadesFechaEntrada"), Fecha(c.value(1)));
-                             d.setValue(QStringLiteral("incapacidadesFechaSalida"), Fecha(c.value(2)));
-                             d.setValue(QStringLiteral("incapacidadesDias"), ::DiasIncapacidad(c.value(1), c.value(2)));
-                         });
+    // The certificates the summary counts days of, each with the days it has inside the range.
+    return LlenarFilasDetalle(
+        datos_, ids, desde, hasta,
+        QStringLiteral("select NO_AVISO, FECHA_DESDE, FECHA_HASTA from INCAPACIDADES "
+                       "where ID_PERSONAL = :idPersonal and FECHA_DESDE <= :hasta "
+                       "and FECHA_HASTA >= :desde order by FECHA_DESDE, ID_INCAPACIDAD"),
+        [desde, hasta](ConsultaGeneral& c, data::MemTable& d) {
+            d.setValue(QStringLiteral("incapacidadesNoAviso"), c.value(0));
+            d.setValue(QStringLiteral("incapacidadesFechaEntrada"), Fecha(c.value(1)));
+            d.setValue(QStringLiteral("incapacidadesFechaSalida"), Fecha(c.value(2)));
+            d.setValue(QStringLiteral("incapacidadesDias"),
+                       DiasEnRango(c.value(1).toDate(), c.value(2).toDate(), desde, hasta));
+        });
 }
 
 bool TReglasEmisionAsistencias::LlenarDetalleVacaciones(const QList<int>& ids, const QDate& desde,

@@ -36,7 +36,7 @@ public:
     // received rows (left on the first one).
     bool LlenarDetalleMarcas(const QList<int>& ids, const QDate& desde, const QDate& hasta);
     bool LlenarDetalleAusencias(const QList<int>& ids, const QDate& desde, const QDate& hasta);
-    // Leaves that lie wholly inside the range.
+    // Leaves with at least one day inside the range, with the days they have inside it.
     bool LlenarDetalleIncapacidades(const QList<int>& ids, const QDate& desde, const QDate& hasta);
     // Vacations with at least one day inside the range.
     bool LlenarDetalleVacaciones(const QList<int>& ids, const QDate& desde, const QDate& hasta);

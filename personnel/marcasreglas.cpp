@@ -2,15 +2,69 @@
 
 #include "companies/horarioempleado.h"
 
-#include <cstdlib>
-#include <limits>
+#include <algorithm>
 
 namespace marcas {
 
 namespace {
 
+constexpr int kMinutosDia = 24 * 60;
+
 int minutos(const QTime& hora) {
     return hora.hour() * 60 + hora.minute();
+}
+
+// Minutes from `desde` forward to `hasta`, past midnight when `hasta` is earlier.
+int adelante(int desde, int hasta) {
+    return ((hasta - desde) % kMinutosDia + kMinutosDia) % kMinutosDia;
+}
+
+// An entry belongs to a period from its entry time up to, not including, its exit time: an entry
+// in the very minute a morning ends is the afternoon's, early.
+bool contieneEntrada(const Periodo& p, int marca) {
+    const int entrada = minutos(p.entrada);
+    const int salida = minutos(p.salida);
+    return entrada != salida && adelante(entrada, marca) < adelante(entrada, salida);
+}
+
+// An exit belongs to a period after its entry time, up to and including its exit time.
+bool contieneSalida(const Periodo& p, int marca) {
+    const int entrada = minutos(p.entrada);
+    const int salida = minutos(p.salida);
+    const int recorrido = adelante(entrada, marca);
+    return entrada != salida && recorrido > 0 && recorrido <= adelante(entrada, salida);
+}
+
+EstadoMarca estadoEntrada(int marca, std::vector<Periodo> periodos) {
+    std::stable_sort(periodos.begin(), periodos.end(), [](const Periodo& a, const Periodo& b) {
+        return minutos(a.entrada) < minutos(b.entrada);
+    });
+    for (const Periodo& p : periodos) {
+        if (contieneEntrada(p, marca))
+            return adelante(minutos(p.entrada), marca) > p.minutosTarde ? kEntradaTardia : kEntradaTemprana;
+    }
+    const auto siguiente = std::find_if(periodos.begin(), periodos.end(),
+                                        [marca](const Periodo& p) { return minutos(p.entrada) > marca; });
+    const Periodo& p = siguiente != periodos.end() ? *siguiente : periodos.back();
+    return marca > minutos(p.entrada) + p.minutosTarde ? kEntradaTardia : kEntradaTemprana;
+}
+
+EstadoMarca estadoSalida(int marca, std::vector<Periodo> periodos) {
+    std::stable_sort(periodos.begin(), periodos.end(), [](const Periodo& a, const Periodo& b) {
+        return minutos(a.entrada) < minutos(b.entrada);
+    });
+    for (const Periodo& p : periodos) {
+        if (contieneSalida(p, marca))
+            return adelante(marca, minutos(p.salida)) > p.minutosTemprano ? kSalidaTemprana : kSalidaTardia;
+    }
+    const Periodo* anterior = nullptr;
+    for (const Periodo& p : periodos) {
+        if (minutos(p.salida) <= marca &&
+            (anterior == nullptr || minutos(p.salida) > minutos(anterior->salida)))
+            anterior = &p;
+    }
+    const Periodo& p = anterior != nullptr ? *anterior : periodos.front();
+    return marca < minutos(p.salida) - p.minutosTemprano ? kSalidaTemprana : kSalidaTardia;
 }
 
 } // namespace
@@ -19,19 +73,7 @@ EstadoMarca EstadoFrentePeriodos(int tipo, const QTime& hora, const std::vector<
     const bool entrada = tipo == kEntrada;
     if (periodos.empty())
         return entrada ? kEntradaTemprana : kSalidaTardia;
-    const int marca = minutos(hora);
-    int referencia = 0;
-    int distancia = std::numeric_limits<int>::max();
-    for (const Periodo& p : periodos) {
-        const int candidata = minutos(entrada ? p.entrada : p.salida);
-        if (std::abs(candidata - marca) < distancia) {
-            distancia = std::abs(candidata - marca);
-            referencia = candidata;
-        }
-    }
-    if (entrada)
-        return referencia < marca ? kEntradaTardia : kEntradaTemprana;
-    return marca < referencia ? kSalidaTemprana : kSalidaTardia;
+    return entrada ? estadoEntrada(minutos(hora), periodos) : estadoSalida(minutos(hora), periodos);
 }
 
 int DiaSemana(const QDate& fecha) {
@@ -58,16 +100,20 @@ std::vector<Periodo> TRegistroMarcas::PeriodosDelDia(int idPersonal, const QDate
     const qint64 claveDia = qint64(horario) * 8 + dia;
     auto periodos = periodos_.find(claveDia);
     if (periodos == periodos_.end()) {
-        db::Statement consulta(transaccion_,
-                               QStringLiteral("select p.HORA_ENTRADA, p.HORA_SALIDA from DIAS_HORARIOS dh "
-                                              "join PERIODOS p on p.ID_PERIODO = dh.ID_PERIODO "
-                                              "where dh.ID_HORARIO = :horario and dh.DIA = :dia"));
+        db::Statement consulta(
+            transaccion_,
+            QStringLiteral("select p.HORA_ENTRADA, p.HORA_SALIDA, p.MINUTOS_TARDE, p.MINUTOS_TEMPRANO "
+                           "from DIAS_HORARIOS dh "
+                           "join PERIODOS p on p.ID_PERIODO = dh.ID_PERIODO "
+                           "where dh.ID_HORARIO = :horario and dh.DIA = :dia"));
         consulta.bind(QStringLiteral("horario"), horario);
         consulta.bind(QStringLiteral("dia"), dia);
         consulta.open();
         std::vector<Periodo> lista;
         while (consulta.next())
-            lista.push_back({consulta.value(0).toTime(), consulta.value(1).toTime()});
+            // A negative tolerance means nothing; it counts as none.
+            lista.push_back({consulta.value(0).toTime(), consulta.value(1).toTime(),
+                             std::max(0, consulta.value(2).toInt()), std::max(0, consulta.value(3).toInt())});
         periodos = periodos_.insert(claveDia, lista);
     }
     return *periodos;

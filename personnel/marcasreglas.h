@@ -37,12 +37,17 @@ enum EstadoMarca : short {
 struct Periodo {
     QTime entrada;
     QTime salida;
+    int minutosTarde = 0;    // an entry is late only after entrada plus these minutes
+    int minutosTemprano = 0; // an exit is early only before salida minus these minutes
 };
 
 // The state of a mark of kind `tipo` at `hora` against the periods of its day, comparing hours
-// and minutes only. On a split shift the mark is judged against the period whose entry (for an
-// entry) or exit (for an exit) lies nearest to it. With no period to compare against, an entry
-// is early and an exit late, so such marks are never flagged.
+// and minutes only. The mark is judged against the period that holds its time (an entry from the
+// period's entry up to its exit, an exit after its entry up to and including its exit; a period
+// whose exit is earlier than its entry runs past midnight). A mark outside every period falls
+// back: an entry to the next period that starts after it, else the one that starts last; an exit
+// to the period that ended last before it, else the one that ends first. With no period to
+// compare against, an entry is early and an exit late, so such marks are never flagged.
 EstadoMarca EstadoFrentePeriodos(int tipo, const QTime& hora, const std::vector<Periodo>& periodos);
 
 // Monday 0 to Sunday 6, as DIAS_HORARIOS numbers the days.

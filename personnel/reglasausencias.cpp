@@ -2,8 +2,7 @@
 
 #include "core/udatos.h"
 #include "personnel/reglaspersonal.h"
-
-#include <QLocale>
+#include "platform/data/displayformat.h"
 
 namespace ausencias {
 
@@ -35,7 +34,7 @@ void Agregar(TdmSueldos& datos, int idEmpresa, int idPersonal, const QDate& fech
         {{QStringLiteral("id"), idPersonal}, {QStringLiteral("fecha"), fecha}});
     if (existentes.toInt() > 0)
         throw ErrorPersonal(QStringLiteral("El empleado ya tiene una ausencia registrada el %1.")
-                                .arg(QLocale().toString(fecha, QLocale::ShortFormat)));
+                                .arg(fecha.toString(data::shortDateFormat())));
     db::Statement insertar(transaccion, QStringLiteral("insert into ausencias(ID_PERSONAL, FECHA, JUSTIFICADA) "
                                                        "values(:idper, :fecha, :just)"));
     insertar.bind(QStringLiteral("idper"), idPersonal);

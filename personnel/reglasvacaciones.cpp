@@ -1,6 +1,9 @@
 #include "personnel/reglasvacaciones.h"
 
 #include "core/udatos.h"
+#include "personnel/licenciassolapadas.h"
+
+#include <QStringList>
 
 #include <cstdlib>
 
@@ -48,6 +51,10 @@ int Registrar(TdmSueldos& datos, const Solicitud& solicitud) {
         throw ErrorPersonal(QStringLiteral("La fecha de regreso no puede ser anterior a la fecha de salida."));
     if (solicitud.dias <= 0)
         throw ErrorPersonal(QStringLiteral("La cantidad de días debe ser mayor que cero."));
+    if (solicitud.regreso != FechaRegreso(solicitud.salida, solicitud.dias))
+        throw ErrorPersonal(
+            QStringLiteral("La fecha de regreso debe ser la fecha de salida más la cantidad de "
+                           "días solicitados."));
     if (solicitud.comentarios.size() > kLargoComentarios)
         throw ErrorPersonal(QStringLiteral("Las observaciones no pueden tener más de %1 caracteres.")
                                 .arg(kLargoComentarios));
@@ -65,8 +72,26 @@ int Registrar(TdmSueldos& datos, const Solicitud& solicitud) {
     descontar.bind(QStringLiteral("idPer"), solicitud.idPersonal);
     descontar.execute();
     if (descontar.affectedRows() == 0)
-        throw ErrorDiasExcedidos();
+        throw ErrorDiasExcedidos(
+            db::queryValue(transaccion,
+                           QStringLiteral("select coalesce(DIAS_VACACIONES_HABILES, 0) from PERSONAL "
+                                          "where ID_PERSONAL = :id"),
+                           {{QStringLiteral("id"), solicitud.idPersonal}})
+                .toInt());
     const int restantes = descontar.value(0).toInt();
+    // Looked at after the balance row is taken: a request of the same employee stored meanwhile
+    // by another clerk waits for this one, so the two cannot both miss each other.
+    const auto otras =
+        licencias::LicenciasEnFechas(transaccion, solicitud.idPersonal, solicitud.salida,
+                                     solicitud.salida.addDays(solicitud.dias - 1), licencias::kVacaciones);
+    if (!otras.empty()) {
+        QStringList nombres;
+        for (const licencias::Licencia& otra : otras)
+            nombres << licencias::Describir(otra);
+        throw ErrorPersonal(QStringLiteral("El empleado ya tiene %1, que coinciden con esta solicitud: los "
+                                           "mismos días no pueden descontarse dos veces del saldo.")
+                                .arg(nombres.join(QStringLiteral(" y "))));
+    }
 
     db::Statement insertar(transaccion,
                            QStringLiteral("insert into vacaciones(ID_EMPLEADO, ID_USUARIO, FECHA_INICIO, DIAS, "

@@ -22,7 +22,8 @@ void VerTodas(TdmSueldos& datos, int idEmpresa);
 void Filtrar(TdmSueldos& datos, int idEmpresa, bool porSalida, const QDate& desde, const QDate& hasta,
              const FiltroPersonalLicencias& filtro);
 
-// The day of return of a vacation of `dias` calendar days that starts on `salida`.
+// The day of return of a vacation of `dias` calendar days that starts on `salida`: departure,
+// days and return always agree this way, the return being the first day back at work.
 QDate FechaRegreso(const QDate& salida, int dias);
 // The whole days between the two dates, whichever is later.
 int DiasEntre(const QDate& una, const QDate& otra);
@@ -40,17 +41,21 @@ struct Solicitud {
     QString comentarios;
 };
 
-// Thrown when the request asks for more days than the balance holds.
+// Thrown when the request asks for more days than the balance holds; says how many it holds.
 class ErrorDiasExcedidos : public ErrorPersonal {
 public:
-    ErrorDiasExcedidos()
-        : ErrorPersonal(QStringLiteral("Se ha exedido el numero de dias de vacaciones disponibles.")) {}
+    explicit ErrorDiasExcedidos(int disponibles)
+        : ErrorPersonal(QStringLiteral("Se ha exedido el numero de dias de vacaciones disponibles.\n"
+                                       "Días disponibles: %1.")
+                            .arg(disponibles)) {}
 };
 
 // Stores the request and takes its days off the balance, both or neither; the request records
-// the balance left after it. Throws ErrorPersonal when the return is before the departure, the
-// days are not positive or exceed the balance (ErrorDiasExcedidos); db::Error for what the database
-// refuses. Returns the balance left.
+// the balance left after it. Throws ErrorPersonal when the return is before the departure or is
+// not the departure plus the days, the days are not positive or exceed the balance
+// (ErrorDiasExcedidos), or the employee already has a vacation on one of those days (the same day
+// would come off the balance twice); db::Error for what the database refuses. Returns the balance
+// left.
 int Registrar(TdmSueldos& datos, const Solicitud& solicitud);
 
 } // namespace vacaciones

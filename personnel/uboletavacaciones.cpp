@@ -3,6 +3,7 @@
 #include "core/mensajes.h"
 #include "core/udatos.h"
 #include "personnel/comboempleados.h"
+#include "personnel/licenciassolapadas.h"
 #include "personnel/reglasvacaciones.h"
 #include "personnel/ventanalicencias.h"
 #include "platform/data/displayformat.h"
@@ -31,7 +32,11 @@ TfrmBoletaVacaciones::TfrmBoletaVacaciones(TdmSueldos& datos, int idUsuario, QWi
     ListarEmpleadosEmpresaActiva(datos_);
     PrepararComboEmpleados(*ui->lookupNombreEmpleado, datos_);
 
+    // Departure, days and return always agree: a new departure or number of days moves the
+    // return, a new return changes the days.
     connect(ui->edCantidadDias, &QLineEdit::editingFinished, this, &TfrmBoletaVacaciones::edCantidadDiasExit);
+    connect(ui->edCantidadDias, &QLineEdit::textEdited, this, &TfrmBoletaVacaciones::edCantidadDiasExit);
+    connect(ui->eddtFechaSalida, &QDateEdit::dateChanged, this, &TfrmBoletaVacaciones::edCantidadDiasExit);
     connect(ui->eddtFechaRegreso, &QDateEdit::dateChanged, this, &TfrmBoletaVacaciones::eddtFechaRegresoChange);
     connect(ui->btnAceptar, &QPushButton::clicked, this, &TfrmBoletaVacaciones::btnAceptarClick);
     connect(ui->btnCancelar, &QPushButton::clicked, this, &TfrmBoletaVacaciones::btnCancelarClick);
@@ -48,8 +53,11 @@ void TfrmBoletaVacaciones::edCantidadDiasExit() {
 }
 
 void TfrmBoletaVacaciones::eddtFechaRegresoChange() {
-    ui->edCantidadDias->setText(
-        QString::number(vacaciones::DiasEntre(ui->eddtFechaSalida->date(), ui->eddtFechaRegreso->date())));
+    const QString dias =
+        QString::number(vacaciones::DiasEntre(ui->eddtFechaSalida->date(), ui->eddtFechaRegreso->date()));
+    // The same number written back would move the cursor of a clerk typing it.
+    if (ui->edCantidadDias->text() != dias)
+        ui->edCantidadDias->setText(dias);
 }
 
 QString TfrmBoletaVacaciones::ValidarCampos() const {
@@ -75,6 +83,14 @@ void TfrmBoletaVacaciones::btnAceptarClick() {
     solicitud.dias = ui->edCantidadDias->text().toInt();
     solicitud.comentarios = ui->memoComentarios->toPlainText();
     try {
+        // A certificate may really fall inside a vacation; the clerk decides.
+        if (solicitud.dias > 0 && solicitud.salida <= solicitud.regreso) {
+            const QString pregunta = licencias::PreguntaOtrasLicencias(
+                datos_, solicitud.idPersonal, solicitud.salida, solicitud.salida.addDays(solicitud.dias - 1),
+                licencias::kIncapacidades);
+            if (!pregunta.isEmpty() && !Preguntar(this, pregunta))
+                return;
+        }
         vacaciones::Registrar(datos_, solicitud);
     } catch (const vacaciones::ErrorDiasExcedidos& e) {
         MostrarInformacion(this, TextoError(e));

@@ -3,6 +3,7 @@
 #include "core/mensajes.h"
 #include "core/udatos.h"
 #include "personnel/comboempleados.h"
+#include "personnel/licenciassolapadas.h"
 #include "personnel/reglaspersonal.h"
 #include "personnel/ventanalicencias.h"
 #include "platform/data/displayformat.h"
@@ -73,8 +74,17 @@ void TfrmFichaIncapacidad::AceptarIncapacidad() {
                                      QStringLiteral(" ,es un campo requerido por el sistema."));
         return;
     }
+    const incapacidades::Incapacidad incapacidad = LeerIncapacidad();
     try {
-        incapacidades::Guardar(datos_, LeerIncapacidad(), Modificando);
+        // A certificate may really interrupt a vacation; the clerk decides.
+        if (incapacidad.fechaDesde <= incapacidad.fechaHasta) {
+            const QString pregunta = licencias::PreguntaOtrasLicencias(
+                datos_, incapacidad.idPersonal, incapacidad.fechaDesde, incapacidad.fechaHasta,
+                licencias::kTodas, Modificando ? incapacidad.idIncapacidad : 0);
+            if (!pregunta.isEmpty() && !Preguntar(this, pregunta))
+                return;
+        }
+        incapacidades::Guardar(datos_, incapacidad, Modificando);
     } catch (const ErrorPersonal& e) {
         MostrarInformacion(this, TextoError(e));
         ui->eddtFechaHasta->setFocus();

@@ -3,7 +3,9 @@
 #include "core/mensajes.h"
 #include "core/udatos.h"
 #include "personnel/comboempleados.h"
+#include "personnel/licenciassolapadas.h"
 #include "personnel/reglasausencias.h"
+#include "personnel/reglaspersonal.h"
 #include "personnel/ventanalicencias.h"
 #include "platform/widgets/focuscolour.h"
 
@@ -38,8 +40,18 @@ void TfrmNuevaAusencia::btnAceptarClick() {
         ui->eddtFechaAusencia->setFocus();
         return;
     }
+    const QDate fecha = ui->eddtFechaAusencia->date();
     try {
-        ausencias::Agregar(datos_, idEmpresaActiva_, idPersonal, ui->eddtFechaAusencia->date());
+        // An absence on a day of vacation or disability leave is most likely a mistake, but the
+        // clerk may know better.
+        const QString pregunta =
+            licencias::PreguntaOtrasLicencias(datos_, idPersonal, fecha, fecha, licencias::kTodas);
+        if (!pregunta.isEmpty() && !Preguntar(this, pregunta))
+            return;
+        ausencias::Agregar(datos_, idEmpresaActiva_, idPersonal, fecha);
+    } catch (const ErrorPersonal& e) {
+        MostrarInformacion(this, TextoError(e));
+        return;
     } catch (const std::exception& e) {
         MostrarError(this, e);
         return;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTextDocumentFragment>
 
 #include <algorithm>
 #include <string>
@@ -185,6 +186,15 @@ PageSetup readSettings(const QString& text, const QString& fileName) {
     return setup;
 }
 
+QString readTitle(const QString& text, const QString& fileName) {
+    static const QRegularExpression title(QStringLiteral("<title\\b[^>]*>(.*?)</title\\s*>"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const QString name =
+        QTextDocumentFragment::fromHtml(title.match(text).captured(1)).toPlainText().simplified();
+    return name.isEmpty() ? QFileInfo(fileName).completeBaseName() : name;
+}
+
 QString readStyles(const QString& text) {
     static const QRegularExpression style(QStringLiteral("<style\\b[^>]*>(.*?)</style\\s*>"),
                                           QRegularExpression::CaseInsensitiveOption |
@@ -240,6 +250,7 @@ Layout Layout::load(const QString& fileName, const QString& folder, const QStrin
 Layout Layout::fromText(const QString& text, const QString& fileName) {
     auto parts = std::make_shared<Parts>();
     parts->fileName = fileName;
+    parts->title = readTitle(text, fileName);
     parts->setup = readSettings(text, fileName);
     parts->styleSheet = readStyles(text);
 
@@ -257,6 +268,10 @@ Layout Layout::fromText(const QString& text, const QString& fileName) {
 
 QString Layout::fileName() const {
     return parts_->fileName;
+}
+
+QString Layout::title() const {
+    return parts_->title;
 }
 
 QString Layout::folder() const {

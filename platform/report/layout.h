@@ -52,6 +52,9 @@ public:
     static Layout fromText(const QString& text, const QString& fileName);
 
     QString fileName() const;
+    // The report's name for the clerk: the text of the layout's <title>, or the file's name
+    // without its extension when it has none.
+    QString title() const;
     // The folder images of the layout are looked up in; empty for a layout from memory.
     QString folder() const;
     const PageSetup& pageSetup() const;

@@ -14,6 +14,7 @@ namespace report {
 
 struct Layout::Parts {
     QString fileName;
+    QString title;
     QString folder;
     PageSetup setup;
     // Every <style> block of the page: the header and footer are separate documents and get

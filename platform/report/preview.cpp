@@ -1,6 +1,7 @@
 #include "platform/report/preview.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -8,6 +9,8 @@
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
 
@@ -36,6 +39,20 @@ PreviewTools::PreviewTools(QPrintPreviewDialog& dialog, MessageHandler onError)
     status_ = new QLabel(bar);
     status_->setObjectName(QStringLiteral("lbBusqueda"));
     bar->addWidget(status_);
+    bar->addSeparator();
+    add("accionAyuda", QStringLiteral("Ayuda"), QStyle::SP_DialogHelpButton, &PreviewTools::help);
+    add("accionSalir", QStringLiteral("Salir"), QStyle::SP_DialogCloseButton, &PreviewTools::exit);
+}
+
+QString PreviewTools::startFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString PreviewTools::suggestedName(const QString& title) {
+    static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    const QString name = QString(title).replace(forbidden, QStringLiteral(" ")).simplified();
+    return name.isEmpty() ? QStringLiteral("reporte") : name;
 }
 
 void PreviewTools::fail(const QString& message) {
@@ -47,12 +64,17 @@ void PreviewTools::fail(const QString& message) {
 }
 
 void PreviewTools::save() {
-    QString filter = PdfFilter;
-    QString path = QFileDialog::getSaveFileName(&dialog_, QStringLiteral("Guardar reporte"), QString(),
-                                                PdfFilter + QStringLiteral(";;") + SavedFilter, &filter);
-    if (path.isEmpty()) {
+    QFileDialog chooser(&dialog_, QStringLiteral("Guardar reporte"), startFolder(),
+                        PdfFilter + QStringLiteral(";;") + SavedFilter);
+    chooser.setObjectName(QStringLiteral("dlgGuardarReporte"));
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.selectNameFilter(PdfFilter);
+    chooser.selectFile(suggestedName(dialog_.windowTitle()) + QStringLiteral(".pdf"));
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
         return;
     }
+    QString path = chooser.selectedFiles().constFirst();
+    const QString filter = chooser.selectedNameFilter();
     const QString suffix = filter == SavedFilter ? QStringLiteral("html") : QStringLiteral("pdf");
     if (QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) != 0) {
         path += u'.' + suffix;
@@ -75,10 +97,11 @@ bool PreviewTools::saveTo(const QString& filePath, const QString& filter) {
 }
 
 void PreviewTools::openSaved() {
-    const QString path = QFileDialog::getOpenFileName(&dialog_, QStringLiteral("Abrir reporte guardado"),
-                                                      QString(), SavedFilter);
-    if (!path.isEmpty()) {
-        openFrom(path);
+    QFileDialog chooser(&dialog_, QStringLiteral("Abrir reporte guardado"), startFolder(), SavedFilter);
+    chooser.setObjectName(QStringLiteral("dlgAbrirReporte"));
+    chooser.setFileMode(QFileDialog::ExistingFile);
+    if (chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty()) {
+        openFrom(chooser.selectedFiles().constFirst());
     }
 }
 
@@ -91,6 +114,7 @@ bool PreviewTools::openFrom(const QString& filePath) {
     }
     lastText_.clear();
     next_ = 0;
+    marked_ = {};
     if (status_ != nullptr) {
         status_->clear();
     }
@@ -129,12 +153,14 @@ bool PreviewTools::findNext(const QString& text) {
     }
     if (found.page == 0) {
         next_ = 0;
+        mark({});
         if (status_ != nullptr) {
             status_->setText(QStringLiteral("No se encontr\u00f3 \"%1\".").arg(text));
         }
         return false;
     }
     next_ = found.next;
+    mark({found.start, found.next});
     if (status_ != nullptr) {
         status_->setText(QStringLiteral("\"%1\" en la p\u00e1gina %2.").arg(text).arg(found.page));
     }
@@ -142,6 +168,47 @@ bool PreviewTools::findNext(const QString& text) {
         pages_->setCurrentPage(found.page);
     }
     return true;
+}
+
+// The pages are drawn again with the mark where it now is.
+void PreviewTools::mark(Span span) {
+    if (span.start == marked_.start && span.end == marked_.end) {
+        return;
+    }
+    marked_ = span;
+    if (pages_ != nullptr) {
+        const int page = pages_->currentPage();
+        pages_->updatePreview();
+        pages_->setCurrentPage(page);
+    }
+}
+
+void PreviewTools::help() {
+    QMessageBox box(
+        QMessageBox::Information, QStringLiteral("Ayuda de la vista previa"),
+        QStringLiteral("<p>La vista previa muestra el reporte tal como se imprime.</p><ul>"
+                       "<li><b>Ajustar, acercar y alejar</b>: cambian el tama\u00f1o de las p\u00e1ginas "
+                       "en la pantalla.</li>"
+                       "<li><b>Primera, anterior, siguiente y \u00faltima p\u00e1gina</b>: recorren el "
+                       "reporte.</li>"
+                       "<li><b>Configurar p\u00e1gina</b>: el papel, la orientaci\u00f3n y los "
+                       "m\u00e1rgenes.</li>"
+                       "<li><b>Imprimir</b>: env\u00eda el reporte a una impresora.</li>"
+                       "<li><b>Abrir</b>: muestra un reporte guardado antes en lugar de este.</li>"
+                       "<li><b>Guardar</b>: guarda el reporte como documento PDF o como reporte "
+                       "guardado.</li>"
+                       "<li><b>Buscar</b>: busca un texto (may\u00fasculas y min\u00fasculas dan igual), "
+                       "lo marca en amarillo y pasa a su p\u00e1gina; cada vez sigue desde el \u00faltimo "
+                       "lugar encontrado.</li>"
+                       "<li><b>Salir</b> (o la tecla Esc): cierra la vista previa.</li></ul>"),
+        QMessageBox::Ok, &dialog_);
+    box.setObjectName(QStringLiteral("msgAyudaVistaPrevia"));
+    box.setTextFormat(Qt::RichText);
+    box.exec();
+}
+
+void PreviewTools::exit() {
+    dialog_.reject();
 }
 
 } // namespace report

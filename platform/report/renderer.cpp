@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -176,13 +177,24 @@ void prepare(QTextDocument& document, QPagedPaintDevice& device, const Layout::P
     document.setTextWidth(device.width());
 }
 
-void draw(QTextDocument& document, QPainter& painter, const QRectF& view, qreal top) {
+void draw(QTextDocument& document, QPainter& painter, const QRectF& view, qreal top,
+          const Span& marked = {}) {
     painter.save();
     painter.translate(0, top - view.top());
     painter.setClipRect(view);
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = view;
     context.palette.setColor(QPalette::Text, Qt::black);
+    if (!marked.isEmpty()) {
+        QAbstractTextDocumentLayout::Selection selection;
+        selection.cursor = QTextCursor(&document);
+        selection.cursor.setPosition(marked.start);
+        selection.cursor.setPosition(std::min(marked.end, document.characterCount() - 1),
+                                     QTextCursor::KeepAnchor);
+        selection.format.setBackground(QColor(Renderer::MarkColor));
+        selection.format.setForeground(Qt::black);
+        context.selections.append(selection);
+    }
     document.documentLayout()->draw(&painter, context);
     painter.restore();
 }
@@ -261,7 +273,7 @@ Renderer::Bands Renderer::measure(const Filled& filled, QPagedPaintDevice& devic
 }
 
 int Renderer::paint(const Filled& filled, QPagedPaintDevice& device, QPainter& painter, int fromPage,
-                    int toPage) const {
+                    int toPage, Span marked) const {
     const Layout::Parts& parts = layout_.parts();
     const qreal width = device.width();
     const qreal height = device.height();
@@ -289,7 +301,7 @@ int Renderer::paint(const Filled& filled, QPagedPaintDevice& device, QPainter& p
             const auto header = margin(*parts.header, page, pages);
             draw(*header, painter, QRectF(0, 0, width, headerHeight), 0);
         }
-        draw(body, painter, QRectF(0, (page - 1) * bodyHeight, width, bodyHeight), headerHeight);
+        draw(body, painter, QRectF(0, (page - 1) * bodyHeight, width, bodyHeight), headerHeight, marked);
         const auto footer = margin(*parts.footer, page, pages);
         draw(*footer, painter, QRectF(0, 0, width, footerHeight), height - footerHeight + gap);
     }
@@ -300,7 +312,7 @@ int Renderer::exportPdf(const QString& filePath) const {
     const Filled filled = fill();
     QPdfWriter writer(filePath);
     writer.setPageLayout(layout_.pageSetup().pageLayout());
-    writer.setTitle(layout_.fileName());
+    writer.setTitle(layout_.title());
     writer.setCreator(QGuiApplication::applicationName());
     QPainter painter;
     if (!painter.begin(&writer)) {
@@ -321,7 +333,7 @@ int Renderer::exportPdf(const QString& filePath) const {
 int Renderer::print(QPrinter& printer) const {
     const Filled filled = fill();
     printer.setPageLayout(layout_.pageSetup().pageLayout());
-    printer.setDocName(layout_.fileName());
+    printer.setDocName(layout_.title());
     QPainter painter;
     if (!painter.begin(&printer)) {
         throw Error(Error::Kind::Output,
@@ -418,7 +430,7 @@ Renderer::Found Renderer::find(const QString& text, int from) const {
             top += line.y();
         }
     }
-    return {static_cast<int>(top / bands.body) + 1, found.selectionEnd()};
+    return {static_cast<int>(top / bands.body) + 1, found.selectionStart(), found.selectionEnd()};
 }
 
 void Renderer::preview(QWidget* parent, MessageHandler onError) const {
@@ -428,20 +440,9 @@ void Renderer::preview(QWidget* parent, MessageHandler onError) const {
     Filled filled = fill();
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(layout_.pageSetup().pageLayout());
-    printer.setDocName(layout_.fileName());
+    printer.setDocName(layout_.title());
     QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("Vista previa: %1").arg(layout_.fileName()));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
-        QPainter painter(target);
-        // The operator may shrink the page in the page setup of the preview; say so on the page,
-        // since nothing may escape from inside the dialog's own event.
-        try {
-            shown->paint(filled, *target, painter, target->fromPage(), target->toPage());
-        } catch (const Error& error) {
-            painter.drawText(QRectF(0, 0, target->width(), target->height()), Qt::TextWordWrap,
-                             error.message());
-        }
-    });
+    dialog.setWindowTitle(layout_.title());
     PreviewTools tools(dialog, std::move(onError));
     tools.current = [&shown]() -> const Renderer& { return *shown; };
     tools.open = [&](Renderer saved) {
@@ -450,9 +451,24 @@ void Renderer::preview(QWidget* parent, MessageHandler onError) const {
         shown = &*opened;
         filled = std::move(again);
         printer.setPageLayout(shown->layout_.pageSetup().pageLayout());
-        printer.setDocName(shown->layout_.fileName());
-        dialog.setWindowTitle(QStringLiteral("Vista previa: %1").arg(shown->layout_.fileName()));
+        printer.setDocName(shown->layout_.title());
+        dialog.setWindowTitle(shown->layout_.title());
     };
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
+        QPainter painter(target);
+        // The operator may shrink the page in the page setup of the preview; say so on the page,
+        // since nothing may escape from inside the dialog's own event. The mark of a text found is
+        // for the screen: the preview's pages are pictures, a printer prints without it.
+        const bool onScreen =
+            painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Picture;
+        try {
+            shown->paint(filled, *target, painter, target->fromPage(), target->toPage(),
+                         onScreen ? tools.marked() : Span{});
+        } catch (const Error& error) {
+            painter.drawText(QRectF(0, 0, target->width(), target->height()), Qt::TextWordWrap,
+                             error.message());
+        }
+    });
     dialog.setWindowState(Qt::WindowMaximized);
     dialog.exec();
 }

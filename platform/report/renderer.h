@@ -7,6 +7,7 @@
 #include "platform/report/dataset.h"
 #include "platform/report/layout.h"
 
+#include <QColor>
 #include <QString>
 
 #include <functional>
@@ -25,6 +26,14 @@ using VariableLookup = std::function<QString(const QString& name)>;
 // Tells the operator that something the preview was asked to do failed.
 using MessageHandler = std::function<void(QWidget* parent, const QString& message)>;
 
+// Characters of a report's body, from `start` up to `end` (not included), as Renderer::find gives
+// them.
+struct Span {
+    int start = 0;
+    int end = 0;
+    bool isEmpty() const { return end <= start; }
+};
+
 class Renderer {
 public:
     explicit Renderer(Layout layout);
@@ -42,9 +51,10 @@ public:
     int exportPdf(const QString& filePath) const;
     // On the layout's page settings, only the printer's page range when it has one.
     int print(QPrinter& printer) const;
-    // A modal preview with zoom, page setup and print, and the buttons to save the report (as a
-    // PDF or as a saved report), open a saved report and find a text; returns when it is
-    // closed. A failure of those buttons goes to `onError` (a plain message box when empty).
+    // A modal preview titled with the report's name, with zoom, page setup and print, and the
+    // buttons to open a saved report, save the report (as a PDF or as a saved report), find a
+    // text (marked on its page), help on the preview and exit; returns when it is closed. A
+    // failure of those buttons goes to `onError` (a plain message box when empty).
     void preview(QWidget* parent = nullptr, MessageHandler onError = {}) const;
 
     // A saved report: the report as filled now, written as a layout without data (see
@@ -53,19 +63,24 @@ public:
     static Renderer openSaved(const QString& filePath);
 
     // Where `text` occurs (letter case aside) in the body, searching from the character
-    // `from` on: its page, from 1, on the layout's paper, and the character after it, from which
-    // the next search goes on. Page 0 when it does not occur there.
+    // `from` on: its page, from 1, on the layout's paper, its first character, and the character
+    // after it, from which the next search goes on. Page 0 when it does not occur there.
     struct Found {
         int page = 0;
+        int start = 0;
         int next = 0;
     };
     Found find(const QString& text, int from = 0) const;
 
+    // The background of the text found in the preview.
+    static constexpr QRgb MarkColor = 0xffffff00;
+
 private:
     struct Filled;
     Filled fill() const;
-    int paint(const Filled& filled, QPagedPaintDevice& device, QPainter& painter, int fromPage,
-              int toPage) const;
+    // `marked` is drawn highlighted, as a text found in the preview.
+    int paint(const Filled& filled, QPagedPaintDevice& device, QPainter& painter, int fromPage, int toPage,
+              Span marked = {}) const;
     struct Bands;
     Bands measure(const Filled& filled, QPagedPaintDevice& device) const;
 

@@ -4,8 +4,9 @@
 #include "companies/uasignarhorariosempleado.h"
 #include "companies/udiasfestivos.h"
 #include "companies/uhorariosempleados.h"
+#include "personnel/marcasreglas.h"
+#include "platform/widgets/nullabledateedit.h"
 #include "tests/companies/baseasistencia.h"
-#include "tests/support/diahoy.h"
 #include "tests/support/lugares.h"
 
 #include <QAction>
@@ -27,19 +28,28 @@ void elegirEmpleado(BaseAsistencia& b, int id) {
     QVERIFY(b.datos->ibtbPersonal->locate(QStringLiteral("ID_PERSONAL"), id));
 }
 
-// The messages as the clerk reads them.
-const QString kOrdenRepetido = QStringLiteral("Verificar la consistencia de el orden de los horarios.\n\r"
-                                              "No pueden haber dos numeros de orden iguales.");
+// The message as the clerk reads it.
 const QString kSinEmpresa =
     QStringLiteral("No hay una empresa activa: active una empresa antes de agregar días festivos.");
+
+// The assignment window opened for Ana from the employee-schedules window.
+QPointer<TfrmAsignacionHorariosEmpleados> AsignarAAna(BaseAsistencia& b, TfrmHorariosEmpleados& v) {
+    v.show();
+    elegirDepartamento(b, 5);
+    elegirEmpleado(b, 10);
+    return v.btnAsigHorarioClick();
+}
 
 } // namespace
 
 class TestHorariosEmpleados : public QObject {
     Q_OBJECT
 private slots:
+    // Dates are typed and shown the way a clerk's machine writes them.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::CostaRica)); }
     void empleadosDeLaEmpresaActiva();
     void asignarAlEmpleadoElegidoAlAbrir();
+    void asignacionConInicioPasadoJuzgaLasMarcas();
     void ordenRepetidoDejaLaVentanaAbierta();
     void sinEmpleadoNoSeAsigna();
     void asignarADepartamento();
@@ -48,6 +58,7 @@ private slots:
     void festivosDeLaEmpresaActiva();
     void festivoSinEmpresaActiva();
     void festivoInvalidoYListaVacia();
+    void festivoRepetidoSeRechaza();
     void festivoCamposQuietosAlEditar();
 };
 
@@ -71,7 +82,6 @@ void TestHorariosEmpleados::empleadosDeLaEmpresaActiva() {
 }
 
 void TestHorariosEmpleados::asignarAlEmpleadoElegidoAlAbrir() {
-    const DiaDeHoy hoy;
     BaseAsistencia b;
     RespuestaCajas cajas;
     TfrmHorariosEmpleados v(*b.datos);
@@ -85,24 +95,54 @@ void TestHorariosEmpleados::asignarAlEmpleadoElegidoAlAbrir() {
     QVERIFY(qAbs(asignar->frameGeometry().center().y() - v.frameGeometry().center().y()) <= 2);
     QVERIFY(asignar->screen()->availableGeometry().contains(asignar->frameGeometry()));
     QCOMPARE(control<QLineEdit>(asignar, "edOrden")->text(), QStringLiteral("0"));
+    // Today unless the clerk says otherwise.
+    const QDate inicio = control<widgets::NullableDateEdit>(asignar, "eddtFechaInicio")->date();
+    QVERIFY(qAbs(inicio.daysTo(QDate::currentDate())) <= 1);
     // The employee list moves on while the window is open.
     elegirEmpleado(b, 11);
     clic(asignar, "btnAceptar");
     QTRY_VERIFY(vigilada.isNull());
     QVERIFY(cajas.vistas().isEmpty());
-    const QDate inicio = b.leer(QStringLiteral("select FECHA_INICIO from HORARIOS_EMPLEADOS where "
-                                               "ID_EMPLEADO = 10 and ID_HORARIO = 1 and ORDEN = 0"))
-                             .toDate();
-    VERIFICAR_HOY(hoy, inicio);
     QCOMPARE(b.contar(QStringLiteral(
                           "select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO = 10 and "
-                          "ID_HORARIO = 1 and ORDEN = 0 and FECHA_INICIO = :hoy and FECHA_ACTUAL = :hoy "
-                          "and FECHA_FINAL = :final"),
-                      {{QStringLiteral("hoy"), inicio}, {QStringLiteral("final"), inicio.addDays(14)}}),
+                          "ID_HORARIO = 1 and ORDEN = 0 and FECHA_INICIO = :inicio and FECHA_FINAL = :final"),
+                      {{QStringLiteral("inicio"), inicio}, {QStringLiteral("final"), inicio.addDays(14)}}),
              1);
     QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS")), 1);
     elegirEmpleado(b, 10);
     QCOMPARE(filas(&v, "grdHorariosAsignados"), 1);
+}
+
+// A clock file of last month imported after the schedule is assigned: with the assignment starting
+// back then, its marks are judged against the schedule, not left without one.
+void TestHorariosEmpleados::asignacionConInicioPasadoJuzgaLasMarcas() {
+    BaseAsistencia b;
+    b.diaHorario(1, 0, 1); // Mondays, "Mañana" 08:00-12:00, 5 minutes late allowed
+    RespuestaCajas cajas;
+    TfrmHorariosEmpleados v(*b.datos);
+    QPointer<TfrmAsignacionHorariosEmpleados> asignar = AsignarAAna(b, v);
+    QVERIFY(asignar);
+    auto* inicio = control<widgets::NullableDateEdit>(asignar, "eddtFechaInicio");
+    inicio->clearDate();
+    clic(asignar, "btnAceptar");
+    QCOMPARE(cajas.textos(), QStringList{QStringLiteral("Indique la Fecha Inicio de la asignación.")});
+    QVERIFY(asignar);
+    inicio->setDate(QDate(2024, 2, 1));
+    clic(asignar, "btnAceptar");
+    QTRY_VERIFY(asignar.isNull());
+
+    db::Transaction t(b.base.connection(), TdmSueldos::OpcionesEscritura());
+    marcas::TRegistroMarcas registro(t);
+    const QDate lunes(2024, 2, 5);
+    // Two weekly cycles from 1 February: the Monday of the 19th is past its end.
+    QCOMPARE(int(registro.CalcularEstadoMarca(10, marcas::kEntrada, lunes, QTime(8, 30))),
+             int(marcas::kEntradaTardia));
+    QCOMPARE(int(registro.CalcularEstadoMarca(10, marcas::kEntrada, lunes, QTime(8, 4))),
+             int(marcas::kEntradaTemprana));
+    QCOMPARE(int(registro.CalcularEstadoMarca(10, marcas::kEntrada, QDate(2024, 1, 29), QTime(8, 30))),
+             int(marcas::kEntradaTemprana));
+    QCOMPARE(int(registro.CalcularEstadoMarca(10, marcas::kEntrada, QDate(2024, 2, 19), QTime(8, 30))),
+             int(marcas::kEntradaTemprana));
 }
 
 void TestHorariosEmpleados::ordenRepetidoDejaLaVentanaAbierta() {
@@ -110,15 +150,14 @@ void TestHorariosEmpleados::ordenRepetidoDejaLaVentanaAbierta() {
     b.asignacion(10, 1, 3);
     RespuestaCajas cajas;
     TfrmHorariosEmpleados v(*b.datos);
-    v.show();
-    elegirDepartamento(b, 5);
-    elegirEmpleado(b, 10);
-    QPointer<TfrmAsignacionHorariosEmpleados> asignar(v.btnAsigHorarioClick());
+    QPointer<TfrmAsignacionHorariosEmpleados> asignar = AsignarAAna(b, v);
     QVERIFY(asignar);
     auto* orden = control<QLineEdit>(asignar, "edOrden");
     orden->setText(QStringLiteral("3"));
     clic(asignar, "btnAceptar");
-    QCOMPARE(cajas.textos(), QStringList{kOrdenRepetido});
+    QCOMPARE(cajas.textos(),
+             QStringList{QStringLiteral("Verificar la consistencia de el orden de los horarios.\n"
+                                        "No pueden haber dos numeros de orden iguales.")});
     QVERIFY(asignar && asignar->isVisible());
     orden->setText(QStringLiteral("4"));
     clic(asignar, "btnAceptar");
@@ -158,7 +197,9 @@ void TestHorariosEmpleados::asignarADepartamento() {
     elegirDepartamento(b, 2);
     clic(asignar, "btnAceptar");
     QTRY_VERIFY(vigilada.isNull());
-    QVERIFY(cajas.vistas().isEmpty());
+    // Ana gets it; Luis is inactive (and has it already), Mariana is of the other company.
+    QCOMPARE(cajas.textos(),
+             QStringList{QStringLiteral("Se asignó el horario a 1 empleado del departamento.")});
     QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS where ID_HORARIO = 1")), 2);
     QCOMPARE(
         b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO in (10, 11)")), 2);
@@ -263,6 +304,37 @@ void TestHorariosEmpleados::festivoInvalidoYListaVacia() {
     v.close();
     QVERIFY(!b.datos->ibtbDiasFestivos->isEditing());
     QCOMPARE(b.contar(QStringLiteral("select count(*) from DIAS_FESTIVOS")), 0);
+}
+
+void TestHorariosEmpleados::festivoRepetidoSeRechaza() {
+    BaseAsistencia b;
+    b.base.exec(QStringLiteral("insert into DIAS_FESTIVOS values (1, 1, 'Navidad', '2024-12-25')"));
+    b.base.exec(QStringLiteral("insert into DIAS_FESTIVOS values (2, 2, 'Navidad', '2024-12-26')"));
+    b.base.exec(QStringLiteral("set generator GEN_DIAS_FESTIVOS_ID to 2"));
+    RespuestaCajas cajas;
+    TfrmDiasFestivos v(*b.datos);
+    v.show();
+    clic(&v, "btnAgregarDiaFestivo");
+    QTest::keyClicks(control<QLineEdit>(&v, "edDescripcion"), QStringLiteral("Otra Navidad"));
+    auto* fecha = control<QDateEdit>(&v, "eddtFecha");
+    fecha->setDate(QDate(2024, 12, 25));
+    clic(&v, "btnAceptar");
+    QCOMPARE(cajas.textos(),
+             QStringList{QStringLiteral(
+                 "La empresa ya tiene el día festivo \"Navidad\" en esa Fecha (25/12/2024).")});
+    QCOMPARE(cajas.vistas().first().icono, QMessageBox::Information);
+    QVERIFY(b.datos->ibtbDiasFestivos->isEditing());
+    // Another date, even one of another company's holiday, is taken.
+    fecha->setDate(QDate(2024, 12, 26));
+    clic(&v, "btnAceptar");
+    QCOMPARE(cajas.vistas().size(), 1);
+    QCOMPARE(b.contar(QStringLiteral("select count(*) from DIAS_FESTIVOS where ID_EMPRESA = 1")), 2);
+    // Changing the holiday itself without moving it is no repetition.
+    elegirFila(&v, "grdDiasFestivos", 0);
+    clic(&v, "btnEditarDiaFestivo");
+    clic(&v, "btnAceptar");
+    QCOMPARE(cajas.vistas().size(), 1);
+    QVERIFY(!b.datos->ibtbDiasFestivos->isEditing());
 }
 
 // Starting an edit shows the accept buttons; every field stays where the clerk saw it.

@@ -1,6 +1,7 @@
-// The rules of schedules without windows: the end date of an assignment, the writes that span
-// rows (all or nothing), and the refusals that keep the attendance checks sound.
+// The rules of schedules and holidays without windows: the span of an assignment, the writes that
+// span rows (all or nothing), and the refusals that keep the attendance checks sound.
 #include "companies/horariosreglas.h"
+#include "core/udatos.h"
 #include "tests/companies/baseasistencia.h"
 
 namespace {
@@ -21,6 +22,9 @@ private slots:
     void periodoEnUsoNoSeBorra();
     void diasDeUnHorarioSinRepetidos();
     void borrarHorarioQuitaDiasYAsignaciones();
+    void rechazos_data();
+    void rechazos();
+    void asignarEmpleado_data();
     void asignarEmpleado();
     void ordenRepetidoSeRechaza_data();
     void ordenRepetidoSeRechaza();
@@ -95,7 +99,13 @@ void TestHorariosReglas::borrarHorarioQuitaDiasYAsignaciones() {
     b.diaHorario(2, 0, 1);
     b.asignacion(10, 1, 1);
     b.asignacion(10, 2, 2);
-    TReglasHorarios(*b.datos).BorrarHorario(1);
+    TReglasHorarios reglas(*b.datos);
+    QCOMPARE(reglas.EmpleadosConHorario(1), 1);
+    // The clerk was told of no employee, but one holds it: nothing goes.
+    QVERIFY_THROWS_EXCEPTION(EHorarios, reglas.BorrarHorario(1, 0));
+    QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS")), 2);
+    QCOMPARE(b.diasHorario(1), 2);
+    reglas.BorrarHorario(1, 1);
     QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS")), 1);
     QCOMPARE(b.diasHorario(1), 0);
     QCOMPARE(b.diasHorario(2), 1);
@@ -103,9 +113,110 @@ void TestHorariosReglas::borrarHorarioQuitaDiasYAsignaciones() {
     QCOMPARE(b.contar(QStringLiteral("select ID_HORARIO from HORARIOS_EMPLEADOS")), 2);
 }
 
-void TestHorariosReglas::asignarEmpleado() {
+void TestHorariosReglas::rechazos_data() {
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("mensaje"); // empty: accepted
+    // Monday of schedule 1 holds "Mañana" 08:00-12:00; period 3 "Larga" is 11:00-14:00, period 4
+    // "Noche" 22:00-09:00, period 5 "Almuerzo" 12:00-13:00. Company 1 has "Navidad" on 25/12/2024.
+    QTest::newRow("periodo sin duración")
+        << "horas iguales"
+        << "La Hora Salida no puede ser igual a la Hora Entrada: el periodo no tendría duración.";
+    QTest::newRow("horario que termina antes de empezar")
+        << "horario al revés"
+        << "La Fecha Finaliza no puede ser anterior a la Fecha Inicio: el horario terminaría antes de "
+           "empezar.";
+    QTest::newRow("horario de un solo día") << "horario de un día" << QString();
+    QTest::newRow("periodo que se superpone en el día")
+        << "Larga el lunes"
+        << "El Lunes el horario ya tiene el periodo \"Mañana\" (08:00 a 12:00), que se superpone con "
+           "\"Larga\" "
+           "(11:00 a 14:00). Elija otros días o quite aquel periodo.";
+    QTest::newRow("periodo nocturno que se superpone")
+        << "Noche el lunes"
+        << "El Lunes el horario ya tiene el periodo \"Mañana\" (08:00 a 12:00), que se superpone con "
+           "\"Noche\" "
+           "(22:00 a 09:00). Elija otros días o quite aquel periodo.";
+    QTest::newRow("periodo contiguo") << "Almuerzo el lunes" << QString();
+    QTest::newRow("periodo en uso con horas que se superponen")
+        << "Tarde desde las 11"
+        << "Con esta Hora Entrada y Hora Salida el periodo se superpone el Lunes del horario \"Oficina\" con "
+           "el "
+           "periodo \"Mañana\" (08:00 a 12:00).";
+    QTest::newRow("periodo en uso con horas que no se superponen") << "Tarde desde las 12" << QString();
+    QTest::newRow("festivo repetido")
+        << "Navidad otra vez"
+        << "La empresa ya tiene el día festivo \"Navidad\" en esa Fecha (25/12/2024).";
+    QTest::newRow("el mismo festivo modificado") << "Navidad modificada" << QString();
+    QTest::newRow("festivo de otra empresa") << "Navidad de la otra empresa" << QString();
+}
+
+// Each refusal names the field to correct and leaves the database as it was.
+void TestHorariosReglas::rechazos() {
+    QFETCH(QString, caso);
+    QFETCH(QString, mensaje);
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::CostaRica));
     BaseAsistencia b;
-    TReglasHorarios(*b.datos).AsignarHorarioEmpleado(10, 1, 3, QDate(2024, 1, 31));
+    b.base.exec(QStringLiteral("insert into PERIODOS values (3, 'Larga', '11:00', '14:00', 0, 0)"));
+    b.base.exec(QStringLiteral("insert into PERIODOS values (4, 'Noche', '22:00', '09:00', 0, 0)"));
+    b.base.exec(QStringLiteral("insert into PERIODOS values (5, 'Almuerzo', '12:00', '13:00', 0, 0)"));
+    b.base.exec(QStringLiteral("insert into DIAS_FESTIVOS values (1, 1, 'Navidad', '2024-12-25')"));
+    b.diaHorario(1, 0, 1);
+    b.diaHorario(1, 1, 2);
+    b.diaHorario(1, 0, 2);
+    const int diasAntes = b.diasHorario(1);
+    TReglasHorarios reglas(*b.datos);
+    const auto enTransaccion = [&](const std::function<void(db::Transaction&)>& comprobar) {
+        db::Transaction t(b.base.connection(), TdmSueldos::OpcionesEscritura());
+        comprobar(t);
+    };
+    QString visto;
+    try {
+        if (caso == QLatin1String("horas iguales"))
+            TReglasHorarios::ComprobarHorasPeriodo(QTime(8, 0), QTime(8, 0, 30));
+        else if (caso == QStringLiteral("horario al revés"))
+            TReglasHorarios::ComprobarFechasHorario(QDate(2024, 5, 1), QDate(2024, 4, 30));
+        else if (caso == QStringLiteral("horario de un día"))
+            TReglasHorarios::ComprobarFechasHorario(QDate(2024, 5, 1), QDate(2024, 5, 1));
+        else if (caso.endsWith(QLatin1String("el lunes")))
+            reglas.InsertarDiasHorario(1,
+                                       caso.startsWith(QLatin1String("Larga"))   ? 3
+                                       : caso.startsWith(QLatin1String("Noche")) ? 4
+                                                                                 : 5,
+                                       {true, false, true, false, false, false, false});
+        else if (caso.startsWith(QLatin1String("Tarde desde")))
+            enTransaccion([&](db::Transaction& t) {
+                reglas.ComprobarPeriodoEnHorarios(
+                    t, 2, QTime(caso.endsWith(QLatin1String("11")) ? 11 : 12, 0), QTime(17, 0));
+            });
+        else
+            enTransaccion([&](db::Transaction& t) {
+                reglas.ComprobarFestivo(t, caso.endsWith(QLatin1String("otra empresa")) ? 2 : 1,
+                                        QDate(2024, 12, 25),
+                                        caso.endsWith(QLatin1String("modificada")) ? 1 : 0);
+            });
+    } catch (const EHorarios& e) {
+        visto = e.Mensaje();
+    }
+    QCOMPARE(visto, mensaje);
+    // A refused day period adds no day at all, not even the days that would fit.
+    if (caso.endsWith(QLatin1String("el lunes")))
+        QCOMPARE(b.diasHorario(1), diasAntes + (mensaje.isEmpty() ? 2 : 0));
+}
+
+void TestHorariosReglas::asignarEmpleado_data() {
+    QTest::addColumn<int>("ciclos");
+    QTest::addColumn<QVariant>("final");
+    QTest::newRow("dos semanas desde el inicio elegido") << 2 << QVariant(QDate(2024, 2, 14));
+    QTest::newRow("sin ciclos: sin final") << 0 << QVariant();
+}
+
+// The assignment runs from the start date chosen, which may be past; it is recorded today.
+void TestHorariosReglas::asignarEmpleado() {
+    QFETCH(int, ciclos);
+    QFETCH(QVariant, final);
+    BaseAsistencia b;
+    b.base.exec(QStringLiteral("update HORARIOS set NUMEROS_CICLOS = :c"), {{QStringLiteral("c"), ciclos}});
+    TReglasHorarios(*b.datos).AsignarHorarioEmpleado(10, 1, 3, QDate(2024, 1, 31), QDate(2024, 3, 20));
     db::Transaction t(b.base.connection(), db::TransactionOptions{db::Isolation::ReadCommitted, true, 0});
     db::Statement fila(t, QStringLiteral("select ID_HORARIO, ORDEN, FECHA_INICIO, FECHA_ACTUAL, FECHA_FINAL "
                                          "from HORARIOS_EMPLEADOS where ID_EMPLEADO = 10"));
@@ -114,8 +225,10 @@ void TestHorariosReglas::asignarEmpleado() {
     QCOMPARE(fila.value(0).toInt(), 1);
     QCOMPARE(fila.value(1).toInt(), 3);
     QCOMPARE(fila.value(2).toDate(), QDate(2024, 1, 31));
-    QCOMPARE(fila.value(3).toDate(), QDate(2024, 1, 31));
-    QCOMPARE(fila.value(4).toDate(), QDate(2024, 2, 14));
+    QCOMPARE(fila.value(3).toDate(), QDate(2024, 3, 20));
+    QCOMPARE(fila.value(4).isNull(), final.isNull());
+    if (!final.isNull())
+        QCOMPARE(fila.value(4).toDate(), final.toDate());
     QVERIFY(!fila.next());
 }
 
@@ -132,7 +245,7 @@ void TestHorariosReglas::ordenRepetidoSeRechaza() {
     b.base.exec(QStringLiteral("insert into HORARIOS values (2, 'Otro', '2024-01-01', '2030-01-01', 1, 1)"));
     b.asignacion(10, 2, 1);
     try {
-        TReglasHorarios(*b.datos).AsignarHorarioEmpleado(10, 1, orden, QDate(2024, 1, 1));
+        TReglasHorarios(*b.datos).AsignarHorarioEmpleado(10, 1, orden, QDate(2024, 1, 1), QDate(2024, 1, 1));
         QFAIL("la asignación se guardó");
     } catch (const EHorarios& e) {
         QCOMPARE(e.Mensaje(), kOrdenRepetido);
@@ -142,25 +255,29 @@ void TestHorariosReglas::ordenRepetidoSeRechaza() {
 
 void TestHorariosReglas::asignarDepartamento() {
     BaseAsistencia b;
-    b.asignacion(11, 1, 7);
-    const int asignados = TReglasHorarios(*b.datos).AsignarHorarioDepartamento(5, 1, 1, 2, QDate(2024, 3, 4));
-    // Ana gets it; Luis has it already; Mariana is of another company.
+    b.base.exec(QStringLiteral("update PERSONAL set ID_DEPARTAMENTO = 5 where ID_PERSONAL = 13"));
+    b.asignacion(13, 1, 7);
+    const int asignados = TReglasHorarios(*b.datos).AsignarHorarioDepartamento(5, 1, 1, 2, QDate(2024, 3, 4),
+                                                                               QDate(2024, 3, 20));
+    // Ana gets it; Pedro has it already; Luis is inactive; Mariana is of another company.
     QCOMPARE(asignados, 1);
     QCOMPARE(b.contar(QStringLiteral(
                  "select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO = 10 and ORDEN = 2 "
-                 "and FECHA_FINAL = '2024-03-18'")),
+                 "and FECHA_INICIO = '2024-03-04' and FECHA_ACTUAL = '2024-03-20' and FECHA_FINAL = "
+                 "'2024-03-18'")),
              1);
-    QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO = 11")), 1);
+    QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO = 13")), 1);
     QCOMPARE(
-        b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO in (12, 13)")), 0);
+        b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS where ID_EMPLEADO in (11, 12)")), 0);
 }
 
 void TestHorariosReglas::departamentoConOrdenOcupadoNoAsignaANadie() {
     BaseAsistencia b;
     b.base.exec(QStringLiteral("insert into HORARIOS values (2, 'Otro', '2024-01-01', '2030-01-01', 1, 1)"));
-    b.asignacion(11, 2, 1);
+    b.asignacion(10, 2, 1);
     try {
-        TReglasHorarios(*b.datos).AsignarHorarioDepartamento(5, 1, 1, 1, QDate(2024, 3, 4));
+        TReglasHorarios(*b.datos).AsignarHorarioDepartamento(5, 1, 1, 1, QDate(2024, 3, 4),
+                                                             QDate(2024, 3, 4));
         QFAIL("el departamento recibió el horario");
     } catch (const EHorarios& e) {
         QCOMPARE(e.Mensaje(), kOrdenRepetido);

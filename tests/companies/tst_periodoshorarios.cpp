@@ -48,6 +48,8 @@ private slots:
     void agregarPeriodo();
     void horasDeLaFilaActualYPanelBloqueado();
     void periodoInvalidoQuedaPendiente();
+    void periodoRechazado_data();
+    void periodoRechazado();
     void periodoEnUsoNoSeElimina();
     void cerrarDescartaLaEdicion();
     void nuevoHorario();
@@ -55,7 +57,9 @@ private slots:
     void turnoPartidoGuardadoListadoYBorrado();
     void agregarPeriodosConListaPropia();
     void agregarPeriodosSinPeriodos();
+    void agregarPeriodoQueSeSuperpone();
     void eliminarHorario();
+    void eliminarHorarioSinEmpleados();
     void camposQuietosAlEditar_data();
     void camposQuietosAlEditar();
 };
@@ -195,6 +199,53 @@ void TestPeriodosHorarios::periodoInvalidoQuedaPendiente() {
              QStringLiteral("Mañana corta"));
 }
 
+void TestPeriodosHorarios::periodoRechazado_data() {
+    QTest::addColumn<QTime>("entrada");
+    QTest::addColumn<QTime>("salida");
+    QTest::addColumn<QString>("mensaje");
+    // "Tarde" (13:00-17:00) and "Mañana" (08:00-12:00) share Monday in schedule "Oficina".
+    QTest::newRow("entrada igual a la salida")
+        << QTime(13, 0) << QTime(13, 0)
+        << "La Hora Salida no puede ser igual a la Hora Entrada: el periodo no tendría duración.";
+    QTest::newRow("se superpone con la mañana del lunes")
+        << QTime(11, 30) << QTime(17, 0)
+        << "Con esta Hora Entrada y Hora Salida el periodo se superpone el Lunes del horario \"Oficina\" con "
+           "el "
+           "periodo \"Mañana\" (08:00 a 12:00).";
+}
+
+// A period refused is not stored and stays pending, with the field to correct named.
+void TestPeriodosHorarios::periodoRechazado() {
+    QFETCH(QTime, entrada);
+    QFETCH(QTime, salida);
+    QFETCH(QString, mensaje);
+    BaseAsistencia b;
+    b.diaHorario(1, 0, 1);
+    b.diaHorario(1, 0, 2);
+    RespuestaCajas cajas;
+    TfrmPeriodos v(*b.datos);
+    v.show();
+    elegirFila(&v, "grdPeriodos", 1);
+    clic(&v, "btnEditarPeriodo");
+    control<QTimeEdit>(&v, "edtmHoraEntrada")->setTime(entrada);
+    control<QTimeEdit>(&v, "edtmHoraSalida")->setTime(salida);
+    clic(&v, "btnAceptar");
+    QCOMPARE(cajas.textos(), QStringList{mensaje});
+    QCOMPARE(cajas.vistas().first().icono, QMessageBox::Information);
+    QVERIFY(b.datos->ibtbPeriodos->isEditing());
+    QVERIFY(control<QPushButton>(&v, "btnAceptar")->isVisible());
+    clic(&v, "btnCancelar");
+    QCOMPARE(b.leer(QStringLiteral("select HORA_ENTRADA from PERIODOS where ID_PERIODO = 2")).toTime(),
+             QTime(13, 0));
+    // Times that fit are stored.
+    clic(&v, "btnEditarPeriodo");
+    control<QTimeEdit>(&v, "edtmHoraEntrada")->setTime(QTime(12, 0));
+    clic(&v, "btnAceptar");
+    QCOMPARE(cajas.vistas().size(), 1);
+    QCOMPARE(b.leer(QStringLiteral("select HORA_ENTRADA from PERIODOS where ID_PERIODO = 2")).toTime(),
+             QTime(12, 0));
+}
+
 void TestPeriodosHorarios::periodoEnUsoNoSeElimina() {
     BaseAsistencia b;
     b.diaHorario(1, 0, 1);
@@ -264,6 +315,19 @@ void TestPeriodosHorarios::horarioInvalidoSeInforma() {
     QVERIFY(b.datos->ibtbHorarios->isEditing());
     clic(&v, "btnCancelar");
     QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS")), 1);
+
+    // A schedule that would end before it starts.
+    clic(&v, "btnEditarHorario");
+    control<QDateEdit>(&v, "eddtFechaInicio")->setDate(QDate(2024, 6, 1));
+    control<QDateEdit>(&v, "eddtFechaFinaliza")->setDate(QDate(2024, 5, 31));
+    clic(&v, "btnAceptar");
+    QCOMPARE(cajas.textos().last(),
+             QStringLiteral("La Fecha Finaliza no puede ser anterior a la Fecha Inicio: el "
+                            "horario terminaría antes de empezar."));
+    QVERIFY(b.datos->ibtbHorarios->isEditing());
+    clic(&v, "btnCancelar");
+    QCOMPARE(b.leer(QStringLiteral("select FECHA_FINALIZA from HORARIOS where ID_HORARIO = 1")).toDate(),
+             QDate(2030, 1, 1));
 }
 
 void TestPeriodosHorarios::turnoPartidoGuardadoListadoYBorrado() {
@@ -343,16 +407,48 @@ void TestPeriodosHorarios::agregarPeriodosSinPeriodos() {
     QCOMPARE(b.diasHorario(1), 0);
 }
 
+void TestPeriodosHorarios::agregarPeriodoQueSeSuperpone() {
+    BaseAsistencia b;
+    b.base.exec(QStringLiteral("insert into PERIODOS values (3, 'Larga', '11:00', '14:00', 0, 0)"));
+    b.diaHorario(1, 0, 1);
+    RespuestaCajas cajas;
+    TfrmAgregarPeriodos agregar(*b.datos);
+    agregar.SetIdHorario(1);
+    agregar.show();
+    elegirFila(&agregar, "grdEleccionPeriodo", 2);
+    control<QCheckBox>(&agregar, "chkLunes")->setChecked(true);
+    control<QCheckBox>(&agregar, "chkMartes")->setChecked(true);
+    clic(&agregar, "btnAceptar");
+    QCOMPARE(cajas.textos(),
+             QStringList{QStringLiteral(
+                 "El Lunes el horario ya tiene el periodo \"Mañana\" (08:00 a 12:00), que se "
+                 "superpone con \"Larga\" (11:00 a 14:00). Elija otros días o quite aquel periodo.")});
+    QCOMPARE(cajas.vistas().first().icono, QMessageBox::Information);
+    QVERIFY(agregar.isVisible());
+    QCOMPARE(b.diasHorario(1), 1);
+}
+
 void TestPeriodosHorarios::eliminarHorario() {
     BaseAsistencia b;
     b.diaHorario(1, 0, 1);
     b.diaHorario(1, 0, 2);
     b.asignacion(10, 1, 1);
-    RespuestaCajas cajas;
+    b.asignacion(13, 1, 1);
+    b.asignacion(13, 1, 2);
+    RespuestaCajas cajas(QMessageBox::No);
     TfrmHorarios v(*b.datos);
     v.show();
+    // Held by two employees: asked first; No keeps everything.
+    const QString pregunta =
+        QStringLiteral("El horario está asignado a 2 empleados: al eliminarlo se les quitará a "
+                       "todos.\n¿Desea eliminarlo?");
     clic(&v, "btnBorrarHorario");
-    QVERIFY(cajas.vistas().isEmpty());
+    QCOMPARE(cajas.textos(), QStringList{pregunta});
+    QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS")), 1);
+    QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS")), 3);
+    cajas.responder(QMessageBox::Yes);
+    clic(&v, "btnBorrarHorario");
+    QCOMPARE(cajas.textos(), (QStringList{pregunta, pregunta}));
     QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS")), 0);
     QCOMPARE(b.diasHorario(1), 0);
     QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS")), 0);
@@ -361,7 +457,18 @@ void TestPeriodosHorarios::eliminarHorario() {
     clic(&v, "btnEditarHorario");
     clic(&v, "btnBorrarHorario");
     QVERIFY(!b.datos->ibtbHorarios->isEditing());
+    QCOMPARE(cajas.vistas().size(), 2);
+}
+
+void TestPeriodosHorarios::eliminarHorarioSinEmpleados() {
+    BaseAsistencia b;
+    b.diaHorario(1, 0, 1);
+    RespuestaCajas cajas;
+    TfrmHorarios v(*b.datos);
+    v.show();
+    clic(&v, "btnBorrarHorario");
     QVERIFY(cajas.vistas().isEmpty());
+    QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS")), 0);
 }
 
 // Starting an edit shows the accept buttons; every field stays where the clerk saw it.

@@ -208,14 +208,16 @@ void TestCalculados::diasIncapacidad_data() {
     QTest::addColumn<QVariant>("desde");
     QTest::addColumn<QVariant>("hasta");
     QTest::addColumn<int>("dias");
-    QTest::newRow("mismo día") << QVariant(QDate(2024, 3, 1)) << QVariant(QDate(2024, 3, 1)) << 0;
-    QTest::newRow("1 al 3") << QVariant(QDate(2024, 3, 1)) << QVariant(QDate(2024, 3, 3)) << 2;
-    QTest::newRow("al revés") << QVariant(QDate(2024, 3, 3)) << QVariant(QDate(2024, 3, 1)) << 2;
+    // Calendar days, the first and the last both counted.
+    QTest::newRow("un solo día") << QVariant(QDate(2024, 3, 1)) << QVariant(QDate(2024, 3, 1)) << 1;
+    QTest::newRow("1 al 3") << QVariant(QDate(2024, 3, 1)) << QVariant(QDate(2024, 3, 3)) << 3;
+    QTest::newRow("una semana") << QVariant(QDate(2024, 12, 10)) << QVariant(QDate(2024, 12, 16)) << 7;
+    QTest::newRow("al revés") << QVariant(QDate(2024, 3, 3)) << QVariant(QDate(2024, 3, 1)) << 3;
     QTest::newRow("cruza febrero bisiesto")
-        << QVariant(QDate(2024, 2, 27)) << QVariant(QDate(2024, 3, 2)) << 4;
+        << QVariant(QDate(2024, 2, 27)) << QVariant(QDate(2024, 3, 2)) << 5;
     QTest::newRow("fecha y hora") << QVariant(QDateTime(QDate(2024, 1, 1), QTime(23, 0)))
-                                  << QVariant(QDate(2024, 1, 11)) << 10;
-    QTest::newRow("sin hasta cuenta desde 30/12/1899") << QVariant(QDate(1900, 1, 1)) << nulo() << 2;
+                                  << QVariant(QDate(2024, 1, 11)) << 11;
+    QTest::newRow("sin hasta cuenta desde 30/12/1899") << QVariant(QDate(1900, 1, 1)) << nulo() << 3;
 }
 
 void TestCalculados::diasIncapacidad() {

@@ -200,6 +200,8 @@ private slots:
     void descripcionDelEmbargoNoDependeDeOtraVentana();
     void reporteMaestroDetalleEnPdf();
     void reporteSinManejadorNoLeeVariables();
+    void cadaFormatoNombraLaEmpresa_data();
+    void cadaFormatoNombraLaEmpresa();
     void formatoFaltanteOConError();
 
 private:
@@ -583,7 +585,8 @@ void TestServicios::tablasDeReporte_data() {
                                             "cantAusenInjust",
                                             "cantAusenJustifica",
                                             "cantDiasIncapa",
-                                            "cantDiasVacaci"};
+                                            "cantDiasVacaci",
+                                            "totalPagos"};
     QTest::newRow("vTablaDetalles") << "vTablaDetalles" << true
                                     << QStringList{"ID_PERSONAL",
                                                    "incapacidadesNoAviso",
@@ -603,11 +606,11 @@ void TestServicios::tablasDeReporte_data() {
                                                    "asistenciaEstadoMarcacion"};
     QTest::newRow("vtDetallePagosEmbargos")
         << "vtDetallePagosEmbargos" << true
-        << QStringList{"idPersonal", "iIdLiquidacion", "currMonto",  "Saldo_Actual",
-                       "Fecha",      "idEmbargo",      "DESCRIPCION"};
+        << QStringList{"idPersonal", "iIdLiquidacion", "currMonto",         "Saldo_Actual",
+                       "Fecha",      "idEmbargo",      "PERIODO_LIQUIDADO", "DESCRIPCION"};
     QTest::newRow("vtDetallePagosAsociacion")
         << "vtDetallePagosAsociacion" << false
-        << QStringList{"idPersonal", "Fecha_Pago", "Asociacion", "Monto"};
+        << QStringList{"idPersonal", "Fecha_Pago", "Asociacion", "Monto", "PERIODO_LIQUIDADO"};
     QTest::newRow("vtDetalleReporteGeneralPagos")
         << "vtDetalleReporteGeneralPagos" << true << QStringList{"idEmpleado",
                                                                  "Item",
@@ -816,6 +819,39 @@ void TestServicios::reporteSinManejadorNoLeeVariables() {
     dm.frReport1.CargarDesdeArchivo(QStringLiteral("variables.lrf"));
     const QString sinVariables = dm.frReport1.PrepararReporte();
     QVERIFY2(sinVariables.contains(QStringLiteral("Desde (sin fecha)")), qPrintable(sinVariables));
+}
+
+void TestServicios::cadaFormatoNombraLaEmpresa_data() {
+    QTest::addColumn<QString>("archivo");
+    const QDir reportes(testsupport::sourcePath(QStringLiteral("reportes")));
+    const QStringList archivos = reportes.entryList({QStringLiteral("*.lrf")}, QDir::Files, QDir::Name);
+    QVERIFY(!archivos.isEmpty());
+    for (const QString& archivo : archivos)
+        QTest::newRow(qPrintable(archivo)) << archivo;
+}
+
+// Whatever window fills it, and whether its report object reads the windows' variables or not,
+// a report says at the top of each page which company it is about.
+void TestServicios::cadaFormatoNombraLaEmpresa() {
+    QFETCH(QString, archivo);
+    FixtureDatos f;
+    crearEmpresa(*f.base, 1, QStringLiteral("Otra Compañía SA"), QStringLiteral("N"));
+    crearEmpresa(*f.base, 2, QStringLiteral("Café del Valle SA"), QStringLiteral("S"));
+    QDir().mkpath(f.carpeta.filePath(QStringLiteral("reportes")));
+    QVERIFY(QFile::copy(testsupport::sourcePath(QStringLiteral("reportes/") + archivo),
+                        f.carpeta.filePath(QStringLiteral("reportes/") + archivo)));
+    ListaVariables = std::make_unique<TListaVariablesReportes>(1);
+    ListaVariables->AsignarVariable({QStringLiteral("FECHA_DESDE"), QStringLiteral("01/03/2024")}, 0);
+    for (TdmSueldos::TObjetoReporte* reporte : {&f.datos->reporteAsistencia, &f.datos->frReport1}) {
+        reporte->CargarDesdeArchivo(archivo);
+        const QString pdf = f.carpeta.filePath(QStringLiteral("empresa.pdf"));
+        QVERIFY(reporte->ExportarPdf(pdf) >= 1);
+        const QStringList paginas = textoPaginasPdf(pdf);
+        QVERIFY(!paginas.isEmpty());
+        const QString primeraLinea = paginas.first().trimmed().section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(primeraLinea.contains(QStringLiteral("Café del Valle SA")), qPrintable(paginas.first()));
+        QVERIFY(!paginas.first().contains(QStringLiteral("Otra Compañía")));
+    }
 }
 
 void TestServicios::formatoFaltanteOConError() {

@@ -306,7 +306,7 @@ void TestUdatos::camposCalculadosYBusquedas() {
     QCOMPARE(dm_->ibtbAsistencia->asString("DescripcionEstadoMarca"), QStringLiteral("Entrada Tardia"));
     QCOMPARE(dm_->ibtbAsistencia->asString("COMENTARIOS"), QStringLiteral("Presa"));
     QCOMPARE(dm_->ibtbAsistencia->asString("COD_INTERNO"), QStringLiteral("E10"));
-    QCOMPARE(dm_->ibtbIncapacidades->asInt("DiasIncapacidad"), 2);
+    QCOMPARE(dm_->ibtbIncapacidades->asInt("DiasIncapacidad"), 3);
     QCOMPARE(dm_->ibtbIncapacidades->asString("NombreCompleto"), QStringLiteral("Ana Mora "));
 
     QVERIFY(dm_->ibtbDiasHorario->moveToKey(QVariantList{4, 0, 3}));

@@ -18,11 +18,18 @@
 // Association contributions (HISTORICO_PAGOS_ASO), "AS1":
 //   Ana: run 1 29/02/2024 23:30, run 2 01/03 00:00, run 3 31/03 18:45, run 4 01/04 00:00;
 //   Pedro: run 2 15/03 12:00.
+// The runs (closed, company 1) paid "Pago Mensual FEBRERO 2024" (1), "Primera Quincena MARZO
+// 2024" (2), "Segunda Quincena MARZO 2024" (3); run 4 has no period text, only its dates
+// 01/04/2024 to 15/04/2024.
 struct BaseEstadoPagos : BasePersonal {
     BaseEstadoPagos() : BasePersonal(false) {
         base.exec(QStringLiteral("insert into ASOCIACIONES_SOLIDARISTAS (ID_EMPRESA, COD_ASOCIACION, NOMBRE, "
                                  "PORC_APORTE_EMPRE, PORC_APORTE_EMP) values (1, 'AS1', "
                                  "'Asociación Solidarista Activa', 5, 4)"));
+        liquidacion(1, QStringLiteral("Pago Mensual FEBRERO 2024"), QDate(2024, 2, 1), QDate(2024, 2, 29));
+        liquidacion(2, QStringLiteral("Primera Quincena MARZO 2024"), QDate(2024, 3, 1), QDate(2024, 3, 15));
+        liquidacion(3, QStringLiteral("Segunda Quincena MARZO 2024"), QDate(2024, 3, 16), QDate(2024, 3, 31));
+        liquidacion(4, QString(), QDate(2024, 4, 1), QDate(2024, 4, 15));
         embargo(1, 10, QStringLiteral("Pensión alimentaria"));
         embargo(3, 13, QStringLiteral("Préstamo"));
         pagoEmbargo(10, 1, 1, QDate(2024, 2, 29), 15000, 85000);
@@ -48,6 +55,18 @@ struct BaseEstadoPagos : BasePersonal {
                              carpeta.filePath(QStringLiteral("reportes/") + nombre)))
                 qFatal("No se pudo copiar el formato %s", archivo);
         }
+    }
+
+    void liquidacion(int id, const QString& periodo, const QDate& desde, const QDate& hasta) {
+        base.exec(QStringLiteral(
+                      "insert into LIQUIDACIONES (ID_LIQUIDACION, ID_EMPRESA, ACTIVA, PERIODO_LIQUIDADO, "
+                      "FECHA_DE_PAGO, FECHA_DESDE, FECHA_HASTA) values (:id, 1, 'N', :periodo, "
+                      ":pago, :desde, :hasta)"),
+                  {{QStringLiteral("id"), id},
+                   {QStringLiteral("pago"), hasta},
+                   {QStringLiteral("periodo"), periodo.isEmpty() ? QVariant() : QVariant(periodo)},
+                   {QStringLiteral("desde"), desde},
+                   {QStringLiteral("hasta"), hasta}});
     }
 
     void embargo(int id, int empleado, const QString& descripcion) {

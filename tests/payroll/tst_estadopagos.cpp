@@ -2,7 +2,9 @@
 // a window lists for its employee and dates, changing (or not changing) the employee, the report
 // window each opens, and the two reports as printed.
 #include "core/esquema.h"
+#include "core/udatos.h"
 #include "core/uprincipal.h"
+#include "payroll/pagoshistorico.h"
 #include "payroll/registro_estadopagos.h"
 #include "payroll/uEstadoAsociacionesSolidaristas.h"
 #include "payroll/uemisionReportePagoEmbargo.h"
@@ -171,6 +173,9 @@ private slots:
     void emitirSinLoNecesarioAvisa();
     void reporteDeEmbargosImpreso();
     void reporteDeAsociacionesImpreso();
+    void reporteConElFiltroDeLaVentana_data();
+    void reporteConElFiltroDeLaVentana();
+    void totalesSumanLoImpreso();
     void basesAnterioresRecibenLosIndicesDelHistorico();
 
 private:
@@ -459,26 +464,36 @@ void TestEstadoPagos::reporteDeEmbargosImpreso() {
     const QString pdf = base_->carpeta.filePath(QStringLiteral("embargos.pdf"));
     QVERIFY(base_->datos->frReportePagosEmbargo.ExportarPdf(pdf) >= 1);
     const QString texto = TextoPdf(pdf);
-    QVERIFY2(texto.contains(QStringLiteral("Del 01/03/2024 al 31/03/2024")), qPrintable(texto));
+    // The company on top; opened without a status window's filter, every payment is listed and
+    // the header says so; the report's own dates are those of the attendance counters.
+    QVERIFY2(texto.trimmed().startsWith(QStringLiteral("Activa SA")), qPrintable(texto));
+    QVERIFY(hayLinea(texto, {QStringLiteral("Reporte de Pagos de Embargos Salariales"),
+                             QStringLiteral("Pagos: todas las fechas")}));
+    QVERIFY(!texto.contains(QStringLiteral("Del 01/03/2024")));
+    QVERIFY(texto.contains(QStringLiteral("Asistencia del 01/03/2024 al 31/03/2024:")));
     const qsizetype ana = texto.indexOf(QStringLiteral("E10 - Mora Rojas, Ana"));
     const qsizetype pedro = texto.indexOf(QStringLiteral("E13 - Ramírez Anaya, Pedro"));
     QVERIFY2(ana >= 0 && pedro > ana, qPrintable(texto));
-    // Every payment of the employee, whatever its date, under his name.
+    // Every payment of the employee, whatever its date, under his name, with the period its run
+    // paid (or the run's dates when it has no period text).
     const QString deAna = texto.mid(ana, pedro - ana);
     const QString pension = QStringLiteral("Pensión alimentaria");
-    QVERIFY2(hayLinea(deAna, {QStringLiteral("1"), QStringLiteral("29/02/2024"), pension,
-                              PatronImporte(15000), PatronImporte(85000)}),
+    QVERIFY2(hayLinea(deAna, {QStringLiteral("Pago Mensual FEBRERO 2024"), QStringLiteral("29/02/2024"),
+                              pension, PatronImporte(15000), PatronImporte(85000)}),
              qPrintable(deAna));
-    QVERIFY(hayLinea(deAna, {QStringLiteral("2"), QStringLiteral("01/03/2024"), pension, PatronImporte(15000),
-                             PatronImporte(70000)}));
-    QVERIFY(hayLinea(deAna, {QStringLiteral("3"), QStringLiteral("31/03/2024"), pension, PatronImporte(15000),
-                             PatronImporte(55000)}));
-    QVERIFY(hayLinea(deAna, {QStringLiteral("4"), QStringLiteral("01/04/2024"), PatronImporte(5000),
-                             QStringLiteral("0\\D00")}));
+    QVERIFY(hayLinea(deAna, {QStringLiteral("Primera Quincena MARZO 2024"), QStringLiteral("01/03/2024"),
+                             pension, PatronImporte(15000), PatronImporte(70000)}));
+    QVERIFY(hayLinea(deAna, {QStringLiteral("Segunda Quincena MARZO 2024"), QStringLiteral("31/03/2024"),
+                             pension, PatronImporte(15000), PatronImporte(55000)}));
+    QVERIFY(hayLinea(deAna, {QStringLiteral("Del 01/04/2024 al 15/04/2024"), QStringLiteral("01/04/2024"),
+                             PatronImporte(5000), QStringLiteral("0\\D00")}));
+    QVERIFY(hayLinea(deAna, {QStringLiteral("Total del empleado"), PatronImporte(50000)}));
     QVERIFY(!deAna.contains(QStringLiteral("Préstamo")));
-    QVERIFY(
-        hayLinea(texto.mid(pedro), {QStringLiteral("2"), QStringLiteral("15/03/2024"),
-                                    QStringLiteral("Préstamo"), PatronImporte(20000), PatronImporte(10000)}));
+    const QString dePedro = texto.mid(pedro);
+    QVERIFY(hayLinea(dePedro, {QStringLiteral("Primera Quincena MARZO 2024"), QStringLiteral("15/03/2024"),
+                               QStringLiteral("Préstamo"), PatronImporte(20000), PatronImporte(10000)}));
+    QVERIFY(hayLinea(dePedro, {QStringLiteral("Total del empleado"), PatronImporte(20000)}));
+    QVERIFY(hayLinea(dePedro, {QStringLiteral("Total general:"), PatronImporte(70000)}));
 
     // A second "Emitir" with the same choices prints the same report.
     QVERIFY(emitir(*reporte, QDate(2024, 3, 1), QDate(2024, 3, 31)));
@@ -498,19 +513,119 @@ void TestEstadoPagos::reporteDeAsociacionesImpreso() {
     const QString pdf = base_->carpeta.filePath(QStringLiteral("asociaciones.pdf"));
     QVERIFY(base_->datos->frReportePagosEmbargo.ExportarPdf(pdf) >= 1);
     const QString texto = TextoPdf(pdf);
-    QVERIFY2(texto.contains(QStringLiteral("Reporte de Aportes a Asociaciones Solidaristas")),
-             qPrintable(texto));
-    QVERIFY(texto.contains(QStringLiteral("Del 01/03/2024 al 31/03/2024")));
+    QVERIFY2(texto.trimmed().startsWith(QStringLiteral("Activa SA")), qPrintable(texto));
+    QVERIFY(hayLinea(texto, {QStringLiteral("Reporte de Aportes a Asociaciones Solidaristas"),
+                             QStringLiteral("Aportes: todas las fechas")}));
+    QVERIFY(texto.contains(QStringLiteral("Asistencia del 01/03/2024 al 31/03/2024:")));
     QVERIFY(texto.contains(QStringLiteral("E10 - Mora Rojas, Ana")));
     QVERIFY(!texto.contains(QStringLiteral("Pedro")));
     QVERIFY(!texto.contains(QStringLiteral("Embargo"), Qt::CaseInsensitive));
     const QString asociacion = QStringLiteral("Asociación Solidarista Activa");
-    QVERIFY2(hayLinea(texto, {QStringLiteral("29/02/2024"), asociacion, PatronImporte(20000)}),
+    QVERIFY2(hayLinea(texto, {QStringLiteral("Pago Mensual FEBRERO 2024"), QStringLiteral("29/02/2024"),
+                              asociacion, PatronImporte(20000)}),
              qPrintable(texto));
-    QVERIFY(hayLinea(texto, {QStringLiteral("01/03/2024"), asociacion, PatronImporte(21000)}));
-    QVERIFY(hayLinea(texto, {QStringLiteral("31/03/2024"), asociacion, PatronImporte(22000)}));
-    QVERIFY(hayLinea(texto, {QStringLiteral("01/04/2024"), asociacion, PatronImporte(23000)}));
+    QVERIFY(hayLinea(texto, {QStringLiteral("Primera Quincena MARZO 2024"), QStringLiteral("01/03/2024"),
+                             asociacion, PatronImporte(21000)}));
+    QVERIFY(hayLinea(texto, {QStringLiteral("Segunda Quincena MARZO 2024"), QStringLiteral("31/03/2024"),
+                             asociacion, PatronImporte(22000)}));
+    QVERIFY(hayLinea(texto, {QStringLiteral("Del 01/04/2024 al 15/04/2024"), QStringLiteral("01/04/2024"),
+                             asociacion, PatronImporte(23000)}));
     QVERIFY(!texto.contains(QRegularExpression(PatronImporte(30000))));
+    // Ana's contributions add up under her, and the report's under all.
+    QVERIFY(hayLinea(texto, {QStringLiteral("Total del empleado"), PatronImporte(86000)}));
+    QVERIFY(hayLinea(texto, {QStringLiteral("Total general:"), PatronImporte(86000)}));
+}
+
+void TestEstadoPagos::reporteConElFiltroDeLaVentana_data() {
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QDate>("desde");
+    QTest::addColumn<QDate>("hasta");
+    QTest::addColumn<QString>("rango");
+    QTest::addColumn<QStringList>("periodos");
+    QTest::addColumn<int>("total");
+    const QDate marzo1(2024, 3, 1), marzo31(2024, 3, 31);
+    const QStringList todos{"Pago Mensual FEBRERO 2024", "Primera Quincena MARZO 2024",
+                            "Segunda Quincena MARZO 2024", "Del 01/04/2024 al 15/04/2024"};
+    const QStringList marzo{"Primera Quincena MARZO 2024", "Segunda Quincena MARZO 2024"};
+    QTest::newRow("embargos de marzo")
+        << "embargos" << marzo1 << marzo31 << "Pagos: del 01/03/2024 al 31/03/2024" << marzo << 30000;
+    QTest::newRow("embargos sin filtro")
+        << "embargos" << QDate() << QDate() << "Pagos: todas las fechas" << todos << 50000;
+    // A filter with one date only filters nothing, in the grid as in the report.
+    QTest::newRow("embargos con una fecha")
+        << "embargos" << marzo1 << QDate() << "Pagos: todas las fechas" << todos << 50000;
+    QTest::newRow("aportes de marzo")
+        << "asociaciones" << marzo1 << marzo31 << "Aportes: del 01/03/2024 al 31/03/2024" << marzo << 43000;
+    QTest::newRow("aportes sin filtro")
+        << "asociaciones" << QDate() << QDate() << "Aportes: todas las fechas" << todos << 86000;
+}
+
+// "Reportes" of a status window prints the payments its grid was filtered to, says which, and
+// adds them up.
+void TestEstadoPagos::reporteConElFiltroDeLaVentana() {
+    QFETCH(QString, tipo);
+    QFETCH(QDate, desde);
+    QFETCH(QDate, hasta);
+    QFETCH(QStringList, periodos);
+    QFETCH(int, total);
+    RespuestaCajas cajas;
+    auto ventana = abrirEstado(*base_->datos, tipo);
+    ponerFechas(ventana.get(), desde, hasta);
+    hijo<QPushButton>(ventana.get(), "btnAplicarFiltro")->click();
+    // Dates typed after the filter was applied are not what the grid shows.
+    ponerFechas(ventana.get(), QDate(2024, 2, 1), QDate(2024, 2, 29));
+
+    bool mostrado = false;
+    QString aviso;
+    AlAbrirse<TfrmEmisionPagos> reporte([&](TfrmEmisionPagos* dialogo) {
+        aviso = hijo<QLabel>(dialogo, "lbPagos")->text();
+        dialogo->IdsEmpleadosSeleccionados = {10};
+        mostrado = emitir(*dialogo, QDate(2024, 3, 1), QDate(2024, 3, 31));
+        hijo<QPushButton>(dialogo, "btnCerrar")->click();
+    });
+    hijo<QPushButton>(ventana.get(), "btnReportes")->click();
+    QVERIFY(reporte.hecho());
+    QVERIFY(mostrado);
+    QCOMPARE(cajas.textos(), QStringList());
+    QFETCH(QString, rango);
+    // The report window says beforehand which payments it will list.
+    QCOMPARE(aviso, QStringLiteral("Pagos: ") + rango.section(QStringLiteral(": "), 1));
+
+    const QString pdf = base_->carpeta.filePath(QStringLiteral("filtrado.pdf"));
+    QVERIFY(base_->datos->frReportePagosEmbargo.ExportarPdf(pdf) >= 1);
+    const QString texto = TextoPdf(pdf);
+    QVERIFY2(texto.contains(rango), qPrintable(texto));
+    QStringList listados;
+    for (const QString& periodo :
+         {QStringLiteral("Pago Mensual FEBRERO 2024"), QStringLiteral("Primera Quincena MARZO 2024"),
+          QStringLiteral("Segunda Quincena MARZO 2024"), QStringLiteral("Del 01/04/2024 al 15/04/2024")})
+        if (texto.contains(periodo))
+            listados << periodo;
+    QCOMPARE(listados, periodos);
+    QVERIFY(hayLinea(texto, {QStringLiteral("Total del empleado"), PatronImporte(total)}));
+    QVERIFY(hayLinea(texto, {QStringLiteral("Total general:"), PatronImporte(total)}));
+}
+
+// Amounts kept to four decimals add up, in the totals, as the clerk reads them to the cent.
+void TestEstadoPagos::totalesSumanLoImpreso() {
+    for (int liquidacion : {5, 6, 7})
+        base_->base.exec(
+            QStringLiteral("insert into HISTORICO_PAGOS_EMBAR (ID_PERSONAL, ID_LIQUIDACION, MONTO, "
+                           "ID_EMBARGO, SALDO_ACTUAL, FECHA) values (13, :l, 100.0050, 3, 0, "
+                           "'2024-05-01')"),
+            {{QStringLiteral("l"), liquidacion}});
+    TdmSueldos& datos = *base_->datos;
+    LlenarResumenEmpleadosPagos(datos, {13}, QDate(2024, 5, 1), QDate(2024, 5, 31));
+    const data::Money total =
+        LlenarDetallePagosEmbargos(datos, {13}, {QDate(2024, 5, 1), QDate(2024, 5, 31)});
+    data::MemTable& detalle = datos.vtDetallePagosEmbargos;
+    QCOMPARE(detalle.rowCount(), 3);
+    data::Money impreso;
+    for (int fila = 0; fila < detalle.rowCount(); ++fila)
+        impreso += *data::Money::fromString(
+            detalle.displayText(fila, detalle.columnIndex(QStringLiteral("currMonto"))));
+    QCOMPARE(total.raw(), impreso.raw());
+    QCOMPARE(datos.vTabla1.asMoney(QStringLiteral("totalPagos")).raw(), impreso.raw());
 }
 
 void TestEstadoPagos::basesAnterioresRecibenLosIndicesDelHistorico() {

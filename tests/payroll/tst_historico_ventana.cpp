@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -45,6 +46,9 @@ private slots:
 
     void muestraLasCerradasSusEmpleadosYElRecibo();
     void filtrarPorFechaDePago();
+    void unReciboALaVez_data();
+    void unReciboALaVez();
+    void elReciboTieneLaAlturaDeLaVentana();
     void reactivarDesdeElMenu_data();
     void reactivarDesdeElMenu();
     void unaLiquidacionAnteriorNoSeElimina();
@@ -60,6 +64,8 @@ private:
         return control;
     }
     QStringList Totales();
+    // The lines shown all belong to the highlighted employee and the chosen run.
+    bool ReciboDelResaltado();
 
     std::unique_ptr<BaseLiquidacion> base_;
     std::unique_ptr<TfrmHistoricoLiquidaciones> ventana_;
@@ -125,6 +131,94 @@ void TestHistoricoVentana::filtrarPorFechaDePago() {
     QCOMPARE(Columna(Control<QTableView>("grdEmpleados"), 1).size(), 2);
     QTest::mouseClick(Control<QPushButton>("btnVerTodoLiquidaciones"), Qt::LeftButton);
     QCOMPARE(Control<QTableView>("grdLiquidaciones")->model()->rowCount(), 2);
+}
+
+bool TestHistoricoVentana::ReciboDelResaltado() {
+    data::Dataset& lineas = *base_->datos->dsHistoricoRecibos;
+    const int liquidacion = ventana_->IdLiquidacionSeleccionada();
+    auto* empleados = Control<QTableView>("grdEmpleados");
+    const int resaltado = empleados->currentIndex().row();
+    if (resaltado < 0 || ventana_->IdPersonalSeleccionado() == 0)
+        return false;
+    const int personal =
+        base_->datos->dsPersonal
+            ->value(resaltado, base_->datos->dsPersonal->columnIndex(QStringLiteral("ID_PERSONAL")))
+            .toInt();
+    for (int fila = 0; fila < lineas.rowCount(); ++fila) {
+        if (lineas.value(fila, lineas.columnIndex(QStringLiteral("ID_PERSONAL"))).toInt() != personal ||
+            lineas.value(fila, lineas.columnIndex(QStringLiteral("ID_LIQUIDACION"))).toInt() != liquidacion)
+            return false;
+    }
+    return personal == ventana_->IdPersonalSeleccionado();
+}
+
+void TestHistoricoVentana::unReciboALaVez_data() {
+    QTest::addColumn<QString>("accion");
+    QTest::addColumn<QStringList>("deLuis"); // the lines of the second employee afterwards
+    const QStringList febrero{"10", "20"};
+    QTest::newRow("otra liquidación") << "grdLiquidaciones" << QStringList{"10", "30"};
+    QTest::newRow("filtro de liquidaciones") << "btnAplicarFiltroLiquidaciones" << febrero;
+    QTest::newRow("todas las liquidaciones") << "btnVerTodoLiquidaciones" << febrero;
+    QTest::newRow("filtro de empleados") << "btnAplicarFiltroPersonal" << febrero;
+    QTest::newRow("todos los empleados") << "btnVerTodoPersonal" << febrero;
+    // The employee search of the payments report reads the same table object.
+    QTest::newRow("otra ventana lee los empleados") << "ibtbPersonal" << febrero;
+}
+
+// After another run or another list, no receipt stands beside an employee it does not belong to:
+// the lines and totals go until an employee is chosen, by the mouse or by the keys.
+void TestHistoricoVentana::unReciboALaVez() {
+    QFETCH(QString, accion);
+    auto* empleados = Control<QTableView>("grdEmpleados");
+    auto* recibo = Control<QTableView>("grdRecibo");
+    Control<QDateEdit>("eddtFechaPgDesde")->setDate(QDate(2024, 1, 1));
+    Control<QDateEdit>("eddtFechaPgHasta")->setDate(QDate(2024, 12, 31));
+    Elegir(empleados, 0);
+    QCOMPARE(recibo->model()->rowCount(), 4);
+
+    if (accion == QLatin1String("grdLiquidaciones"))
+        Control<QTableView>("grdLiquidaciones")
+            ->setCurrentIndex(Control<QTableView>("grdLiquidaciones")->model()->index(1, 0));
+    else if (accion == QLatin1String("ibtbPersonal"))
+        base_->datos->ibtbPersonal->setStatement(
+            QStringLiteral("select * from PERSONAL where ID_EMPRESA = 1 order by NOMBRES"));
+    else
+        QTest::mouseClick(Control<QPushButton>(qPrintable(accion)), Qt::LeftButton);
+    QCOMPARE(recibo->model()->rowCount(), 0);
+    QCOMPARE(Totales(), (QStringList{"0.00", "0.00", "0.00", "0.00", "0.00"}));
+    QCOMPARE(Columna(empleados, 0), (QStringList{"E10", "E11"}));
+
+    // A click on the employee highlighted shows his receipt.
+    emit empleados->clicked(empleados->currentIndex());
+    QVERIFY(recibo->model()->rowCount() > 0);
+    QVERIFY(ReciboDelResaltado());
+    // The keys choose the next one, and his receipt follows.
+    QTest::keyClick(empleados, Qt::Key_Down);
+    QCOMPARE(empleados->currentIndex().row(), 1);
+    QTEST(Columna(recibo, 0), "deLuis");
+    QVERIFY(ReciboDelResaltado());
+    QVERIFY(Totales().at(0) != QLatin1String("0.00"));
+    QVERIFY(cajas_->vistas().isEmpty());
+}
+
+void TestHistoricoVentana::elReciboTieneLaAlturaDeLaVentana() {
+    const QString concepto = QStringLiteral("Salario ordinario con horas extra y feriados");
+    base_->base.exec(QStringLiteral("update RECIBOS set CONCEPTO = :concepto where ID_LIQUIDACION = 5 and "
+                                    "ID_PERSONAL = 10 and ITEM = '10'"),
+                     {{QStringLiteral("concepto"), concepto}});
+    QVERIFY(QTest::qWaitForWindowExposed(ventana_.get()));
+    auto* recibo = Control<QTableView>("grdRecibo");
+    Elegir(Control<QTableView>("grdEmpleados"), 0);
+    QCOMPARE(Columna(recibo, 1).first(), concepto);
+    // The concept as wide as its text; the last amount column, empty here, no wider than its
+    // caption, not stretched over the room left.
+    QVERIFY2(recibo->columnWidth(1) >= recibo->fontMetrics().horizontalAdvance(concepto),
+             qPrintable(QString::number(recibo->columnWidth(1))));
+    QCOMPARE(Columna(recibo, 7), (QStringList{"", "", "", ""}));
+    QCOMPARE(recibo->columnWidth(7), recibo->horizontalHeader()->sectionSizeHint(7));
+    // Most of the window's height for the lines: a long receipt is read without scrolling.
+    QVERIFY2(recibo->viewport()->height() >= 15 * recibo->verticalHeader()->defaultSectionSize(),
+             qPrintable(QString::number(recibo->viewport()->height())));
 }
 
 void TestHistoricoVentana::reactivarDesdeElMenu_data() {

@@ -6,8 +6,11 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTimer>
+#include <QtTest>
 
 #include <algorithm>
 #include <functional>
@@ -60,4 +63,23 @@ inline QList<int> ClavesCombo(const QComboBox& combo) {
         claves << combo.itemData(i).toInt();
     std::sort(claves.begin(), claves.end());
     return claves;
+}
+
+// Fills every box of the disability certificate dialog; `vacio` names one text box left empty.
+inline void LlenarIncapacidad(QWidget& ficha, int idPersonal, const QDate& desde, const QDate& hasta,
+                              const QString& vacio = QString()) {
+    const std::pair<const char*, const char*> textos[] = {{"edNumeroAviso", "A-15"},
+                                                          {"edCentroAsistencia", "EBAIS Centro"},
+                                                          {"edMedicoTratante", "Dra. Solís"},
+                                                          {"edCodigoMedico", "M-77"},
+                                                          {"edNoSeguroSocial", "1-111-111"}};
+    for (const auto& [nombre, texto] : textos)
+        ficha.findChild<QLineEdit*>(QLatin1String(nombre))
+            ->setText(vacio == QLatin1String(nombre) ? QString() : QString::fromUtf8(texto));
+    if (idPersonal != 0)
+        QVERIFY(
+            ElegirEnCombo(*ficha.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado")), idPersonal));
+    ficha.findChild<QDateEdit*>(QStringLiteral("eddtFecha"))->setDate(QDate(2026, 3, 10));
+    ficha.findChild<QDateEdit*>(QStringLiteral("eddtFechaDesde"))->setDate(desde);
+    ficha.findChild<QDateEdit*>(QStringLiteral("eddtFechaHasta"))->setDate(hasta);
 }

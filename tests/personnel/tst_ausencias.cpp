@@ -33,6 +33,8 @@ class TestAusencias : public QObject {
     Q_OBJECT
 
 private slots:
+    // Dates in messages are written the way a clerk's machine writes them.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::CostaRica)); }
     void init() {
         base_ = std::make_unique<BasePersonal>(false);
         base_->base.exec(QStringLiteral("set generator GEN_AUSENCIAS_ID to 100"));
@@ -81,8 +83,7 @@ void TestAusencias::agregarAusencia_data() {
     QTest::newRow("otro dia del mismo empleado")
         << 10 << d3 << QString() << QStringList{"10@2026-03-02@N", "10@2026-03-03@N", "12@2026-03-02@N"};
     QTest::newRow("el mismo empleado el mismo dia")
-        << 10 << d2 << QStringLiteral("El empleado ya tiene una ausencia registrada el %1.")
-                           .arg(QLocale().toString(d2, QLocale::ShortFormat))
+        << 10 << d2 << QStringLiteral("El empleado ya tiene una ausencia registrada el 02/03/2026.")
         << QStringList{"10@2026-03-02@N", "12@2026-03-02@N"};
     // Refused without a message: the focus goes to what is missing.
     QTest::newRow("sin empleado") << 0 << d3 << QString() << QStringList{"10@2026-03-02@N", "12@2026-03-02@N"};
@@ -124,6 +125,9 @@ void TestAusencias::agregarAusencia() {
 
     QCOMPARE(ofrecidos, (QList<int>{10, 13}));
     QCOMPARE(cajas_->textos(), mensaje.isEmpty() ? QStringList() : QStringList{mensaje});
+    // A refusal of what the clerk typed is a notice, not a failure of the program.
+    if (!mensaje.isEmpty())
+        QCOMPARE(cajas_->vistas().first().icono, QMessageBox::Information);
     QCOMPARE(ausenciasGuardadas(), guardadas);
     const bool guardada = guardadas.size() == 3;
     QCOMPARE(quedoAbierta, !guardada);

@@ -207,10 +207,13 @@ void TestEmisionAsistencias::cadaReporteEnPdf_data() {
                                               QStringLiteral("31/03/2024 N"),
                                               QStringLiteral("Sin ausencias en el período.")}
                                << QStringList{QStringLiteral("29/02/2024"), QStringLiteral("01/04/2024")};
+    // Every leave with a day in March, with its days inside March: the summary's 8.
     QTest::newRow("Incapacidades") << 3
-                                   << QStringList{QStringLiteral("INC-B 10/03/2024 12/03/2024 2"),
+                                   << QStringList{QStringLiteral("INC-A 25/02/2024 03/03/2024 3"),
+                                                  QStringLiteral("INC-B 10/03/2024 12/03/2024 3"),
+                                                  QStringLiteral("INC-C 30/03/2024 02/04/2024 2"),
                                                   QStringLiteral("Días de incapacidad: 8")}
-                                   << QStringList{QStringLiteral("INC-A"), QStringLiteral("INC-C")};
+                                   << QStringList{};
     QTest::newRow("Vacaciones") << 4
                                 << QStringList{QStringLiteral("28/03/2024 03/04/2024 6 3 SEMANA SANTA"),
                                                QStringLiteral("Días de vacaciones: 4")}

@@ -1,7 +1,9 @@
 // The disability window and its certificate dialog, driven as the operator does: certificates
-// added, refused, viewed and changed, and the filter by issue date and employee.
+// added, refused, viewed and changed, the filter by issue date and employee, and the days of a
+// leave counted alike in the list and in the reports.
 
 #include "core/uprincipal.h"
+#include "personnel/emisionasistencias.h"
 #include "personnel/registro_licencias.h"
 #include "personnel/ufichaincapacidad.h"
 #include "personnel/uincapacidades.h"
@@ -29,23 +31,6 @@ QDateEdit* Fecha(QWidget& w, const char* nombre) {
     return w.findChild<QDateEdit*>(QLatin1String(nombre));
 }
 
-// Fills every box of the dialog; `vacio` names one edit left empty.
-void Llenar(TfrmFichaIncapacidad& ficha, int idPersonal, const QDate& desde, const QDate& hasta,
-            const QString& vacio = QString()) {
-    const std::pair<const char*, const char*> textos[] = {{"edNumeroAviso", "A-15"},
-                                                          {"edCentroAsistencia", "EBAIS Centro"},
-                                                          {"edMedicoTratante", "Dra. Solís"},
-                                                          {"edCodigoMedico", "M-77"},
-                                                          {"edNoSeguroSocial", "1-111-111"}};
-    for (const auto& [nombre, texto] : textos)
-        Texto(ficha, nombre)->setText(vacio == QLatin1String(nombre) ? QString() : QString::fromUtf8(texto));
-    if (idPersonal != 0)
-        QVERIFY(ElegirEnCombo(*ficha.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado")), idPersonal));
-    Fecha(ficha, "eddtFecha")->setDate(QDate(2026, 3, 10));
-    Fecha(ficha, "eddtFechaDesde")->setDate(desde);
-    Fecha(ficha, "eddtFechaHasta")->setDate(hasta);
-}
-
 } // namespace
 
 class TestIncapacidades : public QObject {
@@ -69,17 +54,23 @@ private slots:
     void verYModificarComprobante();
     void filtro_data();
     void filtro();
+    void diasDeIncapacidad_data();
+    void diasDeIncapacidad();
 
 private:
-    void incapacidad(int id, int idPersonal, const QDate& emision) {
-        base_->base.exec(QStringLiteral("insert into INCAPACIDADES (ID_INCAPACIDAD, ID_PERSONAL, NO_AVISO, "
-                                        "CENTRO_ASISTENCIA, MEDICO_TRATANTE, CODIGO_MEDICO, NUMERO_SEGURO_SOCIAL, "
-                                        "FECHA_DESDE, FECHA_HASTA, FECHA_EMISION) values (:id, :per, :aviso, "
-                                        "'Clinica', 'Dr. Mora', 'M1', '9-999', :emision, :emision, :emision)"),
-                         {{QStringLiteral("id"), id},
-                          {QStringLiteral("per"), idPersonal},
-                          {QStringLiteral("aviso"), QStringLiteral("N%1").arg(id)},
-                          {QStringLiteral("emision"), emision}});
+    // A certificate issued on `emision` for the leave `desde` to `hasta` (that day alone when not given).
+    void incapacidad(int id, int idPersonal, const QDate& emision, QDate desde = {}, QDate hasta = {}) {
+        base_->base.exec(
+            QStringLiteral("insert into INCAPACIDADES (ID_INCAPACIDAD, ID_PERSONAL, NO_AVISO, "
+                           "CENTRO_ASISTENCIA, MEDICO_TRATANTE, CODIGO_MEDICO, NUMERO_SEGURO_SOCIAL, "
+                           "FECHA_DESDE, FECHA_HASTA, FECHA_EMISION) values (:id, :per, :aviso, "
+                           "'Clinica', 'Dr. Mora', 'M1', '9-999', :desde, :hasta, :emision)"),
+            {{QStringLiteral("id"), id},
+             {QStringLiteral("per"), idPersonal},
+             {QStringLiteral("aviso"), QStringLiteral("N%1").arg(id)},
+             {QStringLiteral("desde"), desde.isValid() ? desde : emision},
+             {QStringLiteral("hasta"), hasta.isValid() ? hasta : emision},
+             {QStringLiteral("emision"), emision}});
     }
 
     std::unique_ptr<BasePersonal> base_;
@@ -122,7 +113,7 @@ void TestIncapacidades::agregarComprobante() {
     AlAbrirse<TfrmFichaIncapacidad>([&](TfrmFichaIncapacidad& ficha) {
         VERIFICAR_HOY(hoy, Fecha(ficha, "eddtFechaDesde")->date());
         ofrecidos = ClavesCombo(*ficha.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado")));
-        Llenar(ficha, 13, QDate(2026, 3, 9), QDate(2026, 3, 12));
+        LlenarIncapacidad(ficha, 13, QDate(2026, 3, 9), QDate(2026, 3, 12));
         Boton(ficha, "btnAceptar")->click();
         if (ficha.isVisible())
             Boton(ficha, "btnCancelar")->click();
@@ -139,7 +130,7 @@ void TestIncapacidades::agregarComprobante() {
              QStringLiteral("41|13|A-15|EBAIS Centro|Dra. Solís|M-77|1-111-111|2026-03-09|2026-03-12|2026-03-10"));
     auto* grilla = ventana.findChild<QTableView*>(QStringLiteral("grdIncapacidades"));
     QCOMPARE(Columna(*grilla), QStringList{"E13"});
-    QCOMPARE(Columna(*grilla, 7), QStringList{"3"});
+    QCOMPARE(Columna(*grilla, 7), QStringList{"4"});
 }
 
 void TestIncapacidades::comprobanteRechazado_data() {
@@ -171,7 +162,7 @@ void TestIncapacidades::comprobanteRechazado() {
     ventana.show();
     bool quedoAbierta = false;
     AlAbrirse<TfrmFichaIncapacidad>([&](TfrmFichaIncapacidad& ficha) {
-        Llenar(ficha, idPersonal, QDate(2026, 3, 9), hasta, vacio);
+        LlenarIncapacidad(ficha, idPersonal, QDate(2026, 3, 9), hasta, vacio);
         Boton(ficha, "btnAceptar")->click();
         quedoAbierta = ficha.isVisible();
         if (quedoAbierta)
@@ -263,6 +254,42 @@ void TestIncapacidades::filtro() {
     QStringList vistos = Columna(*ventana.findChild<QTableView*>(QStringLiteral("grdIncapacidades")), 2);
     vistos.sort();
     QCOMPARE(vistos, avisos);
+}
+
+void TestIncapacidades::diasDeIncapacidad_data() {
+    QTest::addColumn<QDate>("desde");
+    QTest::addColumn<QDate>("hasta");
+    QTest::addColumn<int>("dias");        // the whole leave, as the list shows it
+    QTest::addColumn<int>("diasEnRango"); // inside December, as both reports count it
+    QTest::newRow("un día") << QDate(2024, 12, 10) << QDate(2024, 12, 10) << 1 << 1;
+    QTest::newRow("una semana") << QDate(2024, 12, 10) << QDate(2024, 12, 16) << 7 << 7;
+    QTest::newRow("cruza el inicio del rango") << QDate(2024, 11, 28) << QDate(2024, 12, 3) << 6 << 3;
+    QTest::newRow("cruza el final del rango") << QDate(2024, 12, 30) << QDate(2025, 1, 2) << 4 << 2;
+    QTest::newRow("abarca el rango") << QDate(2024, 11, 30) << QDate(2025, 1, 1) << 33 << 31;
+}
+
+// A leave's calendar days, first and last included, are one count: the list, the detail of the
+// report and its summary agree, and the detail lists every certificate the summary counts.
+void TestIncapacidades::diasDeIncapacidad() {
+    QFETCH(QDate, desde);
+    QFETCH(QDate, hasta);
+    QFETCH(int, dias);
+    QFETCH(int, diasEnRango);
+    incapacidad(1, 10, desde, desde, hasta);
+
+    TfrmIncapacidades ventana(*base_->datos);
+    ventana.show();
+    Boton(ventana, "btnVerTodo")->click();
+    QCOMPARE(Columna(*ventana.findChild<QTableView*>(QStringLiteral("grdIncapacidades")), 7),
+             QStringList{QString::number(dias)});
+
+    const QDate inicio(2024, 12, 1), fin(2024, 12, 31);
+    TReglasEmisionAsistencias reportes(*base_->datos);
+    QVERIFY(reportes.LlenarDetalleIncapacidades({10}, inicio, fin));
+    QCOMPARE(base_->datos->vTablaDetalles.rowCount(), 1);
+    QCOMPARE(base_->datos->vTablaDetalles.asInt(QStringLiteral("incapacidadesDias")), diasEnRango);
+    reportes.LlenarResumenEmpleados({10}, inicio, fin);
+    QCOMPARE(base_->datos->vTabla1.asInt(QStringLiteral("cantDiasIncapa")), diasEnRango);
 }
 
 QTEST_MAIN(TestIncapacidades)

@@ -1,8 +1,8 @@
-// The state a mark gets against the employee's schedule, at the boundaries of its period: entry
-// before, at and after the entry time, exit likewise; a day without period; an employee without
-// schedule; a split shift; and the assignment in force for the mark's date when the employee
-// holds two. Also the writes every mark goes through: duplicates skipped, deletion with the
-// justification.
+// The state a mark gets against the employee's schedule: entry and exit around the period's times
+// with tolerances of 0 and 5 minutes; one period and a split shift with marks before, inside,
+// between and after; a period past midnight; a day without period; an employee without schedule;
+// and the assignment in force for the mark's date when the employee holds two. Also the writes
+// every mark goes through: duplicates skipped, deletion with the justification.
 
 #include "personnel/marcasreglas.h"
 #include "tests/support/testdatabase.h"
@@ -26,14 +26,22 @@ private:
 void TstMarcas::initTestCase() {
     base = std::make_unique<testsupport::TestDatabase>();
     for (const QString& sql : {
-             QStringLiteral("insert into PERIODOS values (1, 'Diurno', '08:00', '17:00', 5, 5)"),
+             QStringLiteral("insert into PERIODOS values (1, 'Diurno tolerante', '08:00', '17:00', 5, 5)"),
              QStringLiteral("insert into PERIODOS values (2, 'Mañana', '08:00', '12:00', 0, 0)"),
              QStringLiteral("insert into PERIODOS values (3, 'Tarde', '13:00', '17:00', 0, 0)"),
              QStringLiteral("insert into PERIODOS values (4, 'Madrugada', '06:00', '14:00', 0, 0)"),
-             // Schedule 1: Monday the day shift, Tuesday split, Sunday the morning.
+             QStringLiteral("insert into PERIODOS values (5, 'Diurno', '08:00', '17:00', 0, 0)"),
+             QStringLiteral("insert into PERIODOS values (6, 'Tarde tolerante', '13:00', '17:00', 5, 5)"),
+             QStringLiteral("insert into PERIODOS values (7, 'Noche', '22:00', '06:00', 0, 0)"),
+             // Schedule 1: Monday the day shift with 5 minutes each way, Tuesday split, Wednesday
+             // the day shift without tolerance, Thursday the afternoon with 5 minutes, Friday the
+             // night, Sunday the morning.
              QStringLiteral("insert into DIAS_HORARIOS values (1, 0, 1)"),
              QStringLiteral("insert into DIAS_HORARIOS values (1, 1, 2)"),
              QStringLiteral("insert into DIAS_HORARIOS values (1, 1, 3)"),
+             QStringLiteral("insert into DIAS_HORARIOS values (1, 2, 5)"),
+             QStringLiteral("insert into DIAS_HORARIOS values (1, 3, 6)"),
+             QStringLiteral("insert into DIAS_HORARIOS values (1, 4, 7)"),
              QStringLiteral("insert into DIAS_HORARIOS values (1, 6, 2)"),
              QStringLiteral("insert into DIAS_HORARIOS values (2, 0, 4)"),
              // Employee 10: schedule 1 in 2024, schedule 2 from 2025 on.
@@ -52,25 +60,57 @@ void TstMarcas::estado_data() {
     QTest::addColumn<QTime>("hora");
     QTest::addColumn<int>("estado");
 
-    const QDate lunes(2024, 3, 4), martes(2024, 3, 5), sabado(2024, 3, 9), domingo(2024, 3, 10);
+    const QDate lunes(2024, 3, 4), martes(2024, 3, 5), miercoles(2024, 3, 6), jueves(2024, 3, 7),
+        viernes(2024, 3, 8), sabado(2024, 3, 9), domingo(2024, 3, 10);
     const int e = marcas::kEntrada, s = marcas::kSalida;
-    QTest::newRow("entrada antes") << 10 << lunes << e << QTime(7, 59) << 0;
-    QTest::newRow("entrada en el minuto") << 10 << lunes << e << QTime(8, 0, 59) << 0;
-    QTest::newRow("entrada después") << 10 << lunes << e << QTime(8, 1) << 1;
-    QTest::newRow("salida antes") << 10 << lunes << s << QTime(16, 59, 59) << 2;
-    QTest::newRow("salida en el minuto") << 10 << lunes << s << QTime(17, 0) << 3;
-    QTest::newRow("salida después") << 10 << lunes << s << QTime(18, 30) << 3;
+    // One period 08:00-17:00 without tolerance.
+    QTest::newRow("sin tolerancia: entrada antes") << 10 << miercoles << e << QTime(7, 59) << 0;
+    QTest::newRow("sin tolerancia: entrada en el minuto") << 10 << miercoles << e << QTime(8, 0, 59) << 0;
+    QTest::newRow("sin tolerancia: entrada un minuto después") << 10 << miercoles << e << QTime(8, 1) << 1;
+    QTest::newRow("sin tolerancia: entrada después del periodo")
+        << 10 << miercoles << e << QTime(17, 30) << 1;
+    QTest::newRow("sin tolerancia: salida antes del periodo") << 10 << miercoles << s << QTime(7, 0) << 2;
+    QTest::newRow("sin tolerancia: salida un minuto antes") << 10 << miercoles << s << QTime(16, 59, 59) << 2;
+    QTest::newRow("sin tolerancia: salida en el minuto") << 10 << miercoles << s << QTime(17, 0) << 3;
+    QTest::newRow("sin tolerancia: salida después") << 10 << miercoles << s << QTime(18, 30) << 3;
+    // The same period with 5 minutes each way.
+    QTest::newRow("tolerancia 5: entrada antes") << 10 << lunes << e << QTime(7, 50) << 0;
+    QTest::newRow("tolerancia 5: entrada a los 5 minutos") << 10 << lunes << e << QTime(8, 5, 59) << 0;
+    QTest::newRow("tolerancia 5: entrada a los 6 minutos") << 10 << lunes << e << QTime(8, 6) << 1;
+    QTest::newRow("tolerancia 5: salida 5 minutos antes") << 10 << lunes << s << QTime(16, 55) << 3;
+    QTest::newRow("tolerancia 5: salida 6 minutos antes") << 10 << lunes << s << QTime(16, 54, 59) << 2;
+    QTest::newRow("tolerancia 5: salida después") << 10 << lunes << s << QTime(17, 10) << 3;
+    QTest::newRow("tolerancia 5: 13:02 contra las 13:00") << 10 << jueves << e << QTime(13, 2) << 0;
+    QTest::newRow("tolerancia 5: 13:06 contra las 13:00") << 10 << jueves << e << QTime(13, 6) << 1;
+    // Split shift 08:00-12:00 and 13:00-17:00: each mark against the period that holds it.
+    QTest::newRow("partido: entrada antes de todo") << 10 << martes << e << QTime(7, 30) << 0;
+    QTest::newRow("partido: entrada dentro de la mañana") << 10 << martes << e << QTime(10, 31) << 1;
+    QTest::newRow("partido: entrada al terminar la mañana") << 10 << martes << e << QTime(12, 0) << 0;
+    QTest::newRow("partido: entrada entre periodos") << 10 << martes << e << QTime(12, 30) << 0;
+    QTest::newRow("partido: entrada a las 13:00") << 10 << martes << e << QTime(13, 0) << 0;
+    QTest::newRow("partido: entrada dentro de la tarde") << 10 << martes << e << QTime(14, 29) << 1;
+    QTest::newRow("partido: entrada después de todo") << 10 << martes << e << QTime(17, 30) << 1;
+    QTest::newRow("partido: salida antes de todo") << 10 << martes << s << QTime(7, 30) << 2;
+    QTest::newRow("partido: salida dentro de la mañana") << 10 << martes << s << QTime(10, 31) << 2;
+    QTest::newRow("partido: salida al terminar la mañana") << 10 << martes << s << QTime(12, 0) << 3;
+    QTest::newRow("partido: salida entre periodos") << 10 << martes << s << QTime(12, 30) << 3;
+    QTest::newRow("partido: salida a las 13:00") << 10 << martes << s << QTime(13, 0) << 3;
+    QTest::newRow("partido: salida dentro de la tarde") << 10 << martes << s << QTime(14, 29) << 2;
+    QTest::newRow("partido: salida a las 17:00") << 10 << martes << s << QTime(17, 0) << 3;
+    QTest::newRow("partido: salida después de todo") << 10 << martes << s << QTime(18, 0) << 3;
+    // A night period 22:00-06:00.
+    QTest::newRow("noche: entrada antes") << 10 << viernes << e << QTime(21, 50) << 0;
+    QTest::newRow("noche: entrada tardía") << 10 << viernes << e << QTime(22, 30) << 1;
+    QTest::newRow("noche: entrada pasada la medianoche") << 10 << viernes << e << QTime(1, 0) << 1;
+    QTest::newRow("noche: salida antes de medianoche") << 10 << viernes << s << QTime(23, 0) << 2;
+    QTest::newRow("noche: salida temprana") << 10 << viernes << s << QTime(5, 30) << 2;
+    QTest::newRow("noche: salida en el minuto") << 10 << viernes << s << QTime(6, 0) << 3;
+    // Which period, if any.
     QTest::newRow("domingo: su propio período") << 10 << domingo << s << QTime(11, 0) << 2;
     QTest::newRow("sábado sin período: entrada") << 10 << sabado << e << QTime(9, 30) << 0;
     QTest::newRow("sábado sin período: salida") << 10 << sabado << s << QTime(10, 0) << 3;
     QTest::newRow("sin horario: entrada") << 13 << lunes << e << QTime(9, 30) << 0;
     QTest::newRow("sin horario: salida") << 13 << lunes << s << QTime(7, 0) << 3;
-    QTest::newRow("turno partido: entrada de la tarde temprana") << 10 << martes << e << QTime(12, 55) << 0;
-    QTest::newRow("turno partido: entrada de la tarde tardía") << 10 << martes << e << QTime(13, 5) << 1;
-    QTest::newRow("turno partido: entrada de la mañana tardía") << 10 << martes << e << QTime(8, 10) << 1;
-    QTest::newRow("turno partido: salida del mediodía temprana") << 10 << martes << s << QTime(11, 50) << 2;
-    QTest::newRow("turno partido: salida del mediodía") << 10 << martes << s << QTime(12, 0) << 3;
-    QTest::newRow("turno partido: salida de la tarde temprana") << 10 << martes << s << QTime(16, 30) << 2;
     QTest::newRow("segunda asignación por la fecha") << 10 << QDate(2025, 3, 3) << e << QTime(6, 30) << 1;
     QTest::newRow("fuera de toda asignación") << 10 << QDate(2026, 3, 2) << e << QTime(9, 0) << 0;
 }

@@ -42,10 +42,27 @@ private slots:
     void saldoDeVacaciones();
     void fallaAlGuardarNoDescuentaSaldo();
     void boletaCalculaDiasYFechas();
+    void salidaDiasYRegresoConcuerdan_data();
+    void salidaDiasYRegresoConcuerdan();
+    void solicitudQueNoConcuerdaSeRechaza();
     void filtro_data();
     void filtro();
 
 private:
+    // Ana's balance of vacation days as stored (12 in the fixture).
+    int saldoAna() {
+        return base_->leer(QStringLiteral("select DIAS_VACACIONES_HABILES from PERSONAL where ID_PERSONAL = 10"))
+            .toInt();
+    }
+    static vacaciones::Solicitud SolicitudAna(const QDate& salida, const QDate& regreso, int dias) {
+        vacaciones::Solicitud solicitud;
+        solicitud.idPersonal = 10;
+        solicitud.idUsuario = kUsuario;
+        solicitud.salida = salida;
+        solicitud.regreso = regreso;
+        solicitud.dias = dias;
+        return solicitud;
+    }
     void vacacion(int id, int idEmpleado, const QDate& salida, const QDate& regreso) {
         base_->base.exec(QStringLiteral("insert into VACACIONES (ID_VACACION, ID_EMPLEADO, ID_USUARIO, FECHA_INICIO, "
                                         "DIAS, FECHA_FINAL, DIAS_RESTANTES) values (:id, :emp, 1, :salida, :dias, "
@@ -68,10 +85,11 @@ void TestVacaciones::saldoDeVacaciones_data() {
     QTest::addColumn<QString>("mensaje"); // empty: stored
     QTest::addColumn<int>("saldoDespues");
 
-    const QString excedido = QStringLiteral("Se ha exedido el numero de dias de vacaciones disponibles.");
+    const QString excedido = QStringLiteral("Se ha exedido el numero de dias de vacaciones disponibles.\n"
+                                            "Días disponibles: %1.");
     QTest::newRow("10 de 10: aceptada, queda 0") << 10 << "10" << false << QString() << 0;
     QTest::newRow("4 de 10: aceptada, quedan 6") << 10 << "4" << false << QString() << 6;
-    QTest::newRow("11 de 10: rechazada") << 10 << "11" << false << excedido << 10;
+    QTest::newRow("11 de 10: rechazada") << 10 << "11" << false << excedido.arg(10) << 10;
     QTest::newRow("0 dias: rechazada") << 10 << "0" << false
                                        << QStringLiteral("La cantidad de días debe ser mayor que cero.") << 10;
     QTest::newRow("sin dias: rechazada")
@@ -80,7 +98,7 @@ void TestVacaciones::saldoDeVacaciones_data() {
     QTest::newRow("regreso antes de la salida: rechazada")
         << 10 << "3" << true
         << QStringLiteral("La fecha de regreso no puede ser anterior a la fecha de salida.") << 10;
-    QTest::newRow("saldo 0: nada disponible") << 0 << "1" << false << excedido << 0;
+    QTest::newRow("saldo 0: nada disponible") << 0 << "1" << false << excedido.arg(0) << 0;
 }
 
 // The request is stored and its days taken off the balance together, or neither happens; the
@@ -117,9 +135,7 @@ void TestVacaciones::saldoDeVacaciones() {
     });
     Boton(ventana, "btnAgregarBoletaVacaciones")->click();
 
-    QCOMPARE(base_->leer(QStringLiteral("select DIAS_VACACIONES_HABILES from PERSONAL where ID_PERSONAL = 10"))
-                 .toInt(),
-             saldoDespues);
+    QCOMPARE(saldoAna(), saldoDespues);
     const QVariant solicitudes = base_->leer(QStringLiteral("select count(*) from VACACIONES"));
     if (!mensaje.isEmpty()) {
         QCOMPARE(cajas_->textos(), QStringList{mensaje});
@@ -145,16 +161,10 @@ void TestVacaciones::saldoDeVacaciones() {
 // The request and the subtraction go together: when the request cannot be written, the balance
 // keeps its days.
 void TestVacaciones::fallaAlGuardarNoDescuentaSaldo() {
-    vacaciones::Solicitud solicitud;
-    solicitud.idPersonal = 10;
-    solicitud.idUsuario = kUsuario;
-    solicitud.salida = QDate(2026, 3, 2);
-    solicitud.regreso = QDate(2026, 3, 4);
-    solicitud.dias = 2;
+    vacaciones::Solicitud solicitud = SolicitudAna(QDate(2026, 3, 2), QDate(2026, 3, 4), 2);
     solicitud.comentarios = QStringLiteral("日本"); // the database's character set cannot hold it
     QVERIFY_THROWS_EXCEPTION(std::exception, vacaciones::Registrar(*base_->datos, solicitud));
-    QCOMPARE(base_->leer(QStringLiteral("select DIAS_VACACIONES_HABILES from PERSONAL where ID_PERSONAL = 10")).toInt(),
-             12);
+    QCOMPARE(saldoAna(), 12);
     QCOMPARE(base_->leer(QStringLiteral("select count(*) from VACACIONES")).toInt(), 0);
 
     solicitud.comentarios.clear();
@@ -192,6 +202,85 @@ void TestVacaciones::boletaCalculaDiasYFechas() {
     cantidad->clear();
     QTest::keyClicks(cantidad, QStringLiteral("-1a2345678"));
     QCOMPARE(cantidad->text(), QStringLiteral("12345"));
+}
+
+void TestVacaciones::salidaDiasYRegresoConcuerdan_data() {
+    // Each step changes one box, in order: "salida <date>", "dias <number typed>", "regreso <date>".
+    QTest::addColumn<QStringList>("pasos");
+    QTest::addColumn<QDate>("salida");
+    QTest::addColumn<int>("dias");
+    QTest::addColumn<QDate>("regreso");
+    QTest::newRow("días y luego la salida")
+        << QStringList{"dias 2", "salida 2024-12-16"} << QDate(2024, 12, 16) << 2 << QDate(2024, 12, 18);
+    QTest::newRow("la salida cambia después: el regreso la sigue")
+        << QStringList{"salida 2024-12-16", "dias 2", "salida 2024-12-14"} << QDate(2024, 12, 14) << 2
+        << QDate(2024, 12, 16);
+    QTest::newRow("el regreso da los días") << QStringList{"salida 2024-12-16", "regreso 2024-12-20"}
+                                            << QDate(2024, 12, 16) << 4 << QDate(2024, 12, 20);
+    QTest::newRow("regreso y luego otra salida: los días quedan")
+        << QStringList{"salida 2024-12-16", "regreso 2024-12-20", "salida 2024-12-10"} << QDate(2024, 12, 10)
+        << 4 << QDate(2024, 12, 14);
+    QTest::newRow("días tecleados después del regreso")
+        << QStringList{"salida 2024-12-16", "regreso 2024-12-20", "dias 7"} << QDate(2024, 12, 16) << 7
+        << QDate(2024, 12, 23);
+    QTest::newRow("cruza el año") << QStringList{"salida 2024-12-30", "dias 5"} << QDate(2024, 12, 30) << 5
+                                  << QDate(2025, 1, 4);
+}
+
+// Whatever box the clerk changes last, the request stored has a return that is its departure
+// plus its days, and those days come off the balance.
+void TestVacaciones::salidaDiasYRegresoConcuerdan() {
+    QFETCH(QStringList, pasos);
+    QFETCH(QDate, salida);
+    QFETCH(int, dias);
+    QFETCH(QDate, regreso);
+    TfrmBoletaVacaciones boleta(*base_->datos, kUsuario);
+    boleta.show();
+    QVERIFY(ElegirEnCombo(*boleta.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado")), 10));
+    auto* edSalida = boleta.findChild<QDateEdit*>(QStringLiteral("eddtFechaSalida"));
+    auto* edRegreso = boleta.findChild<QDateEdit*>(QStringLiteral("eddtFechaRegreso"));
+    auto* edDias = boleta.findChild<QLineEdit*>(QStringLiteral("edCantidadDias"));
+    for (const QString& paso : pasos) {
+        const QString valor = paso.section(QLatin1Char(' '), 1);
+        if (paso.startsWith(QLatin1String("salida"))) {
+            edSalida->setDate(QDate::fromString(valor, Qt::ISODate));
+        } else if (paso.startsWith(QLatin1String("regreso"))) {
+            edRegreso->setDate(QDate::fromString(valor, Qt::ISODate));
+        } else {
+            // Typed, and "Aceptar" pressed without leaving the box.
+            edDias->setFocus();
+            edDias->selectAll();
+            QTest::keyClicks(edDias, valor);
+        }
+    }
+    QCOMPARE(edSalida->date(), salida);
+    QCOMPARE(edDias->text(), QString::number(dias));
+    QCOMPARE(edRegreso->date(), regreso);
+    Boton(boleta, "btnAceptar")->click();
+    QVERIFY(cajas_->textos().isEmpty());
+    QCOMPARE(
+        base_
+            ->leer(QStringLiteral("select FECHA_INICIO || '|' || DIAS || '|' || FECHA_FINAL from VACACIONES"))
+            .toString(),
+        QStringLiteral("%1|%2|%3")
+            .arg(salida.toString(Qt::ISODate))
+            .arg(dias)
+            .arg(regreso.toString(Qt::ISODate)));
+    QCOMPARE(saldoAna(), 12 - dias);
+}
+
+// The rule itself keeps the three together, whoever calls it.
+void TestVacaciones::solicitudQueNoConcuerdaSeRechaza() {
+    try {
+        vacaciones::Registrar(*base_->datos, SolicitudAna(QDate(2024, 12, 14), QDate(2024, 12, 18), 2));
+        QFAIL("se guardó una solicitud cuyas fechas no concuerdan con sus días");
+    } catch (const ErrorPersonal& e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QStringLiteral("La fecha de regreso debe ser la fecha de salida más la "
+                                "cantidad de días solicitados."));
+    }
+    QCOMPARE(base_->leer(QStringLiteral("select count(*) from VACACIONES")).toInt(), 0);
+    QCOMPARE(saldoAna(), 12);
 }
 
 void TestVacaciones::filtro_data() {

@@ -2,11 +2,16 @@
 #include "platform/report/progress.h"
 #include "platform/report/renderer.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -14,6 +19,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -101,6 +107,8 @@ private slots:
     void detailKeyMustBeAField();
     void pageSettings_data();
     void pageSettings();
+    void title_data();
+    void title();
     void pdfHasThePageSizeOfTheLayout();
     void outputErrors();
     void layoutErrors_data();
@@ -111,6 +119,10 @@ private slots:
     void savedReportKeepsBracesOfTheData();
     void findGivesThePageOfEachPlace();
     void previewFindsSavesAndOpens();
+    void previewMarksWhatItFindsOnTheScreenOnly();
+    void previewHelpAndExit();
+    void saveDialogStartsInTheDocumentsFolder_data();
+    void saveDialogStartsInTheDocumentsFolder();
     void progressWindowCountsRows();
 
 private:
@@ -289,6 +301,24 @@ void TstReport::pageSettings() {
     QCOMPARE(layout.pageSetup().margins, margins);
 }
 
+void TstReport::title_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("its title") << "<html><head><title>Pagos de Embargos</title></head></html>"
+                               << "Pagos de Embargos";
+    QTest::newRow("entities and blanks") << "<TITLE>\n  Aportes &amp; Pagos\n  </TITLE>"
+                                         << "Aportes & Pagos";
+    QTest::newRow("no title") << "<p>x</p>"
+                              << "reporteVacaciones";
+    QTest::newRow("empty title") << "<title> </title>"
+                                 << "reporteVacaciones";
+}
+
+void TstReport::title() {
+    QFETCH(QString, text);
+    QTEST(Layout::fromText(text, "reporteVacaciones.lrf").title(), "title");
+}
+
 void TstReport::pdfHasThePageSizeOfTheLayout() {
     Renderer renderer(Layout::fromText(
         "<meta name=\"page-size\" content=\"Letter\"><meta name=\"orientation\" content=\"landscape\">x",
@@ -433,7 +463,7 @@ void TstReport::previewShowsEveryPage() {
         dialog->reject();
     });
     renderer.preview();
-    QCOMPARE(title, "Vista previa: pagosEmpleados.lrf");
+    QCOMPARE(title, "Pagos de prueba");
     QCOMPARE(shown, expected);
 }
 
@@ -530,8 +560,167 @@ void TstReport::previewFindsSavesAndOpens() {
     QCOMPARE(page, renderer.find("Concepto Luis 25").page);
     QCOMPARE(status, "No se encontr\u00f3 \"Nadie\".");
     QCOMPARE(pdfPages(pdf).size(), renderer.exportPdf(dir_.filePath("otra.pdf")));
-    QCOMPARE(title, "Vista previa: desde_vista.html");
+    // A saved report keeps the report's name.
+    QCOMPARE(title, "Pagos de prueba");
     QCOMPARE(failures, QStringList{"No se encontr\u00f3 el formato de reporte no_existe.html."});
+}
+
+namespace {
+
+// Pixels of the mark's colour in an image.
+int markedPixels(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (qRed(line[x]) > 230 && qGreen(line[x]) > 230 && qBlue(line[x]) < 90) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+void TstReport::previewMarksWhatItFindsOnTheScreenOnly() {
+    Payments payments;
+    const Renderer renderer = payments.renderer();
+    const QString printed = dir_.filePath("impreso_desde_vista.pdf");
+    QList<int> marked;
+    int page = 0;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        auto* tools = dialog->findChild<report::PreviewTools*>();
+        auto* widget = dialog->findChild<QPrintPreviewWidget*>();
+        // A whole page large enough to read, as on a clerk's screen.
+        dialog->setWindowState(Qt::WindowNoState);
+        dialog->resize(900, 1200);
+        QCoreApplication::processEvents();
+        widget->updatePreview();
+        widget->fitInView();
+        marked << markedPixels(widget->grab().toImage());
+        tools->findNext("Concepto Luis 25");
+        page = widget->currentPage();
+        widget->fitInView();
+        marked << markedPixels(widget->grab().toImage());
+        // Printed from the preview, the page has no mark.
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(printed);
+        widget->print();
+        // Nothing found, nothing marked.
+        dialog->printer()->setOutputFormat(QPrinter::NativeFormat);
+        tools->findNext("Nadie");
+        widget->fitInView();
+        marked << markedPixels(widget->grab().toImage());
+        dialog->reject();
+    });
+    renderer.preview();
+    QCOMPARE(page, renderer.find("Concepto Luis 25").page);
+    QCOMPARE(marked.size(), 3);
+    QCOMPARE(marked[0], 0);
+    QVERIFY2(marked[1] > 20, qPrintable(QString::number(marked[1])));
+    QCOMPARE(marked[2], 0);
+
+    QProcess toImage;
+    toImage.start("pdftoppm", {"-r", "40", "-f", QString::number(page), "-l", QString::number(page), "-png",
+                               printed, dir_.filePath("impreso")});
+    QVERIFY(toImage.waitForFinished(30000) && toImage.exitCode() == 0);
+    const QStringList images = QDir(dir_.path()).entryList({"impreso*.png"});
+    QCOMPARE(images.size(), 1);
+    const QImage image(dir_.filePath(images.first()));
+    QVERIFY(!image.isNull());
+    QCOMPARE(markedPixels(image), 0);
+}
+
+void TstReport::previewHelpAndExit() {
+    Payments payments;
+    const Renderer renderer = payments.renderer();
+    QStringList actions;
+    QString helpTitle;
+    QString helpText;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        for (QAction* action : dialog->findChildren<QAction*>()) {
+            if (action->objectName().startsWith("accion")) {
+                actions << action->text();
+            }
+        }
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box != nullptr) {
+                helpTitle = box->windowTitle();
+                helpText = box->text();
+                box->accept();
+            }
+        });
+        dialog->findChild<QAction*>("accionAyuda")->trigger();
+        // "Salir" closes the preview.
+        dialog->findChild<QAction*>("accionSalir")->trigger();
+    });
+    renderer.preview();
+    QCOMPARE(actions, (QStringList{"Abrir", "Guardar", "Buscar", "Ayuda", "Salir"}));
+    QCOMPARE(helpTitle, "Ayuda de la vista previa");
+    for (const char* button : {"Abrir", "Guardar", "Buscar", "Salir", "Imprimir"}) {
+        QVERIFY2(helpText.contains(QString::fromLatin1(button)), button);
+    }
+}
+
+void TstReport::saveDialogStartsInTheDocumentsFolder_data() {
+    QTest::addColumn<bool>("documents");
+    QTest::newRow("the documents folder") << true;
+    QTest::newRow("home without one") << false;
+}
+
+void TstReport::saveDialogStartsInTheDocumentsFolder() {
+    QFETCH(bool, documents);
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (!oldConfig.isNull()) {
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        }
+    });
+    if (documents) {
+        QVERIFY(QDir(home.path()).mkpath("Documents"));
+    }
+    const QString expected = documents ? QDir(home.path()).filePath("Documents") : QDir(home.path()).path();
+
+    Payments payments;
+    const Renderer renderer = payments.renderer();
+    QString folder;
+    QString file;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        QTimer::singleShot(0, this, [&] {
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (chooser != nullptr && chooser->objectName() == "dlgGuardarReporte") {
+                folder = chooser->directory().absolutePath();
+                file = QFileInfo(chooser->selectedFiles().value(0)).fileName();
+                chooser->reject();
+            }
+        });
+        dialog->findChild<QAction*>("accionGuardar")->trigger();
+        dialog->reject();
+    });
+    renderer.preview();
+    QCOMPARE(QFileInfo(folder).canonicalFilePath(), QFileInfo(expected).canonicalFilePath());
+    // The report's name is offered for the file.
+    QCOMPARE(file, "Pagos de prueba.pdf");
 }
 
 void TstReport::progressWindowCountsRows() {
