@@ -47,6 +47,9 @@ TfrmEmpresas::TfrmEmpresas(TdmSueldos& datos, TfrmPrincipal* principal, QWidget*
          ui->btnModificarAsociacion, ui->btnEliminarAsociacion, ui->btnAgregarPolizaSeguro,
          ui->btnModificarPolizaSeguro, ui->btnEliminarPolizaSeguro, ui->btnAgregarNroPatronal,
          ui->btnModificarNroPatronal, ui->btnEliminarNroPatronal});
+    // The pages take whatever height the grid leaves: hiding the pages a new company cannot fill
+    // yet would otherwise hand height to the grid and move every field down.
+    ui->layoutCuerpo->setStretchFactor(ui->pcDatos, 1);
     setObjectName(QStringLiteral("frmEmpresas"));
 
     const auto icono = [this](QStyle::StandardPixmap cual) { return style()->standardIcon(cual); };

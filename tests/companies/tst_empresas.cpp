@@ -907,6 +907,16 @@ void TestEmpresas::fieldsStayPutWhenEditingStarts() {
     QVERIFY(control<QWidget>(QStringLiteral("btnAceptarCategorias"))->isVisible());
     VERIFICAR_MISMOS_LUGARES(edicion, LugaresCampos(ventana_));
     QVERIFY2(cajas_->vistas().isEmpty(), qPrintable(ultimoMensaje()));
+
+    // A new company hides the pages it cannot fill yet; the company's own fields stay put.
+    pulsar(QStringLiteral("btnCancelarCategorias"));
+    pulsar(QStringLiteral("btnCancelar"));
+    control<QTabWidget>(QStringLiteral("pcDatos"))
+        ->setCurrentWidget(control<QWidget>(QStringLiteral("TabSheet1")));
+    const QMap<QString, QRect> antesDeAgregar = LugaresCampos(ventana_);
+    pulsar(QStringLiteral("btnAgregarEmpresa"));
+    VERIFICAR_MISMOS_LUGARES(antesDeAgregar, LugaresCampos(ventana_));
+    QVERIFY2(cajas_->vistas().isEmpty(), qPrintable(ultimoMensaje()));
 }
 
 QTEST_MAIN(TestEmpresas)
