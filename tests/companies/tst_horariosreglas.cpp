@@ -7,7 +7,7 @@
 namespace {
 
 // The messages as the clerk reads them.
-const QString kOrdenRepetido = QStringLiteral("Verificar la consistencia de el orden de los horarios.\n\r"
+const QString kOrdenRepetido = QStringLiteral("Verificar la consistencia de el orden de los horarios.\n"
                                               "No pueden haber dos numeros de orden iguales.");
 const QString kPeriodoEnUso =
     QStringLiteral("El periodo está asignado a uno o más horarios; quítelo de ellos antes de eliminarlo.");
