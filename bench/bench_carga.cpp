@@ -311,7 +311,9 @@ private:
         TCierreLiquidacion cierre(*datos_);
         pendiente_ = diario_.Anotar({QStringLiteral("CIERRE")});
         const QDate hoy = QDate::currentDate();
+        // The run the clerk's dialog would name: another clerk may have closed it meanwhile.
         const TResultadoCierre hecho = cierre.NuevaLiquidacion(
+            datos_->TraerLiquidacionActiva(),
             {TCierreLiquidacion::TextoPeriodo(TCierreLiquidacion::PagoMensual, hoy.month() - 1,
                                               QString::number(hoy.year())),
              hoy.addDays(-30), hoy});

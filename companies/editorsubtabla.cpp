@@ -3,6 +3,7 @@
 #include "core/mensajes.h"
 #include "platform/data/tablemodel.h"
 #include "platform/widgets/binder.h"
+#include "platform/widgets/fixedlayout.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -41,6 +42,9 @@ EditorSubtabla::EditorSubtabla(QWidget* ventana, Definicion definicion, std::fun
     connect(tabla, &data::Dataset::currentRowChanged, this, seguir);
     connect(tabla, &data::Dataset::rowsReset, this, seguir);
     connect(tabla, &data::Dataset::rowChanged, this, seguir);
+    for (QWidget* boton : {def_.btnAceptar, def_.btnCancelar})
+        if (boton)
+            widgets::keepRoomWhenHidden({boton});
     cambiarEstado(Modo::Consulta);
     Mostrar();
 }

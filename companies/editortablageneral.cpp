@@ -4,6 +4,7 @@
 #include "core/udatos.h"
 #include "platform/data/tablemodel.h"
 #include "platform/widgets/binder.h"
+#include "platform/widgets/fixedlayout.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -84,6 +85,7 @@ TEditorTablaGeneral::TEditorTablaGeneral(const DescripcionTablaGeneral& descripc
     cancelar_->setObjectName(QLatin1String(nombres.cancelar));
     aceptar_->hide();
     cancelar_->hide();
+    widgets::keepRoomWhenHidden({aceptar_, cancelar_});
 
     auto* filaCampo = new QHBoxLayout;
     filaCampo->addWidget(etiqueta_);

@@ -2,6 +2,8 @@
 
 #include "core/udatos.h"
 
+#include <array>
+
 namespace {
 
 QString tablaCategoria(TablaCategoria tabla) {
@@ -83,19 +85,27 @@ QString ReglasEmpresas::MensajeIncompleto(const QString& falta) {
     return QStringLiteral("La información no está completa falta ") + falta;
 }
 
-QString ReglasEmpresas::VerificarDatosEmpresa(const TextosEmpresa& textos) {
-    const std::pair<const QString*, const char*> campos[] = {
-        {&textos.nombre, "nombre de la empresa"},
-        {&textos.domicilio, "domicilio"},
-        {&textos.ciudad, "ciudad"},
-        {&textos.actividad, "actividad"},
-        {&textos.tipoEmpresa, "tipo de empresa"},
-    };
-    for (const auto& [texto, nombre] : campos) {
-        if (texto->isEmpty())
-            return MensajeIncompleto(QString::fromUtf8(nombre));
+namespace {
+// The texts that must not be empty, in the order the operator is told about them.
+constexpr std::array<const char*, 5> kNombresTextosEmpresa = {"nombre de la empresa", "domicilio", "ciudad",
+                                                              "actividad", "tipo de empresa"};
+} // namespace
+
+int ReglasEmpresas::PrimerTextoVacio(const TextosEmpresa& textos) {
+    const std::array<const QString*, kNombresTextosEmpresa.size()> campos = {
+        &textos.nombre, &textos.domicilio, &textos.ciudad, &textos.actividad, &textos.tipoEmpresa};
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        if (campos[i]->isEmpty())
+            return static_cast<int>(i);
     }
-    return QString();
+    return -1;
+}
+
+QString ReglasEmpresas::VerificarDatosEmpresa(const TextosEmpresa& textos) {
+    const int vacio = PrimerTextoVacio(textos);
+    if (vacio < 0)
+        return QString();
+    return MensajeIncompleto(QString::fromUtf8(kNombresTextosEmpresa[static_cast<std::size_t>(vacio)]));
 }
 
 void ReglasEmpresas::ActivarEmpresa(int empresa) {

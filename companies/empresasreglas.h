@@ -46,6 +46,9 @@ public:
     // "La información no está completa falta " and the first empty text's name; empty when none
     // is. A text of blanks is not empty.
     static QString VerificarDatosEmpresa(const TextosEmpresa& textos);
+    // Which of the texts that one names: 0 for the name, then address, city, activity and
+    // company type; -1 when none is empty.
+    static int PrimerTextoVacio(const TextosEmpresa& textos);
     static QString MensajeIncompleto(const QString& falta);
 
     // Makes `empresa` the one active company in a single statement, committed once: whatever

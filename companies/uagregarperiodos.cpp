@@ -1,4 +1,5 @@
 #include "companies/uagregarperiodos.h"
+#include "platform/widgets/captionbar.h"
 
 #include "companies/ventanasasistencia.h"
 #include "core/mensajes.h"
@@ -9,7 +10,8 @@
 TfrmAgregarPeriodos::TfrmAgregarPeriodos(TdmSueldos& datos, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmAgregarPeriodos>()), datos_(datos), reglas_(datos) {
     ui->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
+    widgets::setNoBorderIcons(this);
     CentrarAlMostrar(this);
     periodos_ =
         std::make_unique<data::Table>(datos_.ibDbSueldos, datos_.ibtrLee, &datos_.ibtrEscribe,

@@ -1,4 +1,5 @@
 #include "companies/uconfiguracion.h"
+#include "platform/widgets/fixedlayout.h"
 #include "platform/widgets/focuscolour.h"
 
 #include "companies/editortablageneral.h"
@@ -49,6 +50,9 @@ TfrmConfiguracion::TfrmConfiguracion(TdmSueldos& datos, int idUsuarioLogeado, QW
     : QWidget(parent), ui(std::make_unique<Ui::TfrmConfiguracion>()), datos_(datos),
       idUsuarioLogeado_(idUsuarioLogeado), reglas_(datos) {
     ui->setupUi(this);
+    widgets::keepRoomWhenHidden({ui->btnAceptarCambiosPerfil, ui->btnCancelarCambiosPerfil,
+                                 ui->btnAceptarCambiosUsuario, ui->btnCancelarCambiosUsuario,
+                                 ui->lblCorreoMsj});
     setObjectName(QStringLiteral("frmConfiguracion"));
     connect(ui->btnSalir, &QPushButton::clicked, this, &TfrmConfiguracion::btnSalirClick);
     prepararConfiguracion();

@@ -5,6 +5,7 @@
 #include "core/mensajes.h"
 #include "core/udatos.h"
 #include "platform/widgets/binder.h"
+#include "platform/widgets/fixedlayout.h"
 #include "ui_udiasfestivos.h"
 
 namespace {
@@ -29,6 +30,7 @@ TfrmDiasFestivos::TfrmDiasFestivos(TdmSueldos& datos, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmDiasFestivos>()), datos_(datos), reglas_(datos) {
     ui->setupUi(this);
     VentanaFija(this);
+    widgets::keepRoomWhenHidden({ui->btnAceptar, ui->btnCancelar});
     data::Table* festivos = datos_.ibtbDiasFestivos;
     if (festivos->isEditing())
         festivos->cancel();

@@ -1,4 +1,5 @@
 #include "companies/uempresas.h"
+#include "platform/widgets/fixedlayout.h"
 #include "platform/widgets/hoverbold.h"
 
 #include "companies/editorsubtabla.h"
@@ -8,6 +9,7 @@
 #include "core/uprincipal.h"
 #include "platform/data/tablemodel.h"
 #include "platform/widgets/binder.h"
+#include "platform/widgets/fieldfocus.h"
 #include "platform/widgets/focuscolour.h"
 #include "platform/widgets/lookupcombo.h"
 #include "ui_uempresas.h"
@@ -38,6 +40,16 @@ TfrmEmpresas::TfrmEmpresas(TdmSueldos& datos, TfrmPrincipal* principal, QWidget*
     : QWidget(parent), ui(std::make_unique<Ui::TfrmEmpresas>()), datos_(datos), principal_(principal),
       reglas_(datos) {
     ui->setupUi(this);
+    widgets::keepRoomWhenHidden(
+        {ui->btnAceptar, ui->btnCancelar, ui->lbAvisoCampos, ui->lbAvisoCampos2, ui->btnAgregarATablaEmpresa,
+         ui->btnModificarDeTablaEmpresa, ui->btnEliminarDeTablaEmpresa, ui->btnAgregarATablaPersonal,
+         ui->btnModificarDeTablaPersonal, ui->btnEliminarDeTablaPersonal, ui->btnAgregarAsociacion,
+         ui->btnModificarAsociacion, ui->btnEliminarAsociacion, ui->btnAgregarPolizaSeguro,
+         ui->btnModificarPolizaSeguro, ui->btnEliminarPolizaSeguro, ui->btnAgregarNroPatronal,
+         ui->btnModificarNroPatronal, ui->btnEliminarNroPatronal});
+    // The pages take whatever height the grid leaves: hiding the pages a new company cannot fill
+    // yet would otherwise hand height to the grid and move every field down.
+    ui->layoutCuerpo->setStretchFactor(ui->pcDatos, 1);
     setObjectName(QStringLiteral("frmEmpresas"));
 
     const auto icono = [this](QStyle::StandardPixmap cual) { return style()->standardIcon(cual); };
@@ -79,28 +91,28 @@ void TfrmEmpresas::conectarEmpresa() {
     ui->grdEmpresas->setModel(modelo);
     ui->grdEmpresas->setColumnWidth(0, 380);
 
-    auto* enlace = new widgets::Binder(empresas, this);
+    enlace_ = new widgets::Binder(empresas, this);
     // Only "Agregar" and "Modificar" put a company in edit.
-    enlace->setAutoEdit(false);
-    enlace->bind(ui->grdEmpresas);
-    enlace->bind(ui->edNombreEmpresa, QStringLiteral("RAZON_SOCIAL"));
-    enlace->bind(ui->edDomicilio, QStringLiteral("DOMICILIO"));
-    enlace->bind(ui->edCiudad, QStringLiteral("LOCALIDAD"));
-    enlace->bind(ui->cbbProvincia, QStringLiteral("ID_PROVINCIA"), *datos_.ibtbProvincias,
-                 QStringLiteral("ID_PROVINCIA"), QStringLiteral("NOMBRE"));
-    enlace->bind(ui->edTelefono, QStringLiteral("TELEFONO"));
-    enlace->bind(ui->edFax, QStringLiteral("TELFONO_FAX"));
-    enlace->bind(ui->edCuit, QStringLiteral("NRO_INSCRIPCION"));
-    enlace->bind(ui->cbbTipoEmpresa, QStringLiteral("ID_TIPOEMPRESA"), *datos_.ibtbTiposEmpresa,
-                 QStringLiteral("ID_TIPOEMPRESA"), QStringLiteral("DESCRIPCION"));
-    enlace->bind(ui->cbbActividad, QStringLiteral("ID_ACTIVIDAD"), *datos_.ibtbActividades,
-                 QStringLiteral("ID_ACTIVIDAD"), QStringLiteral("DESCRIPCION"));
-    enlace->bind(ui->DBEdit1, QStringLiteral("CONSECUTIVO_BANCARIO"));
-    enlace->bind(ui->edSegregadoSS, QStringLiteral("SEGREGADO_SS"));
-    enlace->bind(ui->edSectorSS, QStringLiteral("SECTOR_SS"));
-    enlace->bind(ui->edSucursalAdscritaSS, QStringLiteral("SUCURSAL_ADSCRITA_SS"));
-    enlace->nameColumnsAfterLabels();
-    connect(enlace, &widgets::Binder::editFailed, this,
+    enlace_->setAutoEdit(false);
+    enlace_->bind(ui->grdEmpresas);
+    enlace_->bind(ui->edNombreEmpresa, QStringLiteral("RAZON_SOCIAL"));
+    enlace_->bind(ui->edDomicilio, QStringLiteral("DOMICILIO"));
+    enlace_->bind(ui->edCiudad, QStringLiteral("LOCALIDAD"));
+    enlace_->bind(ui->cbbProvincia, QStringLiteral("ID_PROVINCIA"), *datos_.ibtbProvincias,
+                  QStringLiteral("ID_PROVINCIA"), QStringLiteral("NOMBRE"));
+    enlace_->bind(ui->edTelefono, QStringLiteral("TELEFONO"));
+    enlace_->bind(ui->edFax, QStringLiteral("TELFONO_FAX"));
+    enlace_->bind(ui->edCuit, QStringLiteral("NRO_INSCRIPCION"));
+    enlace_->bind(ui->cbbTipoEmpresa, QStringLiteral("ID_TIPOEMPRESA"), *datos_.ibtbTiposEmpresa,
+                  QStringLiteral("ID_TIPOEMPRESA"), QStringLiteral("DESCRIPCION"));
+    enlace_->bind(ui->cbbActividad, QStringLiteral("ID_ACTIVIDAD"), *datos_.ibtbActividades,
+                  QStringLiteral("ID_ACTIVIDAD"), QStringLiteral("DESCRIPCION"));
+    enlace_->bind(ui->DBEdit1, QStringLiteral("CONSECUTIVO_BANCARIO"));
+    enlace_->bind(ui->edSegregadoSS, QStringLiteral("SEGREGADO_SS"));
+    enlace_->bind(ui->edSectorSS, QStringLiteral("SECTOR_SS"));
+    enlace_->bind(ui->edSucursalAdscritaSS, QStringLiteral("SUCURSAL_ADSCRITA_SS"));
+    enlace_->nameColumnsAfterLabels();
+    connect(enlace_, &widgets::Binder::editFailed, this,
             [this](const QString& mensaje) { MostrarInformacion(this, mensaje); });
 
     // The sub-tables and pictures follow the company chosen in the grid, however it was chosen.
@@ -346,16 +358,20 @@ void TfrmEmpresas::EditarEmpresa() {
         principal_->HabilitarBarraMenu(false);
 }
 
-QString TfrmEmpresas::VerificarDatosEmpresa() const {
-    return ReglasEmpresas::VerificarDatosEmpresa({ui->edNombreEmpresa->text(), ui->edDomicilio->toPlainText(),
-                                                  ui->edCiudad->text(), ui->cbbActividad->currentText(),
-                                                  ui->cbbTipoEmpresa->currentText()});
+TextosEmpresa TfrmEmpresas::TextosRequeridos() const {
+    return {ui->edNombreEmpresa->text(), ui->edDomicilio->toPlainText(), ui->edCiudad->text(),
+            ui->cbbActividad->currentText(), ui->cbbTipoEmpresa->currentText()};
 }
 
 bool TfrmEmpresas::AceptarCambios() {
-    const QString falta = VerificarDatosEmpresa();
+    const TextosEmpresa textos = TextosRequeridos();
+    const QString falta = ReglasEmpresas::VerificarDatosEmpresa(textos);
     if (!falta.isEmpty()) {
         MostrarInformacion(this, falta);
+        // The same order as the rules name them in.
+        const std::array<QWidget*, 5> campos = {ui->edNombreEmpresa, ui->edDomicilio, ui->edCiudad,
+                                                ui->cbbActividad, ui->cbbTipoEmpresa};
+        widgets::focusField(campos.at(static_cast<std::size_t>(ReglasEmpresas::PrimerTextoVacio(textos))));
         return false;
     }
     data::Table& empresas = *datos_.ibtbEmpresas;
@@ -388,8 +404,9 @@ void TfrmEmpresas::btnAceptarClick() {
     try {
         if (!AceptarCambios())
             return;
-    } catch (const data::ValidationError&) {
+    } catch (const data::ValidationError& e) {
         MostrarInformacion(this, QStringLiteral("Verifique que la información esté completa y sea correcta"));
+        widgets::focusField(enlace_->controlOf(e.column()));
         return;
     } catch (const db::Error& e) {
         // Only data the program or the server refuses is "incomplete or wrong"; a conflict with

@@ -19,6 +19,9 @@
 
 class EditorSubtabla;
 class TdmSueldos;
+namespace widgets {
+class Binder;
+}
 class TfrmPrincipal;
 
 namespace Ui {
@@ -47,7 +50,7 @@ public:
     // Checks and posts the company; false, with the reason shown, when it is incomplete. A post
     // the database refuses throws and leaves the company in edit mode.
     bool AceptarCambios();
-    QString VerificarDatosEmpresa() const;
+    TextosEmpresa TextosRequeridos() const;
     void BorrarEmpresa();
     // Drops whatever the company or its sub-tables hold unsaved.
     void CancelarEdicionTablas();
@@ -142,6 +145,7 @@ private:
     TdmSueldos& datos_;
     QPointer<TfrmPrincipal> principal_;
     ReglasEmpresas reglas_;
+    widgets::Binder* enlace_ = nullptr;
     Edicion edicion_ = Edicion::Ninguna;
 
     EditorSubtabla* edCCostos_ = nullptr;

@@ -6,6 +6,7 @@
 #include "core/mensajes.h"
 #include "core/udatos.h"
 #include "platform/widgets/binder.h"
+#include "platform/widgets/fixedlayout.h"
 #include "ui_uhorarios.h"
 
 #include <QEvent>
@@ -22,6 +23,8 @@ TfrmHorarios::TfrmHorarios(TdmSueldos& datos, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmHorarios>()), datos_(datos), reglas_(datos) {
     ui->setupUi(this);
     VentanaFija(this);
+    widgets::keepRoomWhenHidden(
+        {ui->btnAceptar, ui->btnCancelar, ui->btnAgregarPeriodo, ui->btnBorrarPeriodo});
     data::Table* horarios = datos_.ibtbHorarios;
     PrepararGrilla(
         ui->grdHorarios, horarios,

@@ -5,6 +5,7 @@
 #include "core/mensajes.h"
 #include "core/udatos.h"
 #include "platform/widgets/binder.h"
+#include "platform/widgets/fixedlayout.h"
 #include "ui_uperiodos.h"
 
 #include <QEvent>
@@ -26,6 +27,7 @@ TfrmPeriodos::TfrmPeriodos(TdmSueldos& datos, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmPeriodos>()), datos_(datos), reglas_(datos) {
     ui->setupUi(this);
     VentanaFija(this);
+    widgets::keepRoomWhenHidden({ui->btnAceptar, ui->btnCancelar});
     data::Table* periodos = datos_.ibtbPeriodos;
     PrepararGrilla(
         ui->grdPeriodos, periodos,

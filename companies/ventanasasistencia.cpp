@@ -1,4 +1,5 @@
 #include "companies/ventanasasistencia.h"
+#include "platform/widgets/captionbar.h"
 
 #include "platform/data/tablemodel.h"
 
@@ -88,6 +89,9 @@ void CentrarAlMostrar(QWidget* ventana) {
 }
 
 void VentanaFija(QWidget* ventana) {
-    ventana->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A window of the main window's (or of the window that opened it), which the window manager
+    // keeps above its owner.
+    ventana->setWindowFlags(Qt::Dialog);
+    widgets::setNoBorderIcons(ventana);
     CentrarAlMostrar(ventana);
 }

@@ -1,4 +1,5 @@
 #include "conceptfix/ufrmprincipal.h"
+#include "platform/widgets/captionbar.h"
 
 #include "conceptfix/renumeracion.h"
 #include "core/archivoini.h"
@@ -20,7 +21,8 @@ const QString kTitulo = QStringLiteral("Atencion");
 class FalloPaso : public std::runtime_error {
 public:
     FalloPaso(const QString& paso, const QString& causa)
-        : std::runtime_error(paso.toStdString()), texto_(causa.isEmpty() ? paso : paso + QStringLiteral("\n\n") + causa) {}
+        : std::runtime_error(paso.toStdString()),
+          texto_(causa.isEmpty() ? paso : paso + QStringLiteral("\n\n") + causa) {}
     QString texto() const { return texto_; }
 
 private:
@@ -42,10 +44,10 @@ QString Causa(const std::exception& e) {
 } // namespace
 
 TfrmPrincipal::TfrmPrincipal(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      ui(std::make_unique<Ui::TfrmPrincipal>()) {
+    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TfrmPrincipal>()) {
     ui->setupUi(this);
     setFixedSize(292, 152);
+    widgets::setNoBorderIcons(this);
     // Left to the window manager, the only window of the tool landed in a corner of the screen.
     QRect marco(QPoint(0, 0), size());
     marco.moveCenter(screen()->availableGeometry().center());
@@ -132,7 +134,8 @@ void TfrmPrincipal::Conectar() {
         }
         ibdb.attach(opciones);
     } catch (const std::exception& e) {
-        throw FalloPaso(QStringLiteral("Se ha producido un error al tratar de conectar la base de datos"), Causa(e));
+        throw FalloPaso(QStringLiteral("Se ha producido un error al tratar de conectar la base de datos"),
+                        Causa(e));
     }
 }
 
@@ -142,7 +145,8 @@ void TfrmPrincipal::ActualizarTipos() {
     } catch (const conceptfix::YaRenumerada&) {
         throw;
     } catch (const std::exception& e) {
-        throw FalloPaso(QStringLiteral("Se ha producido un error al tratar de ejecutar las ordenes"), Causa(e));
+        throw FalloPaso(QStringLiteral("Se ha producido un error al tratar de ejecutar las ordenes"),
+                        Causa(e));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "core/uacercade.h"
+#include "platform/widgets/captionbar.h"
 
 #include "core/escritorio.h"
 #include "ui_uacercade.h"
@@ -21,6 +22,7 @@ TfrmAcercaDe::TfrmAcercaDe(QWidget* parent)
     // A new window at every opening; one that was closed is not seen again.
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(size());
+    widgets::setNoBorderIcons(this);
     ui->lbPaginaWebLink->setText(PaginaWeb());
     ui->lbPaginaWebLink->installEventFilter(this);
     lbPaginaWebLinkMouseLeave();

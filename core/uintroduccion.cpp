@@ -1,4 +1,5 @@
 #include "core/uintroduccion.h"
+#include "platform/widgets/captionbar.h"
 
 #include "core/escritorio.h"
 #include "core/mensajes.h"
@@ -28,6 +29,7 @@ TfrmIntroduccion::TfrmIntroduccion(TfrmPrincipal& principal, TdmSueldos& datos)
     setObjectName(QStringLiteral("frmIntroduccion"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(size());
+    widgets::setNoBorderIcons(this);
     ui->treeListaTutoriales->setColumnHidden(kColumnaPagina, true);
     ui->treeListaTutoriales->expandAll();
     ui->pgcVideoTutoriales->setCurrentIndex(0);

@@ -1,4 +1,5 @@
 #include "core/ulogin.h"
+#include "platform/widgets/captionbar.h"
 #include "platform/widgets/focuscolour.h"
 
 #include "core/claves.h"
@@ -43,6 +44,7 @@ TfrmLogin::TfrmLogin(TfrmPrincipal& principal, TdmSueldos& datos)
     politica.setRetainSizeWhenHidden(true);
     ui->lbAviso->setSizePolicy(politica);
     setFixedSize(sizeHint());
+    widgets::setNoBorderIcons(this);
     for (QLineEdit* edicion : {ui->edNombreUsuario, ui->edClave})
         edicion->installEventFilter(this);
     connect(ui->btnAceptar, &QPushButton::clicked, this, &TfrmLogin::btnAceptarClick);

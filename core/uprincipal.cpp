@@ -233,7 +233,9 @@ QWidget* TfrmPrincipal::AbrirVentana(const QString& nombreInstancia) {
             AjustarVentana(ventana, this);
             break;
         case Colocacion::Separada:
-            ventana->setParent(this, ventana->windowFlags() | Qt::Window);
+            // A window of the main window's: the window manager keeps it above the main window
+            // when the clerk clicks there, as there is no task bar to bring it back from.
+            ventana->setParent(this, (ventana->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
             break;
         }
         if (registro->preparar)

@@ -1,4 +1,5 @@
 #include "payroll/uagregarliquidacion.h"
+#include "platform/widgets/captionbar.h"
 
 #include "core/mensajes.h"
 #include "core/udatos.h"
@@ -13,8 +14,8 @@ TfrmAgregarLiquidacion::TfrmAgregarLiquidacion(TdmSueldos& datos, QWidget* paren
       idLiquidacionACerrar_(datos.TraerLiquidacionActiva()) {
     ui->setupUi(this);
     // A single border and no buttons on the title bar: the dialog ends through its own buttons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    widgets::setNoBorderIcons(this);
 
     ui->cbbMes->addItems(TCierreLiquidacion::Meses());
     ui->cbbAnho->addItems(TCierreLiquidacion::AnhosPeriodo(hoy_.year()));

@@ -5,6 +5,7 @@
 #include "core/uprincipal.h"
 #include "platform/data/tablemodel.h"
 #include "platform/widgets/binder.h"
+#include "platform/widgets/fixedlayout.h"
 #include "platform/widgets/focuscolour.h"
 #include "ui_uconceptos.h"
 
@@ -42,6 +43,8 @@ TfrmConceptos::TfrmConceptos(TdmSueldos& datos, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmConceptos>()), datos_(datos),
       reglas_(datos, datos.TraerEmpresaActiva()) {
     ui->setupUi(this);
+    // The list of variables or concepts opens beside the formula without pushing "Comprobar".
+    widgets::keepRoomWhenHidden({ui->btnAceptar, ui->btnCancelar, ui->SpeedButton1, ui->lstbSugerencias});
 
     tipos_ = new QButtonGroup(this);
     tipos_->addButton(ui->rbRemunerativo, 1);

@@ -1,4 +1,5 @@
 #include "payroll/uemisionpagos.h"
+#include "platform/widgets/captionbar.h"
 
 #include "core/mensajes.h"
 #include "core/udatos.h"
@@ -20,8 +21,8 @@ TfrmEmisionPagos::TfrmEmisionPagos(TdmSueldos& datos, qint16 origen, const QStri
     : QDialog(parent), ui(std::make_unique<Ui::TfrmEmisionPagos>()), datos_(datos), origen_(origen),
       archivo_(archivo) {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(size());
+    widgets::setNoBorderIcons(this);
     // Modal to the window that opened it only, so the employee search dialog it opens stays usable.
     setWindowModality(Qt::WindowModal);
     ui->edNombreEmpleado->installEventFilter(this);

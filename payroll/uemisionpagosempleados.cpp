@@ -1,4 +1,5 @@
 #include "payroll/uemisionpagosempleados.h"
+#include "platform/widgets/captionbar.h"
 
 #include "core/mensajes.h"
 #include "core/udatos.h"
@@ -14,8 +15,8 @@ TfrmEmisionPagosEmpleados::TfrmEmisionPagosEmpleados(TdmSueldos& datos, QWidget*
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmEmisionPagosEmpleados"));
     // A fixed size and no buttons on the title bar: the window ends through "Cerrar".
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    widgets::setNoBorderIcons(this);
     for (widgets::DateEdit* fecha : {ui->eddtFechaDesde, ui->eddtFechaHasta})
         fecha->setDate(QDate::currentDate());
     connect(ui->btnBuscarEmpleado, &QToolButton::clicked, this,

@@ -1,4 +1,5 @@
 #include "personnel/dialogoempleados.h"
+#include "platform/widgets/captionbar.h"
 
 #include "core/udatos.h"
 #include "platform/data/tablemodel.h"
@@ -8,8 +9,8 @@
 #include <QTableView>
 
 data::TableModel* PrepararDialogoEmpleados(QDialog& dialogo, QTableView& grilla, TdmSueldos& datos) {
-    dialogo.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     dialogo.setFixedSize(dialogo.size());
+    widgets::setNoBorderIcons(&dialogo);
 
     auto* modelo = new data::TableModel(datos.dsPersonal, &dialogo);
     modelo->setColumns({QStringLiteral("COD_INTERNO"), QStringLiteral("NombreCompleto")},

@@ -120,14 +120,14 @@ bool ReglasPersonal::CodigoDisponible(const QString& codigo, int idEmpresa) {
     return libre;
 }
 
-QString ReglasPersonal::PrimerCampoVacio(const data::Dataset& personal) {
+std::pair<QString, QString> ReglasPersonal::PrimerCampoVacio(const data::Dataset& personal) {
     for (const auto& [columna, palabra] : kCamposRequeridos) {
         const QVariant valor = personal.value(QString::fromLatin1(columna));
         if (data::isBlank(valor) ||
             (valor.metaType().id() == QMetaType::QString && valor.toString().trimmed().isEmpty()))
-            return QString::fromUtf8(palabra);
+            return {QString::fromLatin1(columna), QString::fromUtf8(palabra)};
     }
-    return QString();
+    return {};
 }
 
 QString ReglasPersonal::RutaFotoPredeterminada() const {
@@ -190,11 +190,12 @@ void ReglasPersonal::AceptarCambiosPersonal(bool agregando, int genero) {
         const QString codigo = tabla.asString(kCodInterno);
         const int empresa = tabla.isNull(kIdEmpresa) ? 0 : tabla.asInt(kIdEmpresa);
         if (!codigo.isEmpty() && empresa != 0 && !CodigoDisponible(codigo, empresa))
-            throw ErrorPersonal(QStringLiteral("Codigo no disponible"));
+            throw ErrorPersonal(QStringLiteral("Codigo no disponible"), kCodInterno);
     }
-    const QString palabra = PrimerCampoVacio(tabla);
+    const auto [columna, palabra] = PrimerCampoVacio(tabla);
     if (!palabra.isEmpty())
-        throw ErrorPersonal(QStringLiteral("El campo : ") + palabra + QStringLiteral(" está vacío."));
+        throw ErrorPersonal(QStringLiteral("El campo : ") + palabra + QStringLiteral(" está vacío."),
+                            columna);
     tabla.setValue(QStringLiteral("GENERO"), genero);
     tabla.post();
 }

@@ -22,7 +22,13 @@ class Dataset;
 // A refusal of the rules, with the text the operator reads.
 class ErrorPersonal : public std::runtime_error {
 public:
-    explicit ErrorPersonal(const QString& texto) : std::runtime_error(texto.toUtf8().toStdString()) {}
+    explicit ErrorPersonal(const QString& texto, const QString& columna = QString())
+        : std::runtime_error(texto.toUtf8().toStdString()), columna_(columna) {}
+    // The column of the field the refusal names, when it names one.
+    QString Columna() const { return columna_; }
+
+private:
+    QString columna_;
 };
 
 class ReglasPersonal {
@@ -53,9 +59,10 @@ public:
     // ---- employees
     // True when no employee of `idEmpresa`, active or not, has `codigo`.
     bool CodigoDisponible(const QString& codigo, int idEmpresa);
-    // The word naming the first empty required field of the employee being edited, in the
-    // order the operator is told about them; empty when every one holds a value.
-    static QString PrimerCampoVacio(const data::Dataset& personal);
+    // The column and the word naming the first empty required field of the employee being
+    // edited, in the order the operator is told about them; both empty when every one holds a
+    // value.
+    static std::pair<QString, QString> PrimerCampoVacio(const data::Dataset& personal);
     // "imagenes/unknownperson.jpg" beside the program.
     QString RutaFotoPredeterminada() const;
     // The bytes of that picture; empty when it is missing or unreadable.

@@ -1,4 +1,5 @@
 #include "personnel/uemisionasistencias.h"
+#include "platform/widgets/captionbar.h"
 
 #include "core/mensajes.h"
 #include "personnel/busquedaempleados.h"
@@ -15,8 +16,7 @@ const QString kTitulo = QStringLiteral("Atencion");
 } // namespace
 
 TfrmEmisionAsistencias::TfrmEmisionAsistencias(TdmSueldos& datos, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      ui(std::make_unique<Ui::TfrmEmisionAsistencias>()), datos_(datos), reglas_(datos) {
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmEmisionAsistencias>()), datos_(datos), reglas_(datos) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmEmisionAsistencias"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -27,9 +27,12 @@ TfrmEmisionAsistencias::TfrmEmisionAsistencias(TdmSueldos& datos, QWidget* paren
     ui->eddtFechaHasta->setDate(hoy);
     SalidaReporte = [this](TdmSueldos::TObjetoReporte& reporte) { reporte.MostrarReporte(this); };
 
-    connect(ui->btnBuscarEmpleado, &QPushButton::clicked, this, &TfrmEmisionAsistencias::btnBuscarEmpleadoClick);
-    connect(ui->chkTodosEmpleados, &QCheckBox::toggled, this, &TfrmEmisionAsistencias::chkTodosEmpleadosChange);
-    connect(ui->edNombreEmpleado, &QLineEdit::textChanged, this, &TfrmEmisionAsistencias::edNombreEmpleadoChange);
+    connect(ui->btnBuscarEmpleado, &QPushButton::clicked, this,
+            &TfrmEmisionAsistencias::btnBuscarEmpleadoClick);
+    connect(ui->chkTodosEmpleados, &QCheckBox::toggled, this,
+            &TfrmEmisionAsistencias::chkTodosEmpleadosChange);
+    connect(ui->edNombreEmpleado, &QLineEdit::textChanged, this,
+            &TfrmEmisionAsistencias::edNombreEmpleadoChange);
     connect(ui->btnEmitir, &QPushButton::clicked, this, [this] {
         try {
             btnEmitirClick();
@@ -38,6 +41,7 @@ TfrmEmisionAsistencias::TfrmEmisionAsistencias(TdmSueldos& datos, QWidget* paren
         }
     });
     connect(ui->btnCerrar, &QPushButton::clicked, this, &TfrmEmisionAsistencias::btnCerrarClick);
+    widgets::setNoBorderIcons(this);
 }
 
 TfrmEmisionAsistencias::~TfrmEmisionAsistencias() = default;
@@ -70,7 +74,8 @@ void TfrmEmisionAsistencias::AsignarEmpleados(const QList<qint32>& ids, const QS
 
 void TfrmEmisionAsistencias::btnBuscarEmpleadoClick() {
     auto* buscador = TfrmBuscadorEmpleados::Abrir(datos_, this, OrigenEmisionAsistencias);
-    connect(buscador, &TfrmBuscadorEmpleados::EmpleadosElegidos, this, &TfrmEmisionAsistencias::AsignarEmpleados);
+    connect(buscador, &TfrmBuscadorEmpleados::EmpleadosElegidos, this,
+            &TfrmEmisionAsistencias::AsignarEmpleados);
 }
 
 void TfrmEmisionAsistencias::chkTodosEmpleadosChange() {
@@ -88,18 +93,21 @@ void TfrmEmisionAsistencias::edNombreEmpleadoChange() {
 void TfrmEmisionAsistencias::btnEmitirClick() {
     if (!widgets::TypedDateTimeEdit::commitAll(this))
         return;
-    const QDate desde = ui->eddtFechaDesde->date().isValid() ? ui->eddtFechaDesde->date() : QDate::currentDate();
-    const QDate hasta = ui->eddtFechaHasta->date().isValid() ? ui->eddtFechaHasta->date() : QDate::currentDate();
+    const QDate desde =
+        ui->eddtFechaDesde->date().isValid() ? ui->eddtFechaDesde->date() : QDate::currentDate();
+    const QDate hasta =
+        ui->eddtFechaHasta->date().isValid() ? ui->eddtFechaHasta->date() : QDate::currentDate();
     reglas_.CargarVariablesReporte(desde, hasta);
 
     if (ui->chkTodosEmpleados->isChecked())
         IdsEmpleadosSeleccionados = reglas_.EmpleadosActivos(datos_.TraerEmpresaActiva());
     if (IdsEmpleadosSeleccionados.isEmpty()) {
-        MostrarMensaje(this,
-                       ui->chkTodosEmpleados->isChecked()
-                           ? QStringLiteral("La empresa activa no tiene empleados activos.")
-                           : QStringLiteral("Seleccione el personal a listar o marque \"Todos los empleados\"."),
-                       QMessageBox::Information, QMessageBox::Ok, kTitulo);
+        MostrarMensaje(
+            this,
+            ui->chkTodosEmpleados->isChecked()
+                ? QStringLiteral("La empresa activa no tiene empleados activos.")
+                : QStringLiteral("Seleccione el personal a listar o marque \"Todos los empleados\"."),
+            QMessageBox::Information, QMessageBox::Ok, kTitulo);
         return;
     }
     reglas_.LlenarResumenEmpleados(IdsEmpleadosSeleccionados, desde, hasta);
@@ -112,9 +120,10 @@ void TfrmEmisionAsistencias::btnEmitirClick() {
     if (reglas_.LlenarDetalle(reporte, IdsEmpleadosSeleccionados, desde, hasta))
         EmitirReporte(reporte);
     else
-        MostrarMensaje(this,
-                       QStringLiteral("No hay datos para mostrar intente con otro empleado o con fechas diferentes."),
-                       QMessageBox::Information, QMessageBox::Ok, kTitulo);
+        MostrarMensaje(
+            this,
+            QStringLiteral("No hay datos para mostrar intente con otro empleado o con fechas diferentes."),
+            QMessageBox::Information, QMessageBox::Ok, kTitulo);
 }
 
 void TfrmEmisionAsistencias::EmitirReporte(ReporteAsistencia reporte) {

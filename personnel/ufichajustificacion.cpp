@@ -1,4 +1,5 @@
 #include "personnel/ufichajustificacion.h"
+#include "platform/widgets/captionbar.h"
 
 #include "core/mensajes.h"
 #include "core/udatos.h"
@@ -16,8 +17,8 @@ TfrmFichaJustificacion::TfrmFichaJustificacion(TdmSueldos& datos, QWidget* paren
     : QDialog(parent), ui(std::make_unique<Ui::TfrmFichaJustificacion>()), datos_(datos) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmFichaJustificacion"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
+    widgets::setNoBorderIcons(this);
     ui->RxDBLookupCombo1->setInsertPolicy(QComboBox::NoInsert);
 
     connect(ui->memoJustificacion, &QPlainTextEdit::textChanged, this,
@@ -86,16 +87,17 @@ void TfrmFichaJustificacion::btnCancelarClick() {
 }
 
 void TfrmFichaJustificacion::GuardarJustificacionTardia() {
-    justificaciones::GuardarJustificacionTardia(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura(), IdRegistro,
-                                                ui->memoJustificacion->toPlainText(), IdResponsable(),
-                                                QDate::currentDate());
+    justificaciones::GuardarJustificacionTardia(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura(),
+                                                IdRegistro, ui->memoJustificacion->toPlainText(),
+                                                IdResponsable(), QDate::currentDate());
     if (datos_.ibtbJustifiAsis->isOpen())
         datos_.ibtbJustifiAsis->refresh();
 }
 
 void TfrmFichaJustificacion::GuardarJustificacionAusencia() {
-    justificaciones::GuardarJustificacionAusencia(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura(), IdRegistro,
-                                                  ui->memoJustificacion->toPlainText(), IdResponsable());
+    justificaciones::GuardarJustificacionAusencia(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura(),
+                                                  IdRegistro, ui->memoJustificacion->toPlainText(),
+                                                  IdResponsable());
     for (data::Table* tabla : {datos_.ibtbJustifiAusencias, datos_.ibtbAusencias}) {
         if (tabla->isOpen())
             tabla->refresh();

@@ -1,4 +1,5 @@
 #include "personnel/uimportacionasistenciaprn.h"
+#include "platform/widgets/captionbar.h"
 
 #include "core/mensajes.h"
 #include "core/udatos.h"
@@ -20,7 +21,8 @@ namespace {
 // editingFinished from firing on an empty box).
 class SalidaDeCaja : public QObject {
 public:
-    SalidaDeCaja(QLineEdit& caja, std::function<void()> alSalir) : QObject(&caja), alSalir_(std::move(alSalir)) {
+    SalidaDeCaja(QLineEdit& caja, std::function<void()> alSalir)
+        : QObject(&caja), alSalir_(std::move(alSalir)) {
         caja.installEventFilter(this);
     }
 
@@ -35,8 +37,9 @@ private:
     std::function<void()> alSalir_;
 };
 
-const QString kEjemploFormatoB = QStringLiteral(
-    "\"00001\"\t\"JUAN PEREZ SOLIS\"\t\"20111203\"\t\"0815N\"\t\"1433N\"\t\t\t\t\t\"AUSENCIA INJUSTIFICADA\"");
+const QString kEjemploFormatoB =
+    QStringLiteral("\"00001\"\t\"JUAN PEREZ SOLIS\"\t\"20111203\"\t\"0815N\"\t\"1433N\"\t\t\t\t\t\"AUSENCIA "
+                   "INJUSTIFICADA\"");
 
 } // namespace
 
@@ -44,7 +47,8 @@ TfrmImportacionAsistenciaPRN::TfrmImportacionAsistenciaPRN(TdmSueldos& datos, QW
     : QWidget(parent), ui(std::make_unique<Ui::TfrmImportacionAsistenciaPRN>()), datos_(datos) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmImportacionAsistenciaPRN"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    // A window of the main window's, kept above it.
+    setWindowFlags(Qt::Dialog);
     ui->memoFormatoB->setPlainText(kEjemploFormatoB);
     ui->edCaracterSeparador->setMaxLength(1);
     ui->edValorMarcEntrada->setMaxLength(10);
@@ -54,15 +58,17 @@ TfrmImportacionAsistenciaPRN::TfrmImportacionAsistenciaPRN(TdmSueldos& datos, QW
 
     auto* numeros = new QIntValidator(-9999, 9999, this);
     for (QLineEdit* caja : {ui->edCantColumnas, ui->edCodEmpleado, ui->edCodEmpleado1, ui->edFechaMarcacion,
-                            ui->edFechaMarcacion1, ui->edHoraMarcacion, ui->edHoraMarcacion1, ui->edTipoMarcacion,
-                            ui->edTipoMarcacion1}) {
+                            ui->edFechaMarcacion1, ui->edHoraMarcacion, ui->edHoraMarcacion1,
+                            ui->edTipoMarcacion, ui->edTipoMarcacion1}) {
         caja->setValidator(numeros);
         new SalidaDeCaja(*caja, [caja] { edExit(*caja); });
     }
     new SalidaDeCaja(*ui->edValorMarcEntrada, [this] { edValorMarcEntradaExit(); });
     new SalidaDeCaja(*ui->edValorMarcSalida, [this] { edValorMarcSalidaExit(); });
-    connect(ui->cbbFormatoArchivo, &QComboBox::activated, this, &TfrmImportacionAsistenciaPRN::cbbFormatoArchivoSelect);
+    connect(ui->cbbFormatoArchivo, &QComboBox::activated, this,
+            &TfrmImportacionAsistenciaPRN::cbbFormatoArchivoSelect);
     connect(ui->btnAceptar, &QPushButton::clicked, this, &TfrmImportacionAsistenciaPRN::btnAceptarClick);
+    widgets::setNoBorderIcons(this);
 }
 
 TfrmImportacionAsistenciaPRN::~TfrmImportacionAsistenciaPRN() = default;
@@ -91,11 +97,13 @@ void TfrmImportacionAsistenciaPRN::FormShow() {
         return;
     }
     if (conf.isEmpty()) {
-        MostrarInformacion(this, QStringLiteral("No existe la configuración de importación en la base de datos."));
+        MostrarInformacion(this,
+                           QStringLiteral("No existe la configuración de importación en la base de datos."));
         return;
     }
     const auto texto = [&](const char* columna) {
-        return conf.columnIndex(QLatin1String(columna)) < 0 ? QString() : conf.asString(QLatin1String(columna));
+        return conf.columnIndex(QLatin1String(columna)) < 0 ? QString()
+                                                            : conf.asString(QLatin1String(columna));
     };
     const std::vector<std::pair<QLineEdit*, const char*>> cajas = {
         {ui->edCaracterSeparador, "CARACTER_SEPARADOR"}, {ui->edCantColumnas, "CANTIDAD_COLUMNAS"},
@@ -135,8 +143,8 @@ void TfrmImportacionAsistenciaPRN::edValorMarcSalidaExit() {
 
 void TfrmImportacionAsistenciaPRN::btnAceptarClick() {
     for (QLineEdit* caja : {ui->edCantColumnas, ui->edCodEmpleado, ui->edCodEmpleado1, ui->edFechaMarcacion,
-                            ui->edFechaMarcacion1, ui->edHoraMarcacion, ui->edHoraMarcacion1, ui->edTipoMarcacion,
-                            ui->edTipoMarcacion1})
+                            ui->edFechaMarcacion1, ui->edHoraMarcacion, ui->edHoraMarcacion1,
+                            ui->edTipoMarcacion, ui->edTipoMarcacion1})
         edExit(*caja);
     edValorMarcEntradaExit();
     edValorMarcSalidaExit();
@@ -147,7 +155,8 @@ void TfrmImportacionAsistenciaPRN::btnAceptarClick() {
     data::Table& conf = *datos_.ibtbConfCSV;
     try {
         if (conf.isEmpty()) {
-            MostrarInformacion(this, QStringLiteral("No existe la configuración de importación en la base de datos."));
+            MostrarInformacion(
+                this, QStringLiteral("No existe la configuración de importación en la base de datos."));
             return;
         }
         const auto numero = [](QLineEdit* caja) { return QVariant(caja->text().toInt()); };

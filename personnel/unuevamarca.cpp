@@ -1,4 +1,5 @@
 #include "personnel/unuevamarca.h"
+#include "platform/widgets/captionbar.h"
 
 #include "core/mensajes.h"
 #include "core/udatos.h"
@@ -15,7 +16,7 @@ TfrmNuevaMarca::TfrmNuevaMarca(TdmSueldos& datos, TfrmAsistencia& asistencia, bo
       modificando_(modificando) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmNuevaMarca"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    widgets::setNoBorderIcons(this);
     ui->lookupNombreEmpleado->setInsertPolicy(QComboBox::NoInsert);
     IdMarca = idMarca;
     connect(ui->btnAceptar, &QPushButton::clicked, this, &TfrmNuevaMarca::btnAceptarClick);
@@ -29,21 +30,24 @@ void TfrmNuevaMarca::FormCreate() {
     try {
         db::Transaction lectura(datos_.ibDbSueldos, {db::Isolation::ReadCommitted, true, 0});
         if (modificando_) {
-            db::Statement marca(lectura,
-                                QStringLiteral("select a.ID_PERSONAL, a.FECHA, a.HORA_MARCA, a.TIPO_MARCA, p.NOMBRES, "
-                                               "p.PRIMER_APELLIDO, p.SEGUNDO_APELLIDO from ASISTENCIA a "
-                                               "left join PERSONAL p on p.ID_PERSONAL = a.ID_PERSONAL "
-                                               "where a.ID_ASISTENCIA = :id"));
+            db::Statement marca(
+                lectura,
+                QStringLiteral("select a.ID_PERSONAL, a.FECHA, a.HORA_MARCA, a.TIPO_MARCA, p.NOMBRES, "
+                               "p.PRIMER_APELLIDO, p.SEGUNDO_APELLIDO from ASISTENCIA a "
+                               "left join PERSONAL p on p.ID_PERSONAL = a.ID_PERSONAL "
+                               "where a.ID_ASISTENCIA = :id"));
             marca.bind(QStringLiteral("id"), IdMarca);
             marca.open();
             if (marca.next()) {
                 idEmpleadoMarca_ = marca.value(0).toInt();
                 ui->lookupNombreEmpleado->addItem(
-                    NombreCompleto(marca.value(4), marca.value(5), marca.value(6)).trimmed(), idEmpleadoMarca_);
+                    NombreCompleto(marca.value(4), marca.value(5), marca.value(6)).trimmed(),
+                    idEmpleadoMarca_);
                 ui->lookupNombreEmpleado->setCurrentIndex(0);
                 ui->eddtFechaMarca->setDate(marca.value(1).toDate());
                 ui->tmedHoraMarca->setTime(marca.value(2).toTime());
-                (marca.value(3).toInt() == marcas::kEntrada ? ui->rdnEntrada : ui->rdnSalida)->setChecked(true);
+                (marca.value(3).toInt() == marcas::kEntrada ? ui->rdnEntrada : ui->rdnSalida)
+                    ->setChecked(true);
             }
             ui->lookupNombreEmpleado->setEnabled(false);
             return;
@@ -92,9 +96,11 @@ void TfrmNuevaMarca::btnAceptarClick() {
             return;
         }
         if (!modificando && registro.UltimaMarcaIgual(marca.tipo, empleado, QDate::currentDate())) {
-            const QString tipo = marca.tipo == marcas::kEntrada ? QStringLiteral("entrada") : QStringLiteral("salida");
-            if (!Preguntar(this, QStringLiteral("Ya se ha marcado una ") + tipo +
-                                     QStringLiteral(" para este empleado.\n\r¿Desea continuar con la operación?"))) {
+            const QString tipo =
+                marca.tipo == marcas::kEntrada ? QStringLiteral("entrada") : QStringLiteral("salida");
+            if (!Preguntar(
+                    this, QStringLiteral("Ya se ha marcado una ") + tipo +
+                              QStringLiteral(" para este empleado.\n\r¿Desea continuar con la operación?"))) {
                 reject();
                 return;
             }

@@ -1,4 +1,5 @@
 #include "personnel/uopcionesimportacion.h"
+#include "platform/widgets/captionbar.h"
 
 #include "core/mensajes.h"
 #include "core/udatos.h"
@@ -14,8 +15,6 @@ TfrmOpcionesImportacion::TfrmOpcionesImportacion(QWidget* parent, TdmSueldos* re
     : QDialog(parent) {
     setObjectName(QStringLiteral("frmOpcionesImportacion"));
     setWindowTitle(QStringLiteral("Opciones de importación"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(
         QStringLiteral(
@@ -53,6 +52,7 @@ TfrmOpcionesImportacion::TfrmOpcionesImportacion(QWidget* parent, TdmSueldos* re
     boton("btnCancelar", QStringLiteral("Cancelar"), &TfrmOpcionesImportacion::btnCancelarClick);
     layout->addLayout(botones);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    widgets::setNoBorderIcons(this);
 }
 
 int TfrmOpcionesImportacion::IdResponsable() const {

@@ -5,6 +5,8 @@
 #include "core/uprincipal.h"
 #include "platform/data/tablemodel.h"
 #include "platform/widgets/binder.h"
+#include "platform/widgets/fieldfocus.h"
+#include "platform/widgets/fixedlayout.h"
 #include "platform/widgets/focuscolour.h"
 #include "platform/widgets/lookupcombo.h"
 
@@ -36,6 +38,9 @@ TfrmPersonal::TfrmPersonal(TdmSueldos& datos, TfrmPrincipal* principal, QWidget*
     : QWidget(parent), ui(std::make_unique<Ui::TfrmPersonal>()), datos_(datos), principal_(principal),
       reglas_(datos) {
     ui->setupUi(this);
+    widgets::keepRoomWhenHidden({ui->btnAceptar, ui->btnCancelar, ui->lbAvisoCampos, ui->btnAceptarEmbargo,
+                                 ui->btnCancelarEmbargo, ui->btnAgregarEmbargo, ui->btnModificarEmbargo,
+                                 ui->btnBorrarEmbargo});
     setObjectName(QStringLiteral("frmPersonal"));
     ui->btnAceptarEmbargo->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     ui->btnCancelarEmbargo->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
@@ -486,6 +491,14 @@ bool TfrmPersonal::AceptarCambiosPersonal() {
     } catch (const std::exception& e) {
         MostrarInformacion(this,
                            QStringLiteral("No fué posible actualizar la información\r\n") + TextoError(e));
+        // The field the refusal names comes to the front, on whatever page it is, with the focus.
+        QString columna;
+        if (const auto* regla = dynamic_cast<const ErrorPersonal*>(&e))
+            columna = regla->Columna();
+        else if (const auto* dato = dynamic_cast<const data::ValidationError*>(&e))
+            columna = dato->column();
+        if (!columna.isEmpty())
+            widgets::focusField(enlace_->controlOf(columna));
         return false;
     }
     CambiarEstadoComponentes(false);

@@ -1,4 +1,5 @@
 #include "personnel/ventanalicencias.h"
+#include "platform/widgets/captionbar.h"
 
 #include "core/mensajes.h"
 #include "platform/data/tablemodel.h"
@@ -15,8 +16,8 @@ namespace {
 constexpr int kColumnaEmpleado = 1;
 } // namespace
 
-data::TableModel* PrepararGrillaLicencias(QTableView& grilla, data::Dataset& tabla, const QStringList& columnas,
-                                          const QStringList& titulos) {
+data::TableModel* PrepararGrillaLicencias(QTableView& grilla, data::Dataset& tabla,
+                                          const QStringList& columnas, const QStringList& titulos) {
     auto* modelo = new data::TableModel(&tabla, &grilla);
     modelo->setColumns(columnas, titulos);
     modelo->setReadOnly(true);
@@ -28,8 +29,8 @@ data::TableModel* PrepararGrillaLicencias(QTableView& grilla, data::Dataset& tab
     encabezado->setSectionResizeMode(kColumnaEmpleado, QHeaderView::Stretch);
     for (int columna = 0; columna < titulos.size(); ++columna) {
         if (columna != kColumnaEmpleado)
-            grilla.setColumnWidth(columna, std::max(encabezado->defaultSectionSize(),
-                                                    encabezado->sectionSizeHint(columna)));
+            grilla.setColumnWidth(
+                columna, std::max(encabezado->defaultSectionSize(), encabezado->sectionSizeHint(columna)));
     }
     return modelo;
 }
@@ -42,8 +43,8 @@ bool IrAFilaSeleccionada(QTableView& grilla, data::Dataset& tabla) {
 }
 
 void PrepararDialogoLicencias(QDialog& dialogo) {
-    dialogo.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     dialogo.setFixedSize(dialogo.sizeHint().expandedTo(dialogo.size()));
+    widgets::setNoBorderIcons(&dialogo);
 }
 
 FiltrarConEnter::FiltrarConEnter(std::initializer_list<QWidget*> cajas, std::function<void()> aplicar,

@@ -431,12 +431,14 @@ void Dataset::checkRequiredAndWidths(const Row& values, const std::vector<int>& 
         const QVariant& v = values[static_cast<std::size_t>(i)];
         if (c.required && (isBlank(v) || isBlankText(v)) &&
             std::find(skip.begin(), skip.end(), i) == skip.end())
-            throw ValidationError(QStringLiteral("El campo %1 debe tener un valor.").arg(c.messageName()));
+            throw ValidationError(QStringLiteral("El campo %1 debe tener un valor.").arg(c.messageName()),
+                                  c.name);
         if (c.type == ColumnType::Text && c.size > 0 && !cutsLongText() && v.toString().size() > c.size)
             throw ValidationError(QStringLiteral("El campo %1 admite como máximo %2 caracteres.")
                                       .arg(c.messageName())
-                                      .arg(c.size));
-        checkRange(v, c.minimum, c.maximum, c.messageName());
+                                      .arg(c.size),
+                                  c.name);
+        checkRange(v, c.minimum, c.maximum, c.messageName(), c.name);
     }
 }
 

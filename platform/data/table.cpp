@@ -314,7 +314,7 @@ void Table::validate(const Row& values, bool inserting) const {
         const QVariant& v = values[static_cast<std::size_t>(i)];
         if (v.metaType().id() != QMetaType::QString)
             continue;
-        checkControlCharacters(v.toString(), column(i).messageName());
+        checkControlCharacters(v.toString(), column(i).messageName(), column(i).name);
         QString offending;
         if (!db::fitsWin1252(v.toString(), &offending))
             throw db::Error(

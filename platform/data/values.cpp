@@ -319,8 +319,8 @@ QString boundText(const QVariant& bound) {
 
 } // namespace
 
-void checkRange(const QVariant& value, const QVariant& minimum, const QVariant& maximum,
-                const QString& label) {
+void checkRange(const QVariant& value, const QVariant& minimum, const QVariant& maximum, const QString& label,
+                const QString& column) {
     const Kind kind = kindOf(value);
     if (kind == Kind::Null)
         return;
@@ -340,19 +340,22 @@ void checkRange(const QVariant& value, const QVariant& minimum, const QVariant& 
     if (hasMinimum && hasMaximum)
         throw ValidationError((dates ? QStringLiteral("El campo %1 admite fechas del %2 al %3.")
                                      : QStringLiteral("El campo %1 admite valores de %2 a %3."))
-                                  .arg(label, boundText(minimum), boundText(maximum)));
+                                  .arg(label, boundText(minimum), boundText(maximum)),
+                              column);
     if (hasMinimum && !dates && compareValues(minimum, QVariant(0)) == 0)
-        throw ValidationError(QStringLiteral("El campo %1 no admite valores negativos.").arg(label));
+        throw ValidationError(QStringLiteral("El campo %1 no admite valores negativos.").arg(label), column);
     if (hasMinimum)
         throw ValidationError((dates ? QStringLiteral("El campo %1 admite fechas desde el %2.")
                                      : QStringLiteral("El campo %1 admite valores desde %2."))
-                                  .arg(label, boundText(minimum)));
+                                  .arg(label, boundText(minimum)),
+                              column);
     throw ValidationError((dates ? QStringLiteral("El campo %1 admite fechas hasta el %2.")
                                  : QStringLiteral("El campo %1 admite valores hasta %2."))
-                              .arg(label, boundText(maximum)));
+                              .arg(label, boundText(maximum)),
+                          column);
 }
 
-void checkControlCharacters(const QString& text, const QString& label) {
+void checkControlCharacters(const QString& text, const QString& label, const QString& column) {
     for (const QChar c : text) {
         if (c.category() != QChar::Other_Control || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
             c == QLatin1Char('\r'))
@@ -361,7 +364,8 @@ void checkControlCharacters(const QString& text, const QString& label) {
                                              "se escriben con el teclado; bórrelos y vuelva a escribir el "
                                              "texto.")
                                   .arg(label)
-                                  .arg(c.unicode()));
+                                  .arg(c.unicode()),
+                              column);
     }
 }
 

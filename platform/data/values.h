@@ -44,17 +44,24 @@ QVariant coerceValue(const QVariant& value, ColumnType type, int scale, const QS
 // apart from other failures catch this one.
 class ValidationError : public db::Error {
 public:
-    using db::Error::Error;
+    explicit ValidationError(const QString& message, const QString& column = QString())
+        : db::Error(message), column_(column) {}
+    // The column whose value was refused, when the refusal is about one: the window shows its
+    // field to the clerk.
+    QString column() const { return column_; }
+
+private:
+    QString column_;
 };
 
 // What a clerk can mean, apart from the column's type. Both throw ValidationError with a Spanish
-// message naming `label`.
+// message naming `label`, about `column` when one is given.
 // A value outside [minimum, maximum] (numbers or dates; a null bound or value is not checked).
-void checkRange(const QVariant& value, const QVariant& minimum, const QVariant& maximum,
-                const QString& label);
+void checkRange(const QVariant& value, const QVariant& minimum, const QVariant& maximum, const QString& label,
+                const QString& column = QString());
 // Text holding control characters (NUL and the like, from a paste or a file); tabs and line breaks
 // are text.
-void checkControlCharacters(const QString& text, const QString& label);
+void checkControlCharacters(const QString& text, const QString& label, const QString& column = QString());
 // Text of blanks only: no value, for a field that needs one.
 bool isBlankText(const QVariant& value);
 

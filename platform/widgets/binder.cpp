@@ -59,6 +59,13 @@ Binder::Binding* Binder::find(QObject* widget) {
     return nullptr;
 }
 
+QWidget* Binder::controlOf(const QString& column) const {
+    for (const Binding& b : bindings_)
+        if (b.widget && b.kind != Kind::Label && b.column.compare(column, Qt::CaseInsensitive) == 0)
+            return b.widget;
+    return nullptr;
+}
+
 void Binder::unbind(QObject* control) {
     std::erase_if(bindings_, [control](const Binding& b) { return b.widget == control || !b.widget; });
     std::erase_if(views_, [control](const QPointer<QAbstractItemView>& v) { return v == control || !v; });

@@ -68,6 +68,9 @@ public:
     // Call once the controls are bound and the dataset is open.
     void nameColumnsAfterLabels();
 
+    // The control that shows `column`, null when none does.
+    QWidget* controlOf(const QString& column) const;
+
     // Shows the current values in every control again.
     void refresh();
     // Writes what the controls hold and the fields do not yet; post does this itself.

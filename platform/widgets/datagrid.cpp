@@ -1,9 +1,11 @@
 #include "platform/widgets/datagrid.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDate>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 
 #include <algorithm>
 #include <optional>
@@ -243,20 +245,27 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), filter_(new GridFilter
     header_ = new FilterHeader(this);
     setHorizontalHeader(header_);
     connect(header_, &FilterHeader::filterTextChanged, filter_, &GridFilterModel::setQuickText);
-    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), &DataGrid::showFindDialog);
-    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), &DataGrid::showColumnChooser);
-    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), &DataGrid::showFilterDialog);
-    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &DataGrid::showSortDialog);
-    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), [](DataGrid& g) { g.setQuickFilterVisible(true); });
-    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), [](DataGrid& g) { g.setQuickFilterVisible(false); });
+    addCommand(QStringLiteral("&Buscar..."), QKeySequence(Qt::CTRL | Qt::Key_F), &DataGrid::showFindDialog);
+    addCommand(QStringLiteral("&Columnas..."), QKeySequence(Qt::CTRL | Qt::Key_W),
+               &DataGrid::showColumnChooser);
+    addCommand(QStringLiteral("&Filtrar..."), QKeySequence(Qt::CTRL | Qt::Key_T),
+               &DataGrid::showFilterDialog);
+    addCommand(QStringLiteral("&Ordenar..."), QKeySequence(Qt::CTRL | Qt::Key_S), &DataGrid::showSortDialog);
+    showQuickFilter_ =
+        addCommand(QStringLiteral("&Mostrar filtro rápido"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                   [](DataGrid& g) { g.setQuickFilterVisible(true); });
+    hideQuickFilter_ =
+        addCommand(QStringLiteral("Ocultar filtro &rápido"), QKeySequence(Qt::CTRL | Qt::Key_H),
+                   [](DataGrid& g) { g.setQuickFilterVisible(false); });
 }
 
-void DataGrid::addShortcut(const QKeySequence& keys, void (DataGrid::*slot)()) {
-    addShortcut(keys, [slot](DataGrid& g) { (g.*slot)(); });
+QAction* DataGrid::addCommand(const QString& text, const QKeySequence& keys, void (DataGrid::*slot)()) {
+    return addCommand(text, keys, [slot](DataGrid& g) { (g.*slot)(); });
 }
 
-void DataGrid::addShortcut(const QKeySequence& keys, const std::function<void(DataGrid&)>& action) {
-    auto* a = new QAction(this);
+QAction* DataGrid::addCommand(const QString& text, const QKeySequence& keys,
+                              const std::function<void(DataGrid&)>& action) {
+    auto* a = new QAction(text, this);
     a->setShortcut(keys);
     // Only while the grid (or one of its quick-filter boxes) has the focus: the window's own
     // keys stay the window's.
@@ -266,6 +275,29 @@ void DataGrid::addShortcut(const QKeySequence& keys, const std::function<void(Da
             action(*this);
     });
     addAction(a);
+    commands_.append(a);
+    return a;
+}
+
+void DataGrid::contextMenuEvent(QContextMenuEvent* event) {
+    // A clerk who does not know the keys finds the same commands under the right button, with
+    // their keys beside them.
+    if (!featuresEnabled_ || !sourceModel()) {
+        QTableView::contextMenuEvent(event);
+        return;
+    }
+    showQuickFilter_->setEnabled(!quickFilterVisible());
+    hideQuickFilter_->setEnabled(quickFilterVisible());
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("menuGrilla"));
+    for (QAction* command : std::as_const(commands_)) {
+        if (command == showQuickFilter_)
+            menu.addSeparator();
+        menu.addAction(command);
+    }
+    menu.exec(event->globalPos());
+    showQuickFilter_->setEnabled(true);
+    hideQuickFilter_->setEnabled(true);
 }
 
 void DataGrid::setModel(QAbstractItemModel* model) {

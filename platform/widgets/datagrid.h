@@ -3,7 +3,8 @@
 // The grid of the data windows: a table view whose operator can look for a text (Ctrl+F), choose
 // the columns shown (Ctrl+W), filter the rows by a condition (Ctrl+T), sort them (Ctrl+S, or a
 // click on a column title when sorting is enabled) and type a quick filter under each column
-// title (Ctrl+Q shows that row, Ctrl+H hides it and drops its filter).
+// title (Ctrl+Q shows that row, Ctrl+H hides it and drops its filter). A right click lists the same
+// commands with their keys.
 //
 // A drop-in for QTableView: setModel takes the model the window made and the grid puts its own
 // sort-and-filter layer on top, so model() is that layer. A Binder bound to the grid follows the
@@ -17,6 +18,8 @@
 #include <functional>
 #include <vector>
 
+class QAction;
+class QContextMenuEvent;
 class QLineEdit;
 
 namespace widgets {
@@ -126,14 +129,22 @@ public slots:
     void showFilterDialog();
     void showSortDialog();
 
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
-    void addShortcut(const QKeySequence& keys, void (DataGrid::*slot)());
-    void addShortcut(const QKeySequence& keys, const std::function<void(DataGrid&)>& action);
+    QAction* addCommand(const QString& text, const QKeySequence& keys, void (DataGrid::*slot)());
+    QAction* addCommand(const QString& text, const QKeySequence& keys,
+                        const std::function<void(DataGrid&)>& action);
     QStringList columnTitles() const;
 
     GridFilterModel* filter_;
     FilterHeader* header_;
     bool featuresEnabled_ = true;
+    // The commands in the order the right-click menu shows them.
+    QList<QAction*> commands_;
+    QAction* showQuickFilter_ = nullptr;
+    QAction* hideQuickFilter_ = nullptr;
 };
 
 } // namespace widgets

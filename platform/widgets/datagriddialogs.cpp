@@ -182,7 +182,9 @@ void DataGrid::showSortDialog() {
     QDialog dialog(this);
     name(dialog, "dlgOrdenar", QStringLiteral("Ordenar"));
     QComboBox* column = columnBox(&dialog, columnTitles(), false);
-    const int sorted = horizontalHeader()->sortIndicatorSection();
+    // The header's indicator starts on the first column, descending, before any order is asked
+    // for; the rows' own order is what counts.
+    const int sorted = filter_->sortColumn();
     if (sorted >= 0 && sorted < column->count())
         column->setCurrentIndex(sorted);
     else if (currentIndex().isValid())
@@ -191,7 +193,7 @@ void DataGrid::showSortDialog() {
     ascending->setObjectName(QStringLiteral("rbAscendente"));
     auto* descending = new QRadioButton(QStringLiteral("&Descendente"), &dialog);
     descending->setObjectName(QStringLiteral("rbDescendente"));
-    const bool down = sorted >= 0 && horizontalHeader()->sortIndicatorOrder() == Qt::DescendingOrder;
+    const bool down = sorted >= 0 && filter_->sortOrder() == Qt::DescendingOrder;
     (down ? descending : ascending)->setChecked(true);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Columna:"), column);

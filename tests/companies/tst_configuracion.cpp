@@ -8,6 +8,7 @@
 #include "core/ulogin.h"
 #include "core/uprincipal.h"
 #include "tests/core/ventanasprueba.h"
+#include "tests/support/lugares.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -173,6 +174,27 @@ struct Sesion {
     TfrmConfiguracion* ventana = nullptr;
 };
 
+// The messages as the clerk reads them.
+const QString kCampoVacio = QStringLiteral("El campo Descripción debe tener un valor.");
+const QString kUnicoPerfil = QStringLiteral("No se puede borrar porque es el unico perfil existente");
+const QString kPerfilAsignado =
+    QStringLiteral("No se puede borrar porque esta asignado a uno o mas usuarios");
+const QString kUnicoUsuario =
+    QStringLiteral("Solo existe este usuario por lo tanto no se puede eliminar.\r\n"
+                   "Para eliminar este usuario cree otro para mantener la integridad del sistema.");
+const QString kUsuarioLogeado =
+    QStringLiteral("No se puede eliminar el usuario con el que ingresó al sistema.");
+const QString kSinAccesoConfiguracion =
+    QStringLiteral("No se puede hacer este cambio porque ningún usuario quedaría con acceso al "
+                   "Módulo Configuración.");
+const QString kClaveVacia = QStringLiteral("No ha ingresado la clave del usuario");
+const QString kUsuarioVacio = QStringLiteral("No ha ingresado el nombre de usuario");
+const QString kUsuarioConBlancos =
+    QStringLiteral("El nombre de usuario no puede empezar ni terminar con espacios en blanco.");
+const QString kUsuarioRepetido =
+    QStringLiteral("Ya existe un usuario con ese nombre de usuario en la base de datos.");
+const QString kClaveIncorrecta = QStringLiteral("La clave que usted ingreso es incorrecta");
+
 } // namespace
 
 class TestConfiguracion : public QObject {
@@ -197,6 +219,8 @@ private slots:
     void bloqueo();
     void reglasDeAcceso_data();
     void reglasDeAcceso();
+    void camposQuietosAlEditar_data();
+    void camposQuietosAlEditar();
 };
 
 void TestConfiguracion::ventanaDesdeElMenu() {
@@ -266,37 +290,44 @@ void TestConfiguracion::tablaGeneral_data() {
     QTest::addColumn<QString>("clave");
     QTest::addColumn<QString>("campo");
     QTest::addColumn<QString>("duplicado"); // an existing row in other letters, accented ones too
+    QTest::addColumn<QString>("palabra");   // how the messages name a row of the table
     // Each table's row 1 is used by the company or the employee of the fixture.
     QTest::newRow("tipos de empresa") << 1 << "TIPO_EMPRESAS"
                                       << "DESCRIPCION"
                                       << "ID_TIPOEMPRESA"
                                       << "DBEdit1"
-                                      << "persona FÍSICA";
+                                      << "persona FÍSICA"
+                                      << "tipo de empresa";
     QTest::newRow("provincias") << 2 << "PROVINCIAS"
                                 << "NOMBRE"
                                 << "ID_PROVINCIA"
                                 << "DBEdit2"
-                                << "SAN JOSÉ";
+                                << "SAN JOSÉ"
+                                << "provincia";
     QTest::newRow("actividades") << 3 << "ACTIVIDADES"
                                  << "DESCRIPCION"
                                  << "ID_ACTIVIDAD"
                                  << "DBEdit3"
-                                 << "CONSTRUCCIÓN";
+                                 << "CONSTRUCCIÓN"
+                                 << "actividad";
     QTest::newRow("tipos de documento") << 4 << "TIPO_DOCUMENTO"
                                         << "DOCUMENTO"
                                         << "ID_TIPO_DOC"
                                         << "DBEdit6"
-                                        << "cédula DE IDENTIDAD";
+                                        << "cédula DE IDENTIDAD"
+                                        << "tipo de documento";
     QTest::newRow("estados civiles") << 5 << "ESTADO_CIVIL"
                                      << "DESCRIPCION"
                                      << "ID_ESTADOCIVIL"
                                      << "DBEdit7"
-                                     << "UNIÓN LIBRE";
+                                     << "UNIÓN LIBRE"
+                                     << "estado civil";
     QTest::newRow("departamentos") << 6 << "DEPARTAMENTOS"
                                    << "DESCRIPCION"
                                    << "ID_DEPARTAMENTOS"
                                    << "DBEdit8"
-                                   << "PRODUCCIÓN";
+                                   << "PRODUCCIÓN"
+                                   << "departamento";
 }
 
 void TestConfiguracion::tablaGeneral() {
@@ -306,6 +337,7 @@ void TestConfiguracion::tablaGeneral() {
     QFETCH(QString, clave);
     QFETCH(QString, campo);
     QFETCH(QString, duplicado);
+    QFETCH(QString, palabra);
     const QByteArray nombreCampo = campo.toLatin1();
     const QString sufijo = tipo == 1 ? QString() : QString::number(tipo - 1);
     const QByteArray aceptar = (QStringLiteral("btnAceptarTablaGrals") + sufijo).toLatin1();
@@ -353,7 +385,10 @@ void TestConfiguracion::tablaGeneral() {
 
     // Another row's text in other letters, modified or added: refused, nothing stored.
     const QString antes = s.filas(tabla);
-    const QString mensaje = TReglasConfiguracion::MensajeDuplicado(tipo);
+    const QString mensaje =
+        QStringLiteral("Ya existe un registro %1 en la base de datos.No se pudo agregar al la "
+                       "base de datos")
+            .arg(palabra);
     s.clic("btnModificarDeTablaGral");
     s.escribir(nombreCampo.constData(), duplicado);
     s.clic(aceptar.constData());
@@ -372,8 +407,12 @@ void TestConfiguracion::tablaGeneral() {
     // Deleted when nothing uses it; kept, with the reason, when a company or employee does.
     QVERIFY(t.moveToKey(1));
     s.clic("btnEliminarDeTablaGral");
-    QCOMPARE(cajas.textos().mid(2), QStringList({QStringLiteral("¿Desea realmente elminar el registro?"),
-                                                 TReglasConfiguracion::MensajeInformacionLigada(tipo)}));
+    QCOMPARE(cajas.textos().mid(2),
+             QStringList({QStringLiteral("¿Desea realmente elminar el registro?"),
+                          QStringLiteral("El registro : %1 ,tiene información ligada y no "
+                                         "puede ser borrado para no perder consistencia "
+                                         "de datos")
+                              .arg(palabra)}));
     QCOMPARE(s.filas(tabla), antes);
     QVERIFY(t.moveToKey(claveNueva));
     s.clic("btnEliminarDeTablaGral");
@@ -400,8 +439,7 @@ void TestConfiguracion::tablaGeneralTextoVacio() {
     const QString antes = s.filas(d.nombreTabla);
     s.clic("btnAgregarATablaGral");
     s.ventana->AceptarTablaGrals();
-    QCOMPARE(cajas.textos(),
-             guardado ? QStringList() : QStringList{TReglasConfiguracion::MensajeCampoVacio()});
+    QCOMPARE(cajas.textos(), guardado ? QStringList() : QStringList{kCampoVacio});
     QCOMPARE(s.ventana->EditorActual()->Editando(), !guardado);
     QCOMPARE(s.filas(d.nombreTabla) == antes, !guardado);
 }
@@ -438,7 +476,7 @@ void TestConfiguracion::perfiles() {
     const QString antes = s.filas(QStringLiteral("PERFILES"));
     QVERIFY(perfiles.moveToKey(2));
     s.clic("btnEliminarPerfil");
-    QCOMPARE(cajas.textos().mid(1), QStringList{TReglasConfiguracion::MensajePerfilAsignado()});
+    QCOMPARE(cajas.textos().mid(1), QStringList{kPerfilAsignado});
     QCOMPARE(s.filas(QStringLiteral("PERFILES")), antes);
 
     // A free one: "No" keeps it, "Yes" deletes it.
@@ -460,7 +498,7 @@ void TestConfiguracion::unicoPerfilNoSeBorra() {
     RespuestaCajas cajas(QMessageBox::Yes);
     QVERIFY(s.prueba.programa->datos->ibtbPefiles->moveToKey(1));
     s.clic("btnEliminarPerfil");
-    QCOMPARE(cajas.textos(), QStringList{TReglasConfiguracion::MensajeUnicoPerfil()});
+    QCOMPARE(cajas.textos(), QStringList{kUnicoPerfil});
     QCOMPARE(s.leer(QStringLiteral("select count(*) from PERFILES")).toInt(), 1);
 }
 
@@ -495,10 +533,7 @@ void TestConfiguracion::usuarios() {
     s.escribir("edUsuario", QStringLiteral("ana"));
     s.escribir("edClave", QStringLiteral("otra"));
     s.clic("btnAceptarCambiosUsuario");
-    QCOMPARE(cajas.textos(), QStringList({TReglasConfiguracion::MensajeUsuarioVacio(),
-                                          TReglasConfiguracion::MensajeUsuarioConBlancos(),
-                                          TReglasConfiguracion::MensajeClaveVacia(),
-                                          TReglasConfiguracion::MensajeUsuarioRepetido()}));
+    QCOMPARE(cajas.textos(), QStringList({kUsuarioVacio, kUsuarioConBlancos, kClaveVacia, kUsuarioRepetido}));
     QCOMPARE(s.filas(QStringLiteral("USUARIOS")), antes);
 
     // Added: the password is stored only as its hash, and the login takes it.
@@ -550,8 +585,8 @@ void TestConfiguracion::unicoUsuarioNoSeBorra() {
     RespuestaCajas cajas(QMessageBox::Yes);
     QVERIFY(s.prueba.programa->datos->ibtbUsuarios->moveToKey(1));
     s.clic("btnEliminaUsuario");
-    QCOMPARE(cajas.textos(), QStringList({QStringLiteral("¿Desea eliminar el usuario seleccionado?"),
-                                          TReglasConfiguracion::MensajeUnicoUsuario()}));
+    QCOMPARE(cajas.textos(),
+             QStringList({QStringLiteral("¿Desea eliminar el usuario seleccionado?"), kUnicoUsuario}));
     QCOMPARE(cajas.vistas().at(1).icono, QMessageBox::Question);
     QCOMPARE(cajas.vistas().at(1).botones, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(s.leer(QStringLiteral("select count(*) from USUARIOS")).toInt(), 1);
@@ -565,7 +600,7 @@ void TestConfiguracion::cambiarClave_data() {
     QTest::addColumn<QString>("despues"); // the password that works after
 
     using R = QList<std::optional<QString>>;
-    const QString incorrecta = TReglasConfiguracion::MensajeClaveIncorrecta();
+    const QString incorrecta = kClaveIncorrecta;
     QTest::newRow("clave antigua errada")
         << 1 << kClaveAna << R{QStringLiteral("Secreto")} << incorrecta << kClaveAna;
     QTest::newRow("primera ventana cancelada")
@@ -579,8 +614,8 @@ void TestConfiguracion::cambiarClave_data() {
         << 2 << "de luis" << R{QStringLiteral("De Luis")} << incorrecta << "de luis";
     QTest::newRow("segunda ventana cancelada")
         << 1 << kClaveAna << R{kClaveAna, std::nullopt} << QString() << kClaveAna;
-    QTest::newRow("clave nueva vacía") << 1 << kClaveAna << R{kClaveAna, QStringLiteral("  ")}
-                                       << TReglasConfiguracion::MensajeClaveVacia() << kClaveAna;
+    QTest::newRow("clave nueva vacía")
+        << 1 << kClaveAna << R{kClaveAna, QStringLiteral("  ")} << kClaveVacia << kClaveAna;
 }
 
 void TestConfiguracion::cambiarClave() {
@@ -622,7 +657,7 @@ void TestConfiguracion::bloqueo() {
     QVERIFY(s.abrir());
     RespuestaCajas cajas(QMessageBox::Yes);
     TdmSueldos& datos = *s.prueba.programa->datos;
-    const QString sinAcceso = TReglasConfiguracion::MensajeSinAccesoConfiguracion();
+    const QString sinAcceso = kSinAccesoConfiguracion;
     const QString antesUsuarios = s.filas(QStringLiteral("USUARIOS"));
     const QString antesPerfiles = s.filas(QStringLiteral("PERFILES"));
 
@@ -630,7 +665,7 @@ void TestConfiguracion::bloqueo() {
     s.pagina(3);
     QVERIFY(datos.ibtbUsuarios->moveToKey(1));
     s.clic("btnEliminaUsuario");
-    QCOMPARE(cajas.textos().value(1), TReglasConfiguracion::MensajeUsuarioLogeado());
+    QCOMPARE(cajas.textos().value(1), kUsuarioLogeado);
 
     // Moving herself to a profile that may not configure.
     s.clic("btnModificaUsuario");
@@ -715,7 +750,33 @@ void TestConfiguracion::reglasDeAcceso() {
         problema = reglas.ProblemaQuitarConfiguracion(valor(partes[1]));
     else
         problema = reglas.ProblemaCambioPerfilUsuario(valor(partes[1]), valor(partes[2]));
-    QCOMPARE(problema, rechazado ? TReglasConfiguracion::MensajeSinAccesoConfiguracion() : QString());
+    QCOMPARE(problema, rechazado ? kSinAccesoConfiguracion : QString());
+}
+
+// Starting an edit shows the accept buttons; every field of the page stays where the clerk saw it.
+void TestConfiguracion::camposQuietosAlEditar_data() {
+    QTest::addColumn<int>("pagina");
+    QTest::addColumn<QString>("boton");
+    QTest::addColumn<QString>("aceptar");
+    QTest::newRow("tablas") << 1 << "btnAgregarATablaGral"
+                            << "btnAceptarTablaGrals";
+    QTest::newRow("perfiles") << 2 << "btnAgregarPerfil"
+                              << "btnAceptarCambiosPerfil";
+    QTest::newRow("usuarios") << 3 << "btnAgregarUsuario"
+                              << "btnAceptarCambiosUsuario";
+}
+
+void TestConfiguracion::camposQuietosAlEditar() {
+    QFETCH(int, pagina);
+    QFETCH(QString, boton);
+    QFETCH(QString, aceptar);
+    Sesion s;
+    QVERIFY(s.abrir());
+    s.pagina(pagina);
+    const QMap<QString, QRect> consulta = LugaresCampos(s.ventana);
+    s.clic(qPrintable(boton));
+    QVERIFY(s.control<QPushButton>(qPrintable(aceptar))->isVisible());
+    VERIFICAR_MISMOS_LUGARES(consulta, LugaresCampos(s.ventana));
 }
 
 QTEST_MAIN(TestConfiguracion)

@@ -13,6 +13,7 @@
 #include "core/uprincipal.h"
 #include "platform/widgets/datagrid.h"
 #include "tests/core/ventanasprueba.h"
+#include "tests/support/lugares.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -75,6 +76,10 @@ void teclear(QWidget* control, const QString& texto) {
     }
 }
 
+// The messages as the clerk reads them.
+const QString kSinEmpresaActiva =
+    QStringLiteral("**NO HAY EMPRESA ACTIVA (NO PUEDE ACCEDER A ALGUNAS FUNCIONES)**");
+
 } // namespace
 
 class TestEmpresas : public QObject {
@@ -105,6 +110,7 @@ private slots:
     void categoryModifiedUnderCostaRicanLocaleKeepsItsValue();
     void companyChangedMeanwhileByAnotherClerk();
     void gridFindsAndFiltersCompanies();
+    void fieldsStayPutWhenEditingStarts();
 
 private:
     // Starts the program, logs in and opens the companies window.
@@ -359,10 +365,20 @@ void TestEmpresas::incompleteCompanyStaysInEdit() {
     const QString campo = vacio.section(QLatin1Char('='), 0, 0);
     valores[campos.indexOf(campo)] = vacio.section(QLatin1Char('='), 1);
     escribir(campos, valores);
+    // The clerk accepts from a page other than the one holding the refused field.
+    auto* paginas = control<QTabWidget>(QStringLiteral("pcDatos"));
+    auto* refusado = control<QWidget>(campo);
+    int pagina = 0;
+    while (!paginas->widget(pagina)->isAncestorOf(refusado))
+        ++pagina;
+    paginas->setCurrentIndex(pagina == 0 ? 1 : 0);
     pulsar(QStringLiteral("btnAceptar"));
 
     QCOMPARE(cajas_->textos(), QStringList{mensaje});
     QCOMPARE(cajas_->vistas().first().titulo, TituloAtencion());
+    // The refused field is brought to the front with the focus.
+    QCOMPARE(paginas->currentIndex(), pagina);
+    QCOMPARE(ventana_->focusWidget(), refusado);
     QVERIFY(ventana_->EditandoEmpresa());
     QCOMPARE(datos().ibtbEmpresas->state(), data::Dataset::State::Insert);
     QVERIFY(control<QPushButton>(QStringLiteral("btnAceptar"))->isVisible());
@@ -467,7 +483,7 @@ void TestEmpresas::deleteCompany() {
         QCOMPARE(valor(QStringLiteral("select ACTIVA || EMPRESA_ACTIVA from EMPRESAS where ID_EMPRESA = 1")),
                  QStringLiteral("NN"));
         QCOMPARE(TraerEmpresaActiva(datos()), 0);
-        QCOMPARE(principal()->TextoPanelEstado(1), TfrmPrincipal::AvisoSinEmpresa());
+        QCOMPARE(principal()->TextoPanelEstado(1), kSinEmpresaActiva);
         QVERIFY(!botonPrincipal("btnPersonal") && !botonPrincipal("btnConceptos") &&
                 !botonPrincipal("btnLiquidaciones"));
     } else {
@@ -502,7 +518,7 @@ void TestEmpresas::closingWithoutActiveCompany() {
     pulsar(QStringLiteral("btnCerrarEmpresas"));
 
     QVERIFY(!ventana_->isVisible());
-    QCOMPARE(principal()->TextoPanelEstado(1), TfrmPrincipal::AvisoSinEmpresa());
+    QCOMPARE(principal()->TextoPanelEstado(1), kSinEmpresaActiva);
     QVERIFY(!botonPrincipal("btnPersonal") && !botonPrincipal("btnConceptos") &&
             !botonPrincipal("btnLiquidaciones"));
 }
@@ -873,6 +889,34 @@ void TestEmpresas::gridFindsAndFiltersCompanies() {
     QCOMPARE(principal()->TextoPanelEstado(1), QStringLiteral("Empresa Activa: Tres"));
     QTest::keyClick(filtro, Qt::Key_H, Qt::ControlModifier);
     QCOMPARE(grilla->model()->rowCount(), 3);
+}
+
+// Starting an edit shows the accept buttons and the sub-tables' buttons; every field stays where
+// the clerk saw it, the category's "Descripción" and "Valor" too.
+void TestEmpresas::fieldsStayPutWhenEditingStarts() {
+    crearEmpresa(prueba_->base, 1, QStringLiteral("Uno"), QStringLiteral("S"));
+    abrir();
+    control<QTabWidget>(QStringLiteral("pcDatos"))
+        ->setCurrentWidget(control<QWidget>(QStringLiteral("TabSheet6")));
+    pulsar(QStringLiteral("btnSeleccionTabCategorias"));
+    const QMap<QString, QRect> consulta = LugaresCampos(ventana_);
+    pulsar(QStringLiteral("btnEditarEmpresa"));
+    const QMap<QString, QRect> edicion = LugaresCampos(ventana_);
+    VERIFICAR_MISMOS_LUGARES(consulta, edicion);
+    pulsar(QStringLiteral("btnAgregarATablaPersonal"));
+    QVERIFY(control<QWidget>(QStringLiteral("btnAceptarCategorias"))->isVisible());
+    VERIFICAR_MISMOS_LUGARES(edicion, LugaresCampos(ventana_));
+    QVERIFY2(cajas_->vistas().isEmpty(), qPrintable(ultimoMensaje()));
+
+    // A new company hides the pages it cannot fill yet; the company's own fields stay put.
+    pulsar(QStringLiteral("btnCancelarCategorias"));
+    pulsar(QStringLiteral("btnCancelar"));
+    control<QTabWidget>(QStringLiteral("pcDatos"))
+        ->setCurrentWidget(control<QWidget>(QStringLiteral("TabSheet1")));
+    const QMap<QString, QRect> antesDeAgregar = LugaresCampos(ventana_);
+    pulsar(QStringLiteral("btnAgregarEmpresa"));
+    VERIFICAR_MISMOS_LUGARES(antesDeAgregar, LugaresCampos(ventana_));
+    QVERIFY2(cajas_->vistas().isEmpty(), qPrintable(ultimoMensaje()));
 }
 
 QTEST_MAIN(TestEmpresas)

@@ -7,6 +7,7 @@
 #include "personnel/marcasreglas.h"
 #include "platform/widgets/dateedit.h"
 #include "tests/companies/baseasistencia.h"
+#include "tests/support/lugares.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -25,6 +26,10 @@ void elegirDepartamento(BaseAsistencia& b, int id) {
 void elegirEmpleado(BaseAsistencia& b, int id) {
     QVERIFY(b.datos->ibtbPersonal->locate(QStringLiteral("ID_PERSONAL"), id));
 }
+
+// The message as the clerk reads it.
+const QString kSinEmpresa =
+    QStringLiteral("No hay una empresa activa: active una empresa antes de agregar días festivos.");
 
 // The assignment window opened for Ana from the employee-schedules window.
 QPointer<TfrmAsignacionHorariosEmpleados> AsignarAAna(BaseAsistencia& b, TfrmHorariosEmpleados& v) {
@@ -53,6 +58,7 @@ private slots:
     void festivoSinEmpresaActiva();
     void festivoInvalidoYListaVacia();
     void festivoRepetidoSeRechaza();
+    void festivoCamposQuietosAlEditar();
 };
 
 void TestHorariosEmpleados::empleadosDeLaEmpresaActiva() {
@@ -276,7 +282,7 @@ void TestHorariosEmpleados::festivoSinEmpresaActiva() {
     TfrmDiasFestivos v(*b.datos);
     v.show();
     clic(&v, "btnAgregarDiaFestivo");
-    QCOMPARE(cajas.textos(), QStringList{TfrmDiasFestivos::MensajeSinEmpresa()});
+    QCOMPARE(cajas.textos(), QStringList{kSinEmpresa});
     QVERIFY(!b.datos->ibtbDiasFestivos->isEditing());
     QVERIFY(!control<QPushButton>(&v, "btnAceptar")->isVisible());
 }
@@ -337,6 +343,20 @@ void TestHorariosEmpleados::festivoRepetidoSeRechaza() {
     clic(&v, "btnAceptar");
     QCOMPARE(cajas.vistas().size(), 1);
     QVERIFY(!b.datos->ibtbDiasFestivos->isEditing());
+}
+
+// Starting an edit shows the accept buttons; every field stays where the clerk saw it.
+void TestHorariosEmpleados::festivoCamposQuietosAlEditar() {
+    BaseAsistencia b;
+    RespuestaCajas cajas;
+    TfrmDiasFestivos v(*b.datos);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    const QMap<QString, QRect> antes = LugaresCampos(&v);
+    clic(&v, "btnAgregarDiaFestivo");
+    QVERIFY(control<QPushButton>(&v, "btnAceptar")->isVisible());
+    VERIFICAR_MISMOS_LUGARES(antes, LugaresCampos(&v));
+    QVERIFY(cajas.vistas().isEmpty());
 }
 
 QTEST_MAIN(TestHorariosEmpleados)

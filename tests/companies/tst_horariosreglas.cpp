@@ -4,6 +4,16 @@
 #include "core/udatos.h"
 #include "tests/companies/baseasistencia.h"
 
+namespace {
+
+// The messages as the clerk reads them.
+const QString kOrdenRepetido = QStringLiteral("Verificar la consistencia de el orden de los horarios.\n"
+                                              "No pueden haber dos numeros de orden iguales.");
+const QString kPeriodoEnUso =
+    QStringLiteral("El periodo está asignado a uno o más horarios; quítelo de ellos antes de eliminarlo.");
+
+} // namespace
+
 class TestHorariosReglas : public QObject {
     Q_OBJECT
 private slots:
@@ -56,7 +66,7 @@ void TestHorariosReglas::periodoEnUsoNoSeBorra() {
         reglas.BorrarPeriodo(1);
         QFAIL("un periodo de un horario se borró");
     } catch (const EHorarios& e) {
-        QCOMPARE(e.Mensaje(), TReglasHorarios::MensajePeriodoEnUso());
+        QCOMPARE(e.Mensaje(), kPeriodoEnUso);
     }
     QCOMPARE(b.contar(QStringLiteral("select count(*) from PERIODOS where ID_PERIODO = 1")), 1);
     reglas.BorrarPeriodo(2);
@@ -238,7 +248,7 @@ void TestHorariosReglas::ordenRepetidoSeRechaza() {
         TReglasHorarios(*b.datos).AsignarHorarioEmpleado(10, 1, orden, QDate(2024, 1, 1), QDate(2024, 1, 1));
         QFAIL("la asignación se guardó");
     } catch (const EHorarios& e) {
-        QCOMPARE(e.Mensaje(), TReglasHorarios::MensajeOrdenRepetido());
+        QCOMPARE(e.Mensaje(), kOrdenRepetido);
     }
     QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS")), 1);
 }
@@ -270,7 +280,7 @@ void TestHorariosReglas::departamentoConOrdenOcupadoNoAsignaANadie() {
                                                              QDate(2024, 3, 4));
         QFAIL("el departamento recibió el horario");
     } catch (const EHorarios& e) {
-        QCOMPARE(e.Mensaje(), TReglasHorarios::MensajeOrdenRepetido());
+        QCOMPARE(e.Mensaje(), kOrdenRepetido);
     }
     QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS where ID_HORARIO = 1")), 0);
 }

@@ -6,10 +6,12 @@
 #include "companies/uhorarios.h"
 #include "companies/uperiodos.h"
 #include "core/uprincipal.h"
+#include "platform/widgets/captionbar.h"
 #include "platform/widgets/dateedit.h"
 #include "platform/widgets/timeedit.h"
 #include "tests/companies/baseasistencia.h"
 #include "tests/personnel/teclado.h"
+#include "tests/support/lugares.h"
 
 #include <QAction>
 
@@ -30,6 +32,11 @@ void escribir(QWidget* ventana, const char* campo, const QString& texto) {
     edicion->del();
     Teclear(edicion, texto);
 }
+
+// The messages as the clerk reads them.
+const QString kPeriodoEnUso =
+    QStringLiteral("El periodo está asignado a uno o más horarios; quítelo de ellos antes de eliminarlo.");
+const QString kSinPeriodos = QStringLiteral("No hay periodos para aplicar. Agregue primero un periodo.");
 
 } // namespace
 
@@ -53,6 +60,8 @@ private slots:
     void agregarPeriodoQueSeSuperpone();
     void eliminarHorario();
     void eliminarHorarioSinEmpleados();
+    void camposQuietosAlEditar_data();
+    void camposQuietosAlEditar();
 };
 
 void TestPeriodosHorarios::abrenDesdeElMenu_data() {
@@ -93,6 +102,12 @@ void TestPeriodosHorarios::abrenDesdeElMenu() {
     QVERIFY(abierta != nullptr);
     QCOMPARE(abierta->windowTitle(), titulo);
     QVERIFY(cajas.vistas().isEmpty());
+    // A window of the main window's, which the window manager keeps above it when the clerk
+    // clicks there; it draws its own caption, with no border icons.
+    QCOMPARE(abierta->windowType(), Qt::Dialog);
+    QCOMPARE(abierta->windowHandle()->transientParent(), principal.windowHandle());
+    QVERIFY(widgets::captionBar(abierta) != nullptr);
+    QVERIFY(abierta->windowFlags().testFlag(Qt::FramelessWindowHint));
     // It opens over the main window and whole on the screen, not wherever the window manager puts
     // it; a window wider than the screen starts at its left edge.
     const QRect libre = abierta->screen()->availableGeometry();
@@ -239,7 +254,7 @@ void TestPeriodosHorarios::periodoEnUsoNoSeElimina() {
     v.show();
     elegirFila(&v, "grdPeriodos", 0);
     clic(&v, "btnBorrarPeriodo");
-    QCOMPARE(cajas.textos(), QStringList{TReglasHorarios::MensajePeriodoEnUso()});
+    QCOMPARE(cajas.textos(), QStringList{kPeriodoEnUso});
     QCOMPARE(b.contar(QStringLiteral("select count(*) from PERIODOS")), 2);
     elegirFila(&v, "grdPeriodos", 1);
     clic(&v, "btnBorrarPeriodo");
@@ -393,7 +408,7 @@ void TestPeriodosHorarios::agregarPeriodosSinPeriodos() {
     agregar.show();
     control<QCheckBox>(&agregar, "chkLunes")->setChecked(true);
     clic(&agregar, "btnAceptar");
-    QCOMPARE(cajas.textos(), QStringList{TReglasHorarios::MensajeSinPeriodos()});
+    QCOMPARE(cajas.textos(), QStringList{kSinPeriodos});
     QVERIFY(agregar.isVisible());
     QCOMPARE(b.diasHorario(1), 0);
 }
@@ -460,6 +475,35 @@ void TestPeriodosHorarios::eliminarHorarioSinEmpleados() {
     clic(&v, "btnBorrarHorario");
     QVERIFY(cajas.vistas().isEmpty());
     QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS")), 0);
+}
+
+// Starting an edit shows the accept buttons; every field stays where the clerk saw it.
+void TestPeriodosHorarios::camposQuietosAlEditar_data() {
+    QTest::addColumn<bool>("periodos");
+    QTest::addColumn<QString>("boton");
+    QTest::newRow("periodo nuevo") << true << "btnAgregarPeriodo";
+    QTest::newRow("periodo modificado") << true << "btnEditarPeriodo";
+    QTest::newRow("horario nuevo") << false << "btnAgregarHorario";
+    QTest::newRow("horario modificado") << false << "btnEditarHorario";
+}
+
+void TestPeriodosHorarios::camposQuietosAlEditar() {
+    QFETCH(bool, periodos);
+    QFETCH(QString, boton);
+    BaseAsistencia b;
+    RespuestaCajas cajas;
+    std::unique_ptr<QWidget> v;
+    if (periodos)
+        v = std::make_unique<TfrmPeriodos>(*b.datos);
+    else
+        v = std::make_unique<TfrmHorarios>(*b.datos);
+    v->show();
+    QVERIFY(QTest::qWaitForWindowExposed(v.get()));
+    const QMap<QString, QRect> antes = LugaresCampos(v.get());
+    clic(v.get(), qPrintable(boton));
+    QVERIFY(control<QPushButton>(v.get(), "btnAceptar")->isVisible());
+    VERIFICAR_MISMOS_LUGARES(antes, LugaresCampos(v.get()));
+    QVERIFY(cajas.vistas().isEmpty());
 }
 
 QTEST_MAIN(TestPeriodosHorarios)

@@ -185,7 +185,7 @@ void TestArranque::signalEndsProgramUnasked() {
     QTimer reserva;
     reserva.setSingleShot(true);
     connect(&reserva, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-    reserva.start(10000);
+    reserva.start(60000); // a hang, not a busy machine
 
     QCOMPARE(EjecutarPrograma(*prueba.programa), 128 + senal);
     QVERIFY(preguntaVista);

@@ -92,6 +92,9 @@ struct BaseFechas : BaseEstadoPagos {
                            "'2030-01-01', 2, 0)"));
         base.exec(QStringLiteral("insert into CONCEPTOS (ID_CONCEPTO, CODIGO, DESCRIPCION, FORMULA, TIPO, "
                                  "ID_EMPRESA) values (1, '10', 'Salario', '1', 1, 1)"));
+        // The runs are closed: open for the moment their lines go in, as the database takes no line
+        // into a closed run.
+        base.exec(QStringLiteral("update LIQUIDACIONES set ACTIVA = 'S' where ID_LIQUIDACION in (1, 2, 3)"));
         int recibo = 0;
         for (const int liquidacion : {1, 2, 3}) {
             for (const int personal : {10, 13})
@@ -104,6 +107,7 @@ struct BaseFechas : BaseEstadoPagos {
                      {QStringLiteral("personal"), personal},
                      {QStringLiteral("liquidacion"), liquidacion}});
         }
+        base.exec(QStringLiteral("update LIQUIDACIONES set ACTIVA = 'N' where ID_LIQUIDACION in (1, 2, 3)"));
         for (const char* generador :
              {"GEN_ASISTENCIA_ID", "GEN_AUSENCIAS_ID", "GEN_VACACIONES_ID", "GEN_INCAPACIDADES_ID",
               "GEN_ID_LIQUIDACION", "GEN_RECIBOS_ID", "GEN_CONCEPTOS_ID", "GEN_HORARIOS_ID"})

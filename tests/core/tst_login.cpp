@@ -72,6 +72,10 @@ QStringList botonesHabilitados(TfrmPrincipal& principal) {
     return habilitados;
 }
 
+// The messages as the clerk reads them.
+const QString kSinEmpresaActiva =
+    QStringLiteral("**NO HAY EMPRESA ACTIVA (NO PUEDE ACCEDER A ALGUNAS FUNCIONES)**");
+
 } // namespace
 
 class TestLogin : public QObject {
@@ -152,9 +156,8 @@ void TestLogin::goodLogin() {
     QVERIFY(!login.isVisible());
     QVERIFY(principal.isEnabled());
     QCOMPARE(principal.TextoPanelEstado(0), QStringLiteral("Usuario Activo: Ana Mora"));
-    QCOMPARE(principal.TextoPanelEstado(1), conEmpresa
-                                                ? QStringLiteral("Empresa Activa: Servicios Múltiples S.A.")
-                                                : TfrmPrincipal::AvisoSinEmpresa());
+    QCOMPARE(principal.TextoPanelEstado(1),
+             conEmpresa ? QStringLiteral("Empresa Activa: Servicios Múltiples S.A.") : kSinEmpresaActiva);
     QCOMPARE(botonesHabilitados(principal), habilitados);
     QCOMPARE(principal.usuarioLog->GetIdUsuario(), 7);
     QCOMPARE(principal.PermisoReportes, conPerfil && perfil.at(5) == QLatin1Char('S'));
@@ -311,7 +314,7 @@ void TestLogin::cancelEndsProgramWithoutQuestion() {
     QTimer reserva;
     reserva.setSingleShot(true);
     connect(&reserva, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-    reserva.start(5000);
+    reserva.start(60000); // a hang, not a busy machine
     const int codigo = EjecutarPrograma(*prueba.programa);
     QVERIFY(cancelado);
     QCOMPARE(codigo, 0);

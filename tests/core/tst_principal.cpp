@@ -56,6 +56,10 @@ void crearLiquidacion(testsupport::TestDatabase& base, int id, int empresa, cons
                {QStringLiteral("pago"), pago}});
 }
 
+// The messages as the clerk reads them.
+const QString kSinEmpresaActiva =
+    QStringLiteral("**NO HAY EMPRESA ACTIVA (NO PUEDE ACCEDER A ALGUNAS FUNCIONES)**");
+
 } // namespace
 
 // Receives the web addresses the program hands to the desktop.
@@ -205,7 +209,7 @@ void TestPrincipal::exitQuestionYesEndsProgram() {
     QTimer reserva;
     reserva.setSingleShot(true);
     connect(&reserva, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-    reserva.start(5000);
+    reserva.start(60000); // a hang, not a busy machine
     QCOMPARE(EjecutarPrograma(*prueba_->programa), 0);
     QCOMPARE(cajas_->textos(), QStringList{QStringLiteral("¿Desea salir del sistema?")});
 }
@@ -302,7 +306,7 @@ void TestPrincipal::companyButtons() {
     };
     // The administrators' profile allows all three, but the new database has no active company.
     QCOMPARE(estado(), QStringLiteral("NNN"));
-    QCOMPARE(principal_->TextoPanelEstado(1), TfrmPrincipal::AvisoSinEmpresa());
+    QCOMPARE(principal_->TextoPanelEstado(1), kSinEmpresaActiva);
     principal_->PermisoConceptos = false;
     principal_->HabilitarBotonesEmpresa(true);
     QCOMPARE(estado(), QStringLiteral("SNS"));

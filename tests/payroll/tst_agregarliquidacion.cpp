@@ -6,6 +6,7 @@
 #include "payroll/recibos.h"
 #include "payroll/registro_nuevopago.h"
 #include "payroll/uagregarliquidacion.h"
+#include "platform/widgets/captionbar.h"
 #include "platform/widgets/dateedit.h"
 #include "tests/core/ventanasprueba.h"
 #include "tests/payroll/cierreprueba.h"
@@ -58,6 +59,7 @@ private slots:
     void cleanup();
 
     void loQueMuestraAlAbrir();
+    void abreCentradoYSinCambiarDeTamano();
     void aceptarCierraYCreaLaLiquidacion_data();
     void aceptarCierraYCreaLaLiquidacion();
     void unProblemaDelCierreNoCambiaNada();
@@ -123,6 +125,36 @@ void TestAgregarLiquidacion::loQueMuestraAlAbrir() {
     QCOMPARE(Control<widgets::DateEdit>("eddtFechaHasta")->date(), Hoy);
     QVERIFY(Control<QRadioButton>("rbPagoSemanal")->isChecked());
     QVERIFY(!(dialogo_->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(widgets::captionBar(dialogo_.get()) != nullptr);
+}
+
+// The dialog takes its size before the window system places it: resized once on the screen, it
+// was left in the screen's corner by the window manager the first time it opened.
+void TestAgregarLiquidacion::abreCentradoYSinCambiarDeTamano() {
+    QWidget principal;
+    principal.setGeometry(40, 30, 700, 500);
+    principal.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&principal));
+    TfrmAgregarLiquidacion dialogo(*base_->datos, &principal, Hoy);
+    struct Vigia : QObject {
+        QWidget* ventana = nullptr;
+        bool redimensionada = false;
+        bool eventFilter(QObject*, QEvent* evento) override {
+            if (evento->type() == QEvent::Resize && ventana->windowHandle() != nullptr &&
+                ventana->windowHandle()->isVisible())
+                redimensionada = true;
+            return false;
+        }
+    } vigia;
+    vigia.ventana = &dialogo;
+    dialogo.installEventFilter(&vigia);
+    dialogo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QVERIFY(!vigia.redimensionada);
+    const QPoint desvio = dialogo.frameGeometry().center() - principal.frameGeometry().center();
+    QVERIFY2(desvio.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("desvío %1,%2").arg(desvio.x()).arg(desvio.y())));
 }
 
 void TestAgregarLiquidacion::aceptarCierraYCreaLaLiquidacion_data() {

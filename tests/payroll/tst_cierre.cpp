@@ -9,6 +9,7 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -28,6 +29,20 @@ const TDatosNuevaLiquidacion Marzo{QStringLiteral("Pago Mensual MARZO 2024"), QD
 
 data::Money Dinero(const char* texto) {
     return *data::Money::fromString(QString::fromLatin1(texto), QLocale::c());
+}
+
+// True while a statement of another attachment is under way on the runs: the closing that waits
+// for the row the other clerk holds (it waits already when it reads the run). Seen a moment early,
+// the other clerk's commit only comes before the closing reads the run, with the same outcome.
+bool EsperaUnaFila(db::Connection& monitor) {
+    db::Transaction t(monitor);
+    const int esperando =
+        db::queryValue(t, QStringLiteral("select count(*) from MON$STATEMENTS where MON$STATE = 1 and "
+                                         "MON$ATTACHMENT_ID <> current_connection and "
+                                         "MON$SQL_TEXT containing 'LIQUIDACIONES'"))
+            .toInt();
+    t.commit();
+    return esperando > 0;
 }
 
 } // namespace
@@ -240,8 +255,8 @@ void TestCierre::muchosEmpleadosPorLotes() {
         const int id = 1000 + i;
         b.Empleado(id, Empresa, QStringLiteral("1000"), QStringLiteral("Empleado %1").arg(i));
         EmbargoConMonto(b, id, id, QStringLiteral("1000"), QStringLiteral("Embargo"));
-        Linea(b, {2 * id, id, Liquidacion, Empresa, QStringLiteral("EMB"), tipolinea::Embargo, QString::number(id),
-                  Numero(QString::number(i + 1)), QStringLiteral("Embargo")});
+        Linea(b, {2 * id, id, Liquidacion, Empresa, QStringLiteral("EMB"), tipolinea::Embargo,
+                  QString::number(id), Numero(QString::number(i + 1)), QStringLiteral("Embargo")});
         Linea(b, {2 * id + 1, id, Liquidacion, Empresa, QStringLiteral("ASO"), tipolinea::Asociacion,
                   QStringLiteral("ASO1"), Numero(QStringLiteral("50")), QStringLiteral("ASO1")});
     }
@@ -258,8 +273,8 @@ void TestCierre::muchosEmpleadosPorLotes() {
                                   .arg(1000 - empleados));
     const QStringList aportes = Historicos(QStringLiteral("ASO"), Liquidacion);
     QCOMPARE(aportes.size(), empleados + 2);
-    QCOMPARE(aportes.last(), QStringLiteral("%1|ASO1|5|50.0000|3|30.0000|2024-04-02T10:30:00")
-                                 .arg(1000 + empleados - 1));
+    QCOMPARE(aportes.last(),
+             QStringLiteral("%1|ASO1|5|50.0000|3|30.0000|2024-04-02T10:30:00").arg(1000 + empleados - 1));
 }
 
 void TestCierre::unaLiquidacionReactivadaSeReemplaza() {
@@ -330,11 +345,17 @@ void TestCierre::otroUsuarioCierraLaMismaLiquidacion() {
     db::Statement(cerrando, QStringLiteral("update LIQUIDACIONES set ACTIVA = 'N' where ID_LIQUIDACION = 20"))
         .execute();
     const QStringList antes = Historicos(QStringLiteral("CONCEPTOS"), Liquidacion);
-    // The other clerk commits while this closing waits for the run's row.
+    // The other clerk commits while this closing waits for the run's row, not before it has got
+    // there, however long the closing takes on a busy machine.
+    std::atomic<bool> terminado = false;
     std::thread otroUsuario([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        if (confirma)
-            cerrando.commit();
+        if (!confirma)
+            return;
+        db::Connection monitor;
+        monitor.attach(base_->base.options());
+        while (!terminado && !EsperaUnaFila(monitor))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        cerrando.commit();
     });
     QString obtenido;
     try {
@@ -342,6 +363,7 @@ void TestCierre::otroUsuarioCierraLaMismaLiquidacion() {
     } catch (const ECierreLiquidacion& e) {
         obtenido = e.Mensaje();
     }
+    terminado = true;
     otroUsuario.join();
     if (cerrando.isActive())
         cerrando.rollback();

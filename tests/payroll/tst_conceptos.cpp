@@ -8,6 +8,7 @@
 #include "payroll/registro_conceptos.h"
 #include "payroll/uconceptos.h"
 #include "tests/core/ventanasprueba.h"
+#include "tests/support/lugares.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,6 +58,7 @@ private slots:
     void eliminar();
     void unCodigoBorradoSigueEnUso();
     void listasDeSugerencias();
+    void camposQuietosAlEditar();
     void entornoDesdeConfiguracion();
 
 private:
@@ -637,6 +639,19 @@ void TestConceptos::listasDeSugerencias() {
     QVERIFY(lista->isVisible());
     Control<QLineEdit>(QStringLiteral("edDescripcion"))->setFocus();
     QVERIFY(!lista->isVisible());
+}
+
+// Starting an edit shows the accept buttons and "Comprobar", and the list of variables opens
+// beside the formula: every field stays where the clerk saw it.
+void TestConceptos::camposQuietosAlEditar() {
+    const QMap<QString, QRect> consulta = LugaresCampos(ventana_);
+    Clic(QStringLiteral("btnAgregarEmpresa"));
+    const QMap<QString, QRect> edicion = LugaresCampos(ventana_);
+    VERIFICAR_MISMOS_LUGARES(consulta, edicion);
+    QVERIFY(Control<QPushButton>(QStringLiteral("SpeedButton1"))->isVisible());
+    Clic(QStringLiteral("btnVerVariables"));
+    QVERIFY(Control<QWidget>(QStringLiteral("lstbSugerencias"))->isVisible());
+    VERIFICAR_MISMOS_LUGARES(edicion, LugaresCampos(ventana_));
 }
 
 void TestConceptos::entornoDesdeConfiguracion() {

@@ -23,6 +23,13 @@ const QString kReciboAna =
     QStringLiteral("select ITEM, TIPO, FORMULA, CANTIDAD, IMPORTE, ID_EMPRESA from RECIBOS "
                    "where ID_PERSONAL = 10 and ID_LIQUIDACION = 20 order by ITEM");
 
+// The messages as the clerk reads them.
+const QString kMismoEmpleado =
+    QStringLiteral("El recibo que se muestra es el de ese mismo empleado: elija otro empleado para "
+                   "copiar su recibo.");
+const QString kMismaLiquidacion =
+    QStringLiteral("Ese es el pago actual del empleado: elija un pago anterior para importar su recibo.");
+
 } // namespace
 
 class TestCopiaRecibo : public QObject {
@@ -140,13 +147,13 @@ void TestCopiaRecibo::copiasRechazadas() {
         copia_->CopiarReciboDeEmpleado(ReciboAna, Ana);
         QFAIL("the receipt was copied onto itself");
     } catch (const ECopiaRecibo& e) {
-        QCOMPARE(e.Mensaje(), TCopiaRecibo::MensajeMismoEmpleado());
+        QCOMPARE(e.Mensaje(), kMismoEmpleado);
     }
     try {
         copia_->CopiarReciboDeLiquidacion(ReciboAna, Liquidacion);
         QFAIL("the receipt was imported from its own run");
     } catch (const ECopiaRecibo& e) {
-        QCOMPARE(e.Mensaje(), TCopiaRecibo::MensajeMismaLiquidacion());
+        QCOMPARE(e.Mensaje(), kMismaLiquidacion);
     }
     // Without an employee shown there is nothing to replace.
     QVERIFY(copia_->CopiarReciboDeEmpleado({0, Liquidacion, Empresa}, Luis).Calculadas == 0);

@@ -2,7 +2,6 @@
 // operator drives them: the list of other employees opened with "Copiar Recibo de Otro Empleado"
 // and clicked, the import combo filled with the employee's earlier runs and chosen, and every way
 // out that must leave the receipt as it was.
-#include "payroll/copiarecibo.h"
 #include "tests/payroll/cierreprueba.h"
 #include "tests/payroll/dialogosprueba.h"
 #include "tests/payroll/ventanaprueba.h"
@@ -33,6 +32,13 @@ QString Importe(const char* texto) {
 }
 
 const QString kRecibos = QStringLiteral("select * from RECIBOS order by ID_RECIBOS");
+
+// The messages as the clerk reads them.
+const QString kMismoEmpleado =
+    QStringLiteral("El recibo que se muestra es el de ese mismo empleado: elija otro empleado para "
+                   "copiar su recibo.");
+// The first entry of the earlier runs' list, once an employee is chosen.
+const QString kLeerLiquidacion = QStringLiteral("              ----------Leer Liquidación----------");
 
 } // namespace
 
@@ -257,9 +263,8 @@ void TestCopiaReciboVentana::importaDeUnPagoAnterior() {
     QStringList entradas;
     for (int entrada = 0; entrada < combo->count(); ++entrada)
         entradas << combo->itemText(entrada);
-    QCOMPARE(entradas, QStringList({TCopiaRecibo::TextoSinLiquidacion(),
-                                    TCopiaRecibo::TextoLiquidacion(QDate(2024, 2, 29)),
-                                    TCopiaRecibo::TextoLiquidacion(QDate(2024, 1, 31))}));
+    QCOMPARE(entradas, QStringList({kLeerLiquidacion, QStringLiteral("Liquidación : 29/02/2024"),
+                                    QStringLiteral("Liquidación : 31/01/2024")}));
     QCOMPARE(ventana_->IdsLiquidaciones(), QList<int>({16, 15}));
 
     elegirLiquidacion(2);
@@ -277,7 +282,7 @@ void TestCopiaReciboVentana::importaDeUnPagoAnterior() {
     // Luis has no earlier run: only the first entry.
     elegirEmpleado(Luis);
     QCOMPARE(combo->count(), 1);
-    QCOMPARE(combo->itemText(0), TCopiaRecibo::TextoSinLiquidacion());
+    QCOMPARE(combo->itemText(0), kLeerLiquidacion);
 }
 
 void TestCopiaReciboVentana::salidasQueNoCambianElRecibo_data() {
@@ -291,8 +296,7 @@ void TestCopiaReciboVentana::salidasQueNoCambianElRecibo_data() {
     QTest::newRow("the placeholder copies nothing")
         << int(Marcador) << true << int(QMessageBox::NoIcon) << QString();
     QTest::newRow("the employee shown is refused")
-        << int(MismoEmpleado) << false << int(QMessageBox::Information)
-        << TCopiaRecibo::MensajeMismoEmpleado();
+        << int(MismoEmpleado) << false << int(QMessageBox::Information) << kMismoEmpleado;
     QTest::newRow("the import combo's first entry imports nothing")
         << int(SinLiquidacion) << false << int(QMessageBox::NoIcon) << QString();
     QTest::newRow("a failed write is shown and undone")

@@ -15,6 +15,7 @@
 #include "platform/data/tablemodel.h"
 #include "platform/widgets/dateedit.h"
 #include "tests/payroll/estadopagosprueba.h"
+#include "tests/support/diahoy.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -385,6 +386,7 @@ void TestEstadoPagos::reportesAbreLaVentanaDelTipo() {
     bool modal = false, lectura = false;
     QList<QDate> fechas;
     QString empleado;
+    const DiaDeHoy hoy;
     AlAbrirse<TfrmEmisionPagos> reporte([&](TfrmEmisionPagos* dialogo) {
         modal = dialogo->isModal();
         vistos << dialogo->windowTitle() << hijo<QGroupBox>(dialogo, "grpEmpleado")->title()
@@ -392,7 +394,10 @@ void TestEstadoPagos::reportesAbreLaVentanaDelTipo() {
         lectura = dialogo->edNombreEmpleado()->isReadOnly();
         empleado = dialogo->edNombreEmpleado()->text();
         fechas << dialogo->FechaDesde() << dialogo->FechaHasta();
+        // The focus arrives only in the active window, later on a busy machine.
+        QVERIFY(QTest::qWaitForWindowActive(dialogo));
         dialogo->edNombreEmpleado()->setFocus();
+        QTRY_VERIFY(dialogo->edNombreEmpleado()->hasFocus());
         empleado += QStringLiteral("|") + dialogo->edNombreEmpleado()->text();
         // The search dialog takes the mouse beside the modal report window: the clicks go through
         // the window system, where a window that a modal one blocks would drop them.
@@ -413,7 +418,9 @@ void TestEstadoPagos::reportesAbreLaVentanaDelTipo() {
     QCOMPARE(lectura, soloLectura);
     // The hint goes once the edit takes the focus.
     QCOMPARE(empleado, QStringLiteral("Elija un Empleado...||1 seleccionado/s"));
-    QCOMPARE(fechas, (QList<QDate>{QDate::currentDate(), QDate::currentDate()}));
+    QCOMPARE(fechas.size(), 2);
+    VERIFICAR_HOY(hoy, fechas.at(0));
+    QCOMPARE(fechas.at(1), fechas.at(0));
 }
 
 void TestEstadoPagos::emitirSinLoNecesarioAvisa_data() {

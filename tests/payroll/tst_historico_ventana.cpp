@@ -7,6 +7,7 @@
 #include "platform/widgets/dateedit.h"
 #include "tests/core/ventanasprueba.h"
 #include "tests/payroll/historicoprueba.h"
+#include "tests/support/diahoy.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -331,10 +332,11 @@ void TestHistoricoVentana::emitirElReporteDePagos() {
 }
 
 void TestHistoricoVentana::emitirSinEmpleados() {
+    const DiaDeHoy hoy;
     TfrmEmisionPagosEmpleados reporte(*base_->datos, ventana_.get());
     reporte.show();
     QCOMPARE(reporte.findChild<QLineEdit*>("edNombreEmpleado")->text(), "Elija un Empleado...");
-    QCOMPARE(reporte.findChild<widgets::DateEdit*>("eddtFechaDesde")->date(), QDate::currentDate());
+    VERIFICAR_HOY(hoy, reporte.findChild<widgets::DateEdit*>("eddtFechaDesde")->date());
     QTest::mouseClick(reporte.findChild<QPushButton*>("btnEmitir"), Qt::LeftButton);
     QCOMPARE(cajas_->textos(), QStringList{"No hay empleados seleccionados"});
     QCOMPARE(cajas_->vistas().at(0).icono, QMessageBox::Information);

@@ -42,7 +42,9 @@ private slots:
 private:
     TfrmLiquidacionesGlobales* abrirGlobal();
     void elegirConcepto(TfrmLiquidacionesGlobales* global, const QString& item);
-    QTableView* grilla(QWidget* ventana) const { return ventana->findChild<QTableView*>(QStringLiteral("grdRecibo")); }
+    QTableView* grilla(QWidget* ventana) const {
+        return ventana->findChild<QTableView*>(QStringLiteral("grdRecibo"));
+    }
 
     std::unique_ptr<BaseLiquidacion> base_;
     std::unique_ptr<RespuestaDialogos> dialogos_;
@@ -70,11 +72,12 @@ void TestLiquidacionesGlobales::init() {
         const int base = empleado * 10;
         Linea(b, {base + 1, empleado, Liquidacion, Empresa, QStringLiteral("10"), tipolinea::Remunerativo,
                   QStringLiteral("BASICO / 2"), Numero(QStringLiteral("4000")), QStringLiteral("Salario")});
-        Linea(b, {base + 2, empleado, Liquidacion, Empresa, QStringLiteral("11"), tipolinea::Remunerativo,
-                  QStringLiteral("CAN * 100"), Numero(QStringLiteral("300")), QStringLiteral("Horas extra"), 3});
+        Linea(b,
+              {base + 2, empleado, Liquidacion, Empresa, QStringLiteral("11"), tipolinea::Remunerativo,
+               QStringLiteral("CAN * 100"), Numero(QStringLiteral("300")), QStringLiteral("Horas extra"), 3});
     }
-    Linea(b, {103, Ana, Liquidacion, Empresa, QStringLiteral("12"), tipolinea::Asignacion, QStringLiteral("IMP"),
-              QVariant(), QStringLiteral("Viáticos")});
+    Linea(b, {103, Ana, Liquidacion, Empresa, QStringLiteral("12"), tipolinea::Asignacion,
+              QStringLiteral("IMP"), QVariant(), QStringLiteral("Viáticos")});
     // Another company's run shares a code, and is never listed.
     Linea(b, {900, 50, 30, 2, QStringLiteral("10"), tipolinea::Remunerativo, QStringLiteral("1"), QVariant(),
               QStringLiteral("Otra empresa")});
@@ -124,7 +127,7 @@ void TestLiquidacionesGlobales::listaLosConceptosDeLaLiquidacion() {
     QVERIFY(global);
     QVERIFY(global->isVisible());
     auto* combo = global->findChild<QComboBox*>(QStringLiteral("cbbElegirConcepto"));
-    QCOMPARE(combo->itemText(0), TfrmLiquidacionesGlobales::TextoSinConcepto());
+    QCOMPARE(combo->itemText(0), QStringLiteral("           ----------Eliga un concepto----------"));
     QStringList items = global->ItemsConceptos();
     items.sort();
     QCOMPARE(items, QStringList({QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")}));
@@ -215,7 +218,8 @@ void TestLiquidacionesGlobales::alCerrarVuelveElReciboDelEmpleado() {
     QVERIFY(global);
     elegirConcepto(global, QStringLiteral("10"));
     QPointer<TfrmLiquidacionesGlobales> vigilada(global);
-    QTest::mouseClick(global->findChild<QPushButton*>(QStringLiteral("spbtnLiquidacionIndividual")), Qt::LeftButton);
+    QTest::mouseClick(global->findChild<QPushButton*>(QStringLiteral("spbtnLiquidacionIndividual")),
+                      Qt::LeftButton);
     QTRY_VERIFY(vigilada.isNull());
 
     // Ana's three lines, none of Luis's.

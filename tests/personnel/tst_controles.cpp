@@ -3,11 +3,12 @@
 // table's column.
 #include "platform/data/memtable.h"
 #include "platform/widgets/binder.h"
+#include "platform/widgets/dateedit.h"
 #include "platform/widgets/focuscolour.h"
 #include "platform/widgets/lookupcombo.h"
-#include "platform/widgets/dateedit.h"
 #include "platform/widgets/sncheckbox.h"
 #include "tests/personnel/teclado.h"
+#include "tests/support/diahoy.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -191,8 +192,9 @@ void TestControles::fechaVacia() {
 
     // From empty, stepping starts from today, never from the minimum date; a typed digit starts
     // a new date, taken whole when the field is left.
+    const DiaDeHoy hoy;
     fecha.stepBy(1);
-    QCOMPARE(fecha.nullableDate(), QDate::currentDate());
+    VERIFICAR_HOY(hoy, fecha.nullableDate());
     fecha.clearDate();
     QTest::keyClick(&fecha, Qt::Key_1);
     QCOMPARE(fecha.findChild<QLineEdit*>()->text(), QStringLiteral("1"));

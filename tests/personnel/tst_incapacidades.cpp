@@ -10,6 +10,7 @@
 #include "platform/widgets/dateedit.h"
 #include "tests/personnel/basepersonal.h"
 #include "tests/personnel/licenciasprueba.h"
+#include "tests/support/diahoy.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -80,10 +81,13 @@ void TestIncapacidades::abrenDesdeLaVentanaPrincipal_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("ventana");
     QTest::addColumn<bool>("enAreaTrabajo");
-    QTest::newRow("ausencias") << "mnuItAusencias" << "frmAusencias" << true;
-    QTest::newRow("vacaciones") << "mnuItVacaciones" << "frmVacaciones" << true;
+    QTest::newRow("ausencias") << "mnuItAusencias"
+                               << "frmAusencias" << true;
+    QTest::newRow("vacaciones") << "mnuItVacaciones"
+                                << "frmVacaciones" << true;
     // The disability window covers the main window below its button bar, status bar included.
-    QTest::newRow("incapacidades") << "MenuItem1" << "frmIncapacidades" << false;
+    QTest::newRow("incapacidades") << "MenuItem1"
+                                   << "frmIncapacidades" << false;
 }
 
 void TestIncapacidades::abrenDesdeLaVentanaPrincipal() {
@@ -108,8 +112,9 @@ void TestIncapacidades::agregarComprobante() {
     TfrmIncapacidades ventana(*base_->datos);
     ventana.show();
     QList<int> ofrecidos;
+    const DiaDeHoy hoy;
     AlAbrirse<TfrmFichaIncapacidad>([&](TfrmFichaIncapacidad& ficha) {
-        QCOMPARE(Fecha(ficha, "eddtFechaDesde")->date(), QDate::currentDate());
+        VERIFICAR_HOY(hoy, Fecha(ficha, "eddtFechaDesde")->date());
         ofrecidos = ClavesCombo(*ficha.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado")));
         LlenarIncapacidad(ficha, 13, QDate(2026, 3, 9), QDate(2026, 3, 12));
         Boton(ficha, "btnAceptar")->click();
@@ -120,12 +125,15 @@ void TestIncapacidades::agregarComprobante() {
 
     QVERIFY(cajas_->textos().isEmpty());
     QCOMPARE(ofrecidos, (QList<int>{10, 13}));
-    QCOMPARE(base_->leer(QStringLiteral(
-                 "select ID_INCAPACIDAD || '|' || ID_PERSONAL || '|' || NO_AVISO || '|' || CENTRO_ASISTENCIA || '|' "
-                 "|| MEDICO_TRATANTE || '|' || CODIGO_MEDICO || '|' || NUMERO_SEGURO_SOCIAL || '|' || FECHA_DESDE "
-                 "|| '|' || FECHA_HASTA || '|' || FECHA_EMISION from INCAPACIDADES"))
-                 .toString(),
-             QStringLiteral("41|13|A-15|EBAIS Centro|Dra. Solís|M-77|1-111-111|2026-03-09|2026-03-12|2026-03-10"));
+    QCOMPARE(
+        base_
+            ->leer(QStringLiteral("select ID_INCAPACIDAD || '|' || ID_PERSONAL || '|' || NO_AVISO || '|' || "
+                                  "CENTRO_ASISTENCIA || '|' "
+                                  "|| MEDICO_TRATANTE || '|' || CODIGO_MEDICO || '|' || NUMERO_SEGURO_SOCIAL "
+                                  "|| '|' || FECHA_DESDE "
+                                  "|| '|' || FECHA_HASTA || '|' || FECHA_EMISION from INCAPACIDADES"))
+            .toString(),
+        QStringLiteral("41|13|A-15|EBAIS Centro|Dra. Solís|M-77|1-111-111|2026-03-09|2026-03-12|2026-03-10"));
     auto* grilla = ventana.findChild<QTableView*>(QStringLiteral("grdIncapacidades"));
     QCOMPARE(Columna(*grilla), QStringList{"E13"});
     QCOMPARE(Columna(*grilla, 7), QStringList{"4"});
@@ -139,15 +147,19 @@ void TestIncapacidades::comprobanteRechazado_data() {
 
     const QDate desde(2026, 3, 9);
     const auto requerido = [](const QString& campo) {
-        return QStringLiteral("El campo : ") + campo + QStringLiteral(" ,es un campo requerido por el sistema.");
+        return QStringLiteral("El campo : ") + campo +
+               QStringLiteral(" ,es un campo requerido por el sistema.");
     };
     QTest::newRow("sin numero de aviso") << "edNumeroAviso" << 10 << desde << requerido("número aviso");
-    QTest::newRow("sin codigo del medico") << "edCodigoMedico" << 10 << desde << requerido("código médico tratante");
+    QTest::newRow("sin codigo del medico")
+        << "edCodigoMedico" << 10 << desde << requerido("código médico tratante");
     QTest::newRow("sin empleado") << QString() << 0 << desde << requerido("nombre de empleado");
-    QTest::newRow("sin seguro social") << "edNoSeguroSocial" << 10 << desde << requerido("numero seguro social");
+    QTest::newRow("sin seguro social")
+        << "edNoSeguroSocial" << 10 << desde << requerido("numero seguro social");
     QTest::newRow("termina antes de empezar")
         << QString() << 10 << desde.addDays(-1)
-        << QStringLiteral("La fecha en que termina la incapacidad no puede ser anterior a la fecha en que inicia.");
+        << QStringLiteral(
+               "La fecha en que termina la incapacidad no puede ser anterior a la fecha en que inicia.");
 }
 
 void TestIncapacidades::comprobanteRechazado() {
@@ -197,7 +209,8 @@ void TestIncapacidades::verYModificarComprobante() {
     QString avisoMostrado;
     AlAbrirse<TfrmFichaIncapacidad>([&](TfrmFichaIncapacidad& ficha) {
         avisoMostrado = Texto(ficha, "edNumeroAviso")->text();
-        QCOMPARE(ficha.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado"))->currentData().toInt(), 13);
+        QCOMPARE(ficha.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado"))->currentData().toInt(),
+                 13);
         QCOMPARE(Fecha(ficha, "eddtFecha")->date(), QDate(2026, 3, 3));
         Texto(ficha, "edMedicoTratante")->setText(QStringLiteral("Dr. Vargas"));
         QVERIFY(ElegirEnCombo(*ficha.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado")), 10));
@@ -208,8 +221,9 @@ void TestIncapacidades::verYModificarComprobante() {
     Boton(ventana, "btnVerComprobante")->click();
 
     QCOMPARE(avisoMostrado, QStringLiteral("N6"));
-    QCOMPARE(base_->leer(QStringLiteral("select ID_PERSONAL || '|' || MEDICO_TRATANTE from INCAPACIDADES "
-                                        "where ID_INCAPACIDAD = 6"))
+    QCOMPARE(base_
+                 ->leer(QStringLiteral("select ID_PERSONAL || '|' || MEDICO_TRATANTE from INCAPACIDADES "
+                                       "where ID_INCAPACIDAD = 6"))
                  .toString(),
              QStringLiteral("10|Dr. Vargas"));
     QCOMPARE(base_->leer(QStringLiteral("select MEDICO_TRATANTE from INCAPACIDADES where ID_INCAPACIDAD = 5"))
@@ -228,7 +242,8 @@ void TestIncapacidades::filtro_data() {
     QTest::newRow("solo desde: ese dia cuenta") << d5 << QDate() << QString() << QStringList{"N2", "N3"};
     QTest::newRow("solo hasta: ese dia cuenta") << QDate() << d5 << QString() << QStringList{"N1", "N2"};
     QTest::newRow("ambos el mismo dia") << d9 << d9 << QString() << QStringList{"N3"};
-    QTest::newRow("ninguna fecha: toda la empresa") << QDate() << QDate() << QString() << QStringList{"N1", "N2", "N3"};
+    QTest::newRow("ninguna fecha: toda la empresa")
+        << QDate() << QDate() << QString() << QStringList{"N1", "N2", "N3"};
     QTest::newRow("codigo y rango") << d1 << d9 << "e10" << QStringList{"N1", "N3"};
     QTest::newRow("codigo de blancos no filtra") << d1 << d1 << "   " << QStringList{"N1"};
 }

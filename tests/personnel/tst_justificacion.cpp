@@ -4,6 +4,7 @@
 
 #include "personnel/ufichajustificacion.h"
 #include "tests/personnel/basepersonal.h"
+#include "tests/support/diahoy.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -37,8 +38,9 @@ private:
 
 void TstJustificacion::init() {
     fixture = std::make_unique<BasePersonal>(false);
-    fixture->base.exec(QStringLiteral("insert into ASISTENCIA (ID_ASISTENCIA, ID_PERSONAL, FECHA, HORA_MARCA, "
-                                      "TIPO_MARCA, ESTADO_MARCACION) values (5, 10, '2024-03-04', '08:20', 1, 1)"));
+    fixture->base.exec(
+        QStringLiteral("insert into ASISTENCIA (ID_ASISTENCIA, ID_PERSONAL, FECHA, HORA_MARCA, "
+                       "TIPO_MARCA, ESTADO_MARCACION) values (5, 10, '2024-03-04', '08:20', 1, 1)"));
     fixture->base.exec(QStringLiteral("insert into AUSENCIAS (ID_AUSENCIA, ID_PERSONAL, FECHA, JUSTIFICADA) "
                                       "values (6, 10, '2024-03-05', 'N')"));
 }
@@ -62,17 +64,19 @@ void TstJustificacion::elegir(TfrmFichaJustificacion& ficha, const QString& nomb
 }
 
 void TstJustificacion::tardiaGuardadaConResponsable() {
+    const DiaDeHoy hoy;
     auto ficha = abrir(1, 5);
     elegir(*ficha, QStringLiteral("Pedro Ramírez Anaya"), QStringLiteral("tráfico en la ruta"));
     aceptar(*ficha);
 
     QCOMPARE(ficha->result(), int(QDialog::Accepted));
     QCOMPARE(contar(QStringLiteral("JUSTIFI_ASIS")), 1);
-    QCOMPARE(fixture->leer(QStringLiteral("select ID_PERSONAL_JUSTIFI from JUSTIFI_ASIS where ID_ASISTENCIA = 5")),
-             QVariant(13));
+    QCOMPARE(
+        fixture->leer(QStringLiteral("select ID_PERSONAL_JUSTIFI from JUSTIFI_ASIS where ID_ASISTENCIA = 5")),
+        QVariant(13));
     QCOMPARE(fixture->leer(QStringLiteral("select COMENTARIOS from JUSTIFI_ASIS")),
              QVariant(QStringLiteral("TRÁFICO EN LA RUTA")));
-    QCOMPARE(fixture->leer(QStringLiteral("select FECHA from JUSTIFI_ASIS")), QVariant(QDate::currentDate()));
+    VERIFICAR_HOY(hoy, fixture->leer(QStringLiteral("select FECHA from JUSTIFI_ASIS")).toDate());
 }
 
 void TstJustificacion::sinResponsableNoGuarda_data() {
@@ -91,10 +95,12 @@ void TstJustificacion::sinResponsableNoGuarda() {
     auto* combo = ficha->findChild<QComboBox*>(QStringLiteral("RxDBLookupCombo1"));
     combo->setEditText(QStringLiteral("Alguien"));
     aceptar(*ficha);
-    QTRY_COMPARE(cajas.textos(), QStringList{QStringLiteral("Debe elegir el responsable de la justificación.")});
+    QTRY_COMPARE(cajas.textos(),
+                 QStringList{QStringLiteral("Debe elegir el responsable de la justificación.")});
     QVERIFY(ficha->isVisible());
     QCOMPARE(contar(QStringLiteral("JUSTIFI_ASIS")) + contar(QStringLiteral("JUSTIFI_AUSEN")), 0);
-    QCOMPARE(fixture->leer(QStringLiteral("select JUSTIFICADA from AUSENCIAS")), QVariant(QStringLiteral("N")));
+    QCOMPARE(fixture->leer(QStringLiteral("select JUSTIFICADA from AUSENCIAS")),
+             QVariant(QStringLiteral("N")));
 }
 
 void TstJustificacion::tardiaYaJustificada() {
@@ -115,9 +121,10 @@ void TstJustificacion::ausenciaGuardadaYMarcada() {
     QCOMPARE(ficha->result(), int(QDialog::Accepted));
     QCOMPARE(fixture->leer(QStringLiteral("select JUSTIFICADA from AUSENCIAS where ID_AUSENCIA = 6")),
              QVariant(QStringLiteral("S")));
-    QCOMPARE(fixture->leer(QStringLiteral("select ID_PERSONAL_JUSTIFI || ' ' || COMENTARIOS from JUSTIFI_AUSEN "
-                                          "where ID_AUSENCIA = 6")),
-             QVariant(QStringLiteral("10 CITA MÉDICA")));
+    QCOMPARE(
+        fixture->leer(QStringLiteral("select ID_PERSONAL_JUSTIFI || ' ' || COMENTARIOS from JUSTIFI_AUSEN "
+                                     "where ID_AUSENCIA = 6")),
+        QVariant(QStringLiteral("10 CITA MÉDICA")));
 }
 
 void TstJustificacion::ausenciaInexistenteNoDejaNada() {

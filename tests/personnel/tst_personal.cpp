@@ -5,10 +5,11 @@
 #include "personnel/registro_personal.h"
 #include "personnel/upersonal.h"
 #include "platform/widgets/datagrid.h"
-#include "platform/widgets/lookupcombo.h"
 #include "platform/widgets/dateedit.h"
+#include "platform/widgets/lookupcombo.h"
 #include "tests/personnel/basepersonal.h"
 #include "tests/personnel/teclado.h"
+#include "tests/support/lugares.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -60,6 +61,7 @@ private slots:
     void cajasDeListaBuscanPorTexto();
     void embargosAgregadosModificadosYBorrados();
     void modificarEmbargoSinEmbargosSeRechaza();
+    void camposQuietosAlEditar();
 
 private:
     void abrir(bool conFoto = true);
@@ -335,47 +337,64 @@ void TestPersonal::rechazaCampoRequeridoVacio_data() {
     QTest::newRow("salario") << "BASICO" << vacio << "salario basico";
 }
 
-// A refusal of the data layer names the field by its label and page, never by its column.
+// A refusal of the data layer names the field by its label and page, never by its column; a
+// refusal that names a field shows its page, whatever page the clerk was on, with the field's
+// focus.
 void TestPersonal::campoRechazadoSeNombraComoEnPantalla_data() {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QString>("pagina");
     QTest::newRow("required, left empty")
         << "edNumeroTelefonico"
         << ""
-        << "El campo \"Nro. Telefónico\" de la página \"Datos Personales\" debe tener un valor.";
+        << "El campo \"Nro. Telefónico\" de la página \"Datos Personales\" debe tener un valor."
+        << "tsDatosPersonales";
     QTest::newRow("required, on another page")
         << "edDiasVacaciones"
         << ""
-        << "El campo \"Dias de Vacaciones Naturales\" de la página \"Datos de Empresa\" debe tener un valor.";
+        << "El campo \"Dias de Vacaciones Naturales\" de la página \"Datos de Empresa\" debe tener un valor."
+        << "tsDatosEmpresa";
+    QTest::newRow("required by the rules") << "edNumeroCuenta"
+                                           << ""
+                                           << "El campo : número de cuenta está vacío."
+                                           << "tsDatosFinancieros";
     // Values that fit the edit but that no clerk means.
     QTest::newRow("blanks only")
         << "edNumeroTelefonico"
         << "   "
-        << "El campo \"Nro. Telefónico\" de la página \"Datos Personales\" debe tener un valor.";
+        << "El campo \"Nro. Telefónico\" de la página \"Datos Personales\" debe tener un valor."
+        << "tsDatosPersonales";
     QTest::newRow("more vacation days than the column holds")
         << "edDiasVacaciones"
         << "40000"
         << "El campo \"Dias de Vacaciones Naturales\" de la página \"Datos de Empresa\" admite valores de 0 "
-           "a 32767.";
+           "a 32767."
+        << "tsDatosEmpresa";
     QTest::newRow("negative salary")
         << "edSalarioBasico"
         << "-100"
         << "El campo \"Sueldo Base\" de la página \"Datos Financieros\" no admite valores "
-           "negativos.";
+           "negativos."
+        << "tsDatosFinancieros";
 }
 
 void TestPersonal::campoRechazadoSeNombraComoEnPantalla() {
     QFETCH(QString, edit);
     QFETCH(QString, texto);
     QFETCH(QString, mensaje);
+    QFETCH(QString, pagina);
     abrir();
     clic("btnAgregarPersonal");
     llenar(EmpleadoNuevo{});
     escribir(qPrintable(edit), texto);
+    auto* paginas = control<QTabWidget>("pcDatosPersonales");
+    paginas->setCurrentWidget(control<QWidget>("tsSeguroSocial"));
     clic("btnAceptar");
     QCOMPARE(cajas_->textos(),
              QStringList{QStringLiteral("No fué posible actualizar la información\r\n") + mensaje});
+    QCOMPARE(paginas->currentWidget()->objectName(), pagina);
+    QCOMPARE(ventana_->focusWidget(), control<QWidget>(qPrintable(edit)));
     // The label of a required field is bold.
     const auto* formulario = ventana_->findChild<QFormLayout*>(QStringLiteral("flDatosPersonales"));
     QVERIFY(formulario != nullptr);
@@ -674,6 +693,16 @@ void TestPersonal::modificarEmbargoSinEmbargosSeRechaza() {
     QVERIFY_THROWS_EXCEPTION(ErrorPersonal, ventana_->Reglas().ActualizarEmbargo(
                                                 13, 999, QStringLiteral("x"), data::Money::fromInteger(1),
                                                 data::Money::fromInteger(1)));
+}
+
+// Starting an edit shows the accept buttons and the notice of required fields; every field stays
+// where the clerk saw it.
+void TestPersonal::camposQuietosAlEditar() {
+    abrir();
+    const QMap<QString, QRect> consulta = LugaresCampos(ventana_.get());
+    clic("btnAgregarPersonal");
+    QVERIFY(control<QPushButton>("btnAceptar")->isVisible());
+    VERIFICAR_MISMOS_LUGARES(consulta, LugaresCampos(ventana_.get()));
 }
 
 QTEST_MAIN(TestPersonal)

@@ -8,6 +8,7 @@
 #include "tests/personnel/basepersonal.h"
 #include "tests/personnel/licenciasprueba.h"
 #include "tests/personnel/teclado.h"
+#include "tests/support/diahoy.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -50,7 +51,8 @@ private slots:
 private:
     // Ana's balance of vacation days as stored (12 in the fixture).
     int saldoAna() {
-        return base_->leer(QStringLiteral("select DIAS_VACACIONES_HABILES from PERSONAL where ID_PERSONAL = 10"))
+        return base_
+            ->leer(QStringLiteral("select DIAS_VACACIONES_HABILES from PERSONAL where ID_PERSONAL = 10"))
             .toInt();
     }
     static vacaciones::Solicitud SolicitudAna(const QDate& salida, const QDate& regreso, int dias) {
@@ -63,14 +65,15 @@ private:
         return solicitud;
     }
     void vacacion(int id, int idEmpleado, const QDate& salida, const QDate& regreso) {
-        base_->base.exec(QStringLiteral("insert into VACACIONES (ID_VACACION, ID_EMPLEADO, ID_USUARIO, FECHA_INICIO, "
-                                        "DIAS, FECHA_FINAL, DIAS_RESTANTES) values (:id, :emp, 1, :salida, :dias, "
-                                        ":regreso, 0)"),
-                         {{QStringLiteral("id"), id},
-                          {QStringLiteral("emp"), idEmpleado},
-                          {QStringLiteral("salida"), salida},
-                          {QStringLiteral("dias"), static_cast<int>(salida.daysTo(regreso))},
-                          {QStringLiteral("regreso"), regreso}});
+        base_->base.exec(
+            QStringLiteral("insert into VACACIONES (ID_VACACION, ID_EMPLEADO, ID_USUARIO, FECHA_INICIO, "
+                           "DIAS, FECHA_FINAL, DIAS_RESTANTES) values (:id, :emp, 1, :salida, :dias, "
+                           ":regreso, 0)"),
+            {{QStringLiteral("id"), id},
+             {QStringLiteral("emp"), idEmpleado},
+             {QStringLiteral("salida"), salida},
+             {QStringLiteral("dias"), static_cast<int>(salida.daysTo(regreso))},
+             {QStringLiteral("regreso"), regreso}});
     }
 
     std::unique_ptr<BasePersonal> base_;
@@ -89,8 +92,8 @@ void TestVacaciones::saldoDeVacaciones_data() {
     QTest::newRow("10 de 10: aceptada, queda 0") << 10 << "10" << false << QString() << 0;
     QTest::newRow("4 de 10: aceptada, quedan 6") << 10 << "4" << false << QString() << 6;
     QTest::newRow("11 de 10: rechazada") << 10 << "11" << false << excedido.arg(10) << 10;
-    QTest::newRow("0 dias: rechazada") << 10 << "0" << false
-                                       << QStringLiteral("La cantidad de días debe ser mayor que cero.") << 10;
+    QTest::newRow("0 dias: rechazada")
+        << 10 << "0" << false << QStringLiteral("La cantidad de días debe ser mayor que cero.") << 10;
     QTest::newRow("sin dias: rechazada")
         << 10 << "" << false
         << QStringLiteral("El campo : cantidad de dias ,es un campo requerido por el sistema.") << 10;
@@ -108,8 +111,9 @@ void TestVacaciones::saldoDeVacaciones() {
     QFETCH(bool, regresoAntes);
     QFETCH(QString, mensaje);
     QFETCH(int, saldoDespues);
-    base_->base.exec(QStringLiteral("update PERSONAL set DIAS_VACACIONES_HABILES = :saldo where ID_PERSONAL = 10"),
-                     {{QStringLiteral("saldo"), saldo}});
+    base_->base.exec(
+        QStringLiteral("update PERSONAL set DIAS_VACACIONES_HABILES = :saldo where ID_PERSONAL = 10"),
+        {{QStringLiteral("saldo"), saldo}});
 
     TfrmVacaciones ventana(*base_->datos, kUsuario);
     ventana.show();
@@ -127,7 +131,8 @@ void TestVacaciones::saldoDeVacaciones() {
         if (regresoAntes)
             boleta.findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaRegreso"))
                 ->setDate(salida.addDays(-2));
-        boleta.findChild<QPlainTextEdit*>(QStringLiteral("memoComentarios"))->setPlainText(QStringLiteral("Playa"));
+        boleta.findChild<QPlainTextEdit*>(QStringLiteral("memoComentarios"))
+            ->setPlainText(QStringLiteral("Playa"));
         Boton(boleta, "btnAceptar")->click();
         quedoAbierta = boleta.isVisible();
         if (quedoAbierta)
@@ -146,9 +151,12 @@ void TestVacaciones::saldoDeVacaciones() {
     QVERIFY(cajas_->textos().isEmpty());
     QVERIFY(!quedoAbierta);
     QCOMPARE(solicitudes.toInt(), 1);
-    const QString fila = base_->leer(QStringLiteral(
-        "select ID_EMPLEADO || '|' || ID_USUARIO || '|' || FECHA_INICIO || '|' || DIAS || '|' || FECHA_FINAL || "
-        "'|' || DIAS_RESTANTES || '|' || COMENTARIOS from VACACIONES")).toString();
+    const QString fila =
+        base_
+            ->leer(QStringLiteral("select ID_EMPLEADO || '|' || ID_USUARIO || '|' || FECHA_INICIO || '|' || "
+                                  "DIAS || '|' || FECHA_FINAL || "
+                                  "'|' || DIAS_RESTANTES || '|' || COMENTARIOS from VACACIONES"))
+            .toString();
     QCOMPARE(fila, QStringLiteral("10|%1|2026-03-02|%2|%3|%4|Playa")
                        .arg(kUsuario)
                        .arg(dias)
@@ -174,12 +182,13 @@ void TestVacaciones::fallaAlGuardarNoDescuentaSaldo() {
 // Leaving the days box sets the return date; a return date sets the days, whichever way round;
 // the box takes at most five digits and nothing else.
 void TestVacaciones::boletaCalculaDiasYFechas() {
+    const DiaDeHoy hoy;
     TfrmBoletaVacaciones boleta(*base_->datos, kUsuario);
     boleta.show();
     auto* salida = boleta.findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaSalida"));
     auto* regreso = boleta.findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaRegreso"));
     auto* cantidad = boleta.findChild<QLineEdit*>(QStringLiteral("edCantidadDias"));
-    QCOMPARE(salida->date(), QDate::currentDate());
+    VERIFICAR_HOY(hoy, salida->date());
     QCOMPARE(cantidad->text(), QStringLiteral("1"));
     // The active company's active employees only.
     QCOMPARE(ClavesCombo(*boleta.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado"))),
@@ -292,12 +301,12 @@ void TestVacaciones::filtro_data() {
     // Requests: E10 1-5 March, E13 5-9 March, E20 (other company) 1-5 March.
     QTest::newRow("salida, el mismo dia en ambos extremos")
         << true << QDate(2026, 3, 5) << QDate(2026, 3, 5) << QString() << QStringList{"E13"};
-    QTest::newRow("salida, todo marzo") << true << QDate(2026, 3, 1) << QDate(2026, 3, 31) << QString()
-                                         << QStringList{"E10", "E13"};
+    QTest::newRow("salida, todo marzo")
+        << true << QDate(2026, 3, 1) << QDate(2026, 3, 31) << QString() << QStringList{"E10", "E13"};
     QTest::newRow("entrada, el dia del regreso")
         << false << QDate(2026, 3, 5) << QDate(2026, 3, 5) << QString() << QStringList{"E10"};
-    QTest::newRow("segundo apellido") << true << QDate(2026, 3, 1) << QDate(2026, 3, 31) << "anaya"
-                                      << QStringList{"E13"};
+    QTest::newRow("segundo apellido")
+        << true << QDate(2026, 3, 1) << QDate(2026, 3, 31) << "anaya" << QStringList{"E13"};
     QTest::newRow("apellido de blancos es una condicion")
         << true << QDate(2026, 3, 1) << QDate(2026, 3, 31) << "  " << QStringList{};
 }
@@ -318,7 +327,9 @@ void TestVacaciones::filtro() {
     Boton(ventana, "btnVerTodo")->click();
     QCOMPARE(Columna(*grilla), (QStringList{"E10", "E13"}));
 
-    ventana.findChild<QRadioButton*>(porSalida ? QStringLiteral("rdnFechaSalida") : QStringLiteral("rdnFechaEntrada"))
+    ventana
+        .findChild<QRadioButton*>(porSalida ? QStringLiteral("rdnFechaSalida")
+                                            : QStringLiteral("rdnFechaEntrada"))
         ->setChecked(true);
     // The pair not chosen holds a range that would list nobody: it must not count.
     const QString par = porSalida ? QStringLiteral("Salida") : QStringLiteral("Entrada");

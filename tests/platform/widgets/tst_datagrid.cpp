@@ -8,10 +8,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -35,6 +37,7 @@ private slots:
     void sortDialogOrdersByValue();
     void columnChooserHidesColumnsButNeverTheLast();
     void quickFilterRowShowsAndHides();
+    void rightClickOffersTheCommandsWithTheirKeys();
 
 private:
     QStringList shown() const;
@@ -236,6 +239,54 @@ void TestDataGrid::quickFilterRowShowsAndHides() {
     QTest::keyClick(name, Qt::Key_H, Qt::ControlModifier);
     QVERIFY(grid_->filterHeader()->filterEditor(0) == nullptr);
     QCOMPARE(shown(), (QStringList{"Ana", "Beto", "Ciro", "Dora"}));
+}
+
+void TestDataGrid::rightClickOffersTheCommandsWithTheirKeys() {
+    QStringList offered;
+    bool ascending = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return;
+        QAction* sort = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            offered << action->text() + QLatin1Char('|') + action->shortcut().toString() +
+                           (action->isEnabled() ? QString() : QStringLiteral("|apagado"));
+            if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_S))
+                sort = action;
+        }
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || dialog->objectName() != QLatin1String("dlgOrdenar"))
+                return;
+            ascending = dialog->findChild<QRadioButton*>(QStringLiteral("rbAscendente"))->isChecked();
+            dialog->reject();
+        });
+        if (sort != nullptr) {
+            menu->setActiveAction(sort);
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else {
+            menu->close();
+        }
+    });
+    // What the window system sends on a right click.
+    const QPoint point = grid_->visualRect(grid_->model()->index(1, 0)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, point, grid_->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(grid_->viewport(), &click);
+    QCOMPARE(offered, (QStringList{QStringLiteral("&Buscar...|Ctrl+F"), QStringLiteral("&Columnas...|Ctrl+W"),
+                                   QStringLiteral("&Filtrar...|Ctrl+T"), QStringLiteral("&Ordenar...|Ctrl+S"),
+                                   QStringLiteral("&Mostrar filtro rápido|Ctrl+Q"),
+                                   QStringLiteral("Ocultar filtro &rápido|Ctrl+H|apagado")}));
+    // Nothing sorted yet: the order offered first is the ascending one.
+    QVERIFY(ascending);
+    // The keys still work after the menu.
+    grid_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(grid_.get()));
+    grid_->setFocus();
+    QTest::keyClick(grid_.get(), Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(grid_->quickFilterVisible());
 }
 
 QTEST_MAIN(TestDataGrid)
