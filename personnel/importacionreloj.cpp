@@ -106,8 +106,8 @@ QStringList formatosHora(const QString& formato) {
     if (!formato.isEmpty())
         return {formatoHoraQt(formato)};
     const QString s = data::timeSeparator();
-    return {QStringLiteral("H%1m%1s").arg(s), QStringLiteral("H%1m").arg(s), QStringLiteral("h%1m%1s AP").arg(s),
-            QStringLiteral("h%1m AP").arg(s)};
+    return {QStringLiteral("H%1m%1s").arg(s), QStringLiteral("H%1m").arg(s),
+            QStringLiteral("h%1m%1s AP").arg(s), QStringLiteral("h%1m AP").arg(s)};
 }
 
 std::optional<QDate> leerFecha(const QString& texto, const QStringList& formatos) {
@@ -157,7 +157,8 @@ public:
 
 private:
     template <typename T, typename Leer>
-    static std::optional<T> recordado(QHash<QString, std::optional<T>>& recuerdos, const QString& texto, Leer leer) {
+    static std::optional<T> recordado(QHash<QString, std::optional<T>>& recuerdos, const QString& texto,
+                                      Leer leer) {
         const auto visto = recuerdos.constFind(texto);
         if (visto != recuerdos.constEnd())
             return *visto;
@@ -202,11 +203,11 @@ QString ResultadoImportacion::Resumen() const {
 }
 
 int TraerIdPersonal(db::Transaction& lectura, int idEmpresa, const QString& codigo) {
-    const QVariant id = db::queryValue(lectura,
-                                       QStringLiteral("select first 1 ID_PERSONAL from PERSONAL where ID_EMPRESA = "
-                                                      ":empresa and COD_INTERNO = :codigo order by ID_PERSONAL"),
-                                       {{QStringLiteral("empresa"), idEmpresa},
-                                        {QStringLiteral("codigo"), sinBlancosFinales(codigo)}});
+    const QVariant id = db::queryValue(
+        lectura,
+        QStringLiteral("select first 1 ID_PERSONAL from PERSONAL where ID_EMPRESA = "
+                       ":empresa and COD_INTERNO = :codigo order by ID_PERSONAL"),
+        {{QStringLiteral("empresa"), idEmpresa}, {QStringLiteral("codigo"), sinBlancosFinales(codigo)}});
     return id.isNull() ? 0 : id.toInt();
 }
 
@@ -232,7 +233,8 @@ public:
     }
 
     // A line's four fields as the layout reads them.
-    void Campos(int linea, const QString& codigo, const QString& fecha, const QString& hora, const QString& tipo) {
+    void Campos(int linea, const QString& codigo, const QString& fecha, const QString& hora,
+                const QString& tipo) {
         const std::optional<QDate> dia = fechas_.Fecha(fecha);
         if (!dia) {
             Rechazar(linea, QStringLiteral("fecha no válida %1").arg(CitarValor(fecha.trimmed())));
@@ -261,11 +263,11 @@ public:
             Rechazar(linea, QStringLiteral("código de empleado desconocido %1").arg(CitarValor(codigo)));
             return;
         }
-        if (fecha < TdmSueldos::PrimeraFechaRegistro() || fecha > TdmSueldos::UltimaFechaRegistro()) {
-            Rechazar(linea, QStringLiteral("fecha %1 fuera del rango del %2 al %3")
-                                .arg(fecha.toString(QStringLiteral("dd/MM/yyyy")),
-                                     TdmSueldos::PrimeraFechaRegistro().toString(QStringLiteral("dd/MM/yyyy")),
-                                     TdmSueldos::UltimaFechaRegistro().toString(QStringLiteral("dd/MM/yyyy"))));
+        // The writer would refuse it too, ending the whole file: here it is one refused line.
+        try {
+            TdmSueldos::ComprobarFechaRegistro(fecha, QStringLiteral("\"Fecha\""));
+        } catch (const data::ValidationError& e) {
+            Rechazar(linea, e.message());
             return;
         }
         if (registro_.AgregarMarca({idPersonal, fecha, hora, tipo}))
@@ -309,7 +311,8 @@ private:
     qint64 lineas_ = 0;
 };
 
-TImportadorReloj::TImportadorReloj(db::Connection& conexion, const db::TransactionOptions& opciones, int idEmpresa)
+TImportadorReloj::TImportadorReloj(db::Connection& conexion, const db::TransactionOptions& opciones,
+                                   int idEmpresa)
     : conexion_(conexion), opciones_(opciones), idEmpresa_(idEmpresa) {}
 
 ResultadoImportacion TImportadorReloj::ImportarArchivo(const QString& archivo,
@@ -333,7 +336,8 @@ AvanceImportacion avanceDe(const TFilasArchivo& filas) {
 
 } // namespace
 
-ResultadoImportacion TImportadorReloj::ProcesarArchivoCSV(const QString& archivo, const ConfiguracionReloj& c) {
+ResultadoImportacion TImportadorReloj::ProcesarArchivoCSV(const QString& archivo,
+                                                          const ConfiguracionReloj& c) {
     THojaCSV hoja(archivo, c.quitarComillas, c.separador);
     Guardado guardado(*this, c);
     const int mayor = std::max({c.pCodigo, c.pFecha, c.pHora, c.pTipo});
@@ -358,7 +362,8 @@ ResultadoImportacion TImportadorReloj::ProcesarArchivoCSV(const QString& archivo
     return guardado.Terminar(avance);
 }
 
-ResultadoImportacion TImportadorReloj::ProcesarArchivoPlano(const QString& archivo, const ConfiguracionReloj& c) {
+ResultadoImportacion TImportadorReloj::ProcesarArchivoPlano(const QString& archivo,
+                                                            const ConfiguracionReloj& c) {
     TLectorLineas lector(archivo);
     Guardado guardado(*this, c);
     AvanceImportacion avance{0, lector.Tamano(), 0};
@@ -377,7 +382,8 @@ ResultadoImportacion TImportadorReloj::ProcesarArchivoPlano(const QString& archi
         if (fila.cortada)
             guardado.Rechazar(fila.linea, lineaCortada());
         else if (codigo.isEmpty() || fecha.isEmpty() || hora.isEmpty() || tipo.isEmpty())
-            guardado.Rechazar(fila.linea, QStringLiteral("línea incompleta (%1 caracteres)").arg(linea.size()));
+            guardado.Rechazar(fila.linea,
+                              QStringLiteral("línea incompleta (%1 caracteres)").arg(linea.size()));
         else
             guardado.Campos(fila.linea, codigo, fecha, hora, tipo);
     }
@@ -399,8 +405,9 @@ ResultadoImportacion TImportadorReloj::ProcesarArchivoFormatoB(const QString& ar
             continue;
         }
         if (fila.campos.size() < 3) {
-            guardado.Rechazar(fila.linea, QStringLiteral("faltan campos (tiene %1, se esperan al menos 3)")
-                                              .arg(fila.campos.size()));
+            guardado.Rechazar(
+                fila.linea,
+                QStringLiteral("faltan campos (tiene %1, se esperan al menos 3)").arg(fila.campos.size()));
             continue;
         }
         const QDate fecha = QDate::fromString(fila.campos.at(2), QStringLiteral("dd/MM/yyyy"));
@@ -417,7 +424,8 @@ ResultadoImportacion TImportadorReloj::ProcesarArchivoFormatoB(const QString& ar
             const QTime hora = QTime::fromString(campo, QStringLiteral("HH:mm:ss"));
             if (!hora.isValid()) {
                 if (campo.size() == 5 && campo.endsWith(QLatin1Char('N')))
-                    guardado.Rechazar(fila.linea, QStringLiteral("marca no válida %1").arg(CitarValor(campo)));
+                    guardado.Rechazar(fila.linea,
+                                      QStringLiteral("marca no válida %1").arg(CitarValor(campo)));
                 break;
             }
             guardado.Marca(fila.linea, fila.campos.at(0).trimmed(), fecha, hora, tipo);

@@ -5,8 +5,8 @@
 // database refuses half way, or an import cancelled, leaves it as it was. Files in the encodings
 // clocks and office programs write read alike, and what a refusal quotes of a file stays short.
 
-#include "personnel/importacionreloj.h"
 #include "personnel/importaciones.h"
+#include "personnel/importacionreloj.h"
 #include "personnel/marcasreglas.h"
 #include "platform/data/displayformat.h"
 #include "tests/personnel/basepersonal.h"
@@ -83,7 +83,8 @@ QString TstImportacionReloj::archivo(const QByteArray& contenido) {
     return ruta;
 }
 
-reloj::ResultadoImportacion TstImportacionReloj::importar(const QString& ruta, const reloj::ConfiguracionReloj& c) {
+reloj::ResultadoImportacion TstImportacionReloj::importar(const QString& ruta,
+                                                          const reloj::ConfiguracionReloj& c) {
     reloj::TImportadorReloj importador(fixture->datos->ibDbSueldos, TdmSueldos::OpcionesEscritura(), 1);
     return importador.ImportarArchivo(ruta, c);
 }
@@ -91,9 +92,10 @@ reloj::ResultadoImportacion TstImportacionReloj::importar(const QString& ruta, c
 // "E10 2011-05-12 08:15:00 1 1" per stored mark, in order.
 QStringList TstImportacionReloj::marcas() {
     db::Transaction t(fixture->base.connection(), {db::Isolation::ReadCommitted, true, 0});
-    db::Statement s(t, QStringLiteral("select p.COD_INTERNO, a.FECHA, a.HORA_MARCA, a.TIPO_MARCA, a.ESTADO_MARCACION "
-                                      "from ASISTENCIA a join PERSONAL p on p.ID_PERSONAL = a.ID_PERSONAL "
-                                      "order by a.FECHA, a.HORA_MARCA, p.COD_INTERNO, a.TIPO_MARCA"));
+    db::Statement s(
+        t, QStringLiteral("select p.COD_INTERNO, a.FECHA, a.HORA_MARCA, a.TIPO_MARCA, a.ESTADO_MARCACION "
+                          "from ASISTENCIA a join PERSONAL p on p.ID_PERSONAL = a.ID_PERSONAL "
+                          "order by a.FECHA, a.HORA_MARCA, p.COD_INTERNO, a.TIPO_MARCA"));
     s.open();
     QStringList l;
     while (s.next()) {
@@ -109,12 +111,14 @@ void TstImportacionReloj::partirLineaCSV_data() {
     QTest::addColumn<QString>("linea");
     QTest::addColumn<bool>("comillas");
     QTest::addColumn<QStringList>("campos");
-    QTest::newRow("simple") << "001;12/05/2011;08:15;E" << false << QStringList{"001", "12/05/2011", "08:15", "E"};
+    QTest::newRow("simple") << "001;12/05/2011;08:15;E" << false
+                            << QStringList{"001", "12/05/2011", "08:15", "E"};
     QTest::newRow("separador al final") << "001;x;E;" << false << QStringList{"001", "x", "E"};
     QTest::newRow("campo vacío") << "001;;E" << false << QStringList{"001", " ", "E"};
     QTest::newRow("con comillas") << "\"001\";\"E\"" << true << QStringList{"001", "E"};
     QTest::newRow("blanco antes de la comilla") << " \"001\";E" << true << QStringList{"001", "E"};
-    QTest::newRow("separador entre comillas") << "\"PEREZ; JUAN\";\"E\"" << true << QStringList{"PEREZ; JUAN", "E"};
+    QTest::newRow("separador entre comillas")
+        << "\"PEREZ; JUAN\";\"E\"" << true << QStringList{"PEREZ; JUAN", "E"};
     QTest::newRow("comilla doblada") << "\"A\"\"B\";E" << true << QStringList{"A\"B", "E"};
     QTest::newRow("comillas sin quitarlas") << "\"001\";E" << false << QStringList{"\"001\"", "E"};
 }
@@ -128,9 +132,11 @@ void TstImportacionReloj::partirLineaCSV() {
 
 void TstImportacionReloj::partirLineaFormatoB() {
     using reloj::TInterpreterFormatoB;
-    QCOMPARE(TInterpreterFormatoB::PartirLinea(
-                 "\"00001\"\t\"ANA MORA\"\t\"20111203\"\t\"0815N\"\t\"1433N\"\t\t\t\t\t\"AUSENCIA INJUSTIFICADA\""),
-             (QStringList{"00001", "ANA MORA", "03/12/2011", "08:15:00", "14:33:00", "AUSENCIA INJUSTIFICADA"}));
+    QCOMPARE(
+        TInterpreterFormatoB::PartirLinea(
+            "\"00001\"\t\"ANA MORA\"\t\"20111203\"\t\"0815N\"\t\"1433N\"\t\t\t\t\t\"AUSENCIA "
+            "INJUSTIFICADA\""),
+        (QStringList{"00001", "ANA MORA", "03/12/2011", "08:15:00", "14:33:00", "AUSENCIA INJUSTIFICADA"}));
     QCOMPARE(TInterpreterFormatoB::FormatearHora("0860N"), QStringLiteral("0860N"));
     QCOMPARE(TInterpreterFormatoB::FormatearHora("0815n"), QStringLiteral("0815n"));
     // A field opened and never closed is dropped.
@@ -146,21 +152,40 @@ void TstImportacionReloj::delimitado() {
     c.pHora = 4;
     c.pTipo = 5;
     const QByteArray d = fecha(2011, 5, 12).toUtf8();
-    const auto r = importar(archivo("E10,\"MORA, ANA\"," + d + ",08:15,E\r\n"  // 1 quoted separator
-                                    "\r\n"                                     // 2 blank line skipped
-                                    "E10,\"MORA, ANA\"," + d + ",17:02,S,\r\n" // 3 separator at the end
-                                    "E13,PEDRO," + d + ",08:00,e\r\n"          // 4 lower-case type
-                                    "E20,MARIANA," + d + ",08:00,E\r\n"        // 5 another company's code
-                                    "E13,PEDRO,31/31/2011,08:00,E\r\n"         // 6 bad date
-                                    "E13,PEDRO," + d + ",25:00,E\r\n"          // 7 bad time
-                                    "E13,PEDRO," + d + "\r\n"                  // 8 missing columns
-                                    "E10,\"MORA, ANA\"," + d + ",08:15,E\r\n"  // 9 repeated in the file
-                                    "E13,PEDRO," + d + " 07:58,07:58,E\r\n"),  // 10 date and time in one field
+    const auto r = importar(archivo("E10,\"MORA, ANA\"," + d +
+                                    ",08:15,E\r\n" // 1 quoted separator
+                                    "\r\n"         // 2 blank line skipped
+                                    "E10,\"MORA, ANA\"," +
+                                    d +
+                                    ",17:02,S,\r\n" // 3 separator at the end
+                                    "E13,PEDRO," +
+                                    d +
+                                    ",08:00,e\r\n" // 4 lower-case type
+                                    "E20,MARIANA," +
+                                    d +
+                                    ",08:00,E\r\n"                     // 5 another company's code
+                                    "E13,PEDRO,31/31/2011,08:00,E\r\n" // 6 bad date
+                                    "E13,PEDRO," +
+                                    d +
+                                    ",25:00,E\r\n" // 7 bad time
+                                    "E13,PEDRO," +
+                                    d +
+                                    "\r\n" // 8 missing columns
+                                    "E10,\"MORA, ANA\"," +
+                                    d +
+                                    ",08:15,E\r\n" // 9 repeated in the file
+                                    "E13,PEDRO," +
+                                    d +
+                                    " 07:58,07:58,E\r\n" // 10 date and time in one field
+                                    "E13,PEDRO," +
+                                    fecha(1899, 12, 31).toUtf8() + ",08:00,E\r\n"), // 11 before 1900
                             c);
     QCOMPARE(r.importadas, 3);
     QCOMPARE(r.repetidas, 1);
-    QCOMPARE(lineas(r), (QList<int>{4, 5, 6, 7, 8}));
+    QCOMPARE(lineas(r), (QList<int>{4, 5, 6, 7, 8, 11}));
     QVERIFY(r.rechazadas.at(0).motivo.contains(QStringLiteral("Tipo de Marca no permitido")));
+    QCOMPARE(r.rechazadas.at(5).motivo,
+             QStringLiteral("El campo \"Fecha\" admite fechas del 01/01/1900 al 31/12/2100."));
     QVERIFY(r.rechazadas.at(1).motivo.contains(QStringLiteral("E20")));
     QCOMPARE(marcas(), (QStringList{"E13 2011-05-12 07:58:00 1 0", "E10 2011-05-12 08:15:00 1 0",
                                     "E10 2011-05-12 17:02:00 2 3"}));
@@ -177,10 +202,17 @@ void TstImportacionReloj::anchoFijo() {
     c.pTipo = 24, c.tTipo = 1;
     c.formatoFecha = QStringLiteral("dd/mm/yyyy");
     const QByteArray d = "12/05/2011";
-    const auto r = importar(archivo("E10  " + d + "08:15:00E\n"
-                                    "E13  " + d + "08:15:0\n"    // 2 short
-                                    "E13  " + d + "08:20:00X\n"  // 3 neither value
-                                    "E13  " + d + "17:00:00S\n"
+    const auto r = importar(archivo("E10  " + d +
+                                    "08:15:00E\n"
+                                    "E13  " +
+                                    d +
+                                    "08:15:0\n" // 2 short
+                                    "E13  " +
+                                    d +
+                                    "08:20:00X\n" // 3 neither value
+                                    "E13  " +
+                                    d +
+                                    "17:00:00S\n"
                                     "\n"),
                             c);
     QCOMPARE(r.importadas, 2);
@@ -195,9 +227,9 @@ void TstImportacionReloj::formatoB() {
                                     "\"AUSENCIA INJUSTIFICADA\"\r\n"
                                     "\"E13\"\t\"PEDRO\"\t\"20111205\"\t\"0800N\"\t\"1200N\"\t\"1300N\"\r\n"
                                     "\"E13\"\t\"PEDRO\"\t\"20111206\"\t\"0800N\"\t\"0860N\"\t\"1300N\"\r\n"
-                                    "\"E13\"\t\"PEDRO\"\r\n"                    // 4 fewer fields
-                                    "\"E13\"\t\"PEDRO\"\t\"2011120\"\t\"0800N\"\r\n" // 5 bad date
-                                    "\"E99\"\t\"NADIE\"\t\"20111203\"\t\"0800N\"\r\n"  // 6 unknown code
+                                    "\"E13\"\t\"PEDRO\"\r\n"                            // 4 fewer fields
+                                    "\"E13\"\t\"PEDRO\"\t\"2011120\"\t\"0800N\"\r\n"    // 5 bad date
+                                    "\"E99\"\t\"NADIE\"\t\"20111203\"\t\"0800N\"\r\n"   // 6 unknown code
                                     "\"E13\"\t\"PEDRO\"\t\"20111232\"\t\"0800N\"\r\n"), // 7 no such day
                             c);
     QCOMPARE(r.importadas, 6);
@@ -235,7 +267,8 @@ void TstImportacionReloj::archivoRechazadoNoDejaNada() {
     const QString ruta = archivo("E10;" + d + ";08:15;E\nE13;" + d + ";08:15;E\nE10;" + d + ";13:13;S\n");
     QVERIFY_THROWS_EXCEPTION(db::Error, importar(ruta, c));
     QCOMPARE(marcas(), QStringList{});
-    QVERIFY_THROWS_EXCEPTION(reloj::ErrorLectura, importar(carpeta->filePath(QStringLiteral("no-existe.csv")), c));
+    QVERIFY_THROWS_EXCEPTION(reloj::ErrorLectura,
+                             importar(carpeta->filePath(QStringLiteral("no-existe.csv")), c));
 }
 
 void TstImportacionReloj::formatosPropiosDeFechaYHora() {
@@ -256,7 +289,8 @@ void TstImportacionReloj::codificaciones_data() {
     const auto utf16 = [&texto](bool little) {
         QByteArray bytes = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
         for (const QChar c : texto) {
-            const char alto = static_cast<char>(c.unicode() >> 8), bajo = static_cast<char>(c.unicode() & 0xFF);
+            const char alto = static_cast<char>(c.unicode() >> 8),
+                       bajo = static_cast<char>(c.unicode() & 0xFF);
             bytes.append(little ? bajo : alto);
             bytes.append(little ? alto : bajo);
         }
@@ -284,8 +318,10 @@ void TstImportacionReloj::codificaciones() {
 void TstImportacionReloj::citarValor_data() {
     QTest::addColumn<QString>("valor");
     QTest::addColumn<QString>("cita");
-    QTest::newRow("corto") << "E10" << "\"E10\"";
-    QTest::newRow("vacío") << "" << "\"\"";
+    QTest::newRow("corto") << "E10"
+                           << "\"E10\"";
+    QTest::newRow("vacío") << ""
+                           << "\"\"";
     QTest::newRow("controles") << QStringLiteral("A\tB\r\n") + QChar(0) + QChar(0x1B) + QChar(0x85)
                                << "\"A\\tB\\r\\n\\x00\\x1B\\x85\"";
     QTest::newRow("ochenta justos") << QString(80, u'x') << "\"" + QString(80, u'x') + "\"";
@@ -308,17 +344,26 @@ void TstImportacionReloj::valoresLargosSeCitanCortos() {
     const QByteArray d = fecha(2011, 5, 12).toUtf8();
     const QByteArray enorme(1000000, 'X');
     const QByteArray binario("\x01\x02\xFF\x00\x7F", 5);
-    const auto r = importar(archivo("E" + enorme + ";" + d + ";08:15;E\n"            // 1 huge code
-                                    "E10;" + d + ";08:15;" + binario + "\n"           // 2 binary type
-                                    "E10;" + enorme + enorme + "\n"                   // 3 longer than a line
-                                    "E10;" + d + ";08:16;E\n"),
+    const auto r = importar(archivo("E" + enorme + ";" + d +
+                                    ";08:15;E\n" // 1 huge code
+                                    "E10;" +
+                                    d + ";08:15;" + binario +
+                                    "\n" // 2 binary type
+                                    "E10;" +
+                                    enorme + enorme +
+                                    "\n" // 3 longer than a line
+                                    "E10;" +
+                                    d + ";08:16;E\n"),
                             c);
     QCOMPARE(r.importadas, 1);
     QCOMPARE(lineas(r), (QList<int>{1, 2, 3}));
-    QCOMPARE(r.rechazadas.at(0).motivo,
-             QStringLiteral("código de empleado desconocido \"E%1%2\"").arg(QString(78, u'X')).arg(QChar(0x2026)));
-    QCOMPARE(r.rechazadas.at(1).motivo, QStringLiteral("Tipo de Marca no permitido o invalido \"\\x01\\x02ÿ\\x00\\x7F\""));
-    QVERIFY2(r.rechazadas.at(2).motivo.startsWith(QStringLiteral("línea de más de ")), qPrintable(r.rechazadas.at(2).motivo));
+    QCOMPARE(
+        r.rechazadas.at(0).motivo,
+        QStringLiteral("código de empleado desconocido \"E%1%2\"").arg(QString(78, u'X')).arg(QChar(0x2026)));
+    QCOMPARE(r.rechazadas.at(1).motivo,
+             QStringLiteral("Tipo de Marca no permitido o invalido \"\\x01\\x02ÿ\\x00\\x7F\""));
+    QVERIFY2(r.rechazadas.at(2).motivo.startsWith(QStringLiteral("línea de más de ")),
+             qPrintable(r.rechazadas.at(2).motivo));
     QVERIFY(r.Resumen().size() < 1000);
 }
 
@@ -337,7 +382,8 @@ void TstImportacionReloj::cancelarNoGuardaNada() {
     const QByteArray d = fecha(2011, 5, 12).toUtf8();
     QByteArray contenido;
     for (int i = 0; i < lineasArchivo; ++i)
-        contenido += "E10;" + d + ";" + QTime(0, 0).addSecs(i).toString(QStringLiteral("HH:mm:ss")).toLatin1() + ";E\n";
+        contenido += "E10;" + d + ";" +
+                     QTime(0, 0).addSecs(i).toString(QStringLiteral("HH:mm:ss")).toLatin1() + ";E\n";
     const QString ruta = archivo(contenido);
     reloj::TImportadorReloj importador(fixture->datos->ibDbSueldos, TdmSueldos::OpcionesEscritura(), 1);
     QList<reloj::AvanceImportacion> avisos;
