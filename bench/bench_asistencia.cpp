@@ -119,6 +119,10 @@ void ImportarRelojGrande(benchmark::State& state) {
     constexpr int kDiasGrande = 1000;
     try {
         Escenario escenario(false);
+        // The file runs to late 2028: the assignment is stretched over it, so every mark is
+        // judged against the split shift, as an office's would be, not waved through unscheduled.
+        escenario.base->exec(
+            QStringLiteral("update HORARIOS_EMPLEADOS set FECHA_FINAL = '2029-12-31' where ID_HORARIO = 1"));
         const QString archivo = escenario.EscribirArchivo(kDiasGrande);
         reloj::ConfiguracionReloj configuracion;
         configuracion.formatoFecha = QStringLiteral("dd/mm/yyyy");
@@ -133,6 +137,21 @@ void ImportarRelojGrande(benchmark::State& state) {
         }
         state.counters["pico_MB"] = MegasResidentesPico();
         state.counters["marcas"] = kEmpleados * kDiasGrande * 2;
+        // Entries at 08:01 to 08:09 (nine employees in ten) are late and every exit at 17:00 or
+        // after is on time, on every day of the file; a mark judged without a schedule would be
+        // neither.
+        db::Transaction lectura(escenario.base->connection(), {db::Isolation::ReadCommitted, true, 0});
+        const auto contar = [&](int tipo, int estado) {
+            return db::queryValue(lectura,
+                                  QStringLiteral("select count(*) from ASISTENCIA where FECHA >= '2025-01-01' "
+                                                 "and TIPO_MARCA = :tipo and ESTADO_MARCACION = :estado"),
+                                  {{QStringLiteral("tipo"), tipo}, {QStringLiteral("estado"), estado}})
+                .toInt();
+        };
+        const int tardias = contar(1, 1);
+        const int salidasATiempo = contar(2, 3);
+        if (tardias != kEmpleados / 10 * 9 * kDiasGrande || salidasATiempo != kEmpleados * kDiasGrande)
+            state.SkipWithError("some marks were not judged against the employee's schedule");
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }
