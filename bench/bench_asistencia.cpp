@@ -10,7 +10,9 @@
 //   FiltrarSemana: the attendance window filtered to one week and its rows read (about 10,000).
 //     Goal: under 0.2 s.
 // Measured here (8 cores shared with other builds, load about 20): import 3.1 s embedded and
-// 4.7 s over a localhost server; the week 43 ms embedded and 47 ms over the server.
+// 4.7 s over a localhost server; the week 43 ms embedded and 47 ms over the server. The
+// 2,000,000-mark file with every mark judged against the schedule: 36 to 42 s embedded (load 20 to
+// 25, about 34 to 39 s of it on the processor), peak 92 MB.
 // Embedded always; over the Firebird server too when VELTRAX_TEST_SERVER names one (with
 // VELTRAX_TEST_SERVER_DIR, ISC_USER and ISC_PASSWORD as the database tests use them). The database
 // is filled once by an EXECUTE BLOCK loop on the server (not measured); each import is undone
