@@ -10,7 +10,9 @@
 //   FiltrarSemana: the attendance window filtered to one week and its rows read (about 10,000).
 //     Goal: under 0.2 s.
 // Measured here (8 cores shared with other builds, load about 20): import 3.1 s embedded and
-// 4.7 s over a localhost server; the week 43 ms embedded and 47 ms over the server.
+// 4.7 s over a localhost server; the week 43 ms embedded and 47 ms over the server. The
+// 2,000,000-mark file with every mark judged against the schedule: 36 to 42 s embedded (load 20 to
+// 25, about 34 to 39 s of it on the processor), peak 92 MB.
 // Embedded always; over the Firebird server too when VELTRAX_TEST_SERVER names one (with
 // VELTRAX_TEST_SERVER_DIR, ISC_USER and ISC_PASSWORD as the database tests use them). The database
 // is filled once by an EXECUTE BLOCK loop on the server (not measured); each import is undone
@@ -119,6 +121,10 @@ void ImportarRelojGrande(benchmark::State& state) {
     constexpr int kDiasGrande = 1000;
     try {
         Escenario escenario(false);
+        // The file runs to late 2028: the assignment is stretched over it, so every mark is
+        // judged against the split shift, as an office's would be, not waved through unscheduled.
+        escenario.base->exec(
+            QStringLiteral("update HORARIOS_EMPLEADOS set FECHA_FINAL = '2029-12-31' where ID_HORARIO = 1"));
         const QString archivo = escenario.EscribirArchivo(kDiasGrande);
         reloj::ConfiguracionReloj configuracion;
         configuracion.formatoFecha = QStringLiteral("dd/mm/yyyy");
@@ -133,6 +139,21 @@ void ImportarRelojGrande(benchmark::State& state) {
         }
         state.counters["pico_MB"] = MegasResidentesPico();
         state.counters["marcas"] = kEmpleados * kDiasGrande * 2;
+        // Entries at 08:01 to 08:09 (nine employees in ten) are late and every exit at 17:00 or
+        // after is on time, on every day of the file; a mark judged without a schedule would be
+        // neither.
+        db::Transaction lectura(escenario.base->connection(), {db::Isolation::ReadCommitted, true, 0});
+        const auto contar = [&](int tipo, int estado) {
+            return db::queryValue(lectura,
+                                  QStringLiteral("select count(*) from ASISTENCIA where FECHA >= '2025-01-01' "
+                                                 "and TIPO_MARCA = :tipo and ESTADO_MARCACION = :estado"),
+                                  {{QStringLiteral("tipo"), tipo}, {QStringLiteral("estado"), estado}})
+                .toInt();
+        };
+        const int tardias = contar(1, 1);
+        const int salidasATiempo = contar(2, 3);
+        if (tardias != kEmpleados / 10 * 9 * kDiasGrande || salidasATiempo != kEmpleados * kDiasGrande)
+            state.SkipWithError("some marks were not judged against the employee's schedule");
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }

@@ -2,6 +2,12 @@
 
 namespace horarios {
 
+Tramo TramoDelPeriodo(const QTime& entrada, const QTime& salida) {
+    const int desde = entrada.hour() * 60 + entrada.minute();
+    const int hasta = salida.hour() * 60 + salida.minute();
+    return {desde, hasta < desde ? hasta + kMinutosDia : hasta};
+}
+
 TLectorAsignaciones::TLectorAsignaciones(db::Transaction& transaccion)
     : consulta_(transaccion, QStringLiteral("select ID_HORARIO, ORDEN, FECHA_INICIO, FECHA_FINAL "
                                             "from HORARIOS_EMPLEADOS where ID_EMPLEADO = :empleado "

@@ -3,15 +3,30 @@
 // Which of an employee's schedules applies on a given day. An employee may hold several
 // assignments in sequence (ORDEN), each for the span FECHA_INICIO to FECHA_FINAL; the one that
 // covers the day counts, and when several overlap the lowest ORDEN wins. A missing start or end
-// date leaves that side of the span open.
+// date leaves that side of the span open. Also the time a shift period covers, which the
+// attendance checks and the schedules' overlap rule read alike.
 
 #include "platform/db/database.h"
 
 #include <QDate>
+#include <QTime>
 
 #include <vector>
 
 namespace horarios {
+
+inline constexpr int kMinutosDia = 24 * 60;
+
+// The minutes a shift period covers, counted from the midnight that begins the day it is given
+// to: from its entry to its exit, on into the next day when the exit is not later than the entry
+// (22:00-06:00 ends at 06:00 of the next day, 16:00-00:00 at its own midnight). Hours and minutes
+// only, as marks are judged. A period whose entry and exit fall in the same minute covers nothing
+// (desde equal to hasta).
+struct Tramo {
+    int desde = 0;
+    int hasta = 0;
+};
+Tramo TramoDelPeriodo(const QTime& entrada, const QTime& salida);
 
 struct AsignacionHorario {
     int idHorario = 0;

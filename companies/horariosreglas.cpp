@@ -1,5 +1,7 @@
 #include "companies/horariosreglas.h"
 
+#include "companies/horarioempleado.h"
+
 #include "core/udatos.h"
 #include "core/udatos_calc.h"
 #include "platform/data/displayformat.h"
@@ -56,31 +58,43 @@ QVariant FinalAsignacion(const Ciclos& ciclos, const QDate& inicio) {
     return CalcularFechaFinal(ciclos.unidad, ciclos.cantidad, inicio);
 }
 
-constexpr int kMinutosDia = 24 * 60;
-
 int Minutos(const QTime& hora) {
     return hora.hour() * 60 + hora.minute();
 }
 
-// The minutes of the day a period covers, as up to two spans [from, to): a period whose exit is
-// earlier than its entry runs past midnight.
-std::vector<std::pair<int, int>> Tramos(const QTime& entrada, const QTime& salida) {
-    const int desde = Minutos(entrada);
-    const int hasta = Minutos(salida);
-    if (desde < hasta)
+constexpr int kMinutosSemana = 7 * horarios::kMinutosDia;
+
+// The minutes of the week, from Monday's midnight, that a period given to the week day `dia`
+// covers, as up to two spans [from, to): one that runs past midnight goes on into the next day,
+// Sunday's into Monday.
+std::vector<std::pair<int, int>> TramosSemana(int dia, const QTime& entrada, const QTime& salida) {
+    const horarios::Tramo tramo = horarios::TramoDelPeriodo(entrada, salida);
+    const int desde = dia * horarios::kMinutosDia + tramo.desde;
+    const int hasta = dia * horarios::kMinutosDia + tramo.hasta;
+    if (desde == hasta)
+        return {};
+    if (hasta <= kMinutosSemana)
         return {{desde, hasta}};
-    if (desde > hasta)
-        return {{desde, kMinutosDia}, {0, hasta}};
-    return {};
+    return {{desde, kMinutosSemana}, {0, hasta - kMinutosSemana}};
 }
 
-bool SeSuperponen(const QTime& entrada1, const QTime& salida1, const QTime& entrada2, const QTime& salida2) {
-    for (const auto& [a1, b1] : Tramos(entrada1, salida1))
-        for (const auto& [a2, b2] : Tramos(entrada2, salida2))
+// A period of one week day and a period of another (or the same) day of one schedule.
+struct PeriodoDelDia {
+    int dia = 0;
+    QTime entrada;
+    QTime salida;
+};
+
+bool SeSuperponen(const PeriodoDelDia& uno, const PeriodoDelDia& otro) {
+    for (const auto& [a1, b1] : TramosSemana(uno.dia, uno.entrada, uno.salida))
+        for (const auto& [a2, b2] : TramosSemana(otro.dia, otro.entrada, otro.salida))
             if (a1 < b2 && a2 < b1)
                 return true;
     return false;
 }
+
+// Why two periods of different days meet, for the end of a refusal.
+const QString kPasaMedianoche = QStringLiteral("un periodo que pasa la medianoche sigue en el día siguiente");
 
 QString Horas(const QTime& entrada, const QTime& salida) {
     return QStringLiteral("%1 a %2").arg(entrada.toString(QStringLiteral("hh:mm")),
@@ -163,26 +177,36 @@ void TReglasHorarios::ComprobarPeriodoEnHorarios(db::Transaction& transaccion, i
              QStringLiteral("select ID_HORARIO from HORARIOS where ID_HORARIO in "
                             "(select ID_HORARIO from DIAS_HORARIOS where ID_PERIODO = :periodo) with lock"),
              periodo);
+    // Every other period of each schedule that uses this one, whatever its day: a period past
+    // midnight reaches the next day, and Sunday's reaches Monday.
     db::Statement otros(
         transaccion,
-        QStringLiteral("select h.DESCRIPCION, dh.DIA, p.DESCRIPCION, p.HORA_ENTRADA, p.HORA_SALIDA "
+        QStringLiteral("select h.DESCRIPCION, mio.DIA, dh.DIA, p.DESCRIPCION, p.HORA_ENTRADA, p.HORA_SALIDA "
                        "from DIAS_HORARIOS mio "
                        "join DIAS_HORARIOS dh on dh.ID_HORARIO = mio.ID_HORARIO "
-                       "and dh.DIA = mio.DIA and dh.ID_PERIODO <> mio.ID_PERIODO "
+                       "and dh.ID_PERIODO <> mio.ID_PERIODO "
                        "join PERIODOS p on p.ID_PERIODO = dh.ID_PERIODO "
                        "join HORARIOS h on h.ID_HORARIO = dh.ID_HORARIO "
-                       "where mio.ID_PERIODO = :periodo order by h.DESCRIPCION, dh.DIA"));
+                       "where mio.ID_PERIODO = :periodo order by h.DESCRIPCION, mio.DIA, dh.DIA"));
     otros.bind(QStringLiteral("periodo"), idPeriodo);
     otros.open();
     while (otros.next()) {
-        const QTime otraEntrada = otros.value(3).toTime();
-        const QTime otraSalida = otros.value(4).toTime();
-        if (SeSuperponen(entrada, salida, otraEntrada, otraSalida))
+        const int dia = otros.value(1).toInt();
+        const PeriodoDelDia otro{otros.value(2).toInt(), otros.value(4).toTime(), otros.value(5).toTime()};
+        if (!SeSuperponen({dia, entrada, salida}, otro))
+            continue;
+        const QString horario = otros.value(0).toString();
+        const QString otroPeriodo = otros.value(3).toString();
+        if (otro.dia == dia)
             throw EHorarios(
                 QStringLiteral("Con esta Hora Entrada y Hora Salida el periodo se superpone el %1 del "
                                "horario \"%2\" con el periodo \"%3\" (%4).")
-                    .arg(DescripcionDia(otros.value(1)), otros.value(0).toString(), otros.value(2).toString(),
-                         Horas(otraEntrada, otraSalida)));
+                    .arg(DescripcionDia(dia), horario, otroPeriodo, Horas(otro.entrada, otro.salida)));
+        throw EHorarios(
+            QStringLiteral("Con esta Hora Entrada y Hora Salida el periodo del %1 se superpone en el "
+                           "horario \"%2\" con el periodo \"%3\" (%4) del %5: %6.")
+                .arg(DescripcionDia(dia), horario, otroPeriodo, Horas(otro.entrada, otro.salida),
+                     DescripcionDia(otro.dia), kPasaMedianoche));
     }
 }
 
@@ -221,29 +245,35 @@ int TReglasHorarios::InsertarDiasHorario(int idHorario, int idPeriodo, const Dia
     const QTime entrada = nuevo.value(1).toTime();
     const QTime salida = nuevo.value(2).toTime();
     nuevo.close();
+    // The schedule's other periods, every day of them: the new one may reach into the day after a
+    // ticked one, or a period of the day before may reach into it.
     db::Statement otros(
-        escritura, QStringLiteral("select p.DESCRIPCION, p.HORA_ENTRADA, p.HORA_SALIDA "
+        escritura, QStringLiteral("select dh.DIA, p.DESCRIPCION, p.HORA_ENTRADA, p.HORA_SALIDA "
                                   "from DIAS_HORARIOS dh join PERIODOS p on p.ID_PERIODO = dh.ID_PERIODO "
-                                  "where dh.ID_HORARIO = :idhorario and dh.DIA = :dia "
-                                  "and dh.ID_PERIODO <> :periodo"));
+                                  "where dh.ID_HORARIO = :idhorario and dh.ID_PERIODO <> :periodo "
+                                  "order by dh.DIA, p.HORA_ENTRADA"));
+    otros.bind(QStringLiteral("idhorario"), idHorario);
+    otros.bind(QStringLiteral("periodo"), idPeriodo);
+    otros.open();
+    const auto filas = otros.fetchAll();
     for (int dia = 0; dia < static_cast<int>(dias.size()); ++dia) {
         if (!dias.at(static_cast<std::size_t>(dia)))
             continue;
-        otros.bind(QStringLiteral("idhorario"), idHorario);
-        otros.bind(QStringLiteral("dia"), dia);
-        otros.bind(QStringLiteral("periodo"), idPeriodo);
-        otros.open();
-        while (otros.next()) {
-            const QTime otraEntrada = otros.value(1).toTime();
-            const QTime otraSalida = otros.value(2).toTime();
-            if (SeSuperponen(entrada, salida, otraEntrada, otraSalida))
-                throw EHorarios(
-                    QStringLiteral("El %1 el horario ya tiene el periodo \"%2\" (%3), que se superpone "
-                                   "con \"%4\" (%5). Elija otros días o quite aquel periodo.")
-                        .arg(DescripcionDia(dia), otros.value(0).toString(), Horas(otraEntrada, otraSalida),
-                             descripcion, Horas(entrada, salida)));
+        for (const auto& fila : filas) {
+            const PeriodoDelDia otro{fila.at(0).toInt(), fila.at(2).toTime(), fila.at(3).toTime()};
+            if (!SeSuperponen({dia, entrada, salida}, otro))
+                continue;
+            const QString mensaje =
+                QStringLiteral(
+                    "El %1 el horario ya tiene el periodo \"%2\" (%3), que se superpone con \"%4\" (%5)")
+                    .arg(DescripcionDia(otro.dia), fila.at(1).toString(), Horas(otro.entrada, otro.salida),
+                         descripcion, Horas(entrada, salida));
+            throw EHorarios(mensaje +
+                            (otro.dia == dia
+                                 ? QString()
+                                 : QStringLiteral(" del %1: %2").arg(DescripcionDia(dia), kPasaMedianoche)) +
+                            QStringLiteral(". Elija otros días o quite aquel periodo."));
         }
-        otros.close();
     }
     int insertados = 0;
     for (int dia = 0; dia < static_cast<int>(dias.size()); ++dia) {

@@ -32,72 +32,87 @@ QString InsercionAgrupada() {
            QStringLiteral("end");
 }
 
-constexpr int kMinutosDia = 24 * 60;
+using horarios::kMinutosDia;
+
+// A period laid on the time line of the mark's day: minutes from that day's midnight, below zero
+// for the previous day's and from kMinutosDia on for the next day's.
+struct Turno {
+    int desde = 0;
+    int hasta = 0;
+    int minutosTarde = 0;
+    int minutosTemprano = 0;
+};
+
+// The periods a mark of one day is weighed against, by when they start.
+std::vector<Turno> TurnosAlrededor(const std::vector<Periodo>& delDiaAnterior,
+                                   const std::vector<Periodo>& delDia,
+                                   const std::vector<Periodo>& delDiaSiguiente) {
+    std::vector<Turno> turnos;
+    const auto agregar = [&turnos](const Periodo& p, int desplazamiento,
+                                   bool (*cuenta)(const horarios::Tramo&)) {
+        const horarios::Tramo tramo = horarios::TramoDelPeriodo(p.entrada, p.salida);
+        if (cuenta(tramo))
+            turnos.push_back({tramo.desde + desplazamiento, tramo.hasta + desplazamiento, p.minutosTarde,
+                              p.minutosTemprano});
+    };
+    // The previous day's that reach this day's midnight: one that ends at 00:00 is ended by an
+    // exit marked on this day.
+    for (const Periodo& p : delDiaAnterior)
+        agregar(p, -kMinutosDia, [](const horarios::Tramo& t) { return t.hasta >= kMinutosDia; });
+    for (const Periodo& p : delDia)
+        agregar(p, 0, [](const horarios::Tramo&) { return true; });
+    for (const Periodo& p : delDiaSiguiente)
+        agregar(p, kMinutosDia, [](const horarios::Tramo& t) { return t.desde == 0; });
+    std::stable_sort(turnos.begin(), turnos.end(),
+                     [](const Turno& a, const Turno& b) { return a.desde < b.desde; });
+    return turnos;
+}
 
 int minutos(const QTime& hora) {
     return hora.hour() * 60 + hora.minute();
 }
 
-// Minutes from `desde` forward to `hasta`, past midnight when `hasta` is earlier.
-int adelante(int desde, int hasta) {
-    return ((hasta - desde) % kMinutosDia + kMinutosDia) % kMinutosDia;
-}
-
 // An entry belongs to a period from its entry time up to, not including, its exit time: an entry
 // in the very minute a morning ends is the afternoon's, early.
-bool contieneEntrada(const Periodo& p, int marca) {
-    const int entrada = minutos(p.entrada);
-    const int salida = minutos(p.salida);
-    return entrada != salida && adelante(entrada, marca) < adelante(entrada, salida);
+EstadoMarca estadoEntrada(int marca, const std::vector<Turno>& turnos) {
+    for (const Turno& t : turnos) {
+        if (t.desde <= marca && marca < t.hasta)
+            return marca - t.desde > t.minutosTarde ? kEntradaTardia : kEntradaTemprana;
+    }
+    const auto siguiente =
+        std::find_if(turnos.begin(), turnos.end(), [marca](const Turno& t) { return t.desde > marca; });
+    const Turno& t = siguiente != turnos.end() ? *siguiente : turnos.back();
+    return marca > t.desde + t.minutosTarde ? kEntradaTardia : kEntradaTemprana;
 }
 
 // An exit belongs to a period after its entry time, up to and including its exit time.
-bool contieneSalida(const Periodo& p, int marca) {
-    const int entrada = minutos(p.entrada);
-    const int salida = minutos(p.salida);
-    const int recorrido = adelante(entrada, marca);
-    return entrada != salida && recorrido > 0 && recorrido <= adelante(entrada, salida);
-}
-
-EstadoMarca estadoEntrada(int marca, std::vector<Periodo> periodos) {
-    std::stable_sort(periodos.begin(), periodos.end(), [](const Periodo& a, const Periodo& b) {
-        return minutos(a.entrada) < minutos(b.entrada);
-    });
-    for (const Periodo& p : periodos) {
-        if (contieneEntrada(p, marca))
-            return adelante(minutos(p.entrada), marca) > p.minutosTarde ? kEntradaTardia : kEntradaTemprana;
+EstadoMarca estadoSalida(int marca, const std::vector<Turno>& turnos) {
+    for (const Turno& t : turnos) {
+        if (t.desde < marca && marca <= t.hasta)
+            return t.hasta - marca > t.minutosTemprano ? kSalidaTemprana : kSalidaTardia;
     }
-    const auto siguiente = std::find_if(periodos.begin(), periodos.end(),
-                                        [marca](const Periodo& p) { return minutos(p.entrada) > marca; });
-    const Periodo& p = siguiente != periodos.end() ? *siguiente : periodos.back();
-    return marca > minutos(p.entrada) + p.minutosTarde ? kEntradaTardia : kEntradaTemprana;
-}
-
-EstadoMarca estadoSalida(int marca, std::vector<Periodo> periodos) {
-    std::stable_sort(periodos.begin(), periodos.end(), [](const Periodo& a, const Periodo& b) {
-        return minutos(a.entrada) < minutos(b.entrada);
-    });
-    for (const Periodo& p : periodos) {
-        if (contieneSalida(p, marca))
-            return adelante(marca, minutos(p.salida)) > p.minutosTemprano ? kSalidaTemprana : kSalidaTardia;
+    const Turno* anterior = nullptr;
+    const Turno* primero = nullptr;
+    for (const Turno& t : turnos) {
+        if (t.hasta <= marca && (anterior == nullptr || t.hasta > anterior->hasta))
+            anterior = &t;
+        if (primero == nullptr || t.hasta < primero->hasta)
+            primero = &t;
     }
-    const Periodo* anterior = nullptr;
-    for (const Periodo& p : periodos) {
-        if (minutos(p.salida) <= marca &&
-            (anterior == nullptr || minutos(p.salida) > minutos(anterior->salida)))
-            anterior = &p;
-    }
-    const Periodo& p = anterior != nullptr ? *anterior : periodos.front();
-    return marca < minutos(p.salida) - p.minutosTemprano ? kSalidaTemprana : kSalidaTardia;
+    const Turno& t = anterior != nullptr ? *anterior : *primero;
+    return marca < t.hasta - t.minutosTemprano ? kSalidaTemprana : kSalidaTardia;
 }
 
 } // namespace
 
-EstadoMarca EstadoFrentePeriodos(int tipo, const QTime& hora, const std::vector<Periodo>& periodos) {
+EstadoMarca EstadoFrentePeriodos(int tipo, const QTime& hora, const std::vector<Periodo>& delDiaAnterior,
+                                 const std::vector<Periodo>& delDia,
+                                 const std::vector<Periodo>& delDiaSiguiente) {
     const bool entrada = tipo == kEntrada;
-    if (periodos.empty())
+    const std::vector<Turno> turnos = TurnosAlrededor(delDiaAnterior, delDia, delDiaSiguiente);
+    if (turnos.empty())
         return entrada ? kEntradaTemprana : kSalidaTardia;
-    return entrada ? estadoEntrada(minutos(hora), periodos) : estadoSalida(minutos(hora), periodos);
+    return entrada ? estadoEntrada(minutos(hora), turnos) : estadoSalida(minutos(hora), turnos);
 }
 
 int DiaSemana(const QDate& fecha) {
@@ -113,7 +128,7 @@ quint64 TRegistroMarcas::claveDelDia(const Marca& marca) {
     return (quint64(static_cast<quint32>(marca.idPersonal)) << 19) | (segundo << 2) | quint64(marca.tipo & 3);
 }
 
-std::vector<Periodo> TRegistroMarcas::PeriodosDelDia(int idPersonal, const QDate& fecha) {
+const std::vector<Periodo>& TRegistroMarcas::periodosDelDia(int idPersonal, const QDate& fecha) {
     auto asignaciones = asignaciones_.find(idPersonal);
     if (asignaciones == asignaciones_.end()) {
         if (!lectorAsignaciones_)
@@ -121,8 +136,9 @@ std::vector<Periodo> TRegistroMarcas::PeriodosDelDia(int idPersonal, const QDate
         asignaciones = asignaciones_.insert(idPersonal, lectorAsignaciones_->DelEmpleado(idPersonal));
     }
     const int horario = horarios::HorarioVigente(*asignaciones, fecha);
+    static const std::vector<Periodo> ninguno;
     if (horario == 0)
-        return {};
+        return ninguno;
     const int dia = DiaSemana(fecha);
     const qint64 claveDia = qint64(horario) * 8 + dia;
     auto periodos = periodos_.find(claveDia);
@@ -141,13 +157,17 @@ std::vector<Periodo> TRegistroMarcas::PeriodosDelDia(int idPersonal, const QDate
             // A negative tolerance means nothing; it counts as none.
             lista.push_back({consulta.value(0).toTime(), consulta.value(1).toTime(),
                              std::max(0, consulta.value(2).toInt()), std::max(0, consulta.value(3).toInt())});
-        periodos = periodos_.insert(claveDia, lista);
+        periodos = periodos_.emplace(claveDia, std::move(lista)).first;
     }
-    return *periodos;
+    return periodos->second;
 }
 
 EstadoMarca TRegistroMarcas::CalcularEstadoMarca(int idPersonal, int tipo, const QDate& fecha, const QTime& hora) {
-    return EstadoFrentePeriodos(tipo, hora, PeriodosDelDia(idPersonal, fecha));
+    // Each day by the schedule in force on it: a night begun on the last day of an assignment is
+    // still that schedule's.
+    return EstadoFrentePeriodos(tipo, hora, periodosDelDia(idPersonal, fecha.addDays(-1)),
+                                periodosDelDia(idPersonal, fecha),
+                                periodosDelDia(idPersonal, fecha.addDays(1)));
 }
 
 void TRegistroMarcas::PrecargarPorDia() {

@@ -14,6 +14,7 @@
 #include <QTime>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace horarios {
@@ -40,14 +41,19 @@ struct Periodo {
     int minutosTemprano = 0; // an exit is early only before salida minus these minutes
 };
 
-// The state of a mark of kind `tipo` at `hora` against the periods of its day, comparing hours
-// and minutes only. The mark is judged against the period that holds its time (an entry from the
-// period's entry up to its exit, an exit after its entry up to and including its exit; a period
-// whose exit is earlier than its entry runs past midnight). A mark outside every period falls
-// back: an entry to the next period that starts after it, else the one that starts last; an exit
-// to the period that ended last before it, else the one that ends first. With no period to
-// compare against, an entry is early and an exit late, so such marks are never flagged.
-EstadoMarca EstadoFrentePeriodos(int tipo, const QTime& hora, const std::vector<Periodo>& periodos);
+// The state of a mark of kind `tipo` at `hora`, comparing hours and minutes only. A period that
+// runs past midnight belongs to the day it starts and goes on into the next, so a mark is weighed
+// against the periods of its own day, the previous day's that reach into it (a 06:00 exit ends
+// the night that began at 22:00) and the next day's that start at its midnight (23:55 comes just
+// before a 00:00 start). The mark is judged against the period that holds its time (an entry from
+// the period's entry up to its exit, an exit after its entry up to and including its exit). A mark
+// outside every one of them falls back: an entry to the next period that starts after it, else
+// the one that starts last; an exit to the period that ended last before it, else the one that
+// ends first. With no period to compare against, an entry is early and an exit late, so such
+// marks are never flagged.
+EstadoMarca EstadoFrentePeriodos(int tipo, const QTime& hora, const std::vector<Periodo>& delDiaAnterior,
+                                 const std::vector<Periodo>& delDia,
+                                 const std::vector<Periodo>& delDiaSiguiente);
 
 // Monday 0 to Sunday 6, as DIAS_HORARIOS numbers the days.
 int DiaSemana(const QDate& fecha);
@@ -67,8 +73,8 @@ public:
     TRegistroMarcas(const TRegistroMarcas&) = delete;
     TRegistroMarcas& operator=(const TRegistroMarcas&) = delete;
 
-    // The periods the employee's schedule in force on that day gives to its weekday.
-    std::vector<Periodo> PeriodosDelDia(int idPersonal, const QDate& fecha);
+    // Against the periods the employee's schedules in force on the mark's day and on the days
+    // beside it give to their weekdays.
     EstadoMarca CalcularEstadoMarca(int idPersonal, int tipo, const QDate& fecha, const QTime& hora);
 
     // True when a mark of the same employee, date, time (to the second) and kind is stored (in
@@ -100,6 +106,9 @@ public:
 private:
     // Employee, second of the day and kind of a mark, within its day.
     static quint64 claveDelDia(const Marca& marca);
+    // The periods the employee's schedule in force on that day gives to its weekday; valid until
+    // the object dies.
+    const std::vector<Periodo>& periodosDelDia(int idPersonal, const QDate& fecha);
     QSet<quint64>& marcasDelDia(const QDate& fecha);
     void insertar(const Marca& marca, EstadoMarca estado);
     bool insertarSiFalta(const Marca& marca, EstadoMarca estado);
@@ -107,7 +116,8 @@ private:
     db::Transaction& transaccion_;
     std::unique_ptr<horarios::TLectorAsignaciones> lectorAsignaciones_;
     QHash<int, std::vector<horarios::AsignacionHorario>> asignaciones_;
-    QHash<qint64, std::vector<Periodo>> periodos_; // by schedule and weekday
+    // By schedule and weekday; a node container, so the lists handed out stay where they are.
+    std::unordered_map<qint64, std::vector<Periodo>> periodos_;
     bool porDia_ = false;
     QHash<qint64, QSet<quint64>> dias_; // by Julian day
     std::unique_ptr<db::Statement> insercion_;

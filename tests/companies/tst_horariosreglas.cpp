@@ -24,6 +24,8 @@ private slots:
     void borrarHorarioQuitaDiasYAsignaciones();
     void rechazos_data();
     void rechazos();
+    void nocheSigueElDiaSiguiente_data();
+    void nocheSigueElDiaSiguiente();
     void asignarEmpleado_data();
     void asignarEmpleado();
     void ordenRepetidoSeRechaza_data();
@@ -131,11 +133,8 @@ void TestHorariosReglas::rechazos_data() {
         << "El Lunes el horario ya tiene el periodo \"Mañana\" (08:00 a 12:00), que se superpone con "
            "\"Larga\" "
            "(11:00 a 14:00). Elija otros días o quite aquel periodo.";
-    QTest::newRow("periodo nocturno que se superpone")
-        << "Noche el lunes"
-        << "El Lunes el horario ya tiene el periodo \"Mañana\" (08:00 a 12:00), que se superpone con "
-           "\"Noche\" "
-           "(22:00 a 09:00). Elija otros días o quite aquel periodo.";
+    // The night runs from Monday 22:00 into Tuesday: it never meets Monday's morning.
+    QTest::newRow("periodo nocturno que no toca la mañana de su día") << "Noche el lunes" << QString();
     QTest::newRow("periodo contiguo") << "Almuerzo el lunes" << QString();
     QTest::newRow("periodo en uso con horas que se superponen")
         << "Tarde desde las 11"
@@ -201,6 +200,92 @@ void TestHorariosReglas::rechazos() {
     // A refused day period adds no day at all, not even the days that would fit.
     if (caso.endsWith(QLatin1String("el lunes")))
         QCOMPARE(b.diasHorario(1), diasAntes + (mensaje.isEmpty() ? 2 : 0));
+}
+
+namespace {
+const QString kPasaMedianoche = QStringLiteral("un periodo que pasa la medianoche sigue en el día siguiente");
+}
+
+void TestHorariosReglas::nocheSigueElDiaSiguiente_data() {
+    QTest::addColumn<int>("periodoGuardado");
+    QTest::addColumn<int>("diaGuardado");
+    QTest::addColumn<int>("periodo");
+    QTest::addColumn<int>("dia");
+    QTest::addColumn<QTime>("cambioEntrada"); // valid: the period is on its day and its entry changes
+    QTest::addColumn<QString>("mensaje");     // empty: accepted
+    // Periods 3 "Noche" 22:00-06:00, 4 "Temprano" 05:00-09:00, 5 "Relevo" 06:00-09:00. Days: 0
+    // Monday, 1 Tuesday, 6 Sunday.
+    const QTime agregar;
+    QTest::newRow("noche del lunes, temprano el lunes") << 3 << 0 << 4 << 0 << agregar << QString();
+    QTest::newRow("noche del lunes, temprano el martes")
+        << 3 << 0 << 4 << 1 << agregar
+        << "El Lunes el horario ya tiene el periodo \"Noche\" (22:00 a 06:00), que se superpone con "
+           "\"Temprano\" (05:00 a 09:00) del Martes: " +
+               kPasaMedianoche + ". Elija otros días o quite aquel periodo.";
+    QTest::newRow("noche del lunes, relevo el martes desde las 06:00")
+        << 3 << 0 << 5 << 1 << agregar << QString();
+    QTest::newRow("noche del domingo, temprano el lunes")
+        << 3 << 6 << 4 << 0 << agregar
+        << "El Domingo el horario ya tiene el periodo \"Noche\" (22:00 a 06:00), que se superpone con "
+           "\"Temprano\" (05:00 a 09:00) del Lunes: " +
+               kPasaMedianoche + ". Elija otros días o quite aquel periodo.";
+    QTest::newRow("noche del domingo, temprano el domingo") << 3 << 6 << 4 << 6 << agregar << QString();
+    QTest::newRow("temprano el martes, noche el lunes")
+        << 4 << 1 << 3 << 0 << agregar
+        << "El Martes el horario ya tiene el periodo \"Temprano\" (05:00 a 09:00), que se superpone con "
+           "\"Noche\" (22:00 a 06:00) del Lunes: " +
+               kPasaMedianoche + ". Elija otros días o quite aquel periodo.";
+    QTest::newRow("temprano el lunes, noche el domingo")
+        << 4 << 0 << 3 << 6 << agregar
+        << "El Lunes el horario ya tiene el periodo \"Temprano\" (05:00 a 09:00), que se superpone con "
+           "\"Noche\" (22:00 a 06:00) del Domingo: " +
+               kPasaMedianoche + ". Elija otros días o quite aquel periodo.";
+    QTest::newRow("relevo del martes cambiado a las 05:00, noche del lunes")
+        << 3 << 0 << 5 << 1 << QTime(5, 0)
+        << "Con esta Hora Entrada y Hora Salida el periodo del Martes se superpone en el horario \"Oficina\" "
+           "con el periodo \"Noche\" (22:00 a 06:00) del Lunes: " +
+               kPasaMedianoche + ".";
+    QTest::newRow("relevo del lunes cambiado a las 05:00, noche del lunes")
+        << 3 << 0 << 5 << 0 << QTime(5, 0) << QString();
+    QTest::newRow("relevo del lunes cambiado a las 05:00, noche del domingo")
+        << 3 << 6 << 5 << 0 << QTime(5, 0)
+        << "Con esta Hora Entrada y Hora Salida el periodo del Lunes se superpone en el horario \"Oficina\" "
+           "con el periodo \"Noche\" (22:00 a 06:00) del Domingo: " +
+               kPasaMedianoche + ".";
+}
+
+// A period past midnight holds its own day from its entry and the next day up to its exit, so it
+// is weighed against the periods of both, whether it is the one added, the one already there or
+// the one whose times change.
+void TestHorariosReglas::nocheSigueElDiaSiguiente() {
+    QFETCH(int, periodoGuardado);
+    QFETCH(int, diaGuardado);
+    QFETCH(int, periodo);
+    QFETCH(int, dia);
+    QFETCH(QTime, cambioEntrada);
+    QFETCH(QString, mensaje);
+    BaseAsistencia b;
+    b.base.exec(QStringLiteral("insert into PERIODOS values (3, 'Noche', '22:00', '06:00', 0, 0)"));
+    b.base.exec(QStringLiteral("insert into PERIODOS values (4, 'Temprano', '05:00', '09:00', 0, 0)"));
+    b.base.exec(QStringLiteral("insert into PERIODOS values (5, 'Relevo', '06:00', '09:00', 0, 0)"));
+    b.diaHorario(1, diaGuardado, periodoGuardado);
+    TReglasHorarios reglas(*b.datos);
+    QString visto;
+    try {
+        if (cambioEntrada.isValid()) {
+            b.diaHorario(1, dia, periodo);
+            db::Transaction t(b.base.connection(), TdmSueldos::OpcionesEscritura());
+            reglas.ComprobarPeriodoEnHorarios(t, periodo, cambioEntrada, QTime(9, 0));
+        } else {
+            DiasSemana dias{};
+            dias.at(static_cast<std::size_t>(dia)) = true;
+            QCOMPARE(reglas.InsertarDiasHorario(1, periodo, dias), 1);
+        }
+    } catch (const EHorarios& e) {
+        visto = e.Mensaje();
+    }
+    QCOMPARE(visto, mensaje);
+    QCOMPARE(b.diasHorario(1), cambioEntrada.isValid() || mensaje.isEmpty() ? 2 : 1);
 }
 
 void TestHorariosReglas::asignarEmpleado_data() {

@@ -1,6 +1,7 @@
 // The state a mark gets against the employee's schedule: entry and exit around the period's times
 // with tolerances of 0 and 5 minutes; one period and a split shift with marks before, inside,
-// between and after; a period past midnight; a day without period; an employee without schedule;
+// between and after; night periods that end on the next day, with and without a period of that
+// day, and a period that starts at midnight; a day without period; an employee without schedule;
 // and the assignment in force for the mark's date when the employee holds two. Also the writes
 // every mark goes through: duplicates skipped, deletion with the justification.
 
@@ -34,21 +35,33 @@ void TstMarcas::initTestCase() {
              QStringLiteral("insert into PERIODOS values (5, 'Diurno', '08:00', '17:00', 0, 0)"),
              QStringLiteral("insert into PERIODOS values (6, 'Tarde tolerante', '13:00', '17:00', 5, 5)"),
              QStringLiteral("insert into PERIODOS values (7, 'Noche', '22:00', '06:00', 0, 0)"),
+             QStringLiteral("insert into PERIODOS values (8, 'Medianoche', '00:00', '08:00', 0, 0)"),
              // Schedule 1: Monday the day shift with 5 minutes each way, Tuesday split, Wednesday
-             // the day shift without tolerance, Thursday the afternoon with 5 minutes, Friday the
-             // night, Sunday the morning.
+             // the day shift without tolerance, Thursday the afternoon with 5 minutes, Sunday the
+             // morning.
              QStringLiteral("insert into DIAS_HORARIOS values (1, 0, 1)"),
              QStringLiteral("insert into DIAS_HORARIOS values (1, 1, 2)"),
              QStringLiteral("insert into DIAS_HORARIOS values (1, 1, 3)"),
              QStringLiteral("insert into DIAS_HORARIOS values (1, 2, 5)"),
              QStringLiteral("insert into DIAS_HORARIOS values (1, 3, 6)"),
-             QStringLiteral("insert into DIAS_HORARIOS values (1, 4, 7)"),
              QStringLiteral("insert into DIAS_HORARIOS values (1, 6, 2)"),
              QStringLiteral("insert into DIAS_HORARIOS values (2, 0, 4)"),
-             // Employee 10: schedule 1 in 2024, schedule 2 from 2025 on.
+             // Schedule 3, of nights: Monday the night and Tuesday the afternoon after it,
+             // Wednesday the night with nothing on Thursday, Friday the morning and Saturday from
+             // midnight, Sunday the night into Monday.
+             QStringLiteral("insert into DIAS_HORARIOS values (3, 0, 7)"),
+             QStringLiteral("insert into DIAS_HORARIOS values (3, 1, 3)"),
+             QStringLiteral("insert into DIAS_HORARIOS values (3, 2, 7)"),
+             QStringLiteral("insert into DIAS_HORARIOS values (3, 4, 2)"),
+             QStringLiteral("insert into DIAS_HORARIOS values (3, 5, 8)"),
+             QStringLiteral("insert into DIAS_HORARIOS values (3, 6, 7)"),
+             // Employee 10: schedule 1 in 2024, schedule 2 from 2025 on. Employee 11: schedule 3
+             // up to Wednesday 1 January 2025, a night.
              QStringLiteral("insert into HORARIOS_EMPLEADOS values (10, 1, 1, '2024-01-01', '2024-12-31', "
                             "'2024-01-01')"),
              QStringLiteral("insert into HORARIOS_EMPLEADOS values (10, 2, 2, '2025-01-01', '2025-12-31', "
+                            "'2024-01-01')"),
+             QStringLiteral("insert into HORARIOS_EMPLEADOS values (11, 3, 1, '2024-01-01', '2025-01-01', "
                             "'2024-01-01')"),
          })
         base->exec(sql);
@@ -99,13 +112,31 @@ void TstMarcas::estado_data() {
     QTest::newRow("partido: salida dentro de la tarde") << 10 << martes << s << QTime(14, 29) << 2;
     QTest::newRow("partido: salida a las 17:00") << 10 << martes << s << QTime(17, 0) << 3;
     QTest::newRow("partido: salida después de todo") << 10 << martes << s << QTime(18, 0) << 3;
-    // A night period 22:00-06:00.
-    QTest::newRow("noche: entrada antes") << 10 << viernes << e << QTime(21, 50) << 0;
-    QTest::newRow("noche: entrada tardía") << 10 << viernes << e << QTime(22, 30) << 1;
-    QTest::newRow("noche: entrada pasada la medianoche") << 10 << viernes << e << QTime(1, 0) << 1;
-    QTest::newRow("noche: salida antes de medianoche") << 10 << viernes << s << QTime(23, 0) << 2;
-    QTest::newRow("noche: salida temprana") << 10 << viernes << s << QTime(5, 30) << 2;
-    QTest::newRow("noche: salida en el minuto") << 10 << viernes << s << QTime(6, 0) << 3;
+    // Night periods 22:00-06:00: the part past midnight is marked on the next day's date.
+    QTest::newRow("noche: entrada antes") << 11 << lunes << e << QTime(21, 50) << 0;
+    QTest::newRow("noche: entrada tardía") << 11 << lunes << e << QTime(22, 30) << 1;
+    QTest::newRow("noche: salida antes de medianoche") << 11 << lunes << s << QTime(23, 0) << 2;
+    QTest::newRow("noche: entrada pasada la medianoche") << 11 << martes << e << QTime(1, 0) << 1;
+    QTest::newRow("noche: salida a su hora, con período el día siguiente")
+        << 11 << martes << s << QTime(6, 0) << 3;
+    QTest::newRow("noche: salida temprana, con período el día siguiente")
+        << 11 << martes << s << QTime(4, 0) << 2;
+    QTest::newRow("noche: salida tardía, con período el día siguiente")
+        << 11 << martes << s << QTime(7, 0) << 3;
+    QTest::newRow("noche: salida temprana, sin período el día siguiente")
+        << 11 << jueves << s << QTime(4, 0) << 2;
+    QTest::newRow("noche: salida a su hora, sin período el día siguiente")
+        << 11 << jueves << s << QTime(6, 0) << 3;
+    QTest::newRow("noche del domingo: salida temprana el lunes") << 11 << lunes << s << QTime(5, 0) << 2;
+    // After the night, a day without a period of its own is still weighed against that night.
+    QTest::newRow("noche: entrada después, día sin período") << 11 << jueves << e << QTime(9, 0) << 1;
+    // A period from 00:00: an entry of the evening before is early for it.
+    QTest::newRow("medianoche: entrada a las 23:55 del día anterior")
+        << 11 << viernes << e << QTime(23, 55) << 0;
+    QTest::newRow("medianoche: entrada en el minuto") << 11 << sabado << e << QTime(0, 0) << 0;
+    QTest::newRow("medianoche: entrada tardía") << 11 << sabado << e << QTime(0, 1) << 1;
+    // The schedule in force on the day the night began, although the assignment ends with that day.
+    QTest::newRow("noche del último día asignado") << 11 << QDate(2025, 1, 2) << s << QTime(4, 0) << 2;
     // Which period, if any.
     QTest::newRow("domingo: su propio período") << 10 << domingo << s << QTime(11, 0) << 2;
     QTest::newRow("sábado sin período: entrada") << 10 << sabado << e << QTime(9, 30) << 0;
