@@ -544,6 +544,14 @@ void TestHojaCalculo::hojaSeRechazaEnteraOSeLeeCadaFila_data() {
                ": la columna \"Justificación\" debe tener el texto de la justificación o quedar vacía, no "
                "horas, fechas ni números. No se importó nada."
         << nada << nada;
+    // One row that could be an absence does not make the sheet one.
+    QTest::newRow("marcas en la plantilla de ausencias con una justificación, a ausencias")
+        << Format::Ods << marcasEnAusencias + FilasHoja{{"E10", "Ana Mora Rojas", lunes.addDays(1), "Cita"}}
+        << TipoHoja::Ausencias
+        << "El archivo \"%1\" no tiene " + hojaAusencias +
+               ": la columna \"Justificación\" debe tener el texto de la justificación o quedar vacía, no "
+               "horas, fechas ni números. No se importó nada."
+        << nada << nada;
     QTest::newRow("marcas en la plantilla de ausencias, a marcas")
         << Format::Ods << marcasEnAusencias << TipoHoja::Asistencia
         << columnas(hojaMarcas, "faltan las columnas \"Tipo de Marca\", \"Hora\"; sobran las columnas "
