@@ -6,8 +6,10 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace formahoja {
 
@@ -15,9 +17,19 @@ namespace {
 
 constexpr std::array<TipoHoja, 3> kTipos{TipoHoja::Asistencia, TipoHoja::Ausencias, TipoHoja::Vacaciones};
 
-// The heading row is looked for among the first rows; a sheet with a longer preamble is not one
-// of ours.
+// The heading row is looked for among the first rows and columns; a sheet with a longer preamble
+// or a wider heading row is not one of ours, and looking further would only cost time.
 constexpr int kFilasParaEncabezados = 100;
+constexpr int kColumnasParaEncabezados = 64;
+// A refusal names this many unexpected columns at most.
+constexpr int kSobrantesNombradas = 8;
+
+// The cells of a row that may be headings.
+std::vector<sheet::Cell> CeldasDeEncabezado(const sheet::Sheet& hoja, int fila) {
+    const std::vector<sheet::Cell>& celdas = hoja.row(fila);
+    return {celdas.begin(),
+            celdas.begin() + std::min<std::ptrdiff_t>(std::ssize(celdas), kColumnasParaEncabezados)};
+}
 
 QString Descripcion(TipoHoja tipo) {
     switch (tipo) {
@@ -127,7 +139,8 @@ struct Columna {
 std::vector<Columna> ColumnasLeidas(TipoHoja tipo) {
     const Columna codigo{0, EsCodigo, "debe tener códigos de empleado"};
     const auto fecha = [](int indice) {
-        return Columna{indice, [](const sheet::Cell& c) { return Fecha(c).has_value(); }, "debe tener fechas"};
+        return Columna{indice, [](const sheet::Cell& c) { return Fecha(c).has_value(); },
+                       "debe tener fechas"};
     };
     switch (tipo) {
     case TipoHoja::Asistencia:
@@ -136,13 +149,17 @@ std::vector<Columna> ColumnasLeidas(TipoHoja tipo) {
                 fecha(2),
                 {3, [](const sheet::Cell& c) { return Hora(c).has_value(); }, "debe tener horas"}};
     case TipoHoja::Ausencias:
-        return {codigo, fecha(2),
+        return {codigo,
+                fecha(2),
                 {3, EsJustificacion,
                  "debe tener el texto de la justificación o quedar vacía, no horas, fechas ni números"}};
     case TipoHoja::Vacaciones:
         break;
     }
-    return {codigo, fecha(2), fecha(3), {4, EsNumero, "debe tener números de días"},
+    return {codigo,
+            fecha(2),
+            fecha(3),
+            {4, EsNumero, "debe tener números de días"},
             {5, EsNumero, "debe tener números de días"}};
 }
 
@@ -167,7 +184,8 @@ QStringList Incumplidas(const sheet::Sheet& hoja, int desde, TipoHoja tipo) {
     for (size_t i = 0; i < columnas.size(); ++i)
         if (filas > 0 && (cumplen[i] == 0 || cumplen[i] * 2 < filas))
             incumplidas << QStringLiteral("la columna \"%1\" %2")
-                               .arg(Encabezados(tipo).at(columnas[i].indice), QString::fromUtf8(columnas[i].espera));
+                               .arg(Encabezados(tipo).at(columnas[i].indice),
+                                    QString::fromUtf8(columnas[i].espera));
     return incumplidas;
 }
 
@@ -192,7 +210,7 @@ std::optional<int> FilaDeEncabezados(const sheet::Sheet& hoja) {
         int llenas = 0;
         int coincidencias = 0;
         bool soloTexto = true;
-        for (const sheet::Cell& celda : hoja.row(fila)) {
+        for (const sheet::Cell& celda : CeldasDeEncabezado(hoja, fila)) {
             if (Texto(celda).isEmpty())
                 continue;
             ++llenas;
@@ -217,8 +235,7 @@ std::optional<int> FilaDeEncabezados(const sheet::Sheet& hoja) {
 
 QStringList Titulos(const sheet::Sheet& hoja, int fila) {
     QStringList titulos;
-    const std::vector<sheet::Cell>& celdas = hoja.row(fila);
-    for (const sheet::Cell& celda : celdas)
+    for (const sheet::Cell& celda : CeldasDeEncabezado(hoja, fila))
         titulos << Texto(celda);
     while (!titulos.isEmpty() && titulos.constLast().isEmpty())
         titulos.removeLast();
@@ -226,7 +243,8 @@ QStringList Titulos(const sheet::Sheet& hoja, int fila) {
 }
 
 QString Esperada(TipoHoja tipo) {
-    return QStringLiteral("una hoja de %1 (%2)").arg(Descripcion(tipo), Encabezados(tipo).join(QStringLiteral(", ")));
+    return QStringLiteral("una hoja de %1 (%2)")
+        .arg(Descripcion(tipo), Encabezados(tipo).join(QStringLiteral(", ")));
 }
 
 QString Nombre(const QString& archivo) {
@@ -262,20 +280,31 @@ void RechazarSiEsDeOtroTipo(const sheet::Sheet& hoja, int desde, TipoHoja tipo, 
         if (!presentes.contains(Normalizado(encabezado)))
             faltan << QStringLiteral("\"%1\"").arg(encabezado);
     QStringList sobran;
-    for (const QString& titulo : titulos)
-        if (!titulo.isEmpty() && !esperados.contains(Normalizado(titulo)))
+    int otrasSobrantes = 0;
+    for (const QString& titulo : titulos) {
+        if (titulo.isEmpty() || esperados.contains(Normalizado(titulo)))
+            continue;
+        if (sobran.size() < kSobrantesNombradas)
             sobran << CitarValor(titulo);
+        else
+            ++otrasSobrantes;
+    }
+
     QStringList partes;
     if (!faltan.isEmpty())
-        partes << (faltan.size() == 1 ? QStringLiteral("falta la columna ") : QStringLiteral("faltan las columnas ")) +
+        partes << (faltan.size() == 1 ? QStringLiteral("falta la columna ")
+                                      : QStringLiteral("faltan las columnas ")) +
                       faltan.join(QStringLiteral(", "));
     if (!sobran.isEmpty())
-        partes << (sobran.size() == 1 ? QStringLiteral("sobra la columna ") : QStringLiteral("sobran las columnas ")) +
-                      sobran.join(QStringLiteral(", "));
+        partes << (sobran.size() == 1 ? QStringLiteral("sobra la columna ")
+                                      : QStringLiteral("sobran las columnas ")) +
+                      sobran.join(QStringLiteral(", ")) +
+                      (otrasSobrantes > 0 ? QStringLiteral(" y %1 más").arg(otrasSobrantes) : QString());
     if (partes.isEmpty())
         partes << QStringLiteral("las columnas no están en el orden de la plantilla");
-    throw ErrorHojaCalculo(QStringLiteral("Las columnas del archivo \"%1\" no son las de %2: %3. No se importó nada.")
-                               .arg(Nombre(archivo), Esperada(tipo), partes.join(QStringLiteral("; "))));
+    throw ErrorHojaCalculo(
+        QStringLiteral("Las columnas del archivo \"%1\" no son las de %2: %3. No se importó nada.")
+            .arg(Nombre(archivo), Esperada(tipo), partes.join(QStringLiteral("; "))));
 }
 
 } // namespace
@@ -285,9 +314,9 @@ const QStringList& Encabezados(TipoHoja tipo) {
                                     QStringLiteral("Fecha"), QStringLiteral("Hora")};
     static const QStringList ausencias{QStringLiteral("Código Empleado"), QStringLiteral("Empleado"),
                                        QStringLiteral("Fecha"), QStringLiteral("Justificación")};
-    static const QStringList vacaciones{QStringLiteral("Código Empleado"), QStringLiteral("Empleado"),
-                                        QStringLiteral("Fecha Inicio"),    QStringLiteral("Fecha Final"),
-                                        QStringLiteral("Días"),            QStringLiteral("Días Restantes")};
+    static const QStringList vacaciones{
+        QStringLiteral("Código Empleado"), QStringLiteral("Empleado"), QStringLiteral("Fecha Inicio"),
+        QStringLiteral("Fecha Final"),     QStringLiteral("Días"),     QStringLiteral("Días Restantes")};
     switch (tipo) {
     case TipoHoja::Asistencia:
         return marcas;
@@ -318,8 +347,9 @@ int PrimeraFilaDeDatos(const sheet::Sheet& hoja, TipoHoja tipo, const QString& a
     const QStringList incumplidas = Incumplidas(hoja, desde, tipo);
     if (!incumplidas.isEmpty()) {
         RechazarSiEsDeOtroTipo(hoja, desde, tipo, archivo);
-        throw ErrorHojaCalculo(QStringLiteral("El archivo \"%1\" no tiene %2: %3. No se importó nada.")
-                                   .arg(Nombre(archivo), Esperada(tipo), incumplidas.join(QStringLiteral("; "))));
+        throw ErrorHojaCalculo(
+            QStringLiteral("El archivo \"%1\" no tiene %2: %3. No se importó nada.")
+                .arg(Nombre(archivo), Esperada(tipo), incumplidas.join(QStringLiteral("; "))));
     }
     return desde;
 }

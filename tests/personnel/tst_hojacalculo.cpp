@@ -651,6 +651,14 @@ void TestHojaCalculo::hojaSeRechazaEnteraOSeLeeCadaFila_data() {
     QTest::newRow("marcas con una columna Nº delante")
         << Format::Ods << FilasHoja{QVariantList{"Nº"} + marcas, QVariantList{1.0} + fila} << TipoHoja::Asistencia
         << columnas(hojaMarcas, "sobra la columna \"Nº\"") << nada << nada;
+    QVariantList anchas = marcas;
+    for (int c = 1; c <= 20; ++c)
+        anchas << QStringLiteral("X%1").arg(c);
+    QTest::newRow("marcas con veinte columnas de más")
+        << Format::Xls << FilasHoja{anchas, fila} << TipoHoja::Asistencia
+        << columnas(hojaMarcas, "sobran las columnas \"X1\", \"X2\", \"X3\", \"X4\", \"X5\", \"X6\", \"X7\", "
+                                "\"X8\" y 12 más")
+        << nada << nada;
     QTest::newRow("marcas con las columnas en otro orden")
         << Format::Xls
         << FilasHoja{{"Código Empleado", "Fecha", "Tipo de Marca", "Hora"}, {"E10", lunes, "ENTRADA", QTime(8, 0)}}
