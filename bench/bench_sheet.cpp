@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTime>
 
@@ -30,8 +31,12 @@ sheet::Sheet Marks() {
     sheet::Sheet s;
     s.reserveRows(kRows + 2);
     s.setValue(0, 0, QStringLiteral("MARCAS DE ASISTENCIA"));
-    for (int c = 0; c < 4; ++c)
+    const QStringList encabezados{QStringLiteral("Código Empleado"), QStringLiteral("Tipo de Marca"),
+                                  QStringLiteral("Fecha"), QStringLiteral("Hora")};
+    for (int c = 0; c < 4; ++c) {
+        s.setValue(1, c, encabezados.at(c));
         s.setFill(1, c, QColor(0x00, 0xFF, 0x00));
+    }
     const QDate first(2024, 1, 1);
     for (int i = 0; i < kRows; ++i) {
         const int r = i + 2;

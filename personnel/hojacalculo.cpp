@@ -6,14 +6,7 @@
 #include "platform/data/dataset.h"
 #include "platform/db/database.h"
 
-#include <QDateTime>
 #include <QFileInfo>
-#include <QLocale>
-
-#include <cmath>
-#include <map>
-#include <optional>
-#include <vector>
 
 namespace {
 
@@ -22,8 +15,6 @@ class ErrorFila : public std::runtime_error {
 public:
     explicit ErrorFila(const QString& texto) : std::runtime_error(texto.toUtf8().toStdString()) {}
 };
-
-const QDate kEpocaSerial(1899, 12, 30);
 
 QString NombrePlantilla(TipoHoja tipo, sheet::Format formato) {
     const bool xls = formato == sheet::Format::Xls;
@@ -39,105 +30,6 @@ QString NombrePlantilla(TipoHoja tipo, sheet::Format formato) {
     return xls ? QStringLiteral("PlantillaVacacionesXLS.xls") : QStringLiteral("PlantillaVacacionesODS.ods");
 }
 
-// A code typed as a number in the sheet reads as the number's digits.
-QString TextoCelda(const sheet::Cell& celda) {
-    if (!celda.hasValue())
-        return {};
-    if (celda.value.typeId() == QMetaType::Double) {
-        const double numero = celda.value.toDouble();
-        if (numero == std::floor(numero) && std::fabs(numero) < 1e15)
-            return QString::number(static_cast<qlonglong>(numero));
-    }
-    return celda.text().trimmed();
-}
-
-// "d/M/yyyy" in the order of the machine's short date format.
-QString FormatoFechaConBarras() {
-    const QString corto = QLocale().dateFormat(QLocale::ShortFormat);
-    QStringList partes;
-    for (QChar c : corto) {
-        const QString parte = c == u'd'   ? QStringLiteral("d")
-                              : c == u'M' ? QStringLiteral("M")
-                              : c == u'y' ? QStringLiteral("yyyy")
-                                          : QString();
-        if (!parte.isEmpty() && !partes.contains(parte))
-            partes << parte;
-    }
-    if (partes.size() != 3)
-        return QStringLiteral("d/M/yyyy");
-    return partes.join(u'/');
-}
-
-std::optional<QDate> FechaCelda(const sheet::Cell& celda) {
-    const QVariant& v = celda.value;
-    switch (v.typeId()) {
-    case QMetaType::QDate:
-        return v.toDate();
-    case QMetaType::QDateTime:
-        return v.toDateTime().date();
-    case QMetaType::Double: {
-        const double serial = v.toDouble();
-        if (serial >= 1 && serial < 2958466)
-            return kEpocaSerial.addDays(static_cast<qint64>(std::floor(serial)));
-        return std::nullopt;
-    }
-    case QMetaType::QString: {
-        const QString texto = v.toString().trimmed();
-        const QString conBarras = FormatoFechaConBarras();
-        const QString propio = QLocale().dateFormat(QLocale::ShortFormat);
-        for (const QString& formato : {conBarras, propio, QStringLiteral("yyyy-MM-dd")}) {
-            const QDate fecha = QDate::fromString(texto, formato);
-            if (!fecha.isValid())
-                continue;
-            // Two-digit years are this century's, not the last one's.
-            if (!formato.contains(QLatin1String("yyyy")) && fecha.year() < 2000)
-                return fecha.addYears(100);
-            return fecha;
-        }
-        return std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<QTime> HoraCelda(const sheet::Cell& celda) {
-    const QVariant& v = celda.value;
-    switch (v.typeId()) {
-    case QMetaType::QTime:
-        return v.toTime();
-    case QMetaType::QDateTime:
-        return v.toDateTime().time();
-    case QMetaType::Double: {
-        const double fraccion = v.toDouble() - std::floor(v.toDouble());
-        const auto segundos = static_cast<int>(std::lround(fraccion * 86400)) % 86400;
-        return QTime(0, 0).addSecs(segundos);
-    }
-    case QMetaType::QString: {
-        const QString texto = v.toString().trimmed();
-        const QLocale local;
-        for (const QString& formato :
-             {QStringLiteral("H:mm:ss"), QStringLiteral("H:mm"), local.timeFormat(QLocale::LongFormat),
-              local.timeFormat(QLocale::ShortFormat), QStringLiteral("h:mm:ss AP"),
-              QStringLiteral("h:mm AP")}) {
-            const QTime hora = local.toTime(texto, formato);
-            if (hora.isValid())
-                return hora;
-        }
-        return std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
-bool FilaEnBlanco(const sheet::Sheet& hoja, int fila, int columnas) {
-    for (int c = 0; c < columnas; ++c)
-        if (!TextoCelda(hoja.cell(fila, c)).isEmpty())
-            return false;
-    return true;
-}
-
 sheet::Sheet LeerHoja(const QString& archivo) {
     try {
         return sheet::readFirstSheet(archivo, HojaCalculo::FormatoDeArchivo(archivo));
@@ -146,116 +38,13 @@ sheet::Sheet LeerHoja(const QString& archivo) {
     }
 }
 
-// The headings of row 1 of the shipped templates.
-struct Encabezados {
-    TipoHoja tipo;
-    const char* descripcion;
-    QStringList titulos;
-};
-
-const std::vector<Encabezados>& TodosLosEncabezados() {
-    static const std::vector<Encabezados> todos = {
-        {TipoHoja::Asistencia,
-         "marcas de asistencia",
-         {QStringLiteral("Código Empleado"), QStringLiteral("Tipo de Marca"), QStringLiteral("Fecha"),
-          QStringLiteral("Hora")}},
-        {TipoHoja::Ausencias,
-         "ausencias",
-         {QStringLiteral("Código Empleado"), QStringLiteral("Empleado"), QStringLiteral("Fecha"),
-          QStringLiteral("Justificación")}},
-        {TipoHoja::Vacaciones,
-         "vacaciones",
-         {QStringLiteral("Código Empleado"), QStringLiteral("Empleado"), QStringLiteral("Fecha Inicio"),
-          QStringLiteral("Fecha Final"), QStringLiteral("Días"), QStringLiteral("Días Restantes")}},
-    };
-    return todos;
-}
-
-const Encabezados& EncabezadosDe(TipoHoja tipo) {
-    for (const Encabezados& e : TodosLosEncabezados())
-        if (e.tipo == tipo)
-            return e;
-    return TodosLosEncabezados().front();
-}
-
-// A heading as someone may retype it: accents, case and spacing do not count.
-QString Normalizado(const QString& texto) {
-    QString sinAcentos;
-    for (const QChar c : texto.normalized(QString::NormalizationForm_D))
-        if (c.category() != QChar::Mark_NonSpacing)
-            sinAcentos += c;
-    return sinAcentos.simplified().toLower();
-}
-
-std::optional<TipoHoja> PorEncabezados(const sheet::Sheet& hoja) {
-    for (const int fila : {1, 0}) {
-        for (const Encabezados& e : TodosLosEncabezados()) {
-            bool iguales = true;
-            for (int c = 0; c < e.titulos.size() && iguales; ++c)
-                iguales = Normalizado(TextoCelda(hoja.cell(fila, c))) == Normalizado(e.titulos.at(c));
-            if (iguales)
-                return e.tipo;
-        }
-    }
-    return std::nullopt;
-}
-
-bool EsHora(const sheet::Cell& celda) {
-    const int tipo = celda.value.typeId();
-    return tipo == QMetaType::QTime || (tipo == QMetaType::QString && HoraCelda(celda).has_value());
-}
-
-bool EsNumero(const sheet::Cell& celda) {
-    bool numero = celda.value.typeId() == QMetaType::Double;
-    if (!numero && celda.value.typeId() == QMetaType::QString)
-        celda.value.toString().trimmed().toInt(&numero);
-    return numero;
-}
-
-// The kind most of the first rows look like: a mark names its type or holds a time; a vacation
-// ends on a date and counts days; an absence has its date in the third column.
-std::optional<TipoHoja> PorContenido(const sheet::Sheet& hoja) {
-    constexpr int kFilasMiradas = 200;
-    std::map<TipoHoja, int> votos;
-    int miradas = 0;
-    for (int fila = HojaCalculo::kPrimeraFilaDatos; fila < hoja.rowCount() && miradas < kFilasMiradas; ++fila) {
-        if (FilaEnBlanco(hoja, fila, 6))
-            continue;
-        ++miradas;
-        const QString tipoMarca = TextoCelda(hoja.cell(fila, 1)).toUpper();
-        if (tipoMarca == QLatin1String("ENTRADA") || tipoMarca == QLatin1String("SALIDA") ||
-            EsHora(hoja.cell(fila, 3)))
-            ++votos[TipoHoja::Asistencia];
-        else if (FechaCelda(hoja.cell(fila, 3)) && EsNumero(hoja.cell(fila, 4)))
-            ++votos[TipoHoja::Vacaciones];
-        else if (FechaCelda(hoja.cell(fila, 2)))
-            ++votos[TipoHoja::Ausencias];
-    }
-    for (const auto& [tipo, cuantas] : votos)
-        if (cuantas * 2 > miradas)
-            return tipo;
-    return std::nullopt;
-}
-
-void ComprobarTipo(const sheet::Sheet& hoja, TipoHoja esperado, const QString& archivo) {
-    const std::optional<TipoHoja> tipo = HojaCalculo::ReconocerHoja(hoja);
-    if (!tipo || *tipo == esperado)
-        return;
-    const Encabezados& esperada = EncabezadosDe(esperado);
-    throw ErrorHojaCalculo(QStringLiteral("El archivo \"%1\" tiene una hoja de %2; aquí se importa una hoja de %3 "
-                                          "(%4). No se importó nada.")
-                               .arg(QFileInfo(archivo).fileName(),
-                                    QString::fromUtf8(EncabezadosDe(*tipo).descripcion),
-                                    QString::fromUtf8(esperada.descripcion), esperada.titulos.join(QStringLiteral(", "))));
-}
-
 QString Pregunta(const QString& error) {
     return QStringLiteral("Error de formato en ") + error +
            QStringLiteral(" ¿Desea continuar con la operación?");
 }
 
 QDate FechaFila(const sheet::Cell& celda, int linea) {
-    const auto fecha = FechaCelda(celda);
+    const auto fecha = formahoja::Fecha(celda);
     if (!fecha)
         throw ErrorFila(QStringLiteral("linea:%1,columna:3, formato de fecha incorrecta.").arg(linea));
     try {
@@ -275,14 +64,11 @@ public:
     explicit GuardadoMarcas(db::Transaction& transaccion) : registro_(transaccion) {}
 
     bool Guardar(const sheet::Sheet& hoja, int fila, int linea, int idPersonal) {
-        const QString textoTipo = TextoCelda(hoja.cell(fila, 1)).toUpper();
-        const int tipo = textoTipo == QLatin1String("ENTRADA")  ? marcas::kEntrada
-                         : textoTipo == QLatin1String("SALIDA") ? marcas::kSalida
-                                                                : 0;
+        const int tipo = formahoja::TipoMarca(hoja.cell(fila, 1));
         if (tipo == 0)
             throw ErrorFila(QStringLiteral("linea:%1, columna:2.").arg(linea));
         const QDate fecha = FechaFila(hoja.cell(fila, 2), linea);
-        const auto hora = HoraCelda(hoja.cell(fila, 3));
+        const auto hora = formahoja::Hora(hoja.cell(fila, 3));
         if (!hora)
             throw ErrorFila(QStringLiteral("linea:%1,columna:4, formato de hora incorrecto.").arg(linea));
         return registro_.AgregarMarca({idPersonal, fecha, *hora, tipo});
@@ -310,7 +96,13 @@ public:
 
     bool Guardar(const sheet::Sheet& hoja, int fila, int linea, int idPersonal) {
         const QDate fecha = FechaFila(hoja.cell(fila, 2), linea);
-        const QString justificacion = TextoCelda(hoja.cell(fila, 3));
+        // A time, a date or a number where the justification goes is a row of some other sheet,
+        // not the reason for an absence.
+        if (!formahoja::EsJustificacion(hoja.cell(fila, 3)))
+            throw ErrorFila(QStringLiteral("linea:%1, columna:4, la justificación debe ser un texto, no una hora, "
+                                           "una fecha ni un número.")
+                                .arg(linea));
+        const QString justificacion = formahoja::Texto(hoja.cell(fila, 3));
         if (!justificacion.isEmpty() && idResponsable_ <= 0)
             throw ErrorFila(
                 QStringLiteral("linea:%1, columna:4, falta el responsable de la justificación.").arg(linea));
@@ -366,19 +158,19 @@ HojaCalculo::Resultado ImportarFilas(db::Connection& base, const QString& archiv
                                    .arg(tipo == TipoHoja::Asistencia ? QStringLiteral("marcas")
                                                                      : QStringLiteral("ausencias")));
     const sheet::Sheet hoja = LeerHoja(archivo);
-    ComprobarTipo(hoja, tipo, archivo);
+    const int primeraFila = formahoja::PrimeraFilaDeDatos(hoja, tipo, archivo);
     db::Transaction transaccion(base, TdmSueldos::OpcionesEscritura());
     const TCodigosEmpresa codigos(transaccion, idEmpresa);
     Guardado guardado(transaccion, argumentos...);
     HojaCalculo::Resultado resultado;
-    for (int fila = HojaCalculo::kPrimeraFilaDatos; fila < hoja.rowCount(); ++fila) {
-        if (FilaEnBlanco(hoja, fila, 4))
+    for (int fila = primeraFila; fila < hoja.rowCount(); ++fila) {
+        if (formahoja::FilaEnBlanco(hoja, fila, 4))
             continue;
         // Lines are numbered as the spreadsheet shows them, from 1.
         const int linea = fila + 1;
         QString error;
         try {
-            const QString codigo = TextoCelda(hoja.cell(fila, 0));
+            const QString codigo = formahoja::Texto(hoja.cell(fila, 0));
             const int idPersonal = codigos.IdPersonal(codigo);
             if (codigo.isEmpty())
                 throw ErrorFila(QStringLiteral("linea:%1, columna:1, código de empleado inexistente.").arg(linea));
@@ -524,12 +316,6 @@ HojaCalculo::Resultado HojaCalculo::ImportarAusencias(const QString& archivo, in
                                                       const Continuar& continuar) {
     return ImportarFilas<GuardadoAusencias>(datos_.ibDbSueldos, archivo, TipoHoja::Ausencias, idEmpresa, continuar,
                                             idResponsable);
-}
-
-std::optional<TipoHoja> HojaCalculo::ReconocerHoja(const sheet::Sheet& hoja) {
-    if (const auto tipo = PorEncabezados(hoja))
-        return tipo;
-    return PorContenido(hoja);
 }
 
 QString HojaCalculo::MensajeResultado(const Resultado& resultado, TipoHoja tipo) {

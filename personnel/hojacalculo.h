@@ -4,15 +4,12 @@
 // windows that offer it: which template a sheet starts from, what goes into which cell, and how a
 // sheet of marks or absences is read back into the database.
 
+#include "personnel/formahoja.h"
 #include "platform/sheet/sheet.h"
 
-#include <QDate>
 #include <QString>
-#include <QTime>
 
 #include <functional>
-#include <optional>
-#include <stdexcept>
 
 class TdmSueldos;
 
@@ -20,18 +17,9 @@ namespace data {
 class Dataset;
 }
 
-enum class TipoHoja { Asistencia, Ausencias, Vacaciones };
-
-// A refusal, with the text the operator reads.
-class ErrorHojaCalculo : public std::runtime_error {
-public:
-    explicit ErrorHojaCalculo(const QString& texto) : std::runtime_error(texto.toUtf8().toStdString()) {}
-    QString Texto() const { return QString::fromUtf8(what()); }
-};
-
 class HojaCalculo {
 public:
-    // Data rows start below the template's title and heading rows.
+    // An export writes its rows below the template's title and heading rows.
     static constexpr int kPrimeraFilaDatos = 2;
 
     // Templates from the folder "hojacalculo" beside the program.
@@ -61,17 +49,14 @@ public:
     using Continuar = std::function<bool(const QString& pregunta)>;
     // Each import is one transaction: every good row is stored, or none when the operator stops.
     // Codes are looked up among the employees of company `idEmpresa` only (the active company
-    // of the window that imports). A sheet of another kind is refused whole, before anything is
-    // stored. Each mark gets its state from the one rule of marks.
+    // of the window that imports). The rows read are those below the sheet's heading row, wherever
+    // it is; a sheet whose columns or rows are not of the kind imported is refused whole, before
+    // any row is read. Each mark gets its state from the one rule of marks.
     Resultado ImportarMarcas(const QString& archivo, int idEmpresa, const Continuar& continuar);
     // Absences of the absences layout (code, name, date, justification); a row with a
     // justification is stored justified, in the name of `idResponsable`.
     Resultado ImportarAusencias(const QString& archivo, int idEmpresa, int idResponsable,
                                 const Continuar& continuar);
-
-    // The kind of sheet it is: by the template's heading row when it has one, otherwise by what
-    // its first rows hold (a mark type, a time, a number of days); none when it cannot be told.
-    static std::optional<TipoHoja> ReconocerHoja(const sheet::Sheet& hoja);
 
     // What the operator is told once an import ends.
     static QString MensajeResultado(const Resultado& resultado, TipoHoja tipo);

@@ -262,6 +262,10 @@ void TestAusencias::baseAnteriorRecibeIndice() {
 // The sheet names nobody responsible for its justifications: the options dialog asks.
 void TestAusencias::importarConResponsable() {
     sheet::Sheet hoja;
+    const QStringList encabezados{QStringLiteral("Código Empleado"), QStringLiteral("Empleado"),
+                                  QStringLiteral("Fecha"), QStringLiteral("Justificación")};
+    for (int c = 0; c < encabezados.size(); ++c)
+        hoja.setValue(1, c, encabezados.at(c));
     hoja.setValue(2, 0, QStringLiteral("E10"));
     hoja.setValue(2, 2, QDate(2026, 3, 5));
     hoja.setValue(2, 3, QStringLiteral("Cita médica"));

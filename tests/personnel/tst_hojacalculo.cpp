@@ -4,7 +4,6 @@
 // into the active company's employees only, refusing a sheet of another kind or one that cannot
 // be read.
 #include "personnel/hojacalculo.h"
-#include "personnel/marcasreglas.h"
 #include "platform/data/memtable.h"
 #include "tests/personnel/basepersonal.h"
 #include "tests/platform/sheet/librosilegibles.h"
@@ -13,6 +12,8 @@ using sheet::Format;
 
 Q_DECLARE_METATYPE(sheet::Format)
 Q_DECLARE_METATYPE(TipoHoja)
+using FilasHoja = QList<QVariantList>;
+Q_DECLARE_METATYPE(FilasHoja)
 
 namespace {
 
@@ -72,6 +73,8 @@ private slots:
     void codigoCompartidoSeBuscaEnLaEmpresaActiva();
     void hojaDeOtroTipoSeRechaza_data();
     void hojaDeOtroTipoSeRechaza();
+    void hojaSeRechazaEnteraOSeLeeCadaFila_data();
+    void hojaSeRechazaEnteraOSeLeeCadaFila();
     void libroIlegibleSeExplica_data();
     void libroIlegibleSeExplica();
     void mensajeResultado_data();
@@ -83,6 +86,24 @@ private:
         tabla->setStatement(sql);
         tabla->open();
         return *tabla;
+    }
+    // The rows a query returns, each as its values joined by blanks; dates and times as ISO text.
+    QStringList Filas(const QString& sql) {
+        db::Transaction t(base_->base.connection());
+        db::Statement consulta(t, sql);
+        consulta.open();
+        QStringList filas;
+        while (consulta.next()) {
+            QStringList valores;
+            for (int c = 0; c < consulta.columnCount(); ++c) {
+                const QVariant v = consulta.value(c);
+                valores << (v.typeId() == QMetaType::QTime ? v.toTime().toString(QStringLiteral("HH:mm:ss"))
+                            : v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate)
+                                                             : v.toString());
+            }
+            filas << valores.join(QLatin1Char(' ')).trimmed();
+        }
+        return filas;
     }
     void Marca(int idPersonal, const QDate& fecha, int tipo, const QTime& hora) {
         base_->base.exec(QStringLiteral("insert into ASISTENCIA (ID_PERSONAL, FECHA, TIPO_MARCA, HORA_MARCA, "
@@ -182,8 +203,18 @@ void TestHojaCalculo::marcasExportadasSeImportanSinDuplicar_data() {
 
 void TestHojaCalculo::marcasExportadasSeImportanSinDuplicar() {
     QFETCH(Format, formato);
-    Marca(Ana, QDate(2024, 3, 4), 1, QTime(7, 58, 30));
-    Marca(Pedro, QDate(2024, 3, 5), 2, QTime(17, 2));
+    // Both work 08:00 to 17:00 every day of 2024, without tolerance.
+    for (const QString& sql :
+         {QStringLiteral("insert into PERIODOS values (1, 'Diurno', '08:00', '17:00', 0, 0)"),
+          QStringLiteral("insert into HORARIOS_EMPLEADOS values (10, 1, 1, '2024-01-01', '2024-12-31', "
+                         "'2024-01-01')"),
+          QStringLiteral("insert into HORARIOS_EMPLEADOS values (13, 1, 1, '2024-01-01', '2024-12-31', "
+                         "'2024-01-01')")})
+        base_->base.exec(sql);
+    for (int dia = 0; dia < 7; ++dia)
+        base_->base.exec(QStringLiteral("insert into DIAS_HORARIOS values (1, %1, 1)").arg(dia));
+    Marca(Ana, QDate(2024, 3, 4), 1, QTime(8, 5, 30));
+    Marca(Pedro, QDate(2024, 3, 5), 2, QTime(16, 30));
     data::Table& tabla = Abrir(base_->datos->ibtbAsistencia, QStringLiteral("select * from ASISTENCIA"));
     const QString archivo = dir_.filePath(QStringLiteral("marcas") + Extension(formato));
     hoja_->Exportar(TipoHoja::Asistencia, tabla, archivo);
@@ -199,18 +230,11 @@ void TestHojaCalculo::marcasExportadasSeImportanSinDuplicar() {
     resultado = hoja_->ImportarMarcas(archivo, Empresa, preguntas.continuar());
     QCOMPARE(resultado.guardadas, 2);
     QCOMPARE(resultado.repetidas, 0);
-    // The state comes from the one rule of marks.
-    int estado = 0;
-    {
-        db::Transaction t(base_->base.connection());
-        estado = marcas::TRegistroMarcas(t).CalcularEstadoMarca(Pedro, 2, QDate(2024, 3, 5), QTime(17, 2));
-    }
-    QCOMPARE(Contar(base_->base,
-                    QStringLiteral("select count(*) from ASISTENCIA where ID_PERSONAL = 13 and "
-                                   "FECHA = '2024-03-05' and TIPO_MARCA = 2 and HORA_MARCA = '17:02:00' "
-                                   "and ESTADO_MARCACION = %1")
-                        .arg(estado)),
-             1);
+    // Each mark is judged as it is stored: Ana came in late, Pedro left early.
+    QCOMPARE(Filas(QStringLiteral("select ID_PERSONAL, FECHA, TIPO_MARCA, HORA_MARCA, ESTADO_MARCACION "
+                                  "from ASISTENCIA order by ID_PERSONAL")),
+             (QStringList{QStringLiteral("10 2024-03-04 1 08:05:30 1"),
+                          QStringLiteral("13 2024-03-05 2 16:30:00 2")}));
 }
 
 void TestHojaCalculo::filasDeMarcasMalasPreguntanConSuLinea() {
@@ -255,13 +279,14 @@ void TestHojaCalculo::filasDeMarcasMalasPreguntanConSuLinea() {
 }
 
 void TestHojaCalculo::noEnUnaFilaMalaNoGuardaNada() {
-    sheet::Sheet s;
-    s.setValue(2, 0, QStringLiteral("E10"));
-    s.setValue(2, 1, QStringLiteral("ENTRADA"));
-    s.setValue(2, 2, QDate(2024, 3, 25));
-    s.setValue(2, 3, QTime(8, 0));
-    s.setValue(3, 0, QStringLiteral("NO-EXISTE"));
-    s.setValue(4, 0, QStringLiteral("TAMPOCO"));
+    sheet::Sheet s = sheet::readFirstSheet(hoja_->Plantilla(TipoHoja::Asistencia, Format::Xls));
+    const QStringList codigos{QStringLiteral("E10"), QStringLiteral("NO-EXISTE"), QStringLiteral("TAMPOCO")};
+    for (int i = 0; i < codigos.size(); ++i) {
+        s.setValue(2 + i, 0, codigos.at(i));
+        s.setValue(2 + i, 1, QStringLiteral("ENTRADA"));
+        s.setValue(2 + i, 2, QDate(2024, 3, 25));
+        s.setValue(2 + i, 3, QTime(8, i));
+    }
     const QString archivo = dir_.filePath(QStringLiteral("parada.xls"));
     sheet::write(archivo, s);
 
@@ -442,9 +467,7 @@ void TestHojaCalculo::hojaDeOtroTipoSeRechaza() {
     QFETCH(bool, conEncabezados);
     QFETCH(TipoHoja, importacion);
     QFETCH(QString, mensaje);
-    // The shipped templates are told by their headings alone.
     const sheet::Sheet plantilla = sheet::readFirstSheet(hoja_->Plantilla(tipoHoja, Format::Xls));
-    QCOMPARE(HojaCalculo::ReconocerHoja(plantilla), std::optional<TipoHoja>(tipoHoja));
 
     sheet::Sheet s = conEncabezados ? plantilla : sheet::Sheet();
     for (int r = HojaCalculo::kPrimeraFilaDatos; r < HojaCalculo::kPrimeraFilaDatos + 3; ++r) {
@@ -485,6 +508,203 @@ void TestHojaCalculo::hojaDeOtroTipoSeRechaza() {
     QCOMPARE(Contar(base_->base, QStringLiteral("select count(*) from ASISTENCIA")), 0);
     QCOMPARE(Contar(base_->base, QStringLiteral("select count(*) from AUSENCIAS")), 0);
     QCOMPARE(Contar(base_->base, QStringLiteral("select count(*) from JUSTIFI_AUSEN")), 0);
+}
+
+// Sheets someone else made, or the clerk made by hand: the rows written from the first row of the
+// sheet on. A sheet is refused whole (nothing asked, nothing stored) unless its heading row is the
+// template's and its rows hold that kind in the columns read; once taken, every row below the
+// headings is read.
+void TestHojaCalculo::hojaSeRechazaEnteraOSeLeeCadaFila_data() {
+    QTest::addColumn<Format>("formato");
+    QTest::addColumn<FilasHoja>("filas");
+    QTest::addColumn<TipoHoja>("importacion");
+    QTest::addColumn<QString>("mensaje"); // %1 the file's name; empty when the sheet is taken
+    QTest::addColumn<QStringList>("preguntas");
+    QTest::addColumn<QStringList>("guardadas"); // marks or absences, as Filas() shows them
+
+    const QVariantList marcas{"Código Empleado", "Tipo de Marca", "Fecha", "Hora"};
+    const QVariantList ausencias{"Código Empleado", "Empleado", "Fecha", "Justificación"};
+    const QDate lunes(2024, 3, 4);
+    const QString hojaMarcas =
+        "una hoja de marcas de asistencia (Código Empleado, Tipo de Marca, Fecha, Hora)";
+    const QString hojaAusencias = "una hoja de ausencias (Código Empleado, Empleado, Fecha, Justificación)";
+    const auto columnas = [](const QString& esperada, const QString& diferencia) {
+        return "Las columnas del archivo \"%1\" no son las de " + esperada + ": " + diferencia +
+               ". No se importó nada.";
+    };
+    const QStringList nada;
+
+    const FilasHoja marcasEnAusencias{{"AUSENCIAS"},
+                                      ausencias,
+                                      {"E10", "Ana Mora Rojas", lunes, "08:00:00"},
+                                      {"E13", "Pedro Ramírez Anaya", lunes, QTime(17, 0)}};
+    QTest::newRow("marcas en la plantilla de ausencias, a ausencias")
+        << Format::Xls << marcasEnAusencias << TipoHoja::Ausencias
+        << "El archivo \"%1\" no tiene " + hojaAusencias +
+               ": la columna \"Justificación\" debe tener el texto de la justificación o quedar vacía, no "
+               "horas, fechas ni números. No se importó nada."
+        << nada << nada;
+    // One row that could be an absence does not make the sheet one.
+    QTest::newRow("marcas en la plantilla de ausencias con una justificación, a ausencias")
+        << Format::Ods << marcasEnAusencias + FilasHoja{{"E10", "Ana Mora Rojas", lunes.addDays(1), "Cita"}}
+        << TipoHoja::Ausencias
+        << "El archivo \"%1\" no tiene " + hojaAusencias +
+               ": la columna \"Justificación\" debe tener el texto de la justificación o quedar vacía, no "
+               "horas, fechas ni números. No se importó nada."
+        << nada << nada;
+    QTest::newRow("marcas en la plantilla de ausencias, a marcas")
+        << Format::Ods << marcasEnAusencias << TipoHoja::Asistencia
+        << columnas(hojaMarcas, "faltan las columnas \"Tipo de Marca\", \"Hora\"; sobran las columnas "
+                                "\"Empleado\", \"Justificación\"")
+        << nada << nada;
+
+    const FilasHoja ausenciasEnMarcas{{"MARCAS DE ASISTENCIA"},
+                                      marcas,
+                                      {"E10", "Ana Mora Rojas", lunes, "Cita médica"},
+                                      {"E13", "Pedro Ramírez Anaya", lunes.addDays(1)}};
+    QTest::newRow("ausencias en la plantilla de marcas, a marcas")
+        << Format::Ods << ausenciasEnMarcas << TipoHoja::Asistencia
+        << "El archivo \"%1\" tiene una hoja de ausencias; aquí se importa " + hojaMarcas + ". No se importó nada."
+        << nada << nada;
+    QTest::newRow("ausencias en la plantilla de marcas, a ausencias")
+        << Format::Xls << ausenciasEnMarcas << TipoHoja::Ausencias
+        << columnas(hojaAusencias, "faltan las columnas \"Empleado\", \"Justificación\"; sobran las columnas "
+                                   "\"Tipo de Marca\", \"Hora\"")
+        << nada << nada;
+
+    const FilasHoja inventario{{"INVENTARIO DE MOBILIARIO"},
+                               {"Código", "Descripción", "Fecha compra", "Observación"},
+                               {"E10", "Silla giratoria", lunes, "BUENA"},
+                               {"E13", "Escritorio", lunes.addDays(1), "REGULAR"}};
+    const QString columnasInventario =
+        "sobran las columnas \"Código\", \"Descripción\", \"Fecha compra\", \"Observación\"";
+    QTest::newRow("inventario a ausencias")
+        << Format::Xls << inventario << TipoHoja::Ausencias
+        << columnas(hojaAusencias, "faltan las columnas \"Código Empleado\", \"Empleado\", \"Fecha\", "
+                                   "\"Justificación\"; " + columnasInventario)
+        << nada << nada;
+    QTest::newRow("inventario a marcas")
+        << Format::Ods << inventario << TipoHoja::Asistencia
+        << columnas(hojaMarcas, "faltan las columnas \"Código Empleado\", \"Tipo de Marca\", \"Fecha\", "
+                                "\"Hora\"; " + columnasInventario)
+        << nada << nada;
+
+    const FilasHoja precios{{"Código", "Producto", "Precio"}, {"E10", "Café", 100.0}, {"E13", "Azúcar", 2500.0}};
+    QTest::newRow("lista de precios a marcas")
+        << Format::Xls << precios << TipoHoja::Asistencia
+        << columnas(hojaMarcas, "faltan las columnas \"Código Empleado\", \"Tipo de Marca\", \"Fecha\", \"Hora\"; "
+                                "sobran las columnas \"Código\", \"Producto\", \"Precio\"")
+        << nada << nada;
+    QTest::newRow("lista de precios a ausencias")
+        << Format::Ods << precios << TipoHoja::Ausencias
+        << columnas(hojaAusencias, "faltan las columnas \"Código Empleado\", \"Empleado\", \"Fecha\", "
+                                   "\"Justificación\"; sobran las columnas \"Código\", \"Producto\", \"Precio\"")
+        << nada << nada;
+    // Without headings, a price in the third column is still no date: not a sheet of absences.
+    QTest::newRow("lista de precios sin encabezados a marcas")
+        << Format::Xls << FilasHoja{{"E10", "Café", 100.0}, {"E13", "Azúcar", 2500.0}} << TipoHoja::Asistencia
+        << "El archivo \"%1\" no tiene, encima de los datos, la fila de encabezados de " + hojaMarcas +
+               ". No se importó nada."
+        << nada << nada;
+    QTest::newRow("marcas sin encabezados a marcas")
+        << Format::Ods << FilasHoja{{"E10", "ENTRADA", lunes, QTime(8, 0)}} << TipoHoja::Asistencia
+        << "El archivo \"%1\" no tiene, encima de los datos, la fila de encabezados de " + hojaMarcas +
+               ". No se importó nada."
+        << nada << nada;
+
+    QTest::newRow("marcas con encabezados en la fila 1")
+        << Format::Xls
+        << FilasHoja{marcas,
+                     {"E10", "ENTRADA", lunes, QTime(8, 0)},
+                     {"E10", "salida", "2024-03-04", "17:05"},
+                     {"E13", "ENTRADA", lunes.addDays(1), QTime(7, 55, 10)}}
+        << TipoHoja::Asistencia << QString() << nada
+        << QStringList{"10 2024-03-04 1 08:00:00", "10 2024-03-04 2 17:05:00", "13 2024-03-05 1 07:55:10"};
+    QTest::newRow("ausencias con encabezados en la fila 1")
+        << Format::Ods
+        << FilasHoja{ausencias,
+                     {"E10", "Ana Mora Rojas", lunes, "Cita médica"},
+                     {"E13", "Pedro Ramírez Anaya", lunes.addDays(1)}}
+        << TipoHoja::Ausencias << QString() << nada
+        << QStringList{"10 2024-03-04 S Cita médica", "13 2024-03-05 N"};
+    // Most rows are absences: the one with a time where the reason goes is asked about, not stored.
+    QTest::newRow("ausencias con una hora por justificación")
+        << Format::Xls
+        << FilasHoja{{"AUSENCIAS"},
+                     {},
+                     ausencias,
+                     {"E10", "Ana Mora Rojas", lunes, "Cita médica"},
+                     {"E10", "Ana Mora Rojas", lunes.addDays(1), QTime(8, 0)},
+                     {"E13", "Pedro Ramírez Anaya", lunes.addDays(2)}}
+        << TipoHoja::Ausencias << QString()
+        << QStringList{"Error de formato en linea:5, columna:4, la justificación debe ser un texto, no una hora, "
+                       "una fecha ni un número. ¿Desea continuar con la operación?"}
+        << QStringList{"10 2024-03-04 S Cita médica", "13 2024-03-06 N"};
+
+    const QVariantList fila{"E10", "ENTRADA", lunes, QTime(8, 0)};
+    QTest::newRow("marcas sin la columna Hora")
+        << Format::Ods << FilasHoja{{"Código Empleado", "Tipo de Marca", "Fecha"}, fila.mid(0, 3)}
+        << TipoHoja::Asistencia << columnas(hojaMarcas, "falta la columna \"Hora\"") << nada << nada;
+    QTest::newRow("marcas sin la columna Tipo de Marca")
+        << Format::Xls << FilasHoja{{"Código Empleado", "Fecha", "Hora"}, {"E10", lunes, QTime(8, 0)}}
+        << TipoHoja::Asistencia << columnas(hojaMarcas, "falta la columna \"Tipo de Marca\"") << nada << nada;
+    QTest::newRow("marcas con una columna Nº delante")
+        << Format::Ods << FilasHoja{QVariantList{"Nº"} + marcas, QVariantList{1.0} + fila} << TipoHoja::Asistencia
+        << columnas(hojaMarcas, "sobra la columna \"Nº\"") << nada << nada;
+    QVariantList anchas = marcas;
+    for (int c = 1; c <= 20; ++c)
+        anchas << QStringLiteral("X%1").arg(c);
+    QTest::newRow("marcas con veinte columnas de más")
+        << Format::Xls << FilasHoja{anchas, fila} << TipoHoja::Asistencia
+        << columnas(hojaMarcas, "sobran las columnas \"X1\", \"X2\", \"X3\", \"X4\", \"X5\", \"X6\", \"X7\", "
+                                "\"X8\" y 12 más")
+        << nada << nada;
+    QTest::newRow("marcas con las columnas en otro orden")
+        << Format::Xls
+        << FilasHoja{{"Código Empleado", "Fecha", "Tipo de Marca", "Hora"}, {"E10", lunes, "ENTRADA", QTime(8, 0)}}
+        << TipoHoja::Asistencia << columnas(hojaMarcas, "las columnas no están en el orden de la plantilla")
+        << nada << nada;
+    QTest::newRow("ausencias sin la columna Empleado")
+        << Format::Xls
+        << FilasHoja{{"AUSENCIAS"}, {"Código Empleado", "Fecha", "Justificación"}, {"E10", lunes, "Cita médica"}}
+        << TipoHoja::Ausencias << columnas(hojaAusencias, "falta la columna \"Empleado\"") << nada << nada;
+}
+
+void TestHojaCalculo::hojaSeRechazaEnteraOSeLeeCadaFila() {
+    QFETCH(Format, formato);
+    QFETCH(FilasHoja, filas);
+    QFETCH(TipoHoja, importacion);
+    QFETCH(QString, mensaje);
+    QFETCH(QStringList, preguntas);
+    QFETCH(QStringList, guardadas);
+    sheet::Sheet s;
+    for (int r = 0; r < filas.size(); ++r)
+        for (int c = 0; c < filas.at(r).size(); ++c)
+            s.setValue(r, c, filas.at(r).at(c));
+    const QString nombre = QStringLiteral("hoja") + Extension(formato);
+    const QString archivo = dir_.filePath(nombre);
+    sheet::write(archivo, s);
+
+    Preguntas hechas;
+    try {
+        const auto resultado = importacion == TipoHoja::Asistencia
+                                   ? hoja_->ImportarMarcas(archivo, Empresa, hechas.continuar())
+                                   : hoja_->ImportarAusencias(archivo, Empresa, Pedro, hechas.continuar());
+        QVERIFY2(mensaje.isEmpty(), "took a sheet it should have refused");
+        QCOMPARE(resultado.guardadas, guardadas.size());
+    } catch (const ErrorHojaCalculo& error) {
+        QCOMPARE(error.Texto(), mensaje.arg(nombre));
+    }
+    QCOMPARE(hechas.hechas, preguntas);
+    const QStringList marcasGuardadas =
+        Filas(QStringLiteral("select ID_PERSONAL, FECHA, TIPO_MARCA, HORA_MARCA from ASISTENCIA "
+                             "order by ID_PERSONAL, FECHA, HORA_MARCA"));
+    const QStringList ausenciasGuardadas =
+        Filas(QStringLiteral("select a.ID_PERSONAL, a.FECHA, a.JUSTIFICADA, j.COMENTARIOS from AUSENCIAS a "
+                             "left join JUSTIFI_AUSEN j on j.ID_AUSENCIA = a.ID_AUSENCIA "
+                             "order by a.ID_PERSONAL, a.FECHA"));
+    QCOMPARE(marcasGuardadas, importacion == TipoHoja::Asistencia ? guardadas : QStringList());
+    QCOMPARE(ausenciasGuardadas, importacion == TipoHoja::Ausencias ? guardadas : QStringList());
 }
 
 void TestHojaCalculo::libroIlegibleSeExplica_data() {
