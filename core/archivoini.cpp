@@ -5,16 +5,21 @@
 
 ArchivoIni::ArchivoIni(const QString& ruta) {
     const QFileInfo datos(ruta);
+    if (!datos.exists())
+        return;
+    estado_ = Estado::NoEsConfiguracion;
     if (!datos.isFile() || datos.size() > TamanoMaximo)
         return;
     QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly))
+    if (!archivo.open(QIODevice::ReadOnly)) {
+        estado_ = Estado::Ilegible;
         return;
+    }
     // Read no further than the limit, should the file have grown since it was looked at.
     const QByteArray contenido = archivo.read(TamanoMaximo + 1);
     if (contenido.size() > TamanoMaximo)
         return;
-    existe_ = true;
+    estado_ = Estado::Leido;
     QString seccion;
     // Files written on Windows are usually in the ANSI code page; take UTF-8 when it is valid.
     QString texto = QString::fromUtf8(contenido);

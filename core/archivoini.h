@@ -13,12 +13,16 @@ public:
     // The largest settings file read; a few lines are all a settings file holds.
     static constexpr qint64 TamanoMaximo = 64 * 1024;
 
+    // What was found at the path; only a settings file that was read has values.
+    enum class Estado { Falta, NoEsConfiguracion, Ilegible, Leido };
+
     explicit ArchivoIni(const QString& ruta);
-    bool existe() const { return existe_; }
+    bool existe() const { return estado_ == Estado::Leido; }
+    Estado estado() const { return estado_; }
     // Section and key are matched without regard to letter case, as Windows does.
     QString valor(const QString& seccion, const QString& clave, const QString& porDefecto = QString()) const;
 
 private:
-    bool existe_ = false;
+    Estado estado_ = Estado::Falta;
     QHash<QString, QString> valores_; // "seccion\nclave" in lower case
 };

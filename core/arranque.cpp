@@ -5,6 +5,7 @@
 #include "core/esquema.h"
 #include "core/mensajes.h"
 #include "core/senales.h"
+#include "core/uconfiguracionini.h"
 #include "core/udatos.h"
 #include "core/ulogin.h"
 #include "core/uprincipal.h"
@@ -33,12 +34,7 @@ namespace {
 
 void conectar(TdmSueldos& datos, const QString& ubicacion) {
     if (ubicacion.isEmpty())
-        throw db::Error(
-            QStringLiteral("No se sabe dónde está la base de datos: el archivo \"datos.ini\" de la "
-                           "carpeta %1 no existe, no es un archivo de configuración (un archivo común "
-                           "de pocos kilobytes) o no indica la ubicación (sección [BaseDatos], "
-                           "clave \"ubicacion\").")
-                .arg(QDir::toNativeSeparators(QDir::currentPath())));
+        throw db::Error(MotivoSinUbicacion(RutaDatosIni()));
     try {
         datos.Conectar(ubicacion, LeerCuentaBaseDatos());
     } catch (const db::Error& e) {
@@ -60,9 +56,14 @@ void TerminarSinGuardar(Programa& programa) {
     }
 }
 
-} // namespace
+// Hides every window when the session ends, and with them the event loops of the boxes and
+// dialogs they run end too: nobody is left to answer them.
+void OcultarVentanas() {
+    for (QWidget* ventana : QApplication::topLevelWidgets())
+        ventana->hide();
+}
 
-std::unique_ptr<Programa> IniciarPrograma(const QString& ubicacion, const OpcionesArranque& opciones) {
+std::unique_ptr<Programa> Iniciar(const QString& ubicacion, const OpcionesArranque& opciones) {
     auto programa = std::make_unique<Programa>();
     try {
         programa->datos = std::make_unique<TdmSueldos>(opciones.carpetaPrograma);
@@ -93,6 +94,32 @@ std::unique_ptr<Programa> IniciarPrograma(const QString& ubicacion, const Opcion
     return programa;
 }
 
+} // namespace
+
+std::unique_ptr<Programa> IniciarPrograma(const QString& ubicacion, const OpcionesArranque& opciones,
+                                          int* senalRecibida) {
+    // The signals are blocked from the start of main; until the event loop runs, the only thing a
+    // session's end could wait on is a box of start-up, which it closes.
+    int senal = 0;
+    std::unique_ptr<Programa> programa;
+    {
+        const TerminacionPorSenal senales([&senal](int recibida) {
+            // No event loop of the application's own runs yet, only the box's, which hiding ends.
+            senal = recibida;
+            OcultarVentanas();
+        });
+        programa = Iniciar(ubicacion, opciones);
+    }
+    if (senalRecibida)
+        *senalRecibida = senal;
+    if (senal != 0) {
+        if (programa)
+            TerminarSinGuardar(*programa);
+        return nullptr;
+    }
+    return programa;
+}
+
 int EjecutarPrograma(Programa& programa) {
     // The operator ends the program by cancelling the login or leaving the main window, never by
     // closing whichever window happens to be the last one.
@@ -102,8 +129,7 @@ int EjecutarPrograma(Programa& programa) {
         // No question may hold the end up: the windows go away unasked, and every event loop,
         // the nested ones of open dialogs too, stops.
         senalRecibida = senal;
-        for (QWidget* ventana : QApplication::topLevelWidgets())
-            ventana->hide();
+        OcultarVentanas();
         QCoreApplication::exit(128 + senal);
     });
     programa.principal->show();

@@ -37,8 +37,10 @@ QString MensajeVersionAntigua();
 QString MensajeGeneradores();
 
 // Runs start-up on the database `ubicacion` (as LeerUbicacionBaseDatos gave it). Null when
-// start-up ended; its reason has been shown.
-std::unique_ptr<Programa> IniciarPrograma(const QString& ubicacion, const OpcionesArranque& opciones = {});
+// start-up ended; its reason has been shown. SIGTERM or SIGINT meanwhile closes the box on screen
+// and ends the start; `senalRecibida`, when given, gets the signal's number (0 without one).
+std::unique_ptr<Programa> IniciarPrograma(const QString& ubicacion, const OpcionesArranque& opciones = {},
+                                          int* senalRecibida = nullptr);
 
 // Shows the main window, disabled, beneath the login window, and runs the event loop. SIGTERM or
 // SIGINT ends it unasked, with what was open rolled back; the code is then 128 + the signal.

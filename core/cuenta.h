@@ -15,4 +15,7 @@ struct CuentaBaseDatos {
 
 // Where the account file lives: $XDG_CONFIG_HOME/veltrax5/cuenta.ini (~/.config by default).
 QString RutaArchivoCuenta();
+// Throws db::Error (MensajeCuentaExpuesta) when the file is there but group or others may read or
+// write it.
 CuentaBaseDatos LeerCuentaBaseDatos();
+QString MensajeCuentaExpuesta(const QString& ruta);

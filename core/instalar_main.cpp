@@ -89,9 +89,9 @@ int main(int argc, char* argv[]) {
     }
     const QString ubicacion = args.at(1);
     const QString usuario = args.size() > 2 ? args.at(2) : QStringLiteral("admin");
-    const CuentaBaseDatos cuenta = LeerCuentaBaseDatos();
-    db::ConnectOptions opciones{ubicacion, cuenta.usuario, cuenta.clave};
     try {
+        const CuentaBaseDatos cuenta = LeerCuentaBaseDatos();
+        const db::ConnectOptions opciones{ubicacion, cuenta.usuario, cuenta.clave};
         const bool local = !ubicacion.contains(QLatin1Char(':'));
         if (local && QFileInfo::exists(ubicacion)) {
             std::cout << "Base de datos existente: " << VerificarBaseDatos(opciones).toStdString() << "\n";

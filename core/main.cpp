@@ -19,9 +19,10 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Veltrax5"));
     PrepararIdioma(app);
 
-    std::unique_ptr<Programa> programa = IniciarPrograma(UbicacionBaseDatos);
+    int senal = 0;
+    std::unique_ptr<Programa> programa = IniciarPrograma(UbicacionBaseDatos, {}, &senal);
     if (!programa)
-        return 1;
+        return senal != 0 ? 128 + senal : 1;
     RegistrarVentanasModulos(*programa->principal);
     return EjecutarPrograma(*programa);
 }

@@ -3,6 +3,7 @@
 #include "core/archivoini.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 QString RutaDatosIni() {
     return QDir::current().filePath(QStringLiteral("datos.ini"));
@@ -21,6 +22,30 @@ QString LeerUbicacionBaseDatos(const QString& rutaDatosIni) {
     if (servidor.isEmpty())
         return ubicacion;
     return servidor + QLatin1Char(':') + ubicacion;
+}
+
+QString MotivoSinUbicacion(const QString& rutaDatosIni) {
+    const QString inicio = QStringLiteral("No se sabe dónde está la base de datos: ");
+    const QFileInfo archivo(rutaDatosIni);
+    const QString carpeta = QDir::toNativeSeparators(archivo.absolutePath());
+    switch (ArchivoIni(rutaDatosIni).estado()) {
+    case ArchivoIni::Estado::Falta:
+        return inicio + QStringLiteral("en la carpeta %1 no hay un archivo \"datos.ini\".").arg(carpeta);
+    case ArchivoIni::Estado::Ilegible:
+        return inicio + QStringLiteral("el archivo \"datos.ini\" de la carpeta %1 existe, pero este usuario "
+                                       "no tiene permiso para leerlo.")
+                            .arg(carpeta);
+    case ArchivoIni::Estado::NoEsConfiguracion:
+        return inicio + QStringLiteral("\"datos.ini\" de la carpeta %1 no es un archivo de configuración (un "
+                                       "archivo común de pocos kilobytes).")
+                            .arg(carpeta);
+    case ArchivoIni::Estado::Leido:
+        break;
+    }
+    return inicio +
+           QStringLiteral("el archivo \"datos.ini\" de la carpeta %1 no indica la ubicación (sección "
+                          "[BaseDatos], clave \"ubicacion\").")
+               .arg(carpeta);
 }
 
 QString CarpetaDatosUsuario() {

@@ -14,6 +14,10 @@ QString LeerUbicacionBaseDatos();
 // The same, read from the settings file at `rutaDatosIni`.
 QString LeerUbicacionBaseDatos(const QString& rutaDatosIni);
 
+// Why the settings file at `rutaDatosIni` names no database, for the clerk: it is missing, cannot
+// be read, is not a settings file, or lacks the key.
+QString MotivoSinUbicacion(const QString& rutaDatosIni);
+
 // The folder where an installation keeps its data and the "datos.ini" the program starts with:
 // $XDG_DATA_HOME/veltrax5 (~/.local/share/veltrax5 by default).
 QString CarpetaDatosUsuario();

@@ -117,4 +117,24 @@ void TCopiaRecibo::Reemplazar(db::Transaction& transaccion, const TClaveRecibo& 
     BindRecibo(copiar, recibo, QStringLiteral("nuevo"));
     BindRecibo(copiar, origen);
     copiar.execute();
+    // A write into a run that is gone or closed is refused by the database; with nothing to
+    // delete and nothing to copy there was no write, and the clerk would be told nothing.
+    if (borrar.affectedRows() == 0 && copiar.affectedRows() == 0)
+        VerificarLiquidacionDestino(transaccion, recibo.IdLiquidacion);
+}
+
+void TCopiaRecibo::VerificarLiquidacionDestino(db::Transaction& transaccion, int idLiquidacion) {
+    db::Statement liquidacion(
+        transaccion,
+        QStringLiteral("select ACTIVA, coalesce(nullif(trim(PERIODO_LIQUIDADO), ''), ID_LIQUIDACION) from "
+                       "LIQUIDACIONES where ID_LIQUIDACION = :idliq"));
+    liquidacion.bind(QStringLiteral("idliq"), idLiquidacion);
+    liquidacion.open();
+    if (!liquidacion.next())
+        throw ECopiaRecibo(
+            QStringLiteral("La liquidación de este recibo ya no existe: sus líneas no se pueden modificar."));
+    if (liquidacion.value(0).toString() != QLatin1String("S"))
+        throw ECopiaRecibo(
+            QStringLiteral("La liquidación %1 ya fue cerrada: sus recibos no se pueden modificar.")
+                .arg(liquidacion.value(1).toString()));
 }

@@ -72,6 +72,8 @@ private:
     // `importe` is the SQL of the copy's IMPORTE.
     void Reemplazar(db::Transaction& transaccion, const TClaveRecibo& recibo, const TClaveRecibo& origen,
                     const QString& filtro, const QString& importe);
+    // Refuses (ECopiaRecibo) a copy into a run that no longer exists or is closed.
+    static void VerificarLiquidacionDestino(db::Transaction& transaccion, int idLiquidacion);
 
     TdmSueldos& datos_;
     // Computes the copied lines, inside the copy's transaction, as the pay-run window computes a

@@ -431,7 +431,8 @@ void Table::writeUpdate(const Row& original, const Row& values, const std::vecto
                                                  .arg(fields->join(QStringLiteral(", ")))),
                 0, isc_update_conflict);
         throw db::Error(
-            QStringLiteral("No se pudo guardar: el registro ya no existe en la tabla %1.").arg(table_));
+            QStringLiteral("No se pudo guardar: otro usuario borró este registro mientras usted lo "
+                           "editaba.\nCancele la edición para ver los datos actuales."));
     }
     afterWrite();
 }

@@ -83,6 +83,19 @@ bool carriesAny(const intptr_t* vector, std::initializer_list<intptr_t> codes) {
     return false;
 }
 
+// Once the client has learnt that the server cut the connection, its handle is dead too: the
+// program uses no handle it did not attach, so that also means the connection was lost.
+bool connectionLost(const intptr_t* vector) {
+    return carriesAny(vector, {isc_lost_db_connection, isc_conn_lost, isc_net_read_err, isc_net_write_err,
+                               isc_att_shutdown, isc_shutdown, isc_net_server_shutdown, isc_bad_db_handle});
+}
+
+QString lostConnectionText() {
+    return QStringLiteral("Se perdió la conexión con el servidor de la base de datos.\n"
+                          "Lo que no alcanzó a guardar no quedó guardado: cierre el programa, "
+                          "verifique la red o el servidor y vuelva a ingresar.");
+}
+
 // The server failures a clerk meets in daily work and can do something about get a Spanish text
 // of their own; the server's English text tells a clerk nothing. Every failure that reaches a
 // clerk from the server passes here.
@@ -95,11 +108,8 @@ QString textForClerk(const intptr_t* vector, int gds) {
                               "vuelva a hacer sus cambios.");
     // A connection that breaks during work also carries the general network error: the codes of
     // a lost connection are looked for first.
-    if (carriesAny(vector, {isc_lost_db_connection, isc_conn_lost, isc_net_read_err, isc_net_write_err,
-                            isc_att_shutdown, isc_shutdown, isc_net_server_shutdown}))
-        return QStringLiteral("Se perdió la conexión con el servidor de la base de datos.\n"
-                              "Lo que no alcanzó a guardar no quedó guardado: cierre el programa, "
-                              "verifique la red o el servidor y vuelva a ingresar.");
+    if (connectionLost(vector))
+        return lostConnectionText();
     if (carriesAny(vector,
                    {isc_network_error, isc_connect_reject, isc_net_connect_err, isc_net_connect_listen_err,
                     isc_net_lookup_err, isc_net_init_error, isc_net_event_connect_err,
@@ -140,7 +150,10 @@ Error errorFrom(const IStatus* status) {
     QString text = textForClerk(vector, gds);
     if (text.isEmpty())
         text = fromWin1252(QByteArray(buffer)).trimmed();
-    return Error(text, sqlCode, gds);
+    Error error(text, sqlCode, gds);
+    if (connectionLost(vector))
+        error.setConnectionLost();
+    return error;
 }
 
 // One status object per call; Firebird exceptions become db::Error with the server's message.
@@ -812,11 +825,15 @@ void Statement::execute() {
     writeInputs();
     ITransaction* t = transaction_.ensureStarted();
     ++contadores.executions;
-    guarded([&](ThrowStatusWrapper* st) {
-        statement_->execute(st, t, inMeta_, inputs_.empty() ? nullptr : inBuffer_.data(),
-                            columns_.empty() ? nullptr : outMeta_,
-                            columns_.empty() ? nullptr : outBuffer_.data());
-    });
+    try {
+        guarded([&](ThrowStatusWrapper* st) {
+            statement_->execute(st, t, inMeta_, inputs_.empty() ? nullptr : inBuffer_.data(),
+                                columns_.empty() ? nullptr : outMeta_,
+                                columns_.empty() ? nullptr : outBuffer_.data());
+        });
+    } catch (const Error& e) {
+        throwWithConnectionState(e);
+    }
     if (!columns_.empty())
         decodeRow();
 }
@@ -826,17 +843,41 @@ void Statement::open() {
     writeInputs();
     ITransaction* t = transaction_.ensureStarted();
     ++contadores.executions;
-    cursor_ = guarded([&](ThrowStatusWrapper* st) {
-        return statement_->openCursor(st, t, inMeta_, inputs_.empty() ? nullptr : inBuffer_.data(), outMeta_,
-                                      0);
-    });
+    try {
+        cursor_ = guarded([&](ThrowStatusWrapper* st) {
+            return statement_->openCursor(st, t, inMeta_, inputs_.empty() ? nullptr : inBuffer_.data(),
+                                          outMeta_, 0);
+        });
+    } catch (const Error& e) {
+        throwWithConnectionState(e);
+    }
+}
+
+// The first request on a connection the server has cut may fail with a complaint of its own (a
+// cursor the server never got to close is "open", told when the first row is asked for): when the connection
+// is gone, that is what the clerk is told. The server is asked only after a failure, so a working connection
+// pays nothing.
+void Statement::throwWithConnectionState(const Error& e) {
+    if (!e.isConnectionLost()) {
+        try {
+            guarded([&](ThrowStatusWrapper* st) { transaction_.connection().handle()->ping(st); });
+        } catch (const Error& ping) {
+            if (ping.isConnectionLost())
+                throw ping;
+        }
+    }
+    throw e;
 }
 
 bool Statement::next() {
     if (!cursor_)
         return false;
-    const int result =
-        guarded([&](ThrowStatusWrapper* st) { return cursor_->fetchNext(st, outBuffer_.data()); });
+    int result = IStatus::RESULT_NO_DATA;
+    try {
+        result = guarded([&](ThrowStatusWrapper* st) { return cursor_->fetchNext(st, outBuffer_.data()); });
+    } catch (const Error& e) {
+        throwWithConnectionState(e);
+    }
     if (result != IStatus::RESULT_OK) {
         close();
         return false;

@@ -47,11 +47,16 @@ public:
     // The server refused the values themselves: a required column empty, a check, a key that
     // exists or is missing, a text or number that does not fit.
     bool isConstraintViolation() const;
+    // The connection to the server broke (network, server stopped, attachment cut): nothing more
+    // can be done on it.
+    bool isConnectionLost() const { return connectionLost_; }
+    void setConnectionLost() { connectionLost_ = true; }
 
 private:
     QString message_;
     int sqlCode_;
     int gdsCode_;
+    bool connectionLost_ = false;
 };
 
 // An exact scaled number as the server stores NUMERIC/DECIMAL: raw / 10^scale.
@@ -174,8 +179,8 @@ struct ColumnInfo {
     QString field;    // column name in its table
     int sqlType = 0;  // SQL_* of the Firebird API, without the null flag
     int subType = 0;
-    int scale = 0;    // 0 or the positive number of decimals
-    int length = 0;   // bytes; for text, characters under WIN1252
+    int scale = 0;  // 0 or the positive number of decimals
+    int length = 0; // bytes; for text, characters under WIN1252
     bool nullable = true;
 };
 
@@ -222,12 +227,13 @@ private:
     void prepare();
     void writeInputs();
     void decodeRow();
+    [[noreturn]] void throwWithConnectionState(const Error& e);
 
     Transaction& transaction_;
     QString sql_;
     bool namedParameters_ = true;
-    QStringList names_;               // one per '?' in order
-    std::vector<QVariant> inputs_;    // one per position
+    QStringList names_;            // one per '?' in order
+    std::vector<QVariant> inputs_; // one per position
     std::vector<ColumnInfo> columns_;
     std::vector<QVariant> row_;
     Firebird::IStatement* statement_ = nullptr;

@@ -1,6 +1,7 @@
 // Start-up: where the settings file says the database is, what ends the start (with its reason
 // shown and no window), and the generators brought up to their tables.
 #include "core/archivoini.h"
+#include "core/cuenta.h"
 #include "core/idioma.h"
 #include "core/mensajes.h"
 #include "core/uconfiguracionini.h"
@@ -11,10 +12,13 @@
 #include "platform/widgets/dateedit.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 #include <csignal>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,6 +55,38 @@ bool hayVentanaVisible() {
     return false;
 }
 
+// Root reads every file whatever its permissions: an unreadable file is looked at from a child
+// process that has become an ordinary user, and the text it read comes back through a pipe.
+QString motivoComoUsuarioComun(const QString& ruta) {
+    if (::geteuid() != 0)
+        return MotivoSinUbicacion(ruta);
+    int tubo[2];
+    if (::pipe(tubo) != 0)
+        qFatal("pipe");
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        ::close(tubo[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const QByteArray texto = MotivoSinUbicacion(ruta).toUtf8();
+        const bool escrito =
+            ::write(tubo[1], texto.constData(), static_cast<size_t>(texto.size())) == texto.size();
+        ::_exit(escrito ? 0 : 3);
+    }
+    ::close(tubo[1]);
+    QByteArray leido;
+    char trozo[512];
+    ssize_t n;
+    while ((n = ::read(tubo[0], trozo, sizeof trozo)) > 0)
+        leido.append(trozo, n);
+    ::close(tubo[0]);
+    int estado = 0;
+    ::waitpid(hijo, &estado, 0);
+    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0)
+        return QStringLiteral("(el proceso hijo terminó con %1)").arg(estado);
+    return QString::fromUtf8(leido);
+}
+
 } // namespace
 
 class TestArranque : public QObject {
@@ -60,9 +96,15 @@ private slots:
     void settingsFile();
     void settingsFileThatIsNoSettingsFile_data();
     void settingsFileThatIsNoSettingsFile();
+    void reasonWithoutLocation_data();
+    void reasonWithoutLocation();
+    void accountFile_data();
+    void accountFile();
     void qtTextsInSpanish();
     void signalEndsProgramUnasked_data();
     void signalEndsProgramUnasked();
+    void signalEndsStartUpBox_data();
+    void signalEndsStartUpBox();
     void startsWithLoginShown();
     void failureEndsStartWithReason_data();
     void failureEndsStartWithReason();
@@ -130,6 +172,99 @@ void TestArranque::settingsFileThatIsNoSettingsFile() {
     QVERIFY(!ArchivoIni(ruta).existe());
 }
 
+void TestArranque::reasonWithoutLocation_data() {
+    QTest::addColumn<QString>("clase");
+    QTest::addColumn<QString>("motivo"); // <carpeta> is the folder of the file
+    QTest::newRow("missing") << "falta"
+                             << "No se sabe dónde está la base de datos: en la carpeta <carpeta> no hay un "
+                                "archivo \"datos.ini\".";
+    QTest::newRow("unreadable")
+        << "ilegible"
+        << "No se sabe dónde está la base de datos: el archivo \"datos.ini\" de la "
+           "carpeta <carpeta> existe, pero este usuario no tiene permiso para leerlo.";
+    QTest::newRow("folder")
+        << "carpeta"
+        << "No se sabe dónde está la base de datos: \"datos.ini\" de la carpeta <carpeta> "
+           "no es un archivo de configuración (un archivo común de pocos kilobytes).";
+    QTest::newRow("no location key") << "sinClave"
+                                     << "No se sabe dónde está la base de datos: el archivo \"datos.ini\" de "
+                                        "la carpeta <carpeta> no indica "
+                                        "la ubicación (sección [BaseDatos], clave \"ubicacion\").";
+}
+
+void TestArranque::reasonWithoutLocation() {
+    QFETCH(QString, clase);
+    QFETCH(QString, motivo);
+    QTemporaryDir carpeta;
+    // The ordinary user of the unreadable row must be able to reach the file.
+    QFile::setPermissions(carpeta.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                              QFileDevice::ExeOther);
+    const QString ruta = carpeta.filePath(QStringLiteral("datos.ini"));
+    if (clase == QLatin1String("ilegible")) {
+        escribirDatosIni(carpeta.path(), "[BaseDatos]\nubicacion=/datos/VELTRAX.FDB\n");
+        QVERIFY(QFile::setPermissions(ruta, QFileDevice::WriteOwner));
+    } else if (clase == QLatin1String("carpeta")) {
+        QVERIFY(QDir(carpeta.path()).mkdir(QStringLiteral("datos.ini")));
+    } else if (clase == QLatin1String("sinClave")) {
+        escribirDatosIni(carpeta.path(), "[BaseDatos]\nservidor=contabilidad\n");
+    }
+    QCOMPARE(motivoComoUsuarioComun(ruta), motivo.replace(QStringLiteral("<carpeta>"), carpeta.path()));
+}
+
+void TestArranque::accountFile_data() {
+    QTest::addColumn<int>("permisos");
+    QTest::addColumn<bool>("rechazado");
+    QTest::newRow("owner only") << 0600 << false;
+    QTest::newRow("owner read only") << 0400 << false;
+    QTest::newRow("group may read") << 0640 << true;
+    QTest::newRow("everyone may read") << 0644 << true;
+    QTest::newRow("others may write") << 0602 << true;
+}
+
+void TestArranque::accountFile() {
+    QFETCH(int, permisos);
+    QFETCH(bool, rechazado);
+    QTemporaryDir configuracion;
+    QVERIFY(QDir(configuracion.path()).mkdir(QStringLiteral("veltrax5")));
+    const QString ruta = configuracion.filePath(QStringLiteral("veltrax5/cuenta.ini"));
+    {
+        QFile archivo(ruta);
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        archivo.write("[BaseDatos]\nusuario=OFICINA\nclave=secreta\n");
+    }
+    QCOMPARE(::chmod(QFile::encodeName(ruta).constData(), static_cast<mode_t>(permisos)), 0);
+    const QByteArray usuario = qgetenv("ISC_USER");
+    const QByteArray clave = qgetenv("ISC_PASSWORD");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qunsetenv("ISC_USER");
+    qunsetenv("ISC_PASSWORD");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configuracion.path()));
+    const auto restaurar = qScopeGuard([&] {
+        for (const auto& [nombre, valor] : {std::pair{"ISC_USER", usuario}, std::pair{"ISC_PASSWORD", clave},
+                                            std::pair{"XDG_CONFIG_HOME", config}}) {
+            if (valor.isNull())
+                qunsetenv(nombre);
+            else
+                qputenv(nombre, valor);
+        }
+    });
+    try {
+        const CuentaBaseDatos cuenta = LeerCuentaBaseDatos();
+        QVERIFY2(!rechazado, "a file others may read must not be used");
+        QCOMPARE(cuenta.usuario, QStringLiteral("OFICINA"));
+        QCOMPARE(cuenta.clave, QStringLiteral("secreta"));
+    } catch (const db::Error& e) {
+        QVERIFY2(rechazado, qPrintable(e.message()));
+        QCOMPARE(e.message(),
+                 QStringLiteral("El archivo \"%1\" guarda la clave de la base de datos y otros "
+                                "usuarios de esta computadora pueden leerlo o cambiarlo, así que el "
+                                "programa no lo usa.\nDéjelo solo para su dueño (por ejemplo con: "
+                                "chmod 600 \"%1\") y vuelva a intentarlo.")
+                     .arg(ruta));
+    }
+}
+
 void TestArranque::qtTextsInSpanish() {
     QVERIFY(PrepararIdioma(*qApp));
     QMessageBox caja(QMessageBox::Question, QStringLiteral("Atención"), QStringLiteral("¿Seguro?"),
@@ -193,6 +328,46 @@ void TestArranque::signalEndsProgramUnasked() {
     QVERIFY(!datos.ibtrEscribe.isActive());
     QVERIFY(!datos.ibDbSueldos.isAttached());
     QCOMPARE(contarEmpresas(), empresasAntes);
+}
+
+void TestArranque::signalEndsStartUpBox_data() {
+    QTest::addColumn<int>("senal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+// A start that fails shows why and waits for the clerk; a session that ends meanwhile must not
+// wait on that box.
+void TestArranque::signalEndsStartUpBox() {
+    QFETCH(int, senal);
+    QTemporaryDir programa;
+    EscribirConfiguracion(programa.path(), QStringLiteral("N"));
+    bool cajaVista = false;
+    QTimer vigia;
+    connect(&vigia, &QTimer::timeout, qApp, [&] {
+        if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) == nullptr || cajaVista)
+            return;
+        cajaVista = true;
+        ::raise(senal);
+    });
+    vigia.start(5);
+    // Should the signal not close it, the box is closed here so that the test fails instead of hanging.
+    QTimer reserva;
+    reserva.setSingleShot(true);
+    connect(&reserva, &QTimer::timeout, qApp, [] {
+        if (QWidget* caja = QApplication::activeModalWidget())
+            caja->close();
+    });
+    reserva.start(60000);
+
+    int recibida = 0;
+    const std::unique_ptr<Programa> iniciado =
+        IniciarPrograma(QString(), OpcionesArranque{QStringLiteral("2.5"), programa.path()}, &recibida);
+    QVERIFY(!iniciado);
+    QVERIFY(cajaVista);
+    QCOMPARE(recibida, senal);
+    QVERIFY(reserva.isActive());
+    QVERIFY(!hayVentanaVisible());
 }
 
 void TestArranque::startsWithLoginShown() {

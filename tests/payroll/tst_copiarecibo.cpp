@@ -43,6 +43,7 @@ private slots:
     void unaLineaQueNoSeCalculaQuedaSinImporte();
     void copiasRechazadas();
     void unaCopiaFallidaNoCambiaElRecibo();
+    void copiaALiquidacionQuitada();
     void importaConSusImportes();
     void liquidacionesAnteriores();
 
@@ -169,6 +170,28 @@ void TestCopiaRecibo::unaCopiaFallidaNoCambiaElRecibo() {
     const QStringList antes = VolcadoCompleto(base_->base);
     QVERIFY_THROWS_EXCEPTION(db::Error, copia_->CopiarReciboDeEmpleado(ReciboAna, Luis));
     QVERIFY_THROWS_EXCEPTION(db::Error, copia_->CopiarReciboDeLiquidacion(ReciboAna, 15));
+    QCOMPARE(VolcadoCompleto(base_->base), antes);
+}
+
+// The window still shows a run that another clerk's reactivation removed (it was empty): copying
+// into it, even when there is nothing to copy, is refused in words and writes nothing.
+void TestCopiaRecibo::copiaALiquidacionQuitada() {
+    const TClaveRecibo reciboQuitado{Ana, 30, Empresa};
+    const QStringList antes = VolcadoCompleto(base_->base);
+    const QString quitada =
+        QStringLiteral("La liquidación de este recibo ya no existe: sus líneas no se pueden modificar.");
+    try {
+        copia_->CopiarReciboDeEmpleado(reciboQuitado, Luis);
+        QFAIL("a copy into a removed run was taken");
+    } catch (const ECopiaRecibo& e) {
+        QCOMPARE(e.Mensaje(), quitada);
+    }
+    try {
+        copia_->CopiarReciboDeLiquidacion({Luis, 30, Empresa}, 15);
+        QFAIL("an import into a removed run was taken");
+    } catch (const ECopiaRecibo& e) {
+        QCOMPARE(e.Mensaje(), quitada);
+    }
     QCOMPARE(VolcadoCompleto(base_->base), antes);
 }
 

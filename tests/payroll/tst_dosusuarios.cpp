@@ -44,6 +44,7 @@ private slots:
     void registroQueOtroEstaGuardando();
     void guardadoQueEsperoAlOtroUsuario_data();
     void guardadoQueEsperoAlOtroUsuario();
+    void registroQueOtroBorro();
 
 private:
     std::unique_ptr<BaseLiquidacion> base_;
@@ -242,6 +243,33 @@ void TestDosUsuarios::guardadoQueEsperoAlOtroUsuario() {
     QCOMPARE(db::queryValue(lectura, QStringLiteral("select BASICO || '|' || NUMERO_TELEFONO from PERSONAL"))
                  .toString(),
              queda);
+}
+
+// The other clerk deleted the line this one is editing: the save says so in the clerk's words and
+// the line stays in edit; nothing comes back.
+void TestDosUsuarios::registroQueOtroBorro() {
+    OtroUsuario otro(*base_);
+    data::Table& a = *base_->datos->ibtbRecibos;
+    a.refresh();
+    QVERIFY(a.moveToKey(LineaBasico));
+    a.edit();
+    a.setValue(QStringLiteral("IMPORTE"), 10500.0);
+    data::Table& b = *otro.datos->ibtbRecibos;
+    b.refresh();
+    QVERIFY(b.moveToKey(LineaBasico));
+    b.remove();
+
+    QString mensaje;
+    try {
+        a.post();
+    } catch (const db::Error& e) {
+        mensaje = e.message();
+    }
+    QCOMPARE(mensaje, QStringLiteral("No se pudo guardar: otro usuario borró este registro mientras usted lo "
+                                     "editaba.\nCancele la edición para ver los datos actuales."));
+    QCOMPARE(a.state(), data::Dataset::State::Edit);
+    db::Transaction lectura(base_->base.connection());
+    QCOMPARE(db::queryValue(lectura, QStringLiteral("select count(*) from RECIBOS")).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDosUsuarios)

@@ -74,6 +74,7 @@ private slots:
     void attachFailureToldInSpanish_data();
     void attachFailureToldInSpanish();
     void rollbackLeavesNothing();
+    void cutConnectionToldInSpanish();
     void serverVersion();
     void scriptKeepsProceduralVariables();
 
@@ -297,6 +298,45 @@ void TestDatabaseLayer::rollbackLeavesNothing() {
     }
     db::Transaction t(db.connection());
     QCOMPARE(db::queryValue(t, QStringLiteral("select count(*) from tipos")).toInt(), 0);
+}
+
+// A connection the server cuts (an administrator deleting its attachment, a server restart) while a
+// statement still has rows to give: every later use of that connection, the very first one too,
+// says the connection was lost, never the engine's own text about a cursor.
+void TestDatabaseLayer::cutConnectionToldInSpanish() {
+    TestDatabase db;
+    makeTypesTable(db);
+    db.exec(QStringLiteral("insert into tipos (id) select first 3 rdb$relation_id from rdb$relations"));
+    db::Connection cortada;
+    cortada.attach(db.options());
+    db::Transaction lectura(cortada, {db::Isolation::ReadCommitted, true, 0});
+    db::Statement filas(lectura, QStringLiteral("select id from tipos"));
+    filas.open();
+    QVERIFY(filas.next());
+    const int adjunto =
+        db::queryValue(lectura, QStringLiteral("select current_connection from rdb$database")).toInt();
+    db.exec(QStringLiteral("delete from mon$attachments where mon$attachment_id = :id"), {{"id", adjunto}});
+
+    const QString perdida = QStringLiteral(
+        "Se perdió la conexión con el servidor de la base de datos.\nLo que no alcanzó a guardar no quedó "
+        "guardado: cierre el programa, verifique la red o el servidor y vuelva a ingresar.");
+    for (int vez = 1; vez <= 2; ++vez) {
+        try {
+            filas.open();
+            while (filas.next()) {
+            }
+            QFAIL("a cut connection must not give rows");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.message(), perdida);
+        }
+    }
+    try {
+        db::Transaction otra(cortada);
+        db::queryValue(otra, QStringLiteral("select count(*) from tipos"));
+        QFAIL("a cut connection must not give rows");
+    } catch (const db::Error& e) {
+        QCOMPARE(e.message(), perdida);
+    }
 }
 
 void TestDatabaseLayer::serverVersion() {
