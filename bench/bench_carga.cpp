@@ -427,7 +427,7 @@ QList<QList<Operacion>> LeerDiarios(const QStringList& rutas, Cifras& cifras) {
                                                                                 : QStringLiteral("en curso"));
             }
             if (op.estado == Operacion::Rechazada &&
-                (op.mensaje.contains(QLatin1String(" se está cerrando: ")) ||
+                (op.mensaje.contains(QStringLiteral(" se está cerrando: ")) ||
                  op.mensaje.contains(QLatin1String(" ya fue cerrada: "))))
                 ++cifras.rechazosPorCierre;
             if (op.estado == Operacion::Aceptada) {
