@@ -1,24 +1,28 @@
 // A bounded load on the Firebird server, run by hand (it is not a test):
 //
-//     build/bench/bench_carga [--clientes 8] [--segundos 90]
+//     build/bench/bench_carga [--clientes 8] [--segundos 90] [--reiniciar-servidor GUION]
 //
 // with VELTRAX_TEST_SERVER, VELTRAX_TEST_SERVER_DIR, ISC_USER and ISC_PASSWORD as the database tests
 // take them. A database of an office (60 employees, 20 concepts, an active run) is made on the
 // server; then N clerks, each a process of its own with the program's data module and rules, work
 // on it at once through a TCP relay of this program: receipt lines added and computed (and a full
 // receipt blanked), employee records edited by several clerks at once (so saves meet each other),
-// attendance marks, values no clerk means (refused), and two run closings by the first clerk.
-// Half way one clerk is killed, one live connection is cut at the relay, and the relay refuses new
-// connections for three seconds, as a server that is down does; a clerk that loses its connection
+// attendance marks, values no clerk means (refused), and six month-end closings by the first clerk
+// while the others keep writing receipts. Along the way one clerk is killed, five connections are
+// cut by the server (their attachments deleted), one connection is cut at the relay, and, when
+// GUION is given, the server is killed and started again by it (GUION must do both and return once
+// the server answers: never name the server other people use). A clerk that loses its connection
 // starts its data module again, as a clerk restarts the program.
 //
 // Every clerk keeps a journal: an operation is written down before it starts and acknowledged
 // once its commit returned. Afterwards every acknowledged write is looked for in the database
 // (an operation that was under way when its clerk was killed or cut may be there or not), the
 // chains of saves of each employee field are followed from the first value to the stored one (a
-// save that silently overwrote another breaks the chain), and every message the clerks got must
-// be Spanish. The figures go to the standard output; the exit code is 1 when a row was lost or
-// half-written, a value no clerk means was stored, or a message was not Spanish.
+// save that silently overwrote another breaks the chain), every closed run still holds exactly the
+// lines and amounts it had when it was closed, with a run copy for each, and every message the
+// clerks got must be Spanish. The figures go to the standard output; the exit code is 1 when a row
+// was lost or half-written, a closed run changed, a value no clerk means was stored, a closing did
+// not go through or a message was not Spanish.
 
 #include "bench/relevo.h"
 #include "core/udatos.h"
@@ -134,6 +138,27 @@ private:
     QFile archivo_;
     int numero_ = 0;
 };
+
+// What a run's receipts hold: lines, the sum of their amounts and a digest of every line's key
+// and amount. Read once the closing is committed, and again at the end: a line written into the
+// closed run, or an amount changed, makes them differ.
+QString Huella(db::Connection& conexion, int idLiquidacion) {
+    db::Transaction t(conexion, {db::Isolation::Snapshot, true, 0});
+    db::Statement huella(
+        t, QStringLiteral("select count(*), coalesce(sum(IMPORTE), 0), coalesce(hash(list(LINEA, ',')), 0) "
+                          "from (select IMPORTE, ID_RECIBOS || '=' || coalesce(cast(IMPORTE as varchar(30)), '-') "
+                          "as LINEA from RECIBOS where ID_LIQUIDACION = :l order by ID_RECIBOS)"));
+    huella.bind(QStringLiteral("l"), idLiquidacion);
+    huella.open();
+    huella.next();
+    const QString texto =
+        QStringLiteral("%1/%2/%3")
+            .arg(huella.value(0).toString(), huella.value(1).value<db::Numeric>().toString(),
+                 huella.value(2).toString());
+    huella.close();
+    t.commit();
+    return texto;
+}
 
 // ---- a clerk
 
@@ -318,7 +343,8 @@ private:
                                               QString::number(hoy.year())),
              hoy.addDays(-30), hoy});
         diario_.Aceptar(pendiente_, {QString::number(hecho.IdLiquidacionCerrada),
-                                     QString::number(hecho.IdLiquidacionNueva)});
+                                     QString::number(hecho.IdLiquidacionNueva),
+                                     Huella(datos_->ibDbSueldos, hecho.IdLiquidacionCerrada)});
     }
 
     Encargo encargo_;
@@ -353,6 +379,10 @@ struct Cifras {
     int aMedias = 0;
     int sinSentidoGuardados = 0;
     int enIngles = 0;
+    int cierresPedidos = 0;
+    int cierresHechos = 0;
+    int rechazosPorCierre = 0; // receipt writes refused because their run was closed or closing
+    int cerradasCambiadas = 0; // closed runs whose lines or amounts changed after the closing
     QStringList faltas;
     QMap<QString, int> mensajes; // every message the clerks read, with how often
     QMap<QString, int> porClase; // acknowledged operations by kind
@@ -387,6 +417,19 @@ QList<QList<Operacion>> LeerDiarios(const QStringList& rutas, Cifras& cifras) {
             }
         }
         for (const Operacion& op : ops) {
+            if (op.campos.first() == QLatin1String("CIERRE")) {
+                ++cifras.cierresPedidos;
+                if (op.estado == Operacion::Aceptada)
+                    ++cifras.cierresHechos;
+                else
+                    cifras.faltas << QStringLiteral("un cierre no se hizo: %1")
+                                         .arg(op.estado == Operacion::Rechazada ? op.mensaje
+                                                                                : QStringLiteral("en curso"));
+            }
+            if (op.estado == Operacion::Rechazada &&
+                (op.mensaje.contains(QStringLiteral(" se está cerrando: ")) ||
+                 op.mensaje.contains(QLatin1String(" ya fue cerrada: "))))
+                ++cifras.rechazosPorCierre;
             if (op.estado == Operacion::Aceptada) {
                 ++cifras.aceptadas;
                 ++cifras.porClase[op.campos.first()];
@@ -507,6 +550,39 @@ void Verificar(db::Connection& conexion, const QList<QList<Operacion>>& diarios,
                             .toInt() > 0)
                     falta(cifras.aMedias,
                           QStringLiteral("la liquidación %1 se cerró sin copias").arg(cerrada));
+                if (cerrada != 0) {
+                    const QString ahora = Huella(conexion, cerrada);
+                    if (ahora != op.extra.value(2))
+                        falta(cifras.cerradasCambiadas,
+                              QStringLiteral("la liquidación cerrada %1 cambió: %2 al cerrarse, %3 ahora")
+                                  .arg(cerrada)
+                                  .arg(op.extra.value(2), ahora));
+                    // Every line of the closed run has its run copy, and every copy its line.
+                    const int sinCopia =
+                        Valor(t,
+                              QStringLiteral(
+                                  "select count(*) from RECIBOS R where R.ID_LIQUIDACION = :l and "
+                                  "(R.TIPO is null or R.TIPO < 6) and not exists (select 1 from "
+                                  "CONCEPTOS_LIQUIDACION C where C.ID_LIQUIDACION = R.ID_LIQUIDACION "
+                                  "and C.ID_PERSONAL = R.ID_PERSONAL and C.CODIGO = R.ITEM)"),
+                              {{QStringLiteral("l"), cerrada}})
+                            .toInt();
+                    const int sinLinea =
+                        Valor(t,
+                              QStringLiteral("select count(*) from CONCEPTOS_LIQUIDACION C where "
+                                             "C.ID_LIQUIDACION = :l and not exists (select 1 from RECIBOS R "
+                                             "where R.ID_LIQUIDACION = C.ID_LIQUIDACION and R.ID_PERSONAL = "
+                                             "C.ID_PERSONAL and R.ITEM = C.CODIGO)"),
+                              {{QStringLiteral("l"), cerrada}})
+                            .toInt();
+                    if (sinCopia + sinLinea > 0)
+                        falta(cifras.cerradasCambiadas,
+                              QStringLiteral("la liquidación cerrada %1: %2 líneas sin copia, %3 copias sin "
+                                             "línea")
+                                  .arg(cerrada)
+                                  .arg(sinCopia)
+                                  .arg(sinLinea));
+                }
             }
         }
     }
@@ -577,10 +653,11 @@ void Verificar(db::Connection& conexion, const QList<QList<Operacion>>& diarios,
 QString Validar(const QString& servidor, const QString& ubicacion) {
     QProcess fbsvcmgr;
     fbsvcmgr.setProcessChannelMode(QProcess::MergedChannels);
+    // The account reaches fbsvcmgr through ISC_USER and ISC_PASSWORD in its environment, inherited
+    // from this process: on its command line the password would be visible to every user of the
+    // machine.
     fbsvcmgr.start(QStringLiteral("fbsvcmgr"),
-                   {servidor + QStringLiteral(":service_mgr"), QStringLiteral("-user"),
-                    qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA")), QStringLiteral("-password"),
-                    qEnvironmentVariable("ISC_PASSWORD"), QStringLiteral("action_validate"),
+                   {servidor + QStringLiteral(":service_mgr"), QStringLiteral("action_validate"),
                     QStringLiteral("dbname"), ubicacion});
     if (!fbsvcmgr.waitForFinished(300000))
         return QStringLiteral("fbsvcmgr no terminó");
@@ -598,6 +675,33 @@ QString Validar(const QString& servidor, const QString& ubicacion) {
             ++relaciones;
     }
     return QStringLiteral("%1 errores; %2 tablas sin faltas").arg(errores).arg(relaciones);
+}
+
+// When the first clerk closes the run, and when the server cuts a connection, as parts of the run.
+constexpr double kMomentosCierre[] = {0.12, 0.27, 0.42, 0.52, 0.72, 0.87};
+constexpr double kMomentosCorte[] = {0.2, 0.33, 0.47, 0.57, 0.8};
+
+// The server cuts one clerk's connection, as an administrator deleting its attachment does; the
+// closing clerk's (its process `exceptuado`) are spared. False when there was none to cut.
+bool CortarConexion(const db::ConnectOptions& directa, qint64 exceptuado) {
+    try {
+        db::Connection administrador;
+        administrador.attach(directa);
+        db::Transaction t(administrador, {db::Isolation::ReadCommitted, false, 0});
+        db::Statement cortar(t,
+                             QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = (select "
+                                            "first 1 MON$ATTACHMENT_ID from MON$ATTACHMENTS where "
+                                            "MON$ATTACHMENT_ID <> current_connection and MON$SYSTEM_FLAG = 0 "
+                                            "and MON$REMOTE_PID is distinct from :pid order by rand())"));
+        cortar.bind(QStringLiteral("pid"), exceptuado);
+        cortar.execute();
+        const bool cortada = cortar.affectedRows() > 0;
+        t.commit();
+        return cortada;
+    } catch (const db::Error& e) {
+        std::printf("no se pudo cortar una conexión: %s\n", qPrintable(e.message()));
+        return false;
+    }
 }
 
 QString LeerOpcion(const QStringList& argumentos, const QString& nombre, const QString& porDefecto = {}) {
@@ -625,6 +729,7 @@ int Coordinar(const QStringList& argumentos) {
     const int clientes = LeerOpcion(argumentos, QStringLiteral("--clientes"), QStringLiteral("8")).toInt();
     const int segundos = LeerOpcion(argumentos, QStringLiteral("--segundos"), QStringLiteral("90")).toInt();
     const QString servidor = qEnvironmentVariable("VELTRAX_TEST_SERVER");
+    const QString reinicio = LeerOpcion(argumentos, QStringLiteral("--reiniciar-servidor"));
     if (servidor.isEmpty() || clientes < 3) {
         std::fprintf(stderr, "Hace falta VELTRAX_TEST_SERVER (host/puerto) y al menos 3 clientes.\n");
         return 2;
@@ -665,28 +770,51 @@ int Coordinar(const QStringList& argumentos) {
                          QStringLiteral("--ubicacion"), ubicacion,
                          QStringLiteral("--diario"),    diarios.last(),
                          QStringLiteral("--hasta"),     QString::number(fin)};
-        if (c == 0)
-            args << QStringLiteral("--cierres")
-                 << QStringLiteral("%1,%2").arg(momento(0.3)).arg(momento(0.7));
+        if (c == 0) {
+            QStringList cierres;
+            for (const double parte : kMomentosCierre)
+                cierres << QString::number(momento(parte));
+            args << QStringLiteral("--cierres") << cierres.join(QLatin1Char(','));
+        }
         p->start(QCoreApplication::applicationFilePath(), args);
         procesos.push_back(std::move(p));
     }
 
-    bool muerto = false, cortado = false;
+    // The closing clerk's connections are left alone: a closing cut off is a lost connection, not
+    // what the load does to a closing.
+    const qint64 cerrador = procesos[0]->processId();
+    const db::ConnectOptions directa{servidor + QLatin1Char(':') + base.ubicacion(),
+                                     qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA")),
+                                     qEnvironmentVariable("ISC_PASSWORD")};
+    bool muerto = false, cortadoEnRelevo = false, reiniciado = false;
+    int cortes = 0, cortesHechos = 0;
     while (QDateTime::currentMSecsSinceEpoch() < fin) {
         const qint64 ahora = QDateTime::currentMSecsSinceEpoch();
+        const qint64 segundo = (ahora - inicio) / 1000;
         if (!muerto && ahora >= momento(0.4)) {
             procesos[2]->kill();
             muerto = true;
-            std::printf("cliente 2 eliminado a los %lld s\n", (ahora - inicio) / 1000);
+            std::printf("cliente 2 eliminado a los %lld s\n", segundo);
         }
-        if (!cortado && ahora >= momento(0.5)) {
-            cortado = relevo.CortarUna();
-            relevo.Pausar();
-            QThread::msleep(3000);
-            relevo.Reanudar();
-            std::printf("una conexión cortada y el servidor inalcanzable 3 s, a los %lld s\n",
-                        (ahora - inicio) / 1000);
+        if (cortes < static_cast<int>(std::size(kMomentosCorte)) &&
+            ahora >= momento(kMomentosCorte[cortes])) {
+            ++cortes;
+            if (CortarConexion(directa, cerrador))
+                ++cortesHechos;
+            std::printf("conexión cortada por el servidor a los %lld s\n", segundo);
+        }
+        if (!cortadoEnRelevo && ahora >= momento(0.5)) {
+            cortadoEnRelevo = relevo.CortarUna();
+            std::printf("una conexión cortada en el relevo a los %lld s\n", segundo);
+        }
+        if (!reiniciado && !reinicio.isEmpty() && ahora >= momento(0.62)) {
+            reiniciado = true;
+            const int salida = QProcess::execute(QStringLiteral("/bin/sh"), {reinicio});
+            std::printf("servidor eliminado y arrancado de nuevo a los %lld s (%s, %lld s)\n", segundo,
+                        salida == 0 ? "bien" : "el guion falló",
+                        (QDateTime::currentMSecsSinceEpoch() - ahora) / 1000);
+            if (salida != 0)
+                return 2;
         }
         QThread::msleep(100);
     }
@@ -705,6 +833,12 @@ int Coordinar(const QStringList& argumentos) {
 
     std::printf("clientes %d, %d s, conexiones por el relevo %d\n", clientes, segundos,
                 relevo.ConexionesAceptadas());
+    std::printf("cortes: %d de %d conexiones cortadas por el servidor, %d en el relevo; servidor %s\n",
+                cortesHechos, cortes, cortadoEnRelevo ? 1 : 0,
+                reiniciado ? "eliminado y arrancado de nuevo" : "sin reiniciar (falta --reiniciar-servidor)");
+    std::printf("cierres hechos %d de %d\n", cifras.cierresHechos, cifras.cierresPedidos);
+    std::printf("escrituras de recibos rechazadas por el cierre %d\n", cifras.rechazosPorCierre);
+    std::printf("liquidaciones cerradas que cambiaron %d\n", cifras.cerradasCambiadas);
     QStringList clases;
     for (auto it = cifras.porClase.cbegin(); it != cifras.porClase.cend(); ++it)
         clases << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
@@ -725,7 +859,10 @@ int Coordinar(const QStringList& argumentos) {
     for (const QString& f : cifras.faltas.mid(0, 40))
         std::printf("  %s\n", qPrintable(f));
     std::fflush(stdout);
-    return cifras.perdidas + cifras.aMedias + cifras.sinSentidoGuardados + cifras.enIngles > 0 ||
+    return cifras.perdidas + cifras.aMedias + cifras.sinSentidoGuardados + cifras.enIngles +
+                           cifras.cerradasCambiadas >
+                       0 ||
+                   cifras.cierresHechos != cifras.cierresPedidos ||
                    !cifras.validacion.startsWith(QLatin1String("0 "))
                ? 1
                : 0;

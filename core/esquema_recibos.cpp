@@ -8,6 +8,7 @@ namespace {
 
 const QString kExcepcion = QStringLiteral("LIQUIDACION_CERRADA");
 const QString kDisparador = QStringLiteral("RECIBOS_LIQUIDACION_ACTIVA");
+const QString kCierres = QStringLiteral("CIERRES_EN_CURSO");
 
 bool ExisteExcepcion(db::Transaction& t) {
     return !db::queryValue(t,
@@ -19,6 +20,16 @@ bool ExisteExcepcion(db::Transaction& t) {
 bool ExisteDisparador(db::Transaction& t) {
     return !db::queryValue(t, QStringLiteral("select 1 from RDB$TRIGGERS where RDB$TRIGGER_NAME = :nombre"),
                            {{QStringLiteral("nombre"), kDisparador}})
+                .isNull();
+}
+
+// The trigger of earlier versions let a writer wait for the closing instead of refusing him at
+// once: it did not look for the closing's mark.
+bool DisparadorMiraCierres(db::Transaction& t) {
+    return !db::queryValue(t,
+                           QStringLiteral("select 1 from RDB$TRIGGERS where RDB$TRIGGER_NAME = :nombre and "
+                                          "RDB$TRIGGER_SOURCE containing :tabla"),
+                           {{QStringLiteral("nombre"), kDisparador}, {QStringLiteral("tabla"), kCierres}})
                 .isNull();
 }
 
@@ -45,18 +56,31 @@ QStringList SentenciasDelEsquema(const QStringList& objetos) {
 
 Paso PasoRecibosLiquidacionCerrada() {
     return {QStringLiteral("recibos de liquidaciones cerradas"),
-            [](db::Transaction& t) { return !ExisteExcepcion(t) || !ExisteDisparador(t); },
+            [](db::Transaction& t) {
+                return !ExisteExcepcion(t) || !ExisteTabla(t, kCierres) || !DisparadorMiraCierres(t);
+            },
             [](db::Connection& c) {
                 QStringList objetos;
+                bool reemplazar = false;
                 {
                     db::Transaction t(c, {db::Isolation::ReadCommitted, true, 0});
                     if (!ExisteExcepcion(t))
                         objetos << QStringLiteral("CREATE EXCEPTION ") + kExcepcion;
-                    if (!ExisteDisparador(t))
-                        objetos << QStringLiteral("CREATE TRIGGER ") + kDisparador +
-                                       QStringLiteral(" FOR RECIBOS");
+                    if (!ExisteTabla(t, kCierres))
+                        objetos << QStringLiteral("CREATE TABLE ") + kCierres;
+                    reemplazar = ExisteDisparador(t);
+                    objetos << QStringLiteral("CREATE TRIGGER ") + kDisparador +
+                                   QStringLiteral(" FOR RECIBOS");
                 }
-                EjecutarDdl(c, SentenciasDelEsquema(objetos));
+                QStringList sentencias = SentenciasDelEsquema(objetos);
+                // The trigger comes last in the schema, after the table it reads.
+                if (reemplazar) {
+                    QString& disparador = sentencias.last();
+                    const qsizetype inicio =
+                        disparador.indexOf(QStringLiteral("CREATE TRIGGER"), 0, Qt::CaseInsensitive);
+                    disparador.replace(inicio, 14, QStringLiteral("CREATE OR ALTER TRIGGER"));
+                }
+                EjecutarDdl(c, sentencias);
             }};
 }
 

@@ -620,12 +620,25 @@ SET TERM ; ^
 -- line, whoever makes it, is checked here, in the writer's own transaction: the line's run must
 -- be the active one, before and after the change.
 -- The check runs after the row is written, and the program writes in read committed transactions
--- that wait for rows another transaction has changed. A closing marks its run closed before it
--- reads the lines: a writer whose line the closing meets is waited for and its line recorded, and
--- a writer that comes later waits for the closing and is refused once the run is closed.
+-- that wait for rows another transaction has changed.
+-- A closing first says so in CIERRES_EN_CURSO, in a transaction of its own committed at once, and
+-- only then reads the lines. A writer whose line was written before that mark is met by the
+-- closing's read, which waits for him, so the line is recorded. A writer that comes after it finds
+-- the mark and is refused at once: nothing the closing holds is read on his way, so he neither
+-- waits for the closing nor makes it wait. The closing removes the mark when it marks the run
+-- closed, in its own transaction; one that fails removes it too, and one that was cut off leaves
+-- it until the run is closed again.
 -- Two writers, and only they, announce themselves in their transaction
 -- (ESCRITURA_LIQUIDACION_CERRADA): the run history deleting a closed run or a receipt of it
 -- (BORRAR) and the concept-kind utility, which changes nothing but TIPO (RENUMERAR).
+
+CREATE TABLE CIERRES_EN_CURSO (
+    ID_LIQUIDACION INTEGER NOT NULL,
+    -- The closing's own transaction: only the closing that made the mark removes it on failure.
+    TRANSACCION    BIGINT NOT NULL,
+    INICIO         TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+    CONSTRAINT PK_CIERRES_EN_CURSO PRIMARY KEY (ID_LIQUIDACION)
+);
 
 CREATE EXCEPTION LIQUIDACION_CERRADA 'La liquidación ya fue cerrada: sus recibos no se pueden modificar.';
 
@@ -672,6 +685,14 @@ BEGIN
     BEGIN
         ACTIVA = NULL;
         PERIODO = NULL;
+        -- The closing's mark is looked at before the run's row, which the closing changes.
+        IF (EXISTS(SELECT 1 FROM CIERRES_EN_CURSO WHERE ID_LIQUIDACION = :LIQUIDACION)) THEN
+        BEGIN
+            SELECT PERIODO_LIQUIDADO FROM LIQUIDACIONES WHERE ID_LIQUIDACION = :LIQUIDACION INTO :PERIODO;
+            EXCEPTION LIQUIDACION_CERRADA
+                'La liquidación ' || COALESCE(NULLIF(TRIM(PERIODO), ''), LIQUIDACION) ||
+                ' se está cerrando: sus recibos no se pueden modificar.';
+        END
         SELECT ACTIVA, PERIODO_LIQUIDADO FROM LIQUIDACIONES WHERE ID_LIQUIDACION = :LIQUIDACION
             INTO :ACTIVA, :PERIODO;
         IF (ACTIVA IS NULL) THEN

@@ -90,6 +90,31 @@ QHash<int, data::Money> SaldosAnteriores(db::Transaction& t, int idLiquidacion, 
     return saldos;
 }
 
+// Says, for every clerk at once, that the run is being closed: the receipt writers are refused
+// from now on (db/schema.sql). Committed in a transaction of its own, before the closing reads
+// anything; a mark left by a closing that was cut off is replaced.
+void MarcarCierreEnCurso(db::Connection& conexion, int idLiquidacion, qlonglong transaccionCierre) {
+    db::Transaction marca(conexion, TdmSueldos::OpcionesEscritura());
+    db::Statement marcar(marca, QStringLiteral("update or insert into CIERRES_EN_CURSO (ID_LIQUIDACION, "
+                                               "TRANSACCION, INICIO) values (:idliq, :tr, current_timestamp) "
+                                               "matching (ID_LIQUIDACION)"));
+    marcar.bind(QStringLiteral("idliq"), idLiquidacion);
+    marcar.bind(QStringLiteral("tr"), transaccionCierre);
+    marcar.execute();
+    marca.commit();
+}
+
+// Only the closing's own mark: another closing of the run may have replaced it.
+void QuitarMarcaCierre(db::Connection& conexion, int idLiquidacion, qlonglong transaccionCierre) {
+    db::Transaction quitar(conexion, TdmSueldos::OpcionesEscritura());
+    db::Statement borrar(quitar, QStringLiteral("delete from CIERRES_EN_CURSO where ID_LIQUIDACION = :idliq "
+                                                "and TRANSACCION = :tr"));
+    borrar.bind(QStringLiteral("idliq"), idLiquidacion);
+    borrar.bind(QStringLiteral("tr"), transaccionCierre);
+    borrar.execute();
+    quitar.commit();
+}
+
 } // namespace
 
 ECierreLiquidacion::ECierreLiquidacion(const QString& mensaje) : std::runtime_error(mensaje.toStdString()) {}
@@ -118,10 +143,29 @@ struct TCierreLiquidacion::AporteAsociacion {
 };
 
 // What one closing works with: its transaction, the moment it is made, and what it found.
+// A closing that does not reach its commit takes its mark away once its transaction is rolled back,
+// so the clerks may write the run's receipts again.
 struct TCierreLiquidacion::Proceso {
     Proceso(db::Transaction& t, const QDateTime& momento) : transaccion(t), ahora(momento) {}
+    Proceso(const Proceso&) = delete;
+    Proceso& operator=(const Proceso&) = delete;
+    ~Proceso() {
+        if (!marcada || !transaccion.isActive())
+            return;
+        pagosPorLotes.reset();
+        aportesPorLotes.reset();
+        try {
+            transaccion.rollback();
+            QuitarMarcaCierre(transaccion.connection(), marcada->first, marcada->second);
+        } catch (const db::Error&) {
+            // The connection is gone as well: the mark stays until the run is closed again, which
+            // replaces it, and the clerk is told why the closing failed by the error on its way.
+        }
+    }
 
     db::Transaction& transaccion;
+    // The run and the transaction of the closing's mark, while it is set.
+    std::optional<std::pair<int, qlonglong>> marcada;
     QDateTime ahora;
     QStringList problemas;
     std::vector<PagoEmbargo> pagos;
@@ -310,19 +354,14 @@ void TCierreLiquidacion::CerrarLiquidacion(Proceso& proceso, const TLiquidacionE
     const int idLiquidacion = liquidacion.IdLiquidacion;
     const int idEmpresa = liquidacion.IdEmpresa;
 
-    // The run is marked closed before its lines are read. A clerk writing a line of it at this
-    // moment is waited for, so his line is read and recorded below; one who writes later waits for
-    // this closing and is refused by the database once the run is closed (db/schema.sql). Should
-    // anything below stop the closing, the mark goes with the rest.
-    db::Statement cerrar(t, QStringLiteral("update LIQUIDACIONES set ACTIVA = :no, FECHA_DE_PAGO = :fecha "
-                                           "where ID_LIQUIDACION = :idliq and ACTIVA = :si"));
-    cerrar.bind(QStringLiteral("no"), kNo);
-    cerrar.bind(QStringLiteral("si"), kSi);
-    cerrar.bind(QStringLiteral("fecha"), proceso.ahora.date());
-    cerrar.bind(QStringLiteral("idliq"), idLiquidacion);
-    cerrar.execute();
-    if (cerrar.affectedRows() != 1)
-        throw ECierreLiquidacion(MensajeYaCerrada(t, idLiquidacion));
+    // The clerks are told the run is being closed before its lines are read: a line written after
+    // this is refused, and the count below waits for the lines being written at this moment, so
+    // what is read next is every line the run will ever have.
+    const qlonglong propia =
+        db::queryValue(t, QStringLiteral("select current_transaction from rdb$database")).toLongLong();
+    MarcarCierreEnCurso(t.connection(), idLiquidacion, propia);
+    proceso.marcada = std::make_pair(idLiquidacion, propia);
+    liquidaciones::CantidadLineas(t, idLiquidacion);
 
     ComprobarConceptos(proceso, idLiquidacion);
     PrepararHistoricos(proceso, idLiquidacion);
@@ -394,6 +433,22 @@ void TCierreLiquidacion::CerrarLiquidacion(Proceso& proceso, const TLiquidacionE
     }
     resultado.PagosEmbargo = static_cast<int>(proceso.pagos.size());
     resultado.AportesAsociacion = static_cast<int>(proceso.aportes.size());
+
+    // Last, so the run's row, which every receipt writer reads, is held by this transaction only
+    // for the moment until its commit; the mark goes with the same commit.
+    db::Statement cerrar(t, QStringLiteral("update LIQUIDACIONES set ACTIVA = :no, FECHA_DE_PAGO = :fecha "
+                                           "where ID_LIQUIDACION = :idliq and ACTIVA = :si"));
+    cerrar.bind(QStringLiteral("no"), kNo);
+    cerrar.bind(QStringLiteral("si"), kSi);
+    cerrar.bind(QStringLiteral("fecha"), proceso.ahora.date());
+    cerrar.bind(QStringLiteral("idliq"), idLiquidacion);
+    cerrar.execute();
+    if (cerrar.affectedRows() != 1)
+        throw ECierreLiquidacion(MensajeYaCerrada(t, idLiquidacion));
+    db::Statement quitarMarca(t,
+                              QStringLiteral("delete from CIERRES_EN_CURSO where ID_LIQUIDACION = :idliq"));
+    quitarMarca.bind(QStringLiteral("idliq"), idLiquidacion);
+    quitarMarca.execute();
     resultado.IdLiquidacionCerrada = idLiquidacion;
 }
 
@@ -591,11 +646,12 @@ void TCierreLiquidacion::RegistrarPagoEmbargo(Proceso& proceso, const PagoEmbarg
         proceso.pagosPorLotes = std::make_unique<TInsercionPorLotes>(
             proceso.transaccion, QStringLiteral("HISTORICO_PAGOS_EMBAR"),
             QStringList{QStringLiteral("FECHA"), QStringLiteral("HORA"), QStringLiteral("ID_EMBARGO"),
-                        QStringLiteral("ID_LIQUIDACION"), QStringLiteral("ID_PERSONAL"), QStringLiteral("MONTO"),
-                        QStringLiteral("SALDO_ACTUAL")});
+                        QStringLiteral("ID_LIQUIDACION"), QStringLiteral("ID_PERSONAL"),
+                        QStringLiteral("MONTO"), QStringLiteral("SALDO_ACTUAL")});
     }
-    proceso.pagosPorLotes->Agregar({proceso.ahora.date(), proceso.ahora.time(), pago.IdEmbargo, pago.IdLiquidacion,
-                                    pago.IdPersonal, Columna(pago.Monto), Columna(pago.Saldo)});
+    proceso.pagosPorLotes->Agregar({proceso.ahora.date(), proceso.ahora.time(), pago.IdEmbargo,
+                                    pago.IdLiquidacion, pago.IdPersonal, Columna(pago.Monto),
+                                    Columna(pago.Saldo)});
 }
 
 void TCierreLiquidacion::RegistrarAporteAsociacion(Proceso& proceso, const AporteAsociacion& aporte) {

@@ -15,6 +15,12 @@
 // from the history gets its copies and history rows replaced, never doubled. The history records
 // every amount as the receipt shows it, in cents (data::Money::toCents).
 //
+// Other clerks keep working meanwhile. Before it reads the lines the closing tells them, in a
+// transaction of its own committed at once, that the run is being closed (CIERRES_EN_CURSO): from
+// then on a receipt write of that run is refused at once with a message, the lines being written
+// at that moment are waited for and recorded, and nothing the closing holds stands in the way of
+// writes of other runs. A closing that fails takes its mark away again.
+//
 //     TCierreLiquidacion cierre(*dmSueldos);
 //     const TResultadoCierre hecho = cierre.NuevaLiquidacion(
 //         idLiquidacionVista,

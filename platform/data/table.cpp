@@ -5,8 +5,6 @@
 
 #include <ibase.h>
 
-#include <QElapsedTimer>
-
 #include <limits>
 
 namespace data {
@@ -404,20 +402,26 @@ void Table::writeUpdate(const Row& original, const Row& values, const std::vecto
     for (int i : checked)
         s.bind(QStringLiteral("o%1").arg(i), original[static_cast<std::size_t>(i)]);
     whereKey(original, &s);
-    QElapsedTimer espera;
-    espera.start();
+    // The writer reads with the newest committed version and waits for a row another clerk is
+    // saving: once that save is committed the engine reads the row again and the condition above
+    // decides, so a save that waited needs no second attempt. A lock error here means the wait ran
+    // out while the other clerk still held the row (or a third save took it in that instant): the
+    // clerk is told which of his fields were not saved.
     try {
         s.execute();
     } catch (const db::Error& e) {
-        // The row was locked by another clerk's save, which this one waited for. A conflict before
-        // the wait ran out means that save was committed: the row can be written again, and goes
-        // in when the other changed only fields this save leaves alone, while the condition above
-        // refuses it when it changed one of ours. A wait that ran out means the other still holds
-        // the row (the engine reports both alike).
-        const qint64 limite = tx.options().lockTimeoutSeconds * 1000LL;
-        if (!e.isLockConflict() || limite <= 0 || espera.elapsed() >= limite)
+        if (!e.isLockConflict())
             throw;
-        s.execute();
+        QStringList names;
+        for (int i : written)
+            names.append(column(i).messageName());
+        throw db::Error(
+            QStringLiteral("Otro usuario está modificando el mismo registro en este momento, y sus "
+                           "cambios no se guardaron.\nCampos que usted cambió: %1.\nEspere un "
+                           "momento y vuelva a intentarlo; si el aviso se repite, cancele y vuelva "
+                           "a hacer sus cambios.")
+                .arg(names.join(QStringLiteral(", "))),
+            e.sqlCode(), e.gdsCode());
     }
     if (s.affectedRows() == 0) {
         if (const auto fields = changedByOthers(original, checked))

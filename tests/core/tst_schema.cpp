@@ -344,6 +344,9 @@ const ColumnSpec kColumns[] = {
     {"CONF_CSV", "FORMATO_ARCHIVO", "SMALLINT", false},
     {"ACTUALIZACIONES_DATOS", "NOMBRE", "VARCHAR(60)", true},
     {"ACTUALIZACIONES_DATOS", "FECHA", "TIMESTAMP", false},
+    {"CIERRES_EN_CURSO", "ID_LIQUIDACION", "INTEGER", true},
+    {"CIERRES_EN_CURSO", "TRANSACCION", "BIGINT", true},
+    {"CIERRES_EN_CURSO", "INICIO", "TIMESTAMP", false},
     {"CONF_CSV", "FORMATO_FECHA", "VARCHAR(20)", false},
     {"CONF_CSV", "FORMATO_HORA", "VARCHAR(20)", false},
 };
@@ -393,6 +396,7 @@ const KeySpec kPrimaryKeys[] = {
     {"HORARIOS_EMPLEADOS", "ID_EMPLEADO,ORDEN"},
     {"CONF_CSV", "ID_CONF_CSV"},
     {"ACTUALIZACIONES_DATOS", "NOMBRE"},
+    {"CIERRES_EN_CURSO", "ID_LIQUIDACION"},
 };
 
 struct GeneratorSpec {
@@ -639,7 +643,7 @@ void TestSchema::tablesAreExactlyTheExpectedOnes() {
                                      QStringLiteral("select rdb$relation_name from rdb$relations"
                                                     " where rdb$system_flag = 0 and rdb$view_blr is null"));
     tables.sort();
-    QCOMPARE(tables.size(), 39);
+    QCOMPARE(tables.size(), 40);
     QCOMPARE(tables, expectedTables());
 }
 

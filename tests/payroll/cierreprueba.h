@@ -130,7 +130,8 @@ inline QStringList VolcadoCompleto(testsupport::TestDatabase& base) {
         QStringLiteral(
             "select * from HISTORICO_PAGOS_EMBAR order by ID_LIQUIDACION, ID_PERSONAL, ID_EMBARGO"),
         QStringLiteral(
-            "select * from HISTORICO_PAGOS_ASO order by ID_LIQUIDACION, ID_PERSONAL, COD_ASOCIACION")};
+            "select * from HISTORICO_PAGOS_ASO order by ID_LIQUIDACION, ID_PERSONAL, COD_ASOCIACION"),
+        QStringLiteral("select ID_LIQUIDACION from CIERRES_EN_CURSO order by ID_LIQUIDACION")};
     for (const QString& consulta : consultas) {
         todo << consulta;
         todo << Volcado(base, consulta);

@@ -353,6 +353,7 @@ void TestCierre::otroUsuarioCierraLaMismaLiquidacion() {
             return;
         db::Connection monitor;
         monitor.attach(base_->base.options());
+        // The pause paces the polling only: the commit follows the state, however long it takes.
         while (!terminado && !EsperaUnaFila(monitor))
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         cerrando.commit();

@@ -152,8 +152,9 @@ void TestDosUsuarios::guardadosDelMismoRegistro() {
     QCOMPARE(leer().section(QLatin1Char('|'), 0, 0).toDouble(), valorB.toDouble());
 }
 
-// The other clerk's save is under way (not yet committed): the wait ends with a message in
-// Spanish that says so, and the row stays in edit.
+// The other clerk's save is under way (not yet committed) for longer than a save waits: the wait
+// ends with a message in Spanish that says so and names the fields not saved, and the row stays in
+// edit.
 void TestDosUsuarios::registroQueOtroEstaGuardando() {
     db::Connection otro;
     otro.attach(base_->base.options());
@@ -173,14 +174,17 @@ void TestDosUsuarios::registroQueOtroEstaGuardando() {
         mensaje = e.message();
     }
     guardando.rollback();
-    QVERIFY2(mensaje.startsWith(QStringLiteral("Otro usuario está modificando el mismo registro")),
-             qPrintable(mensaje));
+    QCOMPARE(mensaje,
+             QStringLiteral("Otro usuario está modificando el mismo registro en este momento, y sus "
+                            "cambios no se guardaron.\nCampos que usted cambió: BASICO.\nEspere un "
+                            "momento y vuelva a intentarlo; si el aviso se repite, cancele y vuelva a "
+                            "hacer sus cambios."));
     QCOMPARE(personal.state(), data::Dataset::State::Edit);
 }
 
 // The other clerk's save holds the row while this one saves: this save waits, and once the other
-// is committed it goes in when the other changed another field, or is refused naming the field
-// when it changed the same one.
+// is committed the engine reads the row again, so the save goes in at its first attempt when the
+// other changed another field, and is refused naming the field when it changed the same one.
 void TestDosUsuarios::guardadoQueEsperoAlOtroUsuario_data() {
     QTest::addColumn<QString>("campoOtro");
     QTest::addColumn<bool>("rechazado");
@@ -220,6 +224,7 @@ void TestDosUsuarios::guardadoQueEsperoAlOtroUsuario() {
                                                     "and MON$SQL_TEXT containing 'PERSONAL'"))
                     .toInt() > 0)
                 break;
+            // Paces the polling only: the commit follows the state, however long it takes.
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         guardando.commit();

@@ -1,9 +1,9 @@
 // A closed run stays closed, whoever writes and whenever: two clerks on one database, one closing
 // the run while the other still has it open in the pay-run window and writes a receipt line
-// through each of the window's paths. The database refuses every write into a closed run with a
-// message for the clerk, and nothing is written; a line being written while the run is closed is
-// either recorded by the closing or refused. Two new-run requests made on the same run close it
-// once.
+// through each of the window's paths. The database refuses every write into a closed run, or into
+// one being closed, with a message for the clerk, and nothing is written; a line being written
+// when the closing starts is recorded by it. The closing goes through while other clerks keep
+// writing. Two new-run requests made on the same run close it once.
 #include "core/esquema.h"
 #include "core/liquidacioncerrada.h"
 #include "core/udatos.h"
@@ -14,8 +14,10 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -25,6 +27,7 @@ const int Febrero = 5;
 const int Marzo = 20;
 const int Ana = 10;
 const int Luis = 11;
+const int Eva = 12;              // her line is the one still being written when the closing starts
 const int LineaSinImporte = 201; // Ana's "10", not yet computed
 const TClaveRecibo ReciboAna{Ana, Marzo, Empresa};
 const TDatosNuevaLiquidacion Abril{QStringLiteral("Pago Mensual ABRIL 2024"), QDate(2024, 4, 1),
@@ -56,18 +59,89 @@ enum Camino {
     EditarEnLaGrilla,
 };
 
-// Waits `espera` on another thread, then commits `transaccion`: a change of another clerk that is
-// under way while this thread writes.
-class Confirmacion {
+const QString EnCierre = QStringLiteral(
+    "La liquidación Pago Mensual MARZO 2024 se está cerrando: sus recibos no se pueden modificar.");
+
+// The closing of March has told the clerks it is under way.
+const QString MarcaDeMarzo =
+    QStringLiteral("select count(*) from CIERRES_EN_CURSO where ID_LIQUIDACION = 20");
+// Another attachment is running a statement on the receipt lines (the closing reading them, and
+// waiting for a line being written).
+const QString LeyendoRecibos =
+    QStringLiteral("select count(*) from MON$STATEMENTS where MON$STATE = 1 and MON$ATTACHMENT_ID <> "
+                   "current_connection and MON$SQL_TEXT containing 'from RECIBOS'");
+
+// Looks at the database from a connection of its own until `consulta` counts a row; false when a
+// minute passes first. The pause between looks only paces the polling: the test goes on when the
+// state is there, however long that takes.
+bool EsperarEstado(const db::ConnectOptions& opciones, const QString& consulta) {
+    db::Connection vigia;
+    vigia.attach(opciones);
+    const QDeadlineTimer limite(60000);
+    while (!limite.hasExpired()) {
+        db::Transaction mira(vigia, {db::Isolation::ReadCommitted, true, 0});
+        if (db::queryValue(mira, consulta).toInt() > 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Commits `transaccion` on another thread once each state of `estados` holds, in turn: a change
+// of another clerk that is under way until this thread has reached the point the test is about.
+class ConfirmacionAlLlegar {
 public:
-    Confirmacion(db::Transaction& transaccion, std::chrono::milliseconds espera)
-        : hilo_([&transaccion, espera] {
-              std::this_thread::sleep_for(espera);
+    ConfirmacionAlLlegar(db::Transaction& transaccion, const db::ConnectOptions& opciones,
+                         const QStringList& estados)
+        : hilo_([this, &transaccion, opciones, estados] {
+              bool todos = true;
+              for (const QString& estado : estados)
+                  todos = todos && EsperarEstado(opciones, estado);
+              alcanzados_ = todos;
               transaccion.commit();
           }) {}
-    ~Confirmacion() { hilo_.join(); }
+    ~ConfirmacionAlLlegar() {
+        if (hilo_.joinable())
+            hilo_.join();
+    }
+    // Waits for the commit; false when a state was never reached.
+    bool Confirmada() {
+        hilo_.join();
+        return alcanzados_;
+    }
 
 private:
+    std::atomic<bool> alcanzados_{false};
+    std::thread hilo_;
+};
+
+// A second clerk's "Nuevo Pago" that closes March, on a thread of its own.
+class CierreEnOtroHilo {
+public:
+    explicit CierreEnOtroHilo(BaseLiquidacion& base)
+        : hilo_([this, &base] {
+              try {
+                  std::unique_ptr<TdmSueldos> otro = OtroUsuario(base);
+                  cerrada_ =
+                      TCierreLiquidacion(*otro).NuevaLiquidacion(Marzo, Abril, Ahora).IdLiquidacionCerrada;
+              } catch (const std::exception& e) {
+                  error_ = QString::fromUtf8(e.what());
+              }
+          }) {}
+    ~CierreEnOtroHilo() {
+        if (hilo_.joinable())
+            hilo_.join();
+    }
+    // The run it closed, once it has ended; 0 when it failed (Error).
+    int Cerrada() {
+        hilo_.join();
+        return cerrada_;
+    }
+    QString Error() const { return error_; }
+
+private:
+    int cerrada_ = 0;
+    QString error_;
     std::thread hilo_;
 };
 
@@ -82,15 +156,20 @@ private slots:
     void cadaCaminoRechazado_data();
     void cadaCaminoRechazado();
     void elCierreEsperaLaLineaQueSeEstaEscribiendo();
+    void loEscritoDespuesDeLeerSeRechaza();
+    void cierreConVariosUsuariosEscribiendo();
     void dosPedidosDeNuevoPago_data();
     void dosPedidosDeNuevoPago();
     void reglaDeLaBase_data();
     void reglaDeLaBase();
+    void unaBaseAnteriorRecibeLaRegla_data();
     void unaBaseAnteriorRecibeLaRegla();
 
 private:
     void Escribir(Camino camino);
     QStringList LineasDeMarzo() const;
+    // A line of Eva's receipt in March, written in `transaccion` and left uncommitted.
+    static void LineaDeEva(db::Transaction& transaccion);
 
     std::unique_ptr<BaseLiquidacion> base_;
     std::unique_ptr<TReglasRecibo> reglas_;
@@ -106,6 +185,7 @@ void TestLiquidacionCerrada::init() {
     b.Liquidacion(Marzo, Empresa, QStringLiteral("S"), QDate(2024, 3, 1));
     b.Empleado(Ana, Empresa, QStringLiteral("10000"), QStringLiteral("Ana"));
     b.Empleado(Luis, Empresa, QStringLiteral("8000"), QStringLiteral("Luis"));
+    b.Empleado(Eva, Empresa, QStringLiteral("9000"), QStringLiteral("Eva"));
     b.Concepto(2, QStringLiteral("10"), QStringLiteral("BASICO / 2"), tipolinea::Remunerativo, Empresa);
     b.Concepto(3, QStringLiteral("20"), QStringLiteral("75"), tipolinea::Asignacion, Empresa);
     b.Concepto(4, QStringLiteral("60"), QStringLiteral("BASICO"), tipolinea::ParaCalculos, Empresa);
@@ -190,7 +270,17 @@ void TestLiquidacionCerrada::Escribir(Camino camino) {
 }
 
 QStringList TestLiquidacionCerrada::LineasDeMarzo() const {
-    return Volcado(base_->base, QStringLiteral("select * from RECIBOS where ID_LIQUIDACION = 20 order by 1"));
+    return Volcado(base_->base, QStringLiteral("select * from RECIBOS where ID_LIQUIDACION = 20 and "
+                                               "ID_PERSONAL <> 12 order by 1"));
+}
+
+void TestLiquidacionCerrada::LineaDeEva(db::Transaction& transaccion) {
+    db::Statement(
+        transaccion,
+        QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, "
+                       "CONCEPTO, FORMULA, IMPORTE, TIPO, IMPRIMIR) values (212, 12, 20, 1, '20', 'Bono', "
+                       "'75', 75, 4, 'S')"))
+        .execute();
 }
 
 void TestLiquidacionCerrada::cadaCaminoRechazado_data() {
@@ -228,22 +318,24 @@ void TestLiquidacionCerrada::cadaCaminoRechazado() {
         return QString();
     };
     if (enCurso) {
-        // The closing has marked the run closed, its first step, and is still recording the rest:
-        // the write waits for it and then finds the run closed.
+        // Another clerk's closing of March has told everyone and waits for Eva's line, still being
+        // written: this write is refused at once, without waiting for the closing, and the
+        // closing then goes through with Eva's line.
         db::Connection otro;
         otro.attach(base_->base.options());
-        db::Transaction cerrando(otro, TdmSueldos::OpcionesEscritura());
-        db::Statement(cerrando,
-                      QStringLiteral("update LIQUIDACIONES set ACTIVA = 'N' where ID_LIQUIDACION = 20"))
-            .execute();
+        db::Transaction escribiendo(otro, TdmSueldos::OpcionesEscritura());
+        LineaDeEva(escribiendo);
         const QStringList antes = LineasDeMarzo();
-        QString mensaje;
-        {
-            Confirmacion confirmacion(cerrando, std::chrono::milliseconds(300));
-            mensaje = escribir();
-        }
-        QCOMPARE(mensaje, Cerrada);
+        CierreEnOtroHilo cierre(*base_);
+        QVERIFY(EsperarEstado(base_->base.options(), MarcaDeMarzo));
+        const QString mensaje = escribir();
+        escribiendo.commit();
+        QCOMPARE(cierre.Cerrada(), Marzo);
+        QCOMPARE(mensaje, EnCierre);
         QCOMPARE(LineasDeMarzo(), antes);
+        QCOMPARE(Volcado(base_->base, QStringLiteral("select ID_PERSONAL, CODIGO from CONCEPTOS_LIQUIDACION "
+                                                     "where ID_LIQUIDACION = 20 and ID_PERSONAL = 12")),
+                 QStringList{"12|20"});
         return;
     }
     std::unique_ptr<TdmSueldos> otro = OtroUsuario(*base_);
@@ -259,22 +351,177 @@ void TestLiquidacionCerrada::elCierreEsperaLaLineaQueSeEstaEscribiendo() {
     db::Connection otro;
     otro.attach(base_->base.options());
     db::Transaction escribiendo(otro, TdmSueldos::OpcionesEscritura());
-    db::Statement(
-        escribiendo,
-        QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, "
-                       "CONCEPTO, FORMULA, IMPORTE, TIPO, IMPRIMIR) values (212, 11, 20, 1, '20', 'Bono', "
-                       "'75', 75, 4, 'S')"))
-        .execute();
+    LineaDeEva(escribiendo);
     TResultadoCierre hecho;
     {
-        Confirmacion confirmacion(escribiendo, std::chrono::milliseconds(300));
+        // Committed only once the closing has told the clerks and is reading the lines.
+        ConfirmacionAlLlegar confirmacion(escribiendo, base_->base.options(), {MarcaDeMarzo, LeyendoRecibos});
         hecho = TCierreLiquidacion(*base_->datos).NuevaLiquidacion(Marzo, Abril, Ahora);
+        QVERIFY(confirmacion.Confirmada());
     }
     QCOMPARE(hecho.ConceptosCopiados, 3);
     QCOMPARE(
         Volcado(base_->base, QStringLiteral("select ID_PERSONAL, CODIGO from CONCEPTOS_LIQUIDACION where "
                                             "ID_LIQUIDACION = 20 order by 1, 2")),
-        (QStringList{"10|10", "11|10", "11|20"}));
+        (QStringList{"10|10", "11|10", "12|20"}));
+    QCOMPARE(Volcado(base_->base, QStringLiteral("select count(*) from CIERRES_EN_CURSO")), QStringList{"0"});
+}
+
+// The closing has read and recorded the lines when another clerk writes one more: a writer in a
+// transaction of his own, which the database starts as the closing records the association
+// contribution, its last record before the run is marked closed. His line is refused, and the
+// run's receipts, its copies and its payment history agree.
+void TestLiquidacionCerrada::loEscritoDespuesDeLeerSeRechaza() {
+    BaseLiquidacion& b = *base_;
+    Linea(b, {213, Luis, Marzo, Empresa, QStringLiteral("ASO1"), tipolinea::Asociacion,
+              QStringLiteral("ASO1"), Numero(QStringLiteral("200")), QStringLiteral("Asociación")});
+    // 335544517: a rule of the database refused the write (its exception).
+    esquema::EjecutarDdl(
+        b.base.connection(),
+        {QStringLiteral("create table PRUEBA_ESCRITOR (RESULTADO varchar(40))"),
+         QStringLiteral(
+             "create trigger PRUEBA_ESCRITOR_TARDIO for HISTORICO_PAGOS_ASO active after insert position 0 "
+             "as "
+             "begin "
+             "  in autonomous transaction do "
+             "  begin "
+             "    insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, "
+             "      FORMULA, IMPORTE, TIPO, IMPRIMIR) values (214, 11, 20, 1, '20', 'Bono', '75', 75, 4, "
+             "'S'); "
+             "    insert into PRUEBA_ESCRITOR values ('escrita'); "
+             "    when any do "
+             "      insert into PRUEBA_ESCRITOR values (iif(gdscode = 335544517, 'rechazada', "
+             "        'error ' || gdscode)); "
+             "  end "
+             "end")});
+
+    const TResultadoCierre hecho = TCierreLiquidacion(*b.datos).NuevaLiquidacion(Marzo, Abril, Ahora);
+    QCOMPARE(hecho.IdLiquidacionCerrada, Marzo);
+    QCOMPARE(Volcado(b.base, QStringLiteral("select RESULTADO from PRUEBA_ESCRITOR")),
+             QStringList{"rechazada"});
+    QCOMPARE(Volcado(b.base, QStringLiteral("select ID_RECIBOS, ID_PERSONAL, ITEM, TIPO from RECIBOS where "
+                                            "ID_LIQUIDACION = 20 order by 1")),
+             (QStringList{"201|10|10|1", "211|11|10|1", "213|11|ASO1|7"}));
+    QCOMPARE(Volcado(b.base, QStringLiteral("select ID_PERSONAL, CODIGO from CONCEPTOS_LIQUIDACION where "
+                                            "ID_LIQUIDACION = 20 order by 1, 2")),
+             (QStringList{"10|10", "11|10"}));
+    QCOMPARE(Volcado(b.base, QStringLiteral("select ID_PERSONAL, COD_ASOCIACION, IMP_APORTE_EMP from "
+                                            "HISTORICO_PAGOS_ASO where ID_LIQUIDACION = 20")),
+             QStringList{"11|ASO1|200.0000"});
+    QCOMPARE(Volcado(b.base, QStringLiteral("select ACTIVA from LIQUIDACIONES where ID_LIQUIDACION = 20")),
+             QStringList{"N"});
+}
+
+// Month end in a busy office: clerks keep copying receipts of March, and of another company's run,
+// while one of them closes March. The closing goes through; every copy of March acknowledged before
+// it is in its run copies; a copy of March is refused with a message from the moment the closing
+// starts, and always once it is done; the other company's clerks are never refused.
+void TestLiquidacionCerrada::cierreConVariosUsuariosEscribiendo() {
+    BaseLiquidacion& b = *base_;
+    const int otraEmpresa = 2;
+    const int otraLiquidacion = 30;
+    const int olga = 40; // the other company's receipt that its clerks copy
+    b.Empresa(otraEmpresa, QStringLiteral("N"));
+    b.Liquidacion(otraLiquidacion, otraEmpresa, QStringLiteral("S"), QDate(2024, 3, 1));
+    b.Concepto(6, QStringLiteral("10"), QStringLiteral("BASICO / 2"), tipolinea::Remunerativo, otraEmpresa);
+    b.Empleado(olga, otraEmpresa, QStringLiteral("9000"), QStringLiteral("Olga"));
+    b.base.exec(QStringLiteral("set generator GEN_RECIBOS_ID to 1000"));
+    Linea(b, {401, olga, otraLiquidacion, otraEmpresa, QStringLiteral("10"), tipolinea::Remunerativo,
+              QStringLiteral("BASICO / 2"), Numero(QStringLiteral("4500")), QStringLiteral("Salario")});
+
+    struct Escritor {
+        TClaveRecibo recibo;
+        int origen = 0;
+        std::atomic<int> intentos{0};
+        std::atomic<int> hechos{0};
+        std::mutex cerrojo;
+        QStringList rechazos;
+        int aceptadosTrasCierre = 0;
+    };
+    std::vector<std::unique_ptr<Escritor>> escritores;
+    for (int empleado : {21, 22, 23, 24, 41, 42}) {
+        const int empresa = empleado < 40 ? Empresa : otraEmpresa;
+        b.Empleado(empleado, empresa, QStringLiteral("7000"), QStringLiteral("Empleado %1").arg(empleado));
+        auto escritor = std::make_unique<Escritor>();
+        escritor->recibo = {empleado, empresa == Empresa ? Marzo : otraLiquidacion, empresa};
+        escritor->origen = empresa == Empresa ? Luis : olga;
+        escritores.push_back(std::move(escritor));
+    }
+    std::atomic<bool> basta{false};
+    std::atomic<bool> cerrada{false};
+    std::vector<std::thread> hilos;
+    for (auto& e : escritores) {
+        hilos.emplace_back([&b, &basta, &cerrada, escritor = e.get()] {
+            std::unique_ptr<TdmSueldos> datos = OtroUsuario(b);
+            TCopiaRecibo copia(*datos, BaseLiquidacion::Entorno());
+            while (!basta) {
+                const bool trasCierre = cerrada;
+                try {
+                    copia.CopiarReciboDeEmpleado(escritor->recibo, escritor->origen);
+                    ++escritor->hechos;
+                    if (trasCierre) {
+                        std::lock_guard<std::mutex> guarda(escritor->cerrojo);
+                        ++escritor->aceptadosTrasCierre;
+                    }
+                } catch (const std::exception& x) {
+                    std::lock_guard<std::mutex> guarda(escritor->cerrojo);
+                    escritor->rechazos << QString::fromUtf8(x.what());
+                }
+                ++escritor->intentos;
+            }
+        });
+    }
+    const auto todos = [&](auto&& condicion) {
+        return std::all_of(escritores.begin(), escritores.end(),
+                           [&](const auto& e) { return condicion(*e); });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(todos([](const Escritor& e) { return e.hechos >= 2; }), 60000);
+
+    QString error;
+    TResultadoCierre hecho;
+    try {
+        hecho = TCierreLiquidacion(*b.datos).NuevaLiquidacion(Marzo, Abril, Ahora);
+    } catch (const std::exception& x) {
+        error = QString::fromUtf8(x.what());
+    }
+    cerrada = true;
+    std::vector<int> vistos;
+    for (const auto& e : escritores)
+        vistos.push_back(e->intentos);
+    // Every clerk tries at least twice more once the closing is done.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (std::size_t i = 0; i < escritores.size(); ++i) {
+                if (escritores[i]->intentos < vistos[i] + 2)
+                    return false;
+            }
+            return true;
+        }(),
+        60000);
+    basta = true;
+    for (std::thread& hilo : hilos)
+        hilo.join();
+
+    QCOMPARE(error, QString());
+    QCOMPARE(hecho.IdLiquidacionCerrada, Marzo);
+    for (const auto& e : escritores) {
+        const QString quien = QStringLiteral("empleado %1").arg(e->recibo.IdPersonal);
+        if (e->recibo.IdLiquidacion == Marzo) {
+            QVERIFY2(!e->rechazos.isEmpty(), qPrintable(quien));
+            for (const QString& rechazo : e->rechazos)
+                QVERIFY2(rechazo == EnCierre || rechazo == Cerrada, qPrintable(quien + ": " + rechazo));
+            QVERIFY2(e->aceptadosTrasCierre == 0, qPrintable(quien));
+        } else {
+            QVERIFY2(e->rechazos.isEmpty(), qPrintable(quien + ": " + e->rechazos.join(" / ")));
+        }
+    }
+    const QStringList lineas = {"10|10", "11|10", "21|10", "22|10", "23|10", "24|10"};
+    QCOMPARE(Volcado(b.base, QStringLiteral("select ID_PERSONAL, ITEM from RECIBOS where ID_LIQUIDACION = 20 "
+                                            "order by 1, 2")),
+             lineas);
+    QCOMPARE(Volcado(b.base, QStringLiteral("select ID_PERSONAL, CODIGO from CONCEPTOS_LIQUIDACION where "
+                                            "ID_LIQUIDACION = 20 order by 1, 2")),
+             lineas);
 }
 
 // Two clerks open "Nuevo Pago" on the same state and both accept: the first closes the run he saw
@@ -381,24 +628,44 @@ void TestLiquidacionCerrada::reglaDeLaBase() {
         QCOMPARE(VolcadoCompleto(base_->base), antes);
 }
 
-// A database made before the rule existed gets it when the program opens it, the same as a new one.
+// A database made before the rule existed, or with the rule of an earlier version that let a
+// writer wait for a closing instead of refusing him, gets the rule when the program opens it, the
+// same as a new database.
+void TestLiquidacionCerrada::unaBaseAnteriorRecibeLaRegla_data() {
+    QTest::addColumn<QStringList>("ddl");
+    QTest::newRow("no rule") << QStringList{QStringLiteral("drop trigger RECIBOS_LIQUIDACION_ACTIVA"),
+                                            QStringLiteral("drop exception LIQUIDACION_CERRADA"),
+                                            QStringLiteral("drop table CIERRES_EN_CURSO")};
+    QTest::newRow("the earlier rule")
+        << QStringList{QStringLiteral("alter trigger RECIBOS_LIQUIDACION_ACTIVA as begin end"),
+                       QStringLiteral("drop table CIERRES_EN_CURSO")};
+}
+
 void TestLiquidacionCerrada::unaBaseAnteriorRecibeLaRegla() {
+    QFETCH(QStringList, ddl);
     db::Connection& c = base_->base.connection();
-    esquema::EjecutarDdl(c, {QStringLiteral("drop trigger RECIBOS_LIQUIDACION_ACTIVA"),
-                             QStringLiteral("drop exception LIQUIDACION_CERRADA")});
+    esquema::EjecutarDdl(c, ddl);
     base_->base.exec(QStringLiteral("update RECIBOS set IMPORTE = 1 where ID_RECIBOS = 101"));
     for (int vez = 0; vez < 2; ++vez)
         ActualizarEsquema(c);
-    try {
-        base_->base.exec(QStringLiteral("update RECIBOS set IMPORTE = 2 where ID_RECIBOS = 101"));
-        QFAIL("a closed run's line was changed");
-    } catch (const db::Error& e) {
-        QCOMPARE(e.message(),
-                 QStringLiteral("La liquidación Pago Mensual FEBRERO 2024 ya fue cerrada: sus recibos no "
-                                "se pueden modificar."));
-    }
-    QCOMPARE(Volcado(base_->base, QStringLiteral("select IMPORTE from RECIBOS where ID_RECIBOS = 101")),
-             QStringList{"1.0000"});
+    const auto rechazo = [&](const QString& sentencia) {
+        try {
+            base_->base.exec(sentencia);
+        } catch (const db::Error& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    QCOMPARE(
+        rechazo(QStringLiteral("update RECIBOS set IMPORTE = 2 where ID_RECIBOS = 101")),
+        QStringLiteral("La liquidación Pago Mensual FEBRERO 2024 ya fue cerrada: sus recibos no se pueden "
+                       "modificar."));
+    base_->base.exec(
+        QStringLiteral("insert into CIERRES_EN_CURSO (ID_LIQUIDACION, TRANSACCION) values (20, 1)"));
+    QCOMPARE(rechazo(QStringLiteral("update RECIBOS set IMPORTE = 2 where ID_RECIBOS = 211")), EnCierre);
+    QCOMPARE(Volcado(base_->base,
+                     QStringLiteral("select IMPORTE from RECIBOS where ID_RECIBOS in (101, 211) order by 1")),
+             (QStringList{"1.0000", "4000.0000"}));
 }
 
 QTEST_GUILESS_MAIN(TestLiquidacionCerrada)
