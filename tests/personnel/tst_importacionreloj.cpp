@@ -11,6 +11,7 @@
 #include "platform/data/displayformat.h"
 #include "tests/personnel/basepersonal.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 
 namespace {
@@ -30,6 +31,8 @@ private slots:
     void partirLineaCSV_data();
     void partirLineaCSV();
     void partirLineaFormatoB();
+    void fechaYHoraDeUnCampo_data();
+    void fechaYHoraDeUnCampo();
     void delimitado();
     void anchoFijo();
     void formatoB();
@@ -62,7 +65,7 @@ private:
 
 void TstImportacionReloj::init() {
     // Splitting lines and quoting values need no database.
-    for (const char* sinBase : {"partirLineaCSV", "partirLineaFormatoB", "citarValor"})
+    for (const char* sinBase : {"partirLineaCSV", "partirLineaFormatoB", "fechaYHoraDeUnCampo", "citarValor"})
         if (qstrcmp(QTest::currentTestFunction(), sinBase) == 0)
             return;
     fixture = std::make_unique<BasePersonal>(false);
@@ -141,6 +144,37 @@ void TstImportacionReloj::partirLineaFormatoB() {
     QCOMPARE(TInterpreterFormatoB::FormatearHora("0815n"), QStringLiteral("0815n"));
     // A field opened and never closed is dropped.
     QCOMPARE(TInterpreterFormatoB::PartirLinea("\"1\"\t\"abierto"), QStringList{"1"});
+}
+
+// A field may hold the date, the time or both. However many blanks a damaged line holds between
+// them, the field is read in one pass: a line of megabytes must not keep the import (and its
+// "Cancelar") waiting for minutes.
+void TstImportacionReloj::fechaYHoraDeUnCampo_data() {
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QDate>("fecha");
+    QTest::addColumn<QTime>("hora");
+    const QString blancos(4 * 1024 * 1024, QLatin1Char(' '));
+    QTest::newRow("solo la fecha") << "12/05/2011" << QDate(2011, 5, 12) << QTime();
+    QTest::newRow("solo la hora") << "08:15" << QDate() << QTime(8, 15);
+    QTest::newRow("fecha y hora") << "12/05/2011 08:15" << QDate(2011, 5, 12) << QTime(8, 15);
+    QTest::newRow("blancos alrededor") << "  12/05/2011   08:15  " << QDate(2011, 5, 12) << QTime(8, 15);
+    QTest::newRow("megas de blancos entre ellas")
+        << QStringLiteral("12/05/2011") + blancos + QStringLiteral("08:15") << QDate(2011, 5, 12) << QTime(8, 15);
+    QTest::newRow("megas de palabras sueltas")
+        << QString(QStringLiteral("x ")).repeated(2 * 1024 * 1024) << QDate() << QTime();
+    QTest::newRow("solo blancos") << blancos << QDate() << QTime();
+}
+
+void TstImportacionReloj::fechaYHoraDeUnCampo() {
+    QFETCH(QString, campo);
+    QFETCH(QDate, fecha);
+    QFETCH(QTime, hora);
+    QElapsedTimer cronometro;
+    cronometro.start();
+    QCOMPARE(reloj::LeerFecha(campo, QStringLiteral("dd/mm/yyyy")).value_or(QDate()), fecha);
+    QCOMPARE(reloj::LeerHora(campo, QStringLiteral("hh:mm")).value_or(QTime()), hora);
+    // Generous for a loaded machine; reading head after head took minutes for these fields.
+    QVERIFY2(cronometro.elapsed() < 30000, qPrintable(QStringLiteral("%1 ms").arg(cronometro.elapsed())));
 }
 
 void TstImportacionReloj::delimitado() {
