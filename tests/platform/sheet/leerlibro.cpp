@@ -17,6 +17,7 @@
 
 namespace {
 
+#if !defined(__SANITIZE_ADDRESS__)
 // Address space in use now, from the kernel's own account.
 long long virtualBytes() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -27,6 +28,7 @@ long long virtualBytes() {
             return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
     return -1;
 }
+#endif
 
 void limitAddressSpace(long long extraMegabytes) {
 #if defined(__SANITIZE_ADDRESS__)
