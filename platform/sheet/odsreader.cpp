@@ -5,17 +5,18 @@
 // likes. Positions are kept in 64 bits and never grow past the sheet's limits, repeated empty
 // cells are counted, not stored, and what repeats may cost beyond the bytes of the file itself
 // is bounded: past it the workbook is refused as damaged.
-#include "platform/sheet/odsnames_p.h"
 #include "platform/sheet/sheet_p.h"
+#include "platform/sheet/xmlscanner_p.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QIODevice>
 #include <QTime>
-#include <QXmlStreamReader>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace sheet::detail {
 namespace {
@@ -47,32 +48,35 @@ private:
 // far from overflowing.
 constexpr qint64 kMostRepeats = qint64(1) << 24;
 
-// A repeat count: absent or unreadable is one; a huge one is held at kMostRepeats.
-qint64 repeatOf(const QXmlStreamAttributes& a, QLatin1StringView name) {
-    const auto text = a.value(kTable, name);
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A count: absent or unreadable is `absent`; a huge one is held at `most`.
+qint64 countOf(QByteArrayView text, qint64 absent, qint64 most = kMostRepeats) {
     qint64 n = 0;
-    for (const QChar c : text) {
-        if (!c.isDigit())
-            return 1;
-        n = std::min(n * 10 + c.digitValue(), kMostRepeats);
+    for (const char c : text) {
+        if (!isDigit(c))
+            return absent;
+        n = std::min<qint64>(n * 10 + (c - '0'), most);
     }
-    return n > 0 ? n : 1;
+    return n > 0 ? n : absent;
 }
 
 // Digits at `at`, their value kept modulo `modulo` so no count of hours, minutes or seconds can
 // overflow. False when there are none.
-bool digits(QStringView text, qsizetype& at, qint64 modulo, qint64& value) {
+bool digits(QByteArrayView text, qsizetype& at, qint64 modulo, qint64& value) {
     const qsizetype from = at;
     value = 0;
-    while (at < text.size() && text[at].isDigit()) {
-        value = (value * 10 + text[at].digitValue()) % modulo;
+    while (at < text.size() && isDigit(text[at])) {
+        value = (value * 10 + (text[at] - '0')) % modulo;
         ++at;
     }
     return at > from;
 }
 
-bool expect(QStringView text, qsizetype& at, char c) {
-    if (at < text.size() && text[at] == QLatin1Char(c)) {
+bool expect(QByteArrayView text, qsizetype& at, char c) {
+    if (at < text.size() && text[at] == c) {
         ++at;
         return true;
     }
@@ -81,7 +85,7 @@ bool expect(QStringView text, qsizetype& at, char c) {
 
 // "PT08H30M15S", as suites write a time of day (days and a sign are ignored, a time of day is
 // what a cell of a time holds); none for any other text.
-QTime timeFromDuration(QStringView text) {
+QTime timeFromDuration(QByteArrayView text) {
     constexpr qint64 kDaySeconds = 86400;
     qsizetype at = 0;
     expect(text, at, '-');
@@ -102,10 +106,10 @@ QTime timeFromDuration(QStringView text) {
     if (expect(text, at, '.')) {
         qint64 scale = 10000;
         const qsizetype from = at;
-        while (at < text.size() && text[at].isDigit()) {
+        while (at < text.size() && isDigit(text[at])) {
             if (scale > 1) {
                 scale /= 10;
-                milliseconds += text[at].digitValue() * scale;
+                milliseconds += (text[at] - '0') * scale;
             }
             ++at;
         }
@@ -120,40 +124,39 @@ QTime timeFromDuration(QStringView text) {
 }
 
 // A fixed number of digits at `at`, or -1.
-int number(QStringView text, qsizetype at, int count) {
+int number(QByteArrayView text, qsizetype at, int count) {
     if (at + count > text.size())
         return -1;
     int value = 0;
     for (int i = 0; i < count; ++i) {
-        const QChar c = text[at + i];
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+        if (!isDigit(text[at + i]))
             return -1;
-        value = value * 10 + (c.unicode() - '0');
+        value = value * 10 + (text[at + i] - '0');
     }
     return value;
 }
 
 // "2024-05-12" or "2024-05-12T08:30:00", as suites write them, read without Qt's general
 // parser (which costs more than the rest of the cell); anything else is left to it.
-QVariant dateValue(QStringView text) {
+QVariant dateValue(QByteArrayView text) {
     const int year = number(text, 0, 4);
     const int month = number(text, 5, 2);
     const int day = number(text, 8, 2);
-    if (year >= 0 && month >= 0 && day >= 0 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-')) {
+    if (year >= 0 && month >= 0 && day >= 0 && text[4] == '-' && text[7] == '-') {
         const QDate date(year, month, day);
         if (text.size() == 10)
             return date;
         const int hour = number(text, 11, 2);
         const int minute = number(text, 14, 2);
         const int second = number(text, 17, 2);
-        if (text[10] == QLatin1Char('T') && hour >= 0 && minute >= 0 && second >= 0 &&
-            text[13] == QLatin1Char(':') && text[16] == QLatin1Char(':') && date.isValid()) {
+        if (text[10] == 'T' && hour >= 0 && minute >= 0 && second >= 0 && text[13] == ':' && text[16] == ':' &&
+            date.isValid()) {
             const QTime time(hour, minute, second);
             if (time.isValid())
                 return QDateTime(date, time);
         }
     }
-    const QString whole = text.toString();
+    const QString whole = QString::fromUtf8(text);
     if (whole.contains(QLatin1Char('T'))) {
         QDateTime moment = QDateTime::fromString(whole.left(19), Qt::ISODate);
         if (moment.isValid())
@@ -162,45 +165,58 @@ QVariant dateValue(QStringView text) {
     return QDate::fromString(whole.left(10), Qt::ISODate);
 }
 
+// A number as the file writes it; an unreadable one is 0, as it always was.
+double numberOf(QByteArrayView text) {
+    text = text.trimmed();
+    if (text.startsWith('+'))
+        text = text.sliced(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return 0;
+    // No suite writes an infinite or undefined number: such a cell is a damaged one.
+    if (!std::isfinite(value))
+        throw damaged();
+    return value;
+}
+
 // The text of a cell: its paragraphs, one a line, with the spaces, tabs and breaks they hold.
-QString readCellText(QXmlStreamReader& x, Budget& budget) {
-    QString text;
+QString readCellText(XmlScanner& x, Budget& budget) {
+    std::string text;
     int paragraphs = 0;
     int depth = 1;
-    while (depth > 0 && !x.atEnd()) {
-        switch (x.readNext()) {
-        case QXmlStreamReader::StartElement:
+    while (depth > 0) {
+        switch (x.next()) {
+        case XmlScanner::Token::StartElement:
             ++depth;
-            if (x.namespaceUri() == kText) {
-                const auto name = x.name();
-                if (name == QLatin1String("p") && paragraphs++ > 0) {
-                    text += QLatin1Char('\n');
-                } else if (name == QLatin1String("s")) {
-                    const qint64 spaces =
-                        std::max<qint64>(1, x.attributes().value(kText, QLatin1StringView("c")).toLongLong());
+            if (x.ns() == XmlScanner::Text) {
+                if (x.is(XmlScanner::Text, "p") && paragraphs++ > 0) {
+                    text += '\n';
+                } else if (x.is(XmlScanner::Text, "s")) {
+                    const qint64 spaces = countOf(x.attribute(XmlScanner::Text, "c"), 1, kRepeatBudgetBytes);
                     budget.spend(spaces * static_cast<qint64>(sizeof(QChar)));
-                    text += QString(static_cast<qsizetype>(spaces), QLatin1Char(' '));
-                } else if (name == QLatin1String("tab")) {
-                    text += QLatin1Char('\t');
-                } else if (name == QLatin1String("line-break")) {
-                    text += QLatin1Char('\n');
+                    text.append(static_cast<size_t>(spaces), ' ');
+                } else if (x.is(XmlScanner::Text, "tab")) {
+                    text += '\t';
+                } else if (x.is(XmlScanner::Text, "line-break")) {
+                    text += '\n';
                 }
-            } else if (x.namespaceUri() == kOffice && x.name() == QLatin1String("annotation")) {
-                x.skipCurrentElement();
+            } else if (x.is(XmlScanner::Office, "annotation")) {
+                x.skipElement();
                 --depth;
             }
             break;
-        case QXmlStreamReader::EndElement:
+        case XmlScanner::Token::EndElement:
             --depth;
             break;
-        case QXmlStreamReader::Characters:
-            text += x.text();
+        case XmlScanner::Token::Characters:
+            text.append(x.text().data(), static_cast<size_t>(x.text().size()));
             break;
-        default:
-            break;
+        case XmlScanner::Token::EndOfDocument:
+            throw damaged();
         }
     }
-    return text;
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // The table being read: where the next row and cell go, and what is kept of them.
@@ -256,79 +272,73 @@ Sheet readOds(const QByteArray& bytes) {
     const std::unique_ptr<QIODevice> xml = zipMemberStream(bytes, "content.xml");
     if (!xml)
         throw Error(QStringLiteral("El libro no contiene content.xml."), Error::Reason::NotAWorkbook);
-    QXmlStreamReader x(xml.get());
-    QHash<QString, QColor> fills;
-    QString currentStyle;
+    XmlScanner x(*xml);
+    QHash<QByteArray, QColor> fills;
+    QByteArray currentStyle;
     Sheet sheet;
     TableReader table(sheet);
     bool inTable = false;
     // Most cells of a sheet share a handful of styles: the last one looked up is kept.
-    QString lastStyle;
+    QByteArray lastStyle;
     QColor lastFill;
 
-    while (!x.atEnd()) {
-        const auto token = x.readNext();
-        if (token == QXmlStreamReader::EndElement && inTable && x.namespaceUri() == kTable) {
-            if (x.name() == QLatin1String("table"))
+    for (;;) {
+        const auto token = x.next();
+        if (token == XmlScanner::Token::EndOfDocument)
+            break;
+        if (token == XmlScanner::Token::EndElement && inTable && x.ns() == XmlScanner::Table) {
+            if (x.is(XmlScanner::Table, "table"))
                 break;
-            if (x.name() == QLatin1String("table-row"))
+            if (x.is(XmlScanner::Table, "table-row"))
                 table.endRow();
             continue;
         }
-        if (token != QXmlStreamReader::StartElement)
+        if (token != XmlScanner::Token::StartElement)
             continue;
-        const auto& a = x.attributes();
         if (!inTable) {
-            if (x.namespaceUri() == kStyle && x.name() == QLatin1String("style")) {
-                currentStyle = a.value(kStyle, QLatin1StringView("name")).toString();
-            } else if (x.namespaceUri() == kStyle && x.name() == QLatin1String("table-cell-properties")) {
-                const QColor fill(a.value(kFo, QLatin1StringView("background-color")).toString());
+            if (x.is(XmlScanner::Style, "style")) {
+                currentStyle = x.attribute(XmlScanner::Style, "name").toByteArray();
+            } else if (x.is(XmlScanner::Style, "table-cell-properties")) {
+                const QColor fill(QString::fromUtf8(x.attribute(XmlScanner::Fo, "background-color")));
                 // "transparent" is no fill.
                 if (fill.isValid() && fill.alpha() > 0 && !currentStyle.isEmpty())
                     fills.insert(currentStyle, fill);
-            } else if (x.namespaceUri() == kTable && x.name() == QLatin1String("table")) {
+            } else if (x.is(XmlScanner::Table, "table")) {
                 inTable = true;
-                const auto name = a.value(kTable, QLatin1StringView("name"));
+                const QByteArrayView name = x.attribute(XmlScanner::Table, "name");
                 if (!name.isEmpty())
-                    sheet.name = name.toString();
+                    sheet.name = QString::fromUtf8(name);
             }
             continue;
         }
-        if (x.namespaceUri() != kTable)
+        if (x.ns() != XmlScanner::Table)
             continue;
-        if (x.name() == QLatin1String("table-row")) {
-            table.startRow(repeatOf(a, QLatin1StringView("number-rows-repeated")));
+        if (x.is(XmlScanner::Table, "table-row")) {
+            table.startRow(countOf(x.attribute(XmlScanner::Table, "number-rows-repeated"), 1));
             continue;
         }
-        const bool covered = x.name() == QLatin1String("covered-table-cell");
-        if (!covered && x.name() != QLatin1String("table-cell"))
+        if (!x.is(XmlScanner::Table, "table-cell") && !x.is(XmlScanner::Table, "covered-table-cell"))
             continue;
 
-        const qint64 repeat = repeatOf(a, QLatin1StringView("number-columns-repeated"));
-        const auto type = a.value(kOffice, QLatin1StringView("value-type"));
-        const bool isString = type == QLatin1String("string");
+        const qint64 repeat = countOf(x.attribute(XmlScanner::Table, "number-columns-repeated"), 1);
+        const QByteArrayView type = x.attribute(XmlScanner::Office, "value-type");
+        const bool isString = type == "string";
         QVariant value;
-        QString stringValue = a.value(kOffice, QLatin1StringView("string-value")).toString();
-        bool needsText = type.isEmpty() || (isString && stringValue.isEmpty());
-        if (type == QLatin1String("float") || type == QLatin1String("percentage") ||
-            type == QLatin1String("currency")) {
-            const double number = a.value(kOffice, QLatin1StringView("value")).toDouble();
-            // No suite writes an infinite or undefined number: such a cell is a damaged one.
-            if (!std::isfinite(number))
-                throw damaged();
-            value = number;
-        } else if (type == QLatin1String("date")) {
-            value = dateValue(a.value(kOffice, QLatin1StringView("date-value")));
-        } else if (type == QLatin1String("time")) {
-            value = timeFromDuration(a.value(kOffice, QLatin1StringView("time-value")));
-        } else if (type == QLatin1String("boolean")) {
-            value = a.value(kOffice, QLatin1StringView("boolean-value")) == QLatin1String("true") ? 1.0 : 0.0;
-        } else if (isString && !stringValue.isEmpty()) {
+        const QString stringValue = QString::fromUtf8(x.attribute(XmlScanner::Office, "string-value"));
+        const bool needsText = type.isEmpty() || (isString && stringValue.isEmpty());
+        if (type == "float" || type == "percentage" || type == "currency")
+            value = numberOf(x.attribute(XmlScanner::Office, "value"));
+        else if (type == "date")
+            value = dateValue(x.attribute(XmlScanner::Office, "date-value"));
+        else if (type == "time")
+            value = timeFromDuration(x.attribute(XmlScanner::Office, "time-value"));
+        else if (type == "boolean")
+            value = x.attribute(XmlScanner::Office, "boolean-value") == "true" ? 1.0 : 0.0;
+        else if (isString && !stringValue.isEmpty())
             value = stringValue;
-        }
-        const auto style = a.value(kTable, QLatin1StringView("style-name"));
+        const QByteArrayView style = x.attribute(XmlScanner::Table, "style-name");
         if (style != lastStyle) {
-            lastStyle = style.toString();
+            lastStyle = style.toByteArray();
             lastFill = fills.value(lastStyle);
         }
         const QColor fill = lastFill;
@@ -338,12 +348,10 @@ Sheet readOds(const QByteArray& bytes) {
             if (isString || !text.isEmpty())
                 value = stringValue.isEmpty() ? text : stringValue;
         } else {
-            x.skipCurrentElement();
+            x.skipElement();
         }
         table.cell(repeat, value, fill);
     }
-    if (x.hasError())
-        throw damaged();
     return sheet;
 }
 

@@ -166,6 +166,12 @@ inline QByteArray RegistroXls(quint16 tipo, const QByteArray& datos) {
     return registro;
 }
 
+// An OpenDocument workbook whose content.xml is `contenido`, whatever it holds.
+inline QByteArray OdsContenido(const QByteArray& contenido) {
+    return sheet::detail::buildZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet", true},
+                                    {"content.xml", contenido, false}});
+}
+
 // An OpenDocument workbook whose table holds `filas` (table-row elements) and whose automatic
 // styles are `estilos`.
 inline QByteArray Ods(const QByteArray& filas, const QByteArray& estilos = {}) {
@@ -180,8 +186,7 @@ inline QByteArray Ods(const QByteArray& filas, const QByteArray& estilos = {}) {
         estilos +
         "</office:automatic-styles><office:body><office:spreadsheet><table:table table:name=\"Hoja1\">" + filas +
         "</table:table></office:spreadsheet></office:body></office:document-content>";
-    return sheet::detail::buildZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet", true},
-                                    {"content.xml", contenido, false}});
+    return OdsContenido(contenido);
 }
 
 // The same zip with what its headers say of the uncompressed size of `miembro` changed to `tamano`.

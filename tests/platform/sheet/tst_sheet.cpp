@@ -284,6 +284,74 @@ private slots:
         }
     }
 
+    // content.xml is read as the XML it is, whatever prefixes, entities, comments or CDATA the
+    // program that wrote it uses; XML that is not well-formed is a damaged workbook.
+    void odsContentIsReadAsXml_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("firstCell"); // empty: refused as damaged
+        const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+        const QByteArray root = "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:"
+                                "office:1.0\" xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                                "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body>"
+                                "<office:spreadsheet><table:table table:name=\"H\"><table:table-row>";
+        const QByteArray end = "</table:table-row></table:table></office:spreadsheet></office:body>"
+                               "</office:document-content>";
+        const auto cell = [&](const QByteArray& inside) {
+            return declaration + root + "<table:table-cell office:value-type=\"string\">" + inside +
+                   "</table:table-cell>" + end;
+        };
+        QTest::newRow("entities and character references")
+            << cell("<text:p>a&amp;b &lt;c&gt; &#241;&#xF1; &quot;&apos;</text:p>") << QStringLiteral("a&b <c> ññ \"'");
+        QTest::newRow("CDATA, comments and instructions")
+            << cell("<text:p><![CDATA[<x>&amp;]]><!-- nota <y> -->z<?otra cosa?></text:p>")
+            << QStringLiteral("<x>&amp;z");
+        QTest::newRow("paragraphs, spaces and breaks")
+            << cell("<text:p>a<text:s text:c=\"3\"/>b<text:tab/>c</text:p><text:p>d<text:line-break/>e</text:p>")
+            << QStringLiteral("a   b\tc\nd\ne");
+        QTest::newRow("value in single quotes with an entity")
+            << (declaration + root + "<table:table-cell office:value-type='string' office:string-value='a&quot;b'>"
+                                     "<text:p>otro</text:p></table:table-cell>" + end)
+            << QStringLiteral("a\"b");
+        QTest::newRow("other prefixes, a default namespace, a byte order mark")
+            << QByteArray("\xEF\xBB\xBF<?xml version='1.0'?><d xmlns=\"urn:oasis:names:tc:opendocument:xmlns:office:"
+                          "1.0\" xmlns:o=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\"><body><spreadsheet>"
+                          "<t:table xmlns:t=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><t:table-row >"
+                          "<t:table-cell o:value-type=\"float\" o:value=\"42\" /></t:table-row></t:table>"
+                          "</spreadsheet></body></d>\n")
+            << QStringLiteral("42");
+        QTest::newRow("tags that do not match") << cell("<text:p>a</text:span>") << QString();
+        QTest::newRow("an entity no one defined") << cell("<text:p>a&nbsp;b</text:p>") << QString();
+        QTest::newRow("a prefix no one declared") << cell("<foo:p>a</foo:p>") << QString();
+        QTest::newRow("a document type")
+            << ("<!DOCTYPE d [<!ENTITY a \"aaaaaaaaaa\">]>" + cell("<text:p>&a;</text:p>")) << QString();
+        QTest::newRow("another encoding")
+            << ("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + cell("<text:p>a</text:p>")) << QString();
+        QTest::newRow("cut short") << cell("<text:p>a</text:p>").left(declaration.size() + root.size() + 40)
+                                   << QString();
+        QTest::newRow("a quote never closed")
+            << (declaration + root + "<table:table-cell office:value-type=\"string><text:p>a</text:p>" + end)
+            << QString();
+    }
+    void odsContentIsReadAsXml() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, firstCell);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("x.ods"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(librosilegibles::OdsContenido(content));
+        }
+        try {
+            const sheet::Sheet read = sheet::readFirstSheet(file);
+            QVERIFY2(!firstCell.isEmpty(), "a damaged workbook was read");
+            QCOMPARE(read.cell(0, 0).text(), firstCell);
+        } catch (const sheet::Error& error) {
+            QVERIFY2(firstCell.isEmpty(), qPrintable(error.message()));
+            QCOMPARE(error.reason(), sheet::Error::Reason::Damaged);
+        }
+    }
+
     // Counts and sizes a damaged or crafted file declares are claims, not orders: each of these
     // few-kilobyte workbooks once made the readers allocate gigabytes or loop for minutes. Each
     // is read in a process of its own held to a little more address space than it starts with;
