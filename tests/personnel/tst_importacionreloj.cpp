@@ -11,8 +11,11 @@
 #include "platform/data/displayformat.h"
 #include "tests/personnel/basepersonal.h"
 
-#include <QElapsedTimer>
 #include <QLocale>
+
+#include <future>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -169,12 +172,19 @@ void TstImportacionReloj::fechaYHoraDeUnCampo() {
     QFETCH(QString, campo);
     QFETCH(QDate, fecha);
     QFETCH(QTime, hora);
-    QElapsedTimer cronometro;
-    cronometro.start();
-    QCOMPARE(reloj::LeerFecha(campo, QStringLiteral("dd/mm/yyyy")).value_or(QDate()), fecha);
-    QCOMPARE(reloj::LeerHora(campo, QStringLiteral("hh:mm")).value_or(QTime()), hora);
-    // Generous for a loaded machine; reading head after head took minutes for these fields.
-    QVERIFY2(cronometro.elapsed() < 30000, qPrintable(QStringLiteral("%1 ms").arg(cronometro.elapsed())));
+    // Read in a thread of its own, so a reading that never ends fails the test instead of hanging
+    // it. Generous for a loaded machine: reading head after head took minutes for these fields.
+    const auto leido = std::make_shared<std::promise<std::pair<QDate, QTime>>>();
+    std::future<std::pair<QDate, QTime>> resultado = leido->get_future();
+    std::thread([campo, leido] {
+        leido->set_value({reloj::LeerFecha(campo, QStringLiteral("dd/mm/yyyy")).value_or(QDate()),
+                          reloj::LeerHora(campo, QStringLiteral("hh:mm")).value_or(QTime())});
+    }).detach();
+    QVERIFY2(resultado.wait_for(std::chrono::seconds(30)) == std::future_status::ready,
+             "the field was not read within 30 seconds");
+    const auto [fechaLeida, horaLeida] = resultado.get();
+    QCOMPARE(fechaLeida, fecha);
+    QCOMPARE(horaLeida, hora);
 }
 
 void TstImportacionReloj::delimitado() {
