@@ -110,12 +110,21 @@ QStringList formatosHora(const QString& formato) {
             QStringLiteral("h%1m%1s AP").arg(s), QStringLiteral("h%1m AP").arg(s)};
 }
 
+// No date or time format writes a longer text, names of days and months included. Only heads and
+// tails of the field this long are tried, so a field of a million blanks costs one pass, not one
+// pass per blank.
+constexpr qsizetype kLargoMaximoFechaHora = 64;
+
 std::optional<QDate> leerFecha(const QString& texto, const QStringList& formatos) {
     // The date may be followed by a time: try the whole text, then shorter and shorter heads.
     const QString limpio = texto.trimmed();
-    for (qsizetype fin = limpio.size(); fin > 0; fin = limpio.lastIndexOf(QLatin1Char(' '), fin - 1)) {
+    const QStringView cabeza = QStringView(limpio).left(kLargoMaximoFechaHora + 1);
+    for (qsizetype fin = cabeza.size(); fin > 0; fin = cabeza.lastIndexOf(QLatin1Char(' '), fin - 1)) {
+        const QString parte = cabeza.left(fin).trimmed().toString();
+        if (parte.size() > kLargoMaximoFechaHora)
+            continue;
         for (const QString& f : formatos) {
-            QDate fecha = QDate::fromString(limpio.left(fin).trimmed(), f);
+            QDate fecha = QDate::fromString(parte, f);
             if (!fecha.isValid())
                 continue;
             if (!f.contains(QLatin1String("yyyy")) && fecha.year() < 1950)
@@ -129,8 +138,11 @@ std::optional<QDate> leerFecha(const QString& texto, const QStringList& formatos
 std::optional<QTime> leerHora(const QString& texto, const QStringList& formatos) {
     // A date before the time contributes nothing here: try the whole text, then shorter tails.
     const QString limpio = texto.trimmed();
-    for (qsizetype inicio = 0; inicio >= 0; inicio = limpio.indexOf(QLatin1Char(' '), inicio + 1)) {
-        const QString parte = limpio.mid(inicio).trimmed();
+    const QStringView cola = QStringView(limpio).right(kLargoMaximoFechaHora + 1);
+    for (qsizetype inicio = 0; inicio >= 0; inicio = cola.indexOf(QLatin1Char(' '), inicio + 1)) {
+        const QString parte = cola.mid(inicio).trimmed().toString();
+        if (parte.size() > kLargoMaximoFechaHora)
+            continue;
         for (const QString& f : formatos) {
             const QTime hora = QTime::fromString(parte, f);
             if (hora.isValid())

@@ -4,9 +4,12 @@
 
 #include "platform/sheet/sheet_p.h"
 
+#include <QIODevice>
+
+#include <algorithm>
 #include <memory>
-#include <vector>
 #include <mutex>
+#include <vector>
 
 namespace sheet::detail {
 namespace {
@@ -49,7 +52,73 @@ QByteArray closeMemory(GsfOutput* memory) {
 
 } // namespace
 
-std::optional<QByteArray> zipMember(const QByteArray& zip, const char* member) {
+namespace {
+
+// What a container says of a member's size is only a claim: a damaged or crafted file may claim
+// gigabytes. Bytes are taken as they really come out, a block at a time, so what is held is what
+// the file holds.
+constexpr qint64 kBlock = 64 * 1024;
+// Deflate cannot make more than about a thousand bytes out of one.
+constexpr qint64 kMostInflatedPerByte = 1032;
+
+Error damagedMember(const char* member) {
+    return Error(QStringLiteral("No se pudo leer %1 del libro.").arg(QString::fromLatin1(member)),
+                 Error::Reason::Damaged);
+}
+
+// A member of a zip archive, inflated as it is read.
+class ZipMemberDevice : public QIODevice {
+public:
+    ZipMemberDevice(Ref<GsfInput> input, Ref<GsfInfile> archive, Ref<GsfInput> child)
+        : input_(std::move(input)), archive_(std::move(archive)), child_(std::move(child)),
+          size_(gsf_input_size(child_.get())) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return remaining() + QIODevice::bytesAvailable(); }
+    bool failed() const { return failed_; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 n = std::min(maxSize, remaining());
+        if (n <= 0)
+            return failed_ ? -1 : 0;
+        if (!gsf_input_read(child_.get(), static_cast<size_t>(n), reinterpret_cast<guint8*>(data))) {
+            failed_ = true;
+            return -1;
+        }
+        read_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 remaining() const { return failed_ ? 0 : size_ - read_; }
+
+    Ref<GsfInput> input_;
+    Ref<GsfInfile> archive_;
+    Ref<GsfInput> child_;
+    qint64 size_;
+    qint64 read_ = 0;
+    bool failed_ = false;
+};
+
+// The whole of a stream, as many bytes as really come out of it.
+QByteArray readAll(GsfInput* child, qint64 size, const char* name) {
+    QByteArray bytes;
+    while (bytes.size() < size) {
+        const qint64 n = std::min(kBlock, size - bytes.size());
+        const qsizetype at = bytes.size();
+        bytes.resize(at + n);
+        if (!gsf_input_read(child, static_cast<size_t>(n), reinterpret_cast<guint8*>(bytes.data() + at)))
+            throw damagedMember(name);
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::unique_ptr<QIODevice> zipMemberStream(const QByteArray& zip, const char* member) {
     initialise();
     Ref<GsfInput> input(
         gsf_input_memory_new(reinterpret_cast<const guint8*>(zip.constData()), zip.size(), FALSE));
@@ -71,12 +140,23 @@ std::optional<QByteArray> zipMember(const QByteArray& zip, const char* member) {
     names.push_back(nullptr);
     Ref<GsfInput> child(gsf_infile_child_by_aname(archive.get(), names.data()));
     if (!child)
+        return nullptr;
+    const qint64 size = gsf_input_size(child.get());
+    if (size < 0 || size > kMostInflatedPerByte * zip.size())
+        throw damagedMember(member);
+    return std::make_unique<ZipMemberDevice>(std::move(input), std::move(archive), std::move(child));
+}
+
+std::optional<QByteArray> zipMember(const QByteArray& zip, const char* member) {
+    const std::unique_ptr<QIODevice> stream = zipMemberStream(zip, member);
+    if (!stream)
         return std::nullopt;
-    QByteArray bytes(static_cast<qsizetype>(gsf_input_size(child.get())), Qt::Uninitialized);
-    if (!bytes.isEmpty() && !gsf_input_read(child.get(), static_cast<size_t>(bytes.size()),
-                                            reinterpret_cast<guint8*>(bytes.data())))
-        throw Error(QStringLiteral("No se pudo leer %1 del libro.").arg(QString::fromLatin1(member)),
-                    Error::Reason::Damaged);
+    QByteArray bytes;
+    char block[kBlock];
+    for (qint64 n; (n = stream->read(block, kBlock)) > 0;)
+        bytes.append(block, n);
+    if (static_cast<ZipMemberDevice*>(stream.get())->failed())
+        throw damagedMember(member);
     return bytes;
 }
 
@@ -95,14 +175,21 @@ std::optional<QByteArray> compoundStream(const QByteArray& file, const char* str
                                                                        : Error::Reason::NotAWorkbook);
     }
     Ref<GsfInput> child(gsf_infile_child_by_name(compound.get(), stream));
-    if (!child)
+    if (!child) {
+        // The library passes over a directory entry it cannot trust (one claiming more bytes than
+        // the file has) as if it were not there; the entry's name, in UTF-16, still is.
+        QByteArray name;
+        for (const char* c = stream; *c; ++c)
+            name.append(*c).append('\0');
+        if (file.contains(name))
+            throw damagedMember(stream);
         return std::nullopt;
-    QByteArray bytes(static_cast<qsizetype>(gsf_input_size(child.get())), Qt::Uninitialized);
-    if (!bytes.isEmpty() && !gsf_input_read(child.get(), static_cast<size_t>(bytes.size()),
-                                            reinterpret_cast<guint8*>(bytes.data())))
-        throw Error(QStringLiteral("No se pudo leer %1 del libro.").arg(QString::fromLatin1(stream)),
-                    Error::Reason::Damaged);
-    return bytes;
+    }
+    // A compound file stores its streams uncompressed: none is longer than the file.
+    const qint64 size = gsf_input_size(child.get());
+    if (size < 0 || size > file.size())
+        throw damagedMember(stream);
+    return readAll(child.get(), size, stream);
 }
 
 QByteArray buildZip(const std::vector<ZipMember>& members) {

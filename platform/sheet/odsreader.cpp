@@ -1,84 +1,265 @@
 // Reads the first table of an OpenDocument spreadsheet's content.xml.
-#include "platform/sheet/odsnames_p.h"
+//
+// What the file declares (how many times a row or a cell repeats, how many spaces stand in one
+// element, how long content.xml is) is a claim a damaged or crafted file can make as large as it
+// likes. Positions are kept in 64 bits and never grow past the sheet's limits, repeated empty
+// cells are counted, not stored, and what repeats may cost beyond the bytes of the file itself
+// is bounded: past it the workbook is refused as damaged.
 #include "platform/sheet/sheet_p.h"
+#include "platform/sheet/xmlscanner_p.h"
 
 #include <QDateTime>
 #include <QHash>
-#include <QRegularExpression>
+#include <QIODevice>
 #include <QTime>
-#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
 
 namespace sheet::detail {
 namespace {
 
-// Office suites pad a sheet with huge runs of empty rows and cells; those never become cells here.
-constexpr int kMaxFilledRun = 1024;
+// Office suites pad a sheet with huge runs of empty rows and cells; those never become cells here,
+// nor do runs of more than a few cells that only carry a fill (a row or column painted whole).
+constexpr qint64 kMaxFilledRun = 64;
+// What repeated cells and spaces may cost beyond what the file spells out. A clerk's sheet repeats
+// a few identical neighbours; this is tens of thousands of times that.
+constexpr qint64 kRepeatBudgetBytes = 64 * 1024 * 1024;
 
-int repeatOf(const QXmlStreamAttributes& a, const QString& name) {
-    bool ok = false;
-    const int n = a.value(kTable, name).toInt(&ok);
-    return ok && n > 0 ? n : 1;
+Error damaged() {
+    return Error(QStringLiteral("El contenido del libro OpenDocument está dañado."), Error::Reason::Damaged);
 }
 
-QTime timeFromDuration(QStringView text) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^-?P(?:\\d+D)?T(\\d+)H(\\d+)M(\\d+(?:\\.\\d+)?)S$"));
-    const auto m = pattern.match(text);
-    if (!m.hasMatch())
+class Budget {
+public:
+    void spend(qint64 bytes) {
+        left_ -= bytes;
+        if (left_ < 0)
+            throw damaged();
+    }
+
+private:
+    qint64 left_ = kRepeatBudgetBytes;
+};
+
+// Past any sheet's rows and columns: a larger count means the same, and sums of such counts stay
+// far from overflowing.
+constexpr qint64 kMostRepeats = qint64(1) << 24;
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A count: absent or unreadable is `absent`; a huge one is held at `most`.
+qint64 countOf(QByteArrayView text, qint64 absent, qint64 most = kMostRepeats) {
+    qint64 n = 0;
+    for (const char c : text) {
+        if (!isDigit(c))
+            return absent;
+        n = std::min<qint64>(n * 10 + (c - '0'), most);
+    }
+    return n > 0 ? n : absent;
+}
+
+// Digits at `at`, their value kept modulo `modulo` so no count of hours, minutes or seconds can
+// overflow. False when there are none.
+bool digits(QByteArrayView text, qsizetype& at, qint64 modulo, qint64& value) {
+    const qsizetype from = at;
+    value = 0;
+    while (at < text.size() && isDigit(text[at])) {
+        value = (value * 10 + (text[at] - '0')) % modulo;
+        ++at;
+    }
+    return at > from;
+}
+
+bool expect(QByteArrayView text, qsizetype& at, char c) {
+    if (at < text.size() && text[at] == c) {
+        ++at;
+        return true;
+    }
+    return false;
+}
+
+// "PT08H30M15S", as suites write a time of day (days and a sign are ignored, a time of day is
+// what a cell of a time holds); none for any other text.
+QTime timeFromDuration(QByteArrayView text) {
+    constexpr qint64 kDaySeconds = 86400;
+    qsizetype at = 0;
+    expect(text, at, '-');
+    if (!expect(text, at, 'P'))
         return {};
-    const double seconds = m.captured(3).toDouble();
-    const int msecs =
-        static_cast<int>(((m.captured(1).toLongLong() % 24) * 3600 + m.captured(2).toInt() * 60) * 1000 +
-                         qRound(seconds * 1000));
-    return QTime::fromMSecsSinceStartOfDay(msecs % 86400000);
+    qint64 days = 0;
+    const qsizetype beforeDays = at;
+    if (!(digits(text, at, 1, days) && expect(text, at, 'D')))
+        at = beforeDays;
+    qint64 hours = 0;
+    qint64 minutes = 0;
+    qint64 seconds = 0;
+    if (!expect(text, at, 'T') || !digits(text, at, 24, hours) || !expect(text, at, 'H') ||
+        !digits(text, at, 24 * 60, minutes) || !expect(text, at, 'M') || !digits(text, at, kDaySeconds, seconds))
+        return {};
+    // Fractions of a second rounded to the millisecond.
+    qint64 milliseconds = 0;
+    if (expect(text, at, '.')) {
+        qint64 scale = 10000;
+        const qsizetype from = at;
+        while (at < text.size() && isDigit(text[at])) {
+            if (scale > 1) {
+                scale /= 10;
+                milliseconds += (text[at] - '0') * scale;
+            }
+            ++at;
+        }
+        if (at == from)
+            return {};
+        milliseconds = (milliseconds + 5) / 10;
+    }
+    if (!expect(text, at, 'S') || at != text.size())
+        return {};
+    const qint64 total = ((hours * 3600 + minutes * 60 + seconds) * 1000 + milliseconds) % (kDaySeconds * 1000);
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(total));
 }
 
-QVariant dateValue(const QString& text) {
-    if (text.contains(QLatin1Char('T'))) {
-        QDateTime moment = QDateTime::fromString(text.left(19), Qt::ISODate);
+// A fixed number of digits at `at`, or -1.
+int number(QByteArrayView text, qsizetype at, int count) {
+    if (at + count > text.size())
+        return -1;
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!isDigit(text[at + i]))
+            return -1;
+        value = value * 10 + (text[at + i] - '0');
+    }
+    return value;
+}
+
+// "2024-05-12" or "2024-05-12T08:30:00", as suites write them, read without Qt's general
+// parser (which costs more than the rest of the cell); anything else is left to it.
+QVariant dateValue(QByteArrayView text) {
+    const int year = number(text, 0, 4);
+    const int month = number(text, 5, 2);
+    const int day = number(text, 8, 2);
+    if (year >= 0 && month >= 0 && day >= 0 && text[4] == '-' && text[7] == '-') {
+        const QDate date(year, month, day);
+        if (text.size() == 10)
+            return date;
+        const int hour = number(text, 11, 2);
+        const int minute = number(text, 14, 2);
+        const int second = number(text, 17, 2);
+        if (text[10] == 'T' && hour >= 0 && minute >= 0 && second >= 0 && text[13] == ':' && text[16] == ':' &&
+            date.isValid()) {
+            const QTime time(hour, minute, second);
+            if (time.isValid())
+                return QDateTime(date, time);
+        }
+    }
+    const QString whole = QString::fromUtf8(text);
+    if (whole.contains(QLatin1Char('T'))) {
+        QDateTime moment = QDateTime::fromString(whole.left(19), Qt::ISODate);
         if (moment.isValid())
             return moment;
     }
-    return QDate::fromString(text.left(10), Qt::ISODate);
+    return QDate::fromString(whole.left(10), Qt::ISODate);
+}
+
+// A number as the file writes it; an unreadable one is 0, as it always was.
+double numberOf(QByteArrayView text) {
+    text = text.trimmed();
+    if (text.startsWith('+'))
+        text = text.sliced(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return 0;
+    // No suite writes an infinite or undefined number: such a cell is a damaged one.
+    if (!std::isfinite(value))
+        throw damaged();
+    return value;
 }
 
 // The text of a cell: its paragraphs, one a line, with the spaces, tabs and breaks they hold.
-QString readCellText(QXmlStreamReader& x) {
-    QString text;
+QString readCellText(XmlScanner& x, Budget& budget) {
+    std::string text;
     int paragraphs = 0;
     int depth = 1;
-    while (depth > 0 && !x.atEnd()) {
-        switch (x.readNext()) {
-        case QXmlStreamReader::StartElement:
+    while (depth > 0) {
+        switch (x.next()) {
+        case XmlScanner::Token::StartElement:
             ++depth;
-            if (x.namespaceUri() == kText) {
-                const auto name = x.name();
-                if (name == QLatin1String("p") && paragraphs++ > 0)
-                    text += QLatin1Char('\n');
-                else if (name == QLatin1String("s"))
-                    text += QString(std::max(1, x.attributes().value(kText, QStringLiteral("c")).toInt()),
-                                    QLatin1Char(' '));
-                else if (name == QLatin1String("tab"))
-                    text += QLatin1Char('\t');
-                else if (name == QLatin1String("line-break"))
-                    text += QLatin1Char('\n');
-            } else if (x.namespaceUri() == kOffice && x.name() == QLatin1String("annotation")) {
-                x.skipCurrentElement();
+            if (x.ns() == XmlScanner::Text) {
+                if (x.is(XmlScanner::Text, "p") && paragraphs++ > 0) {
+                    text += '\n';
+                } else if (x.is(XmlScanner::Text, "s")) {
+                    const qint64 spaces = countOf(x.attribute(XmlScanner::Text, "c"), 1, kRepeatBudgetBytes);
+                    budget.spend(spaces * static_cast<qint64>(sizeof(QChar)));
+                    text.append(static_cast<size_t>(spaces), ' ');
+                } else if (x.is(XmlScanner::Text, "tab")) {
+                    text += '\t';
+                } else if (x.is(XmlScanner::Text, "line-break")) {
+                    text += '\n';
+                }
+            } else if (x.is(XmlScanner::Office, "annotation")) {
+                x.skipElement();
                 --depth;
             }
             break;
-        case QXmlStreamReader::EndElement:
+        case XmlScanner::Token::EndElement:
             --depth;
             break;
-        case QXmlStreamReader::Characters:
-            text += x.text();
+        case XmlScanner::Token::Characters:
+            text.append(x.text().data(), static_cast<size_t>(x.text().size()));
             break;
-        default:
-            break;
+        case XmlScanner::Token::EndOfDocument:
+            throw damaged();
         }
     }
-    return text;
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// The table being read: where the next row and cell go, and what is kept of them.
+class TableReader {
+public:
+    explicit TableReader(Sheet& sheet) : sheet_(sheet) {}
+
+    void startRow(qint64 repeat) {
+        rowRepeat_ = repeat;
+        column_ = 0;
+    }
+    void endRow() { row_ = std::min<qint64>(row_ + rowRepeat_, kOdsMaxRows + 1); }
+
+    void cell(qint64 repeat, const QVariant& value, const QColor& fill) {
+        const bool keep = value.isValid() || (fill.isValid() && repeat * rowRepeat_ <= kMaxFilledRun);
+        if (keep) {
+            // A cell that holds something lies inside the sheet, or the file is damaged.
+            if (row_ + rowRepeat_ > kOdsMaxRows || column_ + repeat > kOdsMaxColumns)
+                throw damaged();
+            budget_.spend((rowRepeat_ * repeat - 1) * static_cast<qint64>(sizeof(Sheet::Entry)));
+            const int lastRow = static_cast<int>(row_ + rowRepeat_);
+            const int lastColumn = static_cast<int>(column_ + repeat);
+            for (int r = static_cast<int>(row_); r < lastRow; ++r) {
+                for (int c = static_cast<int>(column_); c < lastColumn; ++c) {
+                    if (value.isValid())
+                        sheet_.setValue(r, c, value);
+                    if (fill.isValid())
+                        sheet_.setFill(r, c, fill);
+                }
+            }
+        }
+        column_ = std::min<qint64>(column_ + repeat, kOdsMaxColumns + 1);
+    }
+
+    Budget& budget() { return budget_; }
+
+private:
+    Sheet& sheet_;
+    Budget budget_;
+    qint64 row_ = 0;
+    qint64 column_ = 0;
+    qint64 rowRepeat_ = 1;
+};
 
 } // namespace
 
@@ -88,92 +269,89 @@ Sheet readOds(const QByteArray& bytes) {
     const std::optional<QByteArray> manifest = zipMember(bytes, "META-INF/manifest.xml");
     if (manifest && manifest->contains("encryption-data"))
         throw Error(QStringLiteral("El libro está cifrado."), Error::Reason::Protected);
-    const std::optional<QByteArray> xml = zipMember(bytes, "content.xml");
+    const std::unique_ptr<QIODevice> xml = zipMemberStream(bytes, "content.xml");
     if (!xml)
         throw Error(QStringLiteral("El libro no contiene content.xml."), Error::Reason::NotAWorkbook);
-    QXmlStreamReader x(*xml);
-    QHash<QString, QColor> fills;
-    QString currentStyle;
+    XmlScanner x(*xml);
+    QHash<QByteArray, QColor> fills;
+    QByteArray currentStyle;
     Sheet sheet;
+    TableReader table(sheet);
     bool inTable = false;
-    int row = 0;
-    int column = 0;
-    int rowRepeat = 1;
+    // Most cells of a sheet share a handful of styles: the last one looked up is kept.
+    QByteArray lastStyle;
+    QColor lastFill;
 
-    while (!x.atEnd()) {
-        const auto token = x.readNext();
-        if (token == QXmlStreamReader::EndElement && inTable && x.namespaceUri() == kTable) {
-            if (x.name() == QLatin1String("table"))
+    for (;;) {
+        const auto token = x.next();
+        if (token == XmlScanner::Token::EndOfDocument)
+            break;
+        if (token == XmlScanner::Token::EndElement && inTable && x.ns() == XmlScanner::Table) {
+            if (x.is(XmlScanner::Table, "table"))
                 break;
-            if (x.name() == QLatin1String("table-row"))
-                row += rowRepeat;
+            if (x.is(XmlScanner::Table, "table-row"))
+                table.endRow();
             continue;
         }
-        if (token != QXmlStreamReader::StartElement)
+        if (token != XmlScanner::Token::StartElement)
             continue;
-        const auto a = x.attributes();
         if (!inTable) {
-            if (x.namespaceUri() == kStyle && x.name() == QLatin1String("style")) {
-                currentStyle = a.value(kStyle, QStringLiteral("name")).toString();
-            } else if (x.namespaceUri() == kStyle && x.name() == QLatin1String("table-cell-properties")) {
-                const QColor fill(a.value(kFo, QStringLiteral("background-color")).toString());
+            if (x.is(XmlScanner::Style, "style")) {
+                currentStyle = x.attribute(XmlScanner::Style, "name").toByteArray();
+            } else if (x.is(XmlScanner::Style, "table-cell-properties")) {
+                const QColor fill(QString::fromUtf8(x.attribute(XmlScanner::Fo, "background-color")));
                 // "transparent" is no fill.
                 if (fill.isValid() && fill.alpha() > 0 && !currentStyle.isEmpty())
                     fills.insert(currentStyle, fill);
-            } else if (x.namespaceUri() == kTable && x.name() == QLatin1String("table")) {
+            } else if (x.is(XmlScanner::Table, "table")) {
                 inTable = true;
-                const auto name = a.value(kTable, QStringLiteral("name"));
+                const QByteArrayView name = x.attribute(XmlScanner::Table, "name");
                 if (!name.isEmpty())
-                    sheet.name = name.toString();
+                    sheet.name = QString::fromUtf8(name);
             }
             continue;
         }
-        if (x.namespaceUri() != kTable)
+        if (x.ns() != XmlScanner::Table)
             continue;
-        if (x.name() == QLatin1String("table-row")) {
-            rowRepeat = repeatOf(a, QStringLiteral("number-rows-repeated"));
-            column = 0;
+        if (x.is(XmlScanner::Table, "table-row")) {
+            table.startRow(countOf(x.attribute(XmlScanner::Table, "number-rows-repeated"), 1));
             continue;
         }
-        const bool covered = x.name() == QLatin1String("covered-table-cell");
-        if (!covered && x.name() != QLatin1String("table-cell"))
+        if (!x.is(XmlScanner::Table, "table-cell") && !x.is(XmlScanner::Table, "covered-table-cell"))
             continue;
 
-        const int repeat = repeatOf(a, QStringLiteral("number-columns-repeated"));
-        const QString type = a.value(kOffice, QStringLiteral("value-type")).toString();
+        const qint64 repeat = countOf(x.attribute(XmlScanner::Table, "number-columns-repeated"), 1);
+        const QByteArrayView type = x.attribute(XmlScanner::Office, "value-type");
+        const bool isString = type == "string";
         QVariant value;
-        if (type == QLatin1String("float") || type == QLatin1String("percentage") ||
-            type == QLatin1String("currency")) {
-            value = a.value(kOffice, QStringLiteral("value")).toDouble();
-        } else if (type == QLatin1String("date")) {
-            value = dateValue(a.value(kOffice, QStringLiteral("date-value")).toString());
-        } else if (type == QLatin1String("time")) {
-            value = timeFromDuration(a.value(kOffice, QStringLiteral("time-value")));
-        } else if (type == QLatin1String("boolean")) {
-            value = a.value(kOffice, QStringLiteral("boolean-value")) == QLatin1String("true") ? 1.0 : 0.0;
+        const QString stringValue = QString::fromUtf8(x.attribute(XmlScanner::Office, "string-value"));
+        const bool needsText = type.isEmpty() || (isString && stringValue.isEmpty());
+        if (type == "float" || type == "percentage" || type == "currency")
+            value = numberOf(x.attribute(XmlScanner::Office, "value"));
+        else if (type == "date")
+            value = dateValue(x.attribute(XmlScanner::Office, "date-value"));
+        else if (type == "time")
+            value = timeFromDuration(x.attribute(XmlScanner::Office, "time-value"));
+        else if (type == "boolean")
+            value = x.attribute(XmlScanner::Office, "boolean-value") == "true" ? 1.0 : 0.0;
+        else if (isString && !stringValue.isEmpty())
+            value = stringValue;
+        const QByteArrayView style = x.attribute(XmlScanner::Table, "style-name");
+        if (style != lastStyle) {
+            lastStyle = style.toByteArray();
+            lastFill = fills.value(lastStyle);
         }
-        const QString text = readCellText(x);
-        if (type == QLatin1String("string") || (type.isEmpty() && !text.isEmpty())) {
-            const auto stringValue = a.value(kOffice, QStringLiteral("string-value"));
-            value = stringValue.isEmpty() ? text : stringValue.toString();
+        const QColor fill = lastFill;
+        // The attributes are gone once the reader moves on into the cell.
+        if (needsText) {
+            const QString text = readCellText(x, table.budget());
+            if (isString || !text.isEmpty())
+                value = stringValue.isEmpty() ? text : stringValue;
+        } else {
+            x.skipElement();
         }
-        const QColor fill = fills.value(a.value(kTable, QStringLiteral("style-name")).toString());
-        const bool keep =
-            value.isValid() || (fill.isValid() && repeat <= kMaxFilledRun && rowRepeat <= kMaxFilledRun);
-        if (keep) {
-            for (int r = row; r < row + rowRepeat; ++r) {
-                for (int c = column; c < column + repeat; ++c) {
-                    if (value.isValid())
-                        sheet.setValue(r, c, value);
-                    if (fill.isValid())
-                        sheet.setFill(r, c, fill);
-                }
-            }
-        }
-        column += repeat;
+        table.cell(repeat, value, fill);
     }
-    if (x.hasError())
-        throw Error(QStringLiteral("El contenido del libro OpenDocument está dañado."), Error::Reason::Damaged);
     return sheet;
 }
 

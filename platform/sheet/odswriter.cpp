@@ -138,7 +138,7 @@ QByteArray content(const Sheet& sheet) {
 
     QMap<QString, std::pair<int, QColor>> styles;
     for (int r = 0; r < sheet.rowCount(); ++r) {
-        for (const Cell& cell : sheet.row(r)) {
+        for (const auto& [column, cell] : sheet.row(r)) {
             int kind = General;
             if (cell.hasValue()) {
                 const auto t = cell.value.typeId();
@@ -195,12 +195,18 @@ QByteArray content(const Sheet& sheet) {
         }
         flushEmptyRows();
         x.writeStartElement(kTable, QStringLiteral("table-row"));
-        for (size_t c = 0; c < cells.size();) {
+        int next = 0; // the column the next cell element stands for
+        for (size_t i = 0; i < cells.size();) {
+            const int column = cells[i].column;
+            if (column > next)
+                writeCell(x, Cell(), column - next);
             size_t run = 1;
-            while (c + run < cells.size() && sameEmpty(cells[c], cells[c + run]))
+            while (i + run < cells.size() && cells[i + run].column == column + static_cast<int>(run) &&
+                   sameEmpty(cells[i].cell, cells[i + run].cell))
                 ++run;
-            writeCell(x, cells[c], static_cast<int>(run));
-            c += run;
+            writeCell(x, cells[i].cell, static_cast<int>(run));
+            i += run;
+            next = column + static_cast<int>(run);
         }
         x.writeEndElement();
     }

@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QTime>
 
+#include <algorithm>
+
 namespace sheet {
 
 std::optional<Format> formatOf(const QString& fileName) {
@@ -65,34 +67,59 @@ QString Cell::text() const {
 }
 
 int Sheet::columnCount() const {
-    size_t columns = 0;
-    for (const auto& cells : rows_)
-        columns = std::max(columns, cells.size());
-    return static_cast<int>(columns);
+    int columns = 0;
+    for (const Row& r : rows_)
+        if (!r.cells.empty())
+            columns = std::max(columns, r.cells.back().column + 1);
+    return columns;
+}
+
+const Sheet::Row* Sheet::find(int row) const {
+    const auto found = std::lower_bound(rows_.begin(), rows_.end(), row,
+                                        [](const Row& r, int index) { return r.index < index; });
+    return found != rows_.end() && found->index == row ? &*found : nullptr;
 }
 
 const Cell& Sheet::cell(int row, int column) const {
     static const Cell empty;
-    if (row < 0 || row >= rowCount() || column < 0)
+    const Row* r = find(row);
+    if (!r)
         return empty;
-    const auto& cells = rows_[static_cast<size_t>(row)];
-    return static_cast<size_t>(column) < cells.size() ? cells[static_cast<size_t>(column)] : empty;
+    const auto found = std::lower_bound(r->cells.begin(), r->cells.end(), column,
+                                        [](const Entry& e, int c) { return e.column < c; });
+    return found != r->cells.end() && found->column == column ? found->cell : empty;
 }
 
-const std::vector<Cell>& Sheet::row(int row) const {
-    static const std::vector<Cell> empty;
-    return row >= 0 && row < rowCount() ? rows_[static_cast<size_t>(row)] : empty;
+const std::vector<Sheet::Entry>& Sheet::row(int row) const {
+    static const std::vector<Entry> empty;
+    const Row* r = find(row);
+    return r ? r->cells : empty;
 }
 
 Cell& Sheet::at(int row, int column) {
     if (row < 0 || column < 0)
         throw Error(QStringLiteral("Celda fuera de la hoja."));
-    if (static_cast<size_t>(row) >= rows_.size())
-        rows_.resize(static_cast<size_t>(row) + 1);
-    auto& cells = rows_[static_cast<size_t>(row)];
-    if (static_cast<size_t>(column) >= cells.size())
-        cells.resize(static_cast<size_t>(column) + 1);
-    return cells[static_cast<size_t>(column)];
+    // Readers and writers fill a sheet in order: the cell usually goes at the end.
+    auto r = rows_.end();
+    if (rows_.empty() || rows_.back().index < row) {
+        rows_.push_back({row, {}});
+        r = rows_.end() - 1;
+    } else {
+        r = std::lower_bound(rows_.begin(), rows_.end(), row,
+                             [](const Row& x, int index) { return x.index < index; });
+        if (r->index != row)
+            r = rows_.insert(r, Row{row, {}});
+    }
+    auto& cells = r->cells;
+    if (cells.empty() || cells.back().column < column) {
+        cells.push_back({column, {}});
+        return cells.back().cell;
+    }
+    auto c = std::lower_bound(cells.begin(), cells.end(), column,
+                              [](const Entry& e, int index) { return e.column < index; });
+    if (c->column != column)
+        c = cells.insert(c, Entry{column, {}});
+    return c->cell;
 }
 
 void Sheet::setValue(int row, int column, const QVariant& value) {
@@ -104,8 +131,11 @@ void Sheet::setFill(int row, int column, const QColor& fill) {
 }
 
 void Sheet::truncate(int row) {
-    if (row >= 0 && row < rowCount())
-        rows_.resize(static_cast<size_t>(row));
+    if (row < 0)
+        return;
+    rows_.erase(std::lower_bound(rows_.begin(), rows_.end(), row,
+                                 [](const Row& r, int index) { return r.index < index; }),
+                rows_.end());
 }
 
 static Format requireFormat(const QString& fileName) {

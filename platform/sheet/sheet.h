@@ -38,6 +38,9 @@ enum class Format { Xls, Ods };
 // An Excel 97 sheet holds this many rows; a longer sheet cannot be written as .xls.
 inline constexpr int kXlsMaxRows = 65536;
 inline constexpr int kXlsMaxColumns = 256;
+// An OpenDocument sheet holds this many rows and columns.
+inline constexpr int kOdsMaxRows = 1048576;
+inline constexpr int kOdsMaxColumns = 16384;
 
 // The format named by the file's extension (case-insensitive), none for any other name.
 std::optional<Format> formatOf(const QString& fileName);
@@ -58,8 +61,14 @@ class Sheet {
 public:
     QString name = QStringLiteral("Hoja1");
 
+    // A cell that holds something, with its column.
+    struct Entry {
+        int column;
+        Cell cell;
+    };
+
     // One past the last row that holds a cell (a value or a fill).
-    int rowCount() const { return static_cast<int>(rows_.size()); }
+    int rowCount() const { return rows_.empty() ? 0 : rows_.back().index + 1; }
     int columnCount() const;
     const Cell& cell(int row, int column) const;
     void setValue(int row, int column, const QVariant& value);
@@ -68,11 +77,18 @@ public:
     void truncate(int row);
     void reserveRows(int rows) { rows_.reserve(static_cast<size_t>(rows)); }
 
-    const std::vector<Cell>& row(int row) const;
+    // The cells of a row that were set, by column. Only those cost memory: a sheet with one cell
+    // far to the right, or far down, is as small as one with a cell at the top left.
+    const std::vector<Entry>& row(int row) const;
 
 private:
+    struct Row {
+        int index;
+        std::vector<Entry> cells;
+    };
     Cell& at(int row, int column);
-    std::vector<std::vector<Cell>> rows_;
+    const Row* find(int row) const;
+    std::vector<Row> rows_; // by index
 };
 
 // Reads the first sheet of the workbook; the format comes from the extension. Throws Error, whose

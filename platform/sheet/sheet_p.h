@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QDate>
 
+#include <memory>
 #include <optional>
+
+class QIODevice;
 
 namespace sheet::detail {
 
@@ -19,6 +22,9 @@ void replaceFile(const QString& fileName, const QByteArray& bytes);
 // A member of a zip archive, none when the archive lacks it. Throws Error (NotAWorkbook, or
 // Damaged for a zip archive cut short) when `zip` is no archive that can be read.
 std::optional<QByteArray> zipMember(const QByteArray& zip, const char* member);
+// The same member inflated as it is read, never held whole; `zip` must outlive it. A read that
+// fails half way (a damaged archive) ends the stream early, with an error from read().
+std::unique_ptr<QIODevice> zipMemberStream(const QByteArray& zip, const char* member);
 struct ZipMember {
     const char* name;
     QByteArray bytes;

@@ -3,6 +3,9 @@
 // cell formats that tell a date or a time from a number, the first worksheet's cells. Formula
 // cells are left empty (their results are not read), as are error cells.
 //
+// Every count and position a record gives is held to what the sheet can hold (256 columns, 65,536
+// rows) and to the bytes the records really have; a workbook that claims more is damaged.
+//
 // A general-purpose reading library was used before, and is not: it turns every date cell into
 // text by walking the calendar one day at a time from 1900, some six hundred thousand steps a
 // cell, which made a sheet of fifty thousand marks take seconds to open.
@@ -12,6 +15,7 @@
 #include <QHash>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -94,8 +98,25 @@ public:
         return low | (static_cast<quint32>(word()) << 16);
     }
     void skip(quint32 count) {
-        for (quint32 i = 0; i < count; ++i)
-            byte();
+        qint64 left = count;
+        while (left > 0) {
+            if (part_ >= parts_.size())
+                throw damaged();
+            const qint64 here = std::min<qint64>(left, parts_[part_].size() - at_);
+            at_ += here;
+            left -= here;
+            if (left > 0) {
+                ++part_;
+                at_ = 0;
+            }
+        }
+    }
+    // Bytes not read yet.
+    qint64 left() const {
+        qint64 total = 0;
+        for (size_t p = part_; p < parts_.size(); ++p)
+            total += parts_[p].size() - (p == part_ ? at_ : 0);
+        return total;
     }
     QString characters(int count, bool wide) {
         QString text;
@@ -191,6 +212,9 @@ Kind kindOfBuiltIn(quint16 format) {
     return Kind::Number;
 }
 
+// One past the serial day of 31 December 9999.
+constexpr double kLastSerial = 2958466;
+
 // What the globals say that the cells need.
 struct Workbook {
     QDate epoch = kSerialEpoch;
@@ -202,8 +226,13 @@ struct Workbook {
 
     // A number as its cell format shows it: a date, a time of day, both, or the number.
     QVariant value(double number, quint16 xf) const {
+        // Excel stores no infinite or undefined number: such a cell is a damaged one.
+        if (!std::isfinite(number))
+            throw damaged();
         const Kind kind = xf < kinds.size() ? kinds[xf] : Kind::Number;
-        if (kind == Kind::Number)
+        // Outside Excel's calendar (to 31/12/9999) a date cell shows no date: the number is what
+        // it holds.
+        if (kind == Kind::Number || number < 0 || number >= kLastSerial)
             return number;
         const double whole = std::floor(number);
         const auto seconds = static_cast<qint64>(std::llround((number - whole) * 86400));
@@ -264,7 +293,8 @@ void readGlobals(QByteArrayView stream, Workbook& book) {
             Parts in(std::move(parts));
             in.skip(4);
             const quint32 count = in.dword();
-            book.strings.reserve(count);
+            // Each string takes at least three bytes: the count cannot ask for more room than that.
+            book.strings.reserve(static_cast<size_t>(std::min<qint64>(count, in.left() / 3)));
             for (quint32 i = 0; i < count; ++i)
                 book.strings.push_back(unicodeString(in, 2));
             break;
@@ -280,9 +310,12 @@ void readCells(QByteArrayView stream, const Workbook& book, Sheet& sheet) {
     Record record;
     if (!records.next(record) || record.type != 0x0809)
         throw damaged();
-    const auto cell = [&sheet](QByteArrayView d, const QVariant& value) {
-        sheet.setValue(u16(d, 0), u16(d, 2), value);
+    const auto set = [&sheet](int row, int column, const QVariant& value) {
+        if (column >= kXlsMaxColumns)
+            throw damaged();
+        sheet.setValue(row, column, value);
     };
+    const auto cell = [&set](QByteArrayView d, const QVariant& value) { set(u16(d, 0), u16(d, 2), value); };
     while (records.next(record)) {
         const QByteArrayView d = record.data;
         switch (record.type) {
@@ -304,8 +337,7 @@ void readCells(QByteArrayView stream, const Workbook& book, Sheet& sheet) {
             const int row = u16(d, 0);
             const int first = u16(d, 2);
             for (qsizetype i = 0; 4 + 6 * i + 6 <= d.size() - 2; ++i)
-                sheet.setValue(row, first + static_cast<int>(i),
-                               book.value(rkValue(u32(d, 4 + 6 * i + 2)), u16(d, 4 + 6 * i)));
+                set(row, first + static_cast<int>(i), book.value(rkValue(u32(d, 4 + 6 * i + 2)), u16(d, 4 + 6 * i)));
             break;
         }
         case 0x00FD: { // LABELSST

@@ -244,9 +244,7 @@ QByteArray buildXls(const Sheet& sheet) {
     quint32 stringUses = 0;
     Stream cells;
     for (int r = 0; r < rows; ++r) {
-        const auto& row = sheet.row(r);
-        for (size_t c = 0; c < row.size(); ++c) {
-            const Cell& cell = row[c];
+        for (const auto& [c, cell] : sheet.row(r)) {
             if (!cell.hasValue() && !cell.fill.isValid())
                 continue;
             QByteArray data;

@@ -13,6 +13,10 @@
 
 #include <QLocale>
 
+#include <future>
+#include <memory>
+#include <thread>
+
 namespace {
 
 // A date as the machine writes it in short form, the way a clock set up here would.
@@ -30,6 +34,8 @@ private slots:
     void partirLineaCSV_data();
     void partirLineaCSV();
     void partirLineaFormatoB();
+    void fechaYHoraDeUnCampo_data();
+    void fechaYHoraDeUnCampo();
     void delimitado();
     void anchoFijo();
     void formatoB();
@@ -62,7 +68,7 @@ private:
 
 void TstImportacionReloj::init() {
     // Splitting lines and quoting values need no database.
-    for (const char* sinBase : {"partirLineaCSV", "partirLineaFormatoB", "citarValor"})
+    for (const char* sinBase : {"partirLineaCSV", "partirLineaFormatoB", "fechaYHoraDeUnCampo", "citarValor"})
         if (qstrcmp(QTest::currentTestFunction(), sinBase) == 0)
             return;
     fixture = std::make_unique<BasePersonal>(false);
@@ -141,6 +147,44 @@ void TstImportacionReloj::partirLineaFormatoB() {
     QCOMPARE(TInterpreterFormatoB::FormatearHora("0815n"), QStringLiteral("0815n"));
     // A field opened and never closed is dropped.
     QCOMPARE(TInterpreterFormatoB::PartirLinea("\"1\"\t\"abierto"), QStringList{"1"});
+}
+
+// A field may hold the date, the time or both. However many blanks a damaged line holds between
+// them, the field is read in one pass: a line of megabytes must not keep the import (and its
+// "Cancelar") waiting for minutes.
+void TstImportacionReloj::fechaYHoraDeUnCampo_data() {
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QDate>("fecha");
+    QTest::addColumn<QTime>("hora");
+    const QString blancos(4 * 1024 * 1024, QLatin1Char(' '));
+    QTest::newRow("solo la fecha") << "12/05/2011" << QDate(2011, 5, 12) << QTime();
+    QTest::newRow("solo la hora") << "08:15" << QDate() << QTime(8, 15);
+    QTest::newRow("fecha y hora") << "12/05/2011 08:15" << QDate(2011, 5, 12) << QTime(8, 15);
+    QTest::newRow("blancos alrededor") << "  12/05/2011   08:15  " << QDate(2011, 5, 12) << QTime(8, 15);
+    QTest::newRow("megas de blancos entre ellas")
+        << QStringLiteral("12/05/2011") + blancos + QStringLiteral("08:15") << QDate(2011, 5, 12) << QTime(8, 15);
+    QTest::newRow("megas de palabras sueltas")
+        << QString(QStringLiteral("x ")).repeated(2 * 1024 * 1024) << QDate() << QTime();
+    QTest::newRow("solo blancos") << blancos << QDate() << QTime();
+}
+
+void TstImportacionReloj::fechaYHoraDeUnCampo() {
+    QFETCH(QString, campo);
+    QFETCH(QDate, fecha);
+    QFETCH(QTime, hora);
+    // Read in a thread of its own, so a reading that never ends fails the test instead of hanging
+    // it. Generous for a loaded machine: reading head after head took minutes for these fields.
+    const auto leido = std::make_shared<std::promise<std::pair<QDate, QTime>>>();
+    std::future<std::pair<QDate, QTime>> resultado = leido->get_future();
+    std::thread([campo, leido] {
+        leido->set_value({reloj::LeerFecha(campo, QStringLiteral("dd/mm/yyyy")).value_or(QDate()),
+                          reloj::LeerHora(campo, QStringLiteral("hh:mm")).value_or(QTime())});
+    }).detach();
+    QVERIFY2(resultado.wait_for(std::chrono::seconds(30)) == std::future_status::ready,
+             "the field was not read within 30 seconds");
+    const auto [fechaLeida, horaLeida] = resultado.get();
+    QCOMPARE(fechaLeida, fecha);
+    QCOMPARE(horaLeida, hora);
 }
 
 void TstImportacionReloj::delimitado() {

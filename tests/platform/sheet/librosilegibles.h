@@ -1,7 +1,8 @@
 #pragma once
 
 // Workbooks no reader can use, built the way office suites leave them: encrypted with a password,
-// or cut short by a copy that stopped half way.
+// or cut short by a copy that stopped half way; and small workbooks made by hand whose counts and
+// sizes claim far more than they hold.
 
 #include "platform/sheet/sheet.h"
 #include "platform/sheet/sheet_p.h"
@@ -16,6 +17,11 @@ namespace detalle {
 inline void U16(QByteArray& datos, quint16 valor) {
     datos.append(static_cast<char>(valor & 0xFF));
     datos.append(static_cast<char>(valor >> 8));
+}
+
+inline void U32(QByteArray& datos, quint32 valor) {
+    U16(datos, static_cast<quint16>(valor & 0xFFFF));
+    U16(datos, static_cast<quint16>(valor >> 16));
 }
 
 inline void Registro(QByteArray& flujo, quint16 tipo, const QByteArray& datos) {
@@ -102,6 +108,115 @@ inline QByteArray Cortado(sheet::Format formato, const QString& carpeta) {
         qFatal("No se pudo leer el libro de prueba");
     const QByteArray bytes = archivo.readAll();
     return bytes.left(bytes.size() / 2);
+}
+
+// An Excel 97 workbook of one sheet: `globales` are the records between the workbook's BOF and
+// its BOUNDSHEET, `celdas` the records of the sheet.
+inline QByteArray Xls(const QByteArray& globales, const QByteArray& celdas) {
+    using namespace detalle;
+    QByteArray bof;
+    for (const quint16 v : {0x0600, 0x0005, 0x0DBB, 0x07CC, 0, 0, 6, 0})
+        U16(bof, v);
+    QByteArray flujo;
+    Registro(flujo, 0x0809, bof);
+    flujo += globales;
+    const QByteArray nombre = "Hoja";
+    // BOUNDSHEET (4 + 12 bytes) and EOF (4 bytes) come before the sheet.
+    QByteArray hoja;
+    U32(hoja, static_cast<quint32>(flujo.size() + 4 + 8 + nombre.size() + 4));
+    hoja.append('\0').append('\0').append(static_cast<char>(nombre.size())).append('\0').append(nombre);
+    Registro(flujo, 0x0085, hoja);
+    Registro(flujo, 0x000A, {});
+    bof[2] = 0x10; // a worksheet
+    Registro(flujo, 0x0809, bof);
+    flujo += celdas;
+    Registro(flujo, 0x000A, {});
+    return sheet::detail::buildCompoundFile("Workbook", flujo);
+}
+
+// An XF record whose number format is `formato` (14 is a date).
+inline QByteArray XfFormato(quint16 formato) {
+    using namespace detalle;
+    QByteArray xf;
+    U16(xf, 0);
+    U16(xf, formato);
+    xf.append(QByteArray(16, '\0'));
+    QByteArray registro;
+    Registro(registro, 0x00E0, xf);
+    return registro;
+}
+
+// A NUMBER record.
+inline QByteArray Numero(quint16 fila, quint16 columna, quint16 xf, double valor) {
+    using namespace detalle;
+    QByteArray datos;
+    U16(datos, fila);
+    U16(datos, columna);
+    U16(datos, xf);
+    datos.append(reinterpret_cast<const char*>(&valor), 8);
+    QByteArray registro;
+    Registro(registro, 0x0203, datos);
+    return registro;
+}
+
+// A record of any type.
+inline QByteArray RegistroXls(quint16 tipo, const QByteArray& datos) {
+    QByteArray registro;
+    detalle::Registro(registro, tipo, datos);
+    return registro;
+}
+
+// An OpenDocument workbook whose content.xml is `contenido`, whatever it holds.
+inline QByteArray OdsContenido(const QByteArray& contenido) {
+    return sheet::detail::buildZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet", true},
+                                    {"content.xml", contenido, false}});
+}
+
+// An OpenDocument workbook whose table holds `filas` (table-row elements) and whose automatic
+// styles are `estilos`.
+inline QByteArray Ods(const QByteArray& filas, const QByteArray& estilos = {}) {
+    const QByteArray contenido =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\">"
+        "<office:automatic-styles>" +
+        estilos +
+        "</office:automatic-styles><office:body><office:spreadsheet><table:table table:name=\"Hoja1\">" + filas +
+        "</table:table></office:spreadsheet></office:body></office:document-content>";
+    return OdsContenido(contenido);
+}
+
+// The same zip with what its headers say of the uncompressed size of `miembro` changed to `tamano`.
+inline QByteArray ConTamanoDeclarado(QByteArray zip, const QByteArray& miembro, quint32 tamano) {
+    QByteArray valor;
+    detalle::U32(valor, tamano);
+    // Local header: name at 30, size at 22; central directory entry: name at 46, size at 24.
+    for (qsizetype en = zip.indexOf(miembro); en >= 0; en = zip.indexOf(miembro, en + 1)) {
+        if (en >= 30 && zip.mid(en - 30, 4) == "PK\x03\x04")
+            zip.replace(en - 30 + 22, 4, valor);
+        else if (en >= 46 && zip.mid(en - 46, 4) == "PK\x01\x02")
+            zip.replace(en - 46 + 24, 4, valor);
+    }
+    return zip;
+}
+
+// The same compound file with what its directory says of the size of the stream `flujo` changed
+// to `tamano`.
+inline QByteArray ConFlujoDeclarado(QByteArray compuesto, const QString& flujo, quint32 tamano) {
+    QByteArray nombre;
+    for (const QChar c : flujo)
+        detalle::U16(nombre, c.unicode());
+    // A directory entry starts with the name in UTF-16; the stream's size is at 120.
+    const qsizetype en = compuesto.indexOf(nombre);
+    if (en < 0)
+        qFatal("El documento compuesto no tiene el flujo");
+    QByteArray valor;
+    detalle::U32(valor, tamano);
+    compuesto.replace(en + 120, 4, valor);
+    return compuesto;
 }
 
 } // namespace librosilegibles

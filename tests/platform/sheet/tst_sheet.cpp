@@ -1,6 +1,7 @@
 #include "platform/sheet/sheet.h"
 #include "tests/platform/sheet/librosilegibles.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
+
+#include <limits>
 
 using sheet::Format;
 
@@ -279,6 +282,190 @@ private slots:
             QCOMPARE(error.message(), message.arg(QFileInfo(file).fileName()));
             QCOMPARE(error.reason(), reason);
         }
+    }
+
+    // content.xml is read as the XML it is, whatever prefixes, entities, comments or CDATA the
+    // program that wrote it uses; XML that is not well-formed is a damaged workbook.
+    void odsContentIsReadAsXml_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("firstCell"); // empty: refused as damaged
+        const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+        const QByteArray root = "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:"
+                                "office:1.0\" xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                                "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body>"
+                                "<office:spreadsheet><table:table table:name=\"H\"><table:table-row>";
+        const QByteArray end = "</table:table-row></table:table></office:spreadsheet></office:body>"
+                               "</office:document-content>";
+        const auto cell = [&](const QByteArray& inside) {
+            return declaration + root + "<table:table-cell office:value-type=\"string\">" + inside +
+                   "</table:table-cell>" + end;
+        };
+        QTest::newRow("entities and character references")
+            << cell("<text:p>a&amp;b &lt;c&gt; &#241;&#xF1; &quot;&apos;</text:p>") << QStringLiteral("a&b <c> ññ \"'");
+        QTest::newRow("CDATA, comments and instructions")
+            << cell("<text:p><![CDATA[<x>&amp;]]><!-- nota <y> -->z<?otra cosa?></text:p>")
+            << QStringLiteral("<x>&amp;z");
+        QTest::newRow("paragraphs, spaces and breaks")
+            << cell("<text:p>a<text:s text:c=\"3\"/>b<text:tab/>c</text:p><text:p>d<text:line-break/>e</text:p>")
+            << QStringLiteral("a   b\tc\nd\ne");
+        QTest::newRow("value in single quotes with an entity")
+            << (declaration + root + "<table:table-cell office:value-type='string' office:string-value='a&quot;b'>"
+                                     "<text:p>otro</text:p></table:table-cell>" + end)
+            << QStringLiteral("a\"b");
+        QTest::newRow("other prefixes, a default namespace, a byte order mark")
+            << QByteArray("\xEF\xBB\xBF<?xml version='1.0'?><d xmlns=\"urn:oasis:names:tc:opendocument:xmlns:office:"
+                          "1.0\" xmlns:o=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\"><body><spreadsheet>"
+                          "<t:table xmlns:t=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><t:table-row >"
+                          "<t:table-cell o:value-type=\"float\" o:value=\"42\" /></t:table-row></t:table>"
+                          "</spreadsheet></body></d>\n")
+            << QStringLiteral("42");
+        QTest::newRow("tags that do not match") << cell("<text:p>a</text:span>") << QString();
+        QTest::newRow("an entity no one defined") << cell("<text:p>a&nbsp;b</text:p>") << QString();
+        QTest::newRow("a prefix no one declared") << cell("<foo:p>a</foo:p>") << QString();
+        QTest::newRow("a document type")
+            << ("<!DOCTYPE d [<!ENTITY a \"aaaaaaaaaa\">]>" + cell("<text:p>&a;</text:p>")) << QString();
+        QTest::newRow("another encoding")
+            << ("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + cell("<text:p>a</text:p>")) << QString();
+        QTest::newRow("cut short") << cell("<text:p>a</text:p>").left(declaration.size() + root.size() + 40)
+                                   << QString();
+        QTest::newRow("a quote never closed")
+            << (declaration + root + "<table:table-cell office:value-type=\"string><text:p>a</text:p>" + end)
+            << QString();
+    }
+    void odsContentIsReadAsXml() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, firstCell);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("x.ods"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(librosilegibles::OdsContenido(content));
+        }
+        try {
+            const sheet::Sheet read = sheet::readFirstSheet(file);
+            QVERIFY2(!firstCell.isEmpty(), "a damaged workbook was read");
+            QCOMPARE(read.cell(0, 0).text(), firstCell);
+        } catch (const sheet::Error& error) {
+            QVERIFY2(firstCell.isEmpty(), qPrintable(error.message()));
+            QCOMPARE(error.reason(), sheet::Error::Reason::Damaged);
+        }
+    }
+
+    // Counts and sizes a damaged or crafted file declares are claims, not orders: each of these
+    // few-kilobyte workbooks once made the readers allocate gigabytes or loop for minutes. Each
+    // is read in a process of its own held to a little more address space than it starts with;
+    // it is refused in Spanish, or read for what it really holds, within seconds and a few
+    // megabytes.
+    void declaredSizesCostNothing_data() {
+        using namespace librosilegibles;
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("outcome");
+        const QString damaged = QStringLiteral("El libro \"%1\" está dañado o incompleto y no se puede leer.");
+        const auto cell = [](const QByteArray& attributes) {
+            return "<table:table-cell " + attributes + "/>";
+        };
+        const QByteArray one = cell("office:value-type=\"float\" office:value=\"1\"");
+        const auto row = [](const QByteArray& cells, const QByteArray& attributes = {}) {
+            return "<table:table-row " + attributes + ">" + cells + "</table:table-row>";
+        };
+
+        QTest::newRow("ods: value repeated two billion columns")
+            << "a.ods" << Ods(row(cell("table:number-columns-repeated=\"2147483647\" office:value-type=\"float\" "
+                                       "office:value=\"1\""))) << damaged;
+        QTest::newRow("ods: value after four billion empty columns")
+            << "a.ods"
+            << Ods(row(cell("table:number-columns-repeated=\"2147483647\"") +
+                       cell("table:number-columns-repeated=\"2147483647\"") + one))
+            << damaged;
+        QTest::newRow("ods: value repeated two billion rows")
+            << "a.ods" << Ods(row(one, "table:number-rows-repeated=\"2147483647\"")) << damaged;
+        QTest::newRow("ods: value over the whole sheet")
+            << "a.ods"
+            << Ods(row(cell("table:number-columns-repeated=\"16384\" office:value-type=\"float\" "
+                            "office:value=\"1\""),
+                       "table:number-rows-repeated=\"1048576\""))
+            << damaged;
+        QTest::newRow("ods: value past the last row")
+            << "a.ods"
+            << Ods(row(cell({}), "table:number-rows-repeated=\"1048576\"") + row(one)) << damaged;
+        QTest::newRow("ods: two billion spaces")
+            << "a.ods"
+            << Ods(row("<table:table-cell office:value-type=\"string\"><text:p>a<text:s "
+                       "text:c=\"2000000000\"/>b</text:p></table:table-cell>"))
+            << damaged;
+        QTest::newRow("ods: number that is no number")
+            << "a.ods" << Ods(row(cell("office:value-type=\"float\" office:value=\"NaN\""))) << damaged;
+        QTest::newRow("ods: content.xml claims two gigabytes")
+            << "a.ods" << ConTamanoDeclarado(Ods(row(one)), "content.xml", 0x7FFFFFF0u) << damaged;
+        QTest::newRow("ods: content.xml claims less than it holds")
+            << "a.ods" << ConTamanoDeclarado(Ods(row(one)), "content.xml", 100) << damaged;
+        QByteArray farRight;
+        for (int r = 0; r < 2000; ++r)
+            farRight += row(cell("table:number-columns-repeated=\"16383\"") + one);
+        QTest::newRow("ods: one cell at the last column of each row")
+            << "a.ods" << Ods(farRight) << "filas 2000 columnas 16384 primera 1";
+        QTest::newRow("ods: a time of 35,791,395 minutes")
+            << "a.ods" << Ods(row(cell("office:value-type=\"time\" office:time-value=\"PT0H35791395M0S\"")))
+            << "filas 1 columnas 1 primera 03:15:00";
+
+        QByteArray sstCount;
+        detalle::U32(sstCount, 0xFFFFFFFFu);
+        detalle::U32(sstCount, 0xFFFFFFFFu);
+        sstCount += QByteArray("\x01\x00\x00a", 4);
+        QTest::newRow("xls: four billion shared strings")
+            << "a.xls" << Xls(RegistroXls(0x00FC, sstCount), {}) << damaged;
+        QByteArray farRightXls;
+        for (quint16 r = 0; r < 2000; ++r)
+            farRightXls += Numero(r, 0xFFFF, 0, 1);
+        QTest::newRow("xls: cells at column 65535") << "a.xls" << Xls({}, farRightXls) << damaged;
+        QByteArray mulrk;
+        for (const quint16 v : {0, 250})
+            detalle::U16(mulrk, v);
+        for (int i = 0; i < 10; ++i) {
+            detalle::U16(mulrk, 0);
+            detalle::U32(mulrk, 0x00000006u); // the integer 1
+        }
+        detalle::U16(mulrk, 259);
+        QTest::newRow("xls: numbers past the last column")
+            << "a.xls" << Xls({}, RegistroXls(0x00BD, mulrk)) << damaged;
+        QTest::newRow("xls: date that is no number")
+            << "a.xls" << Xls(XfFormato(14), Numero(0, 0, 0, std::numeric_limits<double>::quiet_NaN())) << damaged;
+        QTest::newRow("xls: infinite date")
+            << "a.xls" << Xls(XfFormato(14), Numero(0, 0, 0, std::numeric_limits<double>::infinity())) << damaged;
+        QTest::newRow("xls: date past the calendar")
+            << "a.xls" << Xls(XfFormato(14), Numero(0, 0, 0, 1e300)) << "filas 1 columnas 1 primera 1e+300";
+        QTest::newRow("xls: stream longer than the file")
+            << "a.xls" << ConFlujoDeclarado(Xls({}, Numero(0, 0, 0, 1)), QStringLiteral("Workbook"), 0x7FFFFFF0u)
+            << damaged;
+    }
+    void declaredSizesCostNothing() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, outcome);
+        QVERIFY2(content.size() < 64 * 1024, "the workbook should be small");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(name);
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QProcess reader;
+        // Room for what the reader legitimately needs, not for what the file claims.
+        reader.start(QCoreApplication::applicationDirPath() + QStringLiteral("/leerlibro"),
+                     {file, QStringLiteral("256")});
+        // Generous for a loaded machine: the faults took minutes, or never ended.
+        QVERIFY2(reader.waitForFinished(60000), "the reader did not finish within a minute");
+        QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
+        QStringList lines = QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() == 2 && lines.last().startsWith(QStringLiteral("memoria ")),
+                 qPrintable(lines.join(QLatin1Char('|')) + QString::fromUtf8(reader.readAllStandardError())));
+        QCOMPARE(lines.first(), outcome.contains(QStringLiteral("%1")) ? outcome.arg(name) : outcome);
+        QCOMPARE(reader.exitCode(), outcome.startsWith(QStringLiteral("filas")) ? 0 : 1);
+        const long long peakKb = lines.last().mid(8).toLongLong();
+        QVERIFY2(peakKb < 200 * 1024, qPrintable(lines.last()));
     }
 
     void otherExtensionsAreRefused() {
