@@ -26,9 +26,14 @@ constexpr int kSobrantesNombradas = 8;
 
 // The cells of a row that may be headings.
 std::vector<sheet::Cell> CeldasDeEncabezado(const sheet::Sheet& hoja, int fila) {
-    const std::vector<sheet::Cell>& celdas = hoja.row(fila);
-    return {celdas.begin(),
-            celdas.begin() + std::min<std::ptrdiff_t>(std::ssize(celdas), kColumnasParaEncabezados)};
+    std::vector<sheet::Cell> celdas;
+    for (const sheet::Sheet::Entry& entrada : hoja.row(fila)) {
+        if (entrada.column >= kColumnasParaEncabezados)
+            break;
+        celdas.resize(static_cast<std::size_t>(entrada.column) + 1);
+        celdas.back() = entrada.cell;
+    }
+    return celdas;
 }
 
 QString Descripcion(TipoHoja tipo) {
