@@ -2,6 +2,7 @@
 #include "platform/widgets/captionbar.h"
 
 #include "platform/data/tablemodel.h"
+#include "platform/widgets/typeddatetimeedit.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -65,6 +66,8 @@ data::TableModel* PrepararGrilla(QTableView* grilla, data::Dataset* dataset, con
     auto* modelo = new data::TableModel(dataset, grilla);
     modelo->setColumns(columnas, titulos);
     modelo->setReadOnly(true);
+    // An empty date (an assignment without an end) reads as it does in a date field.
+    modelo->setEmptyDateText(widgets::TypedDateTimeEdit::emptyText());
     grilla->setModel(modelo);
     grilla->setSelectionBehavior(QAbstractItemView::SelectRows);
     grilla->setSelectionMode(QAbstractItemView::SingleSelection);

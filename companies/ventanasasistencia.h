@@ -13,7 +13,7 @@ class TableModel;
 } // namespace data
 
 // A read-only list of `dataset` showing `columnas` under `titulos` (no title row when empty),
-// one row selected at a time.
+// one row selected at a time; an empty date reads as in a date field.
 data::TableModel* PrepararGrilla(QTableView* grilla, data::Dataset* dataset, const QStringList& columnas,
                                  const QStringList& titulos = {});
 

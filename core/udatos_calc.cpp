@@ -167,6 +167,12 @@ int DiasEnRango(const QDate& inicio, const QDate& fin, const QDate& desde, const
     return primero <= ultimo ? static_cast<int>(primero.daysTo(ultimo)) + 1 : 0;
 }
 
+int DiasVacacionesEnRango(const QVariant& salida, const QVariant& dias, const QDate& desde,
+                          const QDate& hasta) {
+    const QDate inicio = salida.toDate();
+    return DiasEnRango(inicio, inicio.addDays(data::toLongLong(dias) - 1), desde, hasta);
+}
+
 QString DescripcionFechaPago(const QVariant& fechaPago) {
     const QString sep(data::dateSeparator());
     return QStringLiteral("Fecha de Pago : ") +

@@ -50,6 +50,10 @@ int DiasIncapacidad(const QVariant& desde, const QVariant& hasta);
 // The days from `inicio` to `fin`, both included, that fall between `desde` and `hasta`, both
 // included; 0 when they share none.
 int DiasEnRango(const QDate& inicio, const QDate& fin, const QDate& desde, const QDate& hasta);
+// The days of a vacation request (DIAS days from FECHA_INICIO, the day of return not among them)
+// that fall between `desde` and `hasta`, both included.
+int DiasVacacionesEnRango(const QVariant& salida, const QVariant& dias, const QDate& desde,
+                          const QDate& hasta);
 
 // "Fecha de Pago : " and the payment date as dd/mm/yyyy with the machine's date separator; a
 // run without payment date shows 30/12/1899.

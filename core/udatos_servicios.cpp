@@ -275,10 +275,8 @@ int TdmSueldos::TotalDiasVacaciones(int idPersonal, const QDate& desde, const QD
     consulta->bind(QStringLiteral("hasta"), hasta);
     consulta->open();
     int total = 0;
-    for (; !consulta->eof(); consulta->next()) {
-        const QDate inicio = consulta->value(0).toDate();
-        total += DiasEnRango(inicio, inicio.addDays(data::toLongLong(consulta->value(1)) - 1), desde, hasta);
-    }
+    for (; !consulta->eof(); consulta->next())
+        total += DiasVacacionesEnRango(consulta->value(0), consulta->value(1), desde, hasta);
     return total;
 }
 

@@ -22,8 +22,6 @@ QString ColumnaDeTipo(int tipo) {
     case tipolinea::NoRemunerativo:
         return QStringLiteral("ImporteNoRemunerativo");
     case tipolinea::Descuento:
-    case tipolinea::Embargo:
-    case tipolinea::Asociacion:
         return QStringLiteral("ImporteDescuento");
     case tipolinea::Asignacion:
         return QStringLiteral("ImporteAsignacion");
@@ -85,21 +83,26 @@ TTotalesPorTipo TReportePagos::LlenarDetallePagos(const QList<qint32>& ids, cons
     detalle.clear();
     TTotalesPorTipo totales;
 
-    // Lines summed by code, description and their own kind. The description is the concept's of
+    // Lines summed by code, description and their own kind. The report is one of pay concepts:
+    // garnishment and association lines are left out (they have reports of their own), so its
+    // total is what the concepts paid, not the receipts' net. The description is the concept's of
     // the run's company (the lowest key when a code repeats there), so a code that two companies
-    // use counts once; a line whose concept is gone, or a garnishment or association line, keeps
-    // its own text. Each line is added as receipts show it, in cents, so the sums agree with the
-    // receipts paid.
+    // use counts once; a line whose concept was deleted since keeps its own text, since what it
+    // paid was paid all the same. Each line is added as receipts show it, in cents, so the sums
+    // agree with the receipts paid.
     const auto consulta = datos_.NuevaConsultaLectura();
     // The runs of the range first, then each one's receipt of the employee by the index on run and
     // employee: the cost follows the range, not the whole history.
-    consulta->setSql(QStringLiteral(
-        "select ITEM, DESCRIPCION, TIPO, IMPORTE from (select R.ITEM, R.TIPO, R.IMPORTE, "
-        "coalesce((select first 1 C.DESCRIPCION from CONCEPTOS C where C.CODIGO = R.ITEM and "
-        "C.ID_EMPRESA = L.ID_EMPRESA order by C.ID_CONCEPTO), R.CONCEPTO) as DESCRIPCION "
-        "from LIQUIDACIONES L join RECIBOS R on R.ID_LIQUIDACION = L.ID_LIQUIDACION and R.ID_PERSONAL = :id "
-        "where L.FECHA_DE_PAGO between :desde and :hasta) "
-        "order by TIPO, ITEM, DESCRIPCION"));
+    consulta->setSql(
+        QStringLiteral("select ITEM, DESCRIPCION, TIPO, IMPORTE from (select R.ITEM, R.TIPO, R.IMPORTE, "
+                       "coalesce((select first 1 C.DESCRIPCION from CONCEPTOS C where C.CODIGO = R.ITEM and "
+                       "C.ID_EMPRESA = L.ID_EMPRESA order by C.ID_CONCEPTO), R.CONCEPTO) as DESCRIPCION "
+                       "from LIQUIDACIONES L join RECIBOS R on R.ID_LIQUIDACION = L.ID_LIQUIDACION and "
+                       "R.ID_PERSONAL = :id "
+                       "where L.FECHA_DE_PAGO between :desde and :hasta and R.TIPO not in (%1, %2)) "
+                       "order by TIPO, ITEM, DESCRIPCION")
+            .arg(tipolinea::Embargo)
+            .arg(tipolinea::Asociacion));
     consulta->bind(QStringLiteral("desde"), desde);
     consulta->bind(QStringLiteral("hasta"), hasta);
     bool conDatos = false;

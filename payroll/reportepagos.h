@@ -5,9 +5,9 @@
 // data module's report tables (vTabla1 and vtDetalleReporteGeneralPagos), with the grand totals
 // as report variables, and shown through frRReporteGeneralPagos with "reportePagosEmpleado.lrf".
 //
-// Every line counts by its own kind, garnishment and association lines among the deductions, so
-// the report's total equals the net of the receipts it sums. A line is matched to its concept's
-// description within its own run's company; a line whose concept is gone keeps its own text.
+// Every concept line counts by its own kind; garnishment and association lines take no part (the
+// garnishment and association reports show them). A line is matched to its concept's description
+// within its own run's company; a line whose concept is gone keeps its own text.
 //
 //     TReportePagos reporte(*dmSueldos);
 //     reporte.LlenarResumenEmpleados(ids);

@@ -185,19 +185,23 @@ bool TReglasEmisionAsistencias::LlenarDetalleIncapacidades(const QList<int>& ids
 
 bool TReglasEmisionAsistencias::LlenarDetalleVacaciones(const QList<int>& ids, const QDate& desde,
                                                         const QDate& hasta) {
-    // The same days as the summary counts: a vacation of DIAS days from FECHA_INICIO.
-    return LlenarFilasDetalle(datos_, ids, desde, hasta,
-                         QStringLiteral("select FECHA_INICIO, FECHA_FINAL, DIAS, DIAS_RESTANTES, COMENTARIOS "
-                                        "from VACACIONES where ID_EMPLEADO = :idPersonal and DIAS > 0 "
-                                        "and FECHA_INICIO <= :hasta and FECHA_INICIO + DIAS - 1 >= :desde "
-                                        "order by FECHA_INICIO, ID_VACACION"),
-                         [](ConsultaGeneral& c, data::MemTable& d) {
-                             d.setValue(QStringLiteral("vacacionesFechaSalida"), Fecha(c.value(0)));
-                             d.setValue(QStringLiteral("vacacionesFechaEntrada"), Fecha(c.value(1)));
-                             d.setValue(QStringLiteral("vacacionesDias"), c.value(2));
-                             d.setValue(QStringLiteral("vacacionesDiasRestantes"), c.value(3));
-                             d.setValue(QStringLiteral("vacacionesComentarios"), c.value(4).toString());
-                         });
+    // The same days as the summary counts: a vacation of DIAS days from FECHA_INICIO, each row with
+    // the days it has inside the range, so that the details of consecutive months add up to the
+    // vacation and not to it once a month. The request's own dates stay as it was made.
+    return LlenarFilasDetalle(
+        datos_, ids, desde, hasta,
+        QStringLiteral("select FECHA_INICIO, FECHA_FINAL, DIAS, DIAS_RESTANTES, COMENTARIOS "
+                       "from VACACIONES where ID_EMPLEADO = :idPersonal and DIAS > 0 "
+                       "and FECHA_INICIO <= :hasta and FECHA_INICIO + DIAS - 1 >= :desde "
+                       "order by FECHA_INICIO, ID_VACACION"),
+        [desde, hasta](ConsultaGeneral& c, data::MemTable& d) {
+            d.setValue(QStringLiteral("vacacionesFechaSalida"), Fecha(c.value(0)));
+            d.setValue(QStringLiteral("vacacionesFechaEntrada"), Fecha(c.value(1)));
+            d.setValue(QStringLiteral("vacacionesDias"),
+                       DiasVacacionesEnRango(c.value(0), c.value(2), desde, hasta));
+            d.setValue(QStringLiteral("vacacionesDiasRestantes"), c.value(3));
+            d.setValue(QStringLiteral("vacacionesComentarios"), c.value(4).toString());
+        });
 }
 
 bool TReglasEmisionAsistencias::LlenarDetalle(ReporteAsistencia reporte, const QList<int>& ids, const QDate& desde,

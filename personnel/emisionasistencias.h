@@ -38,7 +38,7 @@ public:
     bool LlenarDetalleAusencias(const QList<int>& ids, const QDate& desde, const QDate& hasta);
     // Leaves with at least one day inside the range, with the days they have inside it.
     bool LlenarDetalleIncapacidades(const QList<int>& ids, const QDate& desde, const QDate& hasta);
-    // Vacations with at least one day inside the range.
+    // Vacations with at least one day inside the range, with the days they have inside it.
     bool LlenarDetalleVacaciones(const QList<int>& ids, const QDate& desde, const QDate& hasta);
     bool LlenarDetalle(ReporteAsistencia reporte, const QList<int>& ids, const QDate& desde, const QDate& hasta);
 

@@ -22,9 +22,10 @@ void Filtrar(TdmSueldos& datos, int idEmpresa, const QDate& desde, const QDate& 
                         CondicionEmpleados(kEmpleado, idEmpresa, filtro, true)});
 }
 
-void Agregar(TdmSueldos& datos, int idEmpresa, int idPersonal, const QDate& fecha) {
+namespace {
+
+void Comprobar(db::Transaction& transaccion, int idEmpresa, int idPersonal, const QDate& fecha) {
     TdmSueldos::ComprobarFechaRegistro(fecha, QStringLiteral("\"Fecha de la Ausencia\""));
-    db::Transaction transaccion(datos.ibDbSueldos, TdmSueldos::OpcionesEscritura());
     const QVariant empresa =
         db::queryValue(transaccion, QStringLiteral("SELECT ID_EMPRESA FROM PERSONAL WHERE ID_PERSONAL = :id"),
                        {{QStringLiteral("id"), idPersonal}});
@@ -36,6 +37,19 @@ void Agregar(TdmSueldos& datos, int idEmpresa, int idPersonal, const QDate& fech
     if (existentes.toInt() > 0)
         throw ErrorPersonal(QStringLiteral("El empleado ya tiene una ausencia registrada el %1.")
                                 .arg(data::dateText(fecha)));
+}
+
+} // namespace
+
+void ComprobarNueva(TdmSueldos& datos, int idEmpresa, int idPersonal, const QDate& fecha) {
+    db::Transaction lectura(datos.ibDbSueldos, db::TransactionOptions{db::Isolation::ReadCommitted, true, 0});
+    Comprobar(lectura, idEmpresa, idPersonal, fecha);
+}
+
+void Agregar(TdmSueldos& datos, int idEmpresa, int idPersonal, const QDate& fecha) {
+    db::Transaction transaccion(datos.ibDbSueldos, TdmSueldos::OpcionesEscritura());
+    // Again inside the write: another clerk may have entered the same absence meanwhile.
+    Comprobar(transaccion, idEmpresa, idPersonal, fecha);
     db::Statement insertar(transaccion, QStringLiteral("insert into ausencias(ID_PERSONAL, FECHA, JUSTIFICADA) "
                                                        "values(:idper, :fecha, :just)"));
     insertar.bind(QStringLiteral("idper"), idPersonal);

@@ -18,9 +18,14 @@ void VerTodas(TdmSueldos& datos, int idEmpresa);
 void Filtrar(TdmSueldos& datos, int idEmpresa, const QDate& desde, const QDate& hasta,
              const FiltroPersonalLicencias& filtro);
 
+// Throws ErrorPersonal when an absence of `idPersonal` on `fecha` would be refused: a date the
+// program does not keep, an employee not of `idEmpresa`, or one already absent that day. The
+// dialog asks this before any question about other leave, so a refusal is told at once.
+void ComprobarNueva(TdmSueldos& datos, int idEmpresa, int idPersonal, const QDate& fecha);
+
 // Records that `idPersonal` did not come to work on `fecha`, not yet justified; the key comes
-// from the database. Throws ErrorPersonal when the employee is not one of `idEmpresa` or already
-// has an absence that day; db::Error for what the database refuses. Nothing is left half done.
+// from the database. Throws ErrorPersonal as ComprobarNueva, judged again in the write; db::Error
+// for what the database refuses. Nothing is left half done.
 void Agregar(TdmSueldos& datos, int idEmpresa, int idPersonal, const QDate& fecha);
 
 // True when the absence has its justification row; JUSTIFICADA is not what decides.

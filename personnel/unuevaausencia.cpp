@@ -43,6 +43,8 @@ void TfrmNuevaAusencia::btnAceptarClick() {
     }
     const QDate fecha = ui->eddtFechaAusencia->date();
     try {
+        // What would be refused is told before anything is asked.
+        ausencias::ComprobarNueva(datos_, idEmpresaActiva_, idPersonal, fecha);
         // An absence on a day of vacation or disability leave is most likely a mistake, but the
         // clerk may know better.
         const QString pregunta =

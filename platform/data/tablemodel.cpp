@@ -74,8 +74,13 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !dataset_ || column < 0 || index.row() >= rowCount())
         return QVariant();
     switch (role) {
-    case Qt::DisplayRole:
-        return dataset_->displayText(index.row(), column);
+    case Qt::DisplayRole: {
+        const QString text = dataset_->displayText(index.row(), column);
+        const ColumnType type = dataset_->column(column).type;
+        if (text.isEmpty() && (type == ColumnType::Date || type == ColumnType::DateTime))
+            return emptyDateText_;
+        return text;
+    }
     case Qt::EditRole:
         return dataset_->editText(index.row(), column);
     case Qt::UserRole:

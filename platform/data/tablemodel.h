@@ -24,6 +24,8 @@ public:
     QStringList columns() const { return names_; }
     // The dataset's column shown in `section`, -1 when none.
     int datasetColumn(int section) const;
+    // What an empty date (or date and time) shows in place of nothing; nothing by default.
+    void setEmptyDateText(const QString& text) { emptyDateText_ = text; }
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool isReadOnly() const { return readOnly_; }
     // The message of the last edit that could not be posted.
@@ -52,6 +54,7 @@ private:
     QStringList titles_;
     std::vector<int> mapping_; // section -> dataset column
     bool readOnly_ = false;
+    QString emptyDateText_;
     QString lastError_;
 };
 

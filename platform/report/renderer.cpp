@@ -183,7 +183,10 @@ void draw(QTextDocument& document, QPainter& painter, const QRectF& view, qreal 
     painter.translate(0, top - view.top());
     painter.setClipRect(view);
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = view;
+    // A line that only touches the band's edge (the last of the page before, the first of the
+    // next) is not drawn here at all: clipped to nothing, it would still be text of this page,
+    // found by a search of the PDF where nobody can see it.
+    context.clip = view.adjusted(0, 0.5, 0, -0.5);
     context.palette.setColor(QPalette::Text, Qt::black);
     if (!marked.isEmpty()) {
         QAbstractTextDocumentLayout::Selection selection;
@@ -422,15 +425,18 @@ Renderer::Found Renderer::find(const QString& text, int from) const {
     if (found.isNull()) {
         return {};
     }
+    // The page on which the line of the text is printed. A line is never split between pages,
+    // so its middle lies on that page; its top may not: the layout moves a line to the next page
+    // at its own fixed-point precision, a hair above the band's edge.
     const QTextBlock block = found.block();
-    qreal top = body.documentLayout()->blockBoundingRect(block).top();
+    qreal middle = body.documentLayout()->blockBoundingRect(block).top();
     if (const QTextLayout* lines = block.layout()) {
         const QTextLine line = lines->lineForTextPosition(found.selectionStart() - block.position());
         if (line.isValid()) {
-            top += line.y();
+            middle += line.y() + line.height() / 2;
         }
     }
-    return {static_cast<int>(top / bands.body) + 1, found.selectionStart(), found.selectionEnd()};
+    return {static_cast<int>(middle / bands.body) + 1, found.selectionStart(), found.selectionEnd()};
 }
 
 void Renderer::preview(QWidget* parent, MessageHandler onError) const {

@@ -64,6 +64,10 @@ private slots:
 void TestHorariosEmpleados::empleadosDeLaEmpresaActiva() {
     BaseAsistencia b;
     b.asignacion(10, 1, 4);
+    // A schedule without cycles is assigned without an end.
+    b.base.exec(
+        QStringLiteral("insert into HORARIOS_EMPLEADOS (ID_EMPLEADO, ID_HORARIO, ORDEN, FECHA_INICIO, "
+                       "FECHA_ACTUAL, FECHA_FINAL) values (10, 1, 5, '2025-01-01', '2025-01-01', null)"));
     RespuestaCajas cajas;
     TfrmHorariosEmpleados v(*b.datos);
     v.show();
@@ -71,8 +75,12 @@ void TestHorariosEmpleados::empleadosDeLaEmpresaActiva() {
     // The inactive Luis is listed; Mariana, of the other company, is not.
     QCOMPARE(columna(&v, "grdEmpleados", 0), (QStringList{QStringLiteral("E10"), QStringLiteral("E11")}));
     elegirEmpleado(b, 10);
-    QCOMPARE(columna(&v, "grdHorariosAsignados", 0), QStringList{QStringLiteral("Oficina")});
-    QCOMPARE(columna(&v, "grdHorariosAsignados", 3), QStringList{QStringLiteral("4")});
+    QCOMPARE(columna(&v, "grdHorariosAsignados", 0),
+             (QStringList{QStringLiteral("Oficina"), QStringLiteral("Oficina")}));
+    // The open end reads as an empty date field does.
+    QCOMPARE(columna(&v, "grdHorariosAsignados", 2),
+             (QStringList{QStringLiteral("31/12/2024"), QStringLiteral("Vacio")}));
+    QCOMPARE(columna(&v, "grdHorariosAsignados", 3), (QStringList{QStringLiteral("4"), QStringLiteral("5")}));
     elegirEmpleado(b, 11);
     QCOMPARE(filas(&v, "grdHorariosAsignados"), 0);
     elegirDepartamento(b, 2);

@@ -303,6 +303,7 @@ void TestHistoricoVentana::emitirElReporteDePagos() {
     reporte.findChild<widgets::DateEdit*>("eddtFechaHasta")->setDate(QDate(2024, 3, 31));
 
     int paginas = 0;
+    int filasEnPantalla = 0;
     QStringList acciones;
     // The progress window comes first; the preview after it.
     QTimer reloj;
@@ -317,14 +318,16 @@ void TestHistoricoVentana::emitirElReporteDePagos() {
         for (const char* nombre : {"accionAbrir", "accionGuardar", "accionBuscar"})
             if (vista->findChild<QAction*>(QString::fromLatin1(nombre)) != nullptr)
                 acciones << QString::fromLatin1(nombre);
-        // The tables are full while the report is on screen.
-        QCOMPARE(base_->datos->vtDetalleReporteGeneralPagos.rowCount(), 8);
+        filasEnPantalla = base_->datos->vtDetalleReporteGeneralPagos.rowCount();
         vista->reject();
     });
     reloj.start(10);
     QTest::mouseClick(reporte.findChild<QPushButton*>("btnEmitir"), Qt::LeftButton);
 
     QCOMPARE(paginas, 1);
+    // The tables are full while the report is on screen: three concepts of each employee, and
+    // none of Ana's garnishment and association lines.
+    QCOMPARE(filasEnPantalla, 6);
     QCOMPARE(acciones, (QStringList{"accionAbrir", "accionGuardar", "accionBuscar"}));
     QVERIFY(cajas_->vistas().isEmpty());
     QCOMPARE(base_->datos->vTabla1.rowCount(), 0);

@@ -50,6 +50,7 @@ private slots:
 
     void sumaPorConceptoYTipoDeCadaLinea();
     void cadaLineaCuentaComoSeMuestra();
+    void embargosYAsociacionesNoCuentan();
     void pdfDeDosEmpleadosEnDosLiquidaciones();
     void rangoDeFechas_data();
     void rangoDeFechas();
@@ -74,6 +75,7 @@ void TestReportePagos::init() {
 }
 
 void TestReportePagos::cleanup() {
+    QLocale::setDefault(QLocale::c());
     ListaVariables.reset();
     base_.reset();
 }
@@ -91,27 +93,19 @@ void TestReportePagos::sumaPorConceptoYTipoDeCadaLinea() {
     QCOMPARE(d.vTabla1.rowCount(), 2);
     QCOMPARE(d.vTabla1.value(0, d.vTabla1.columnIndex("ID")).toInt(), Luis);
     QCOMPARE(d.vTabla1.displayText(1, d.vTabla1.columnIndex("fecha_ingreso")), "06/01/2020");
-    // Company 2's concept "10" counts nothing; the garnishment's two payments make one row, among
-    // the deductions like the association's.
-    QCOMPARE(Detalle(d.vtDetalleReporteGeneralPagos),
-             (QStringList{"11|10|Salario|8,500.00|||", "11|30|Seguro|||450.00|", "11|20|Bono||||75.00",
-                          "10|10|Salario|10,000.00|||", "10|40|Viáticos||50.00||", "10|30|Seguro|||500.00|",
-                          "10|EMB|Pensión|||500.00|", "10|ASO|ASO1|||250.00|"}));
+    // Company 2's concept "10" counts nothing; Ana's garnishment and association lines (750.00 in
+    // all) are neither listed nor counted.
+    QCOMPARE(
+        Detalle(d.vtDetalleReporteGeneralPagos),
+        (QStringList{"11|10|Salario|8,500.00|||", "11|30|Seguro|||450.00|", "11|20|Bono||||75.00",
+                     "10|10|Salario|10,000.00|||", "10|40|Viáticos||50.00||", "10|30|Seguro|||500.00|"}));
     QCOMPARE(Texto(totales.Remuneracion), "18,500.00");
-    QCOMPARE(ListaVariables->TraerValor("GRAN_DESCUENTO"), "1,700.00");
+    QCOMPARE(ListaVariables->TraerValor("GRAN_DESCUENTO"), "950.00");
     QCOMPARE(ListaVariables->TraerValor("GRAN_NO_REMUNERATIVO"), "50.00");
     QCOMPARE(ListaVariables->TraerValor("GRAN_ASIGNACION"), "75.00");
+    QCOMPARE(ListaVariables->TraerValor("GRAN_TOTAL"), "17,675.00");
     QCOMPARE(ListaVariables->TraerValor("FECHA_DESDE"), "01/02/2024");
     QCOMPARE(ListaVariables->TraerValor("FECHA_HASTA"), "31/03/2024");
-
-    // The report's total is what the receipts it sums paid.
-    const QStringList neto = Volcado(
-        base_->base,
-        "select sum(case when R.TIPO in (1, 2, 4) then R.IMPORTE when R.TIPO in (3, 6, 7) then -R.IMPORTE "
-        "else 0 end) from RECIBOS R join LIQUIDACIONES L on L.ID_LIQUIDACION = R.ID_LIQUIDACION where "
-        "R.ID_PERSONAL in (10, 11) and L.FECHA_DE_PAGO between '2024-02-01' and '2024-03-31'");
-    QCOMPARE(neto, QStringList{"16925.0000"});
-    QCOMPARE(ListaVariables->TraerValor("GRAN_TOTAL"), "16,925.00");
 
     reporte.LimpiarTablasReporte();
     QCOMPARE(d.vTabla1.rowCount(), 0);
@@ -131,6 +125,52 @@ void TestReportePagos::cadaLineaCuentaComoSeMuestra() {
     QCOMPARE(ListaVariables->TraerValor("GRAN_TOTAL"), "0.02");
 }
 
+// Eva is paid 100,00 and 150,00 of salary (kind 1) in two runs and 30,00 of insurance (kind 3),
+// Tomás 40,00 of bonus (kind 4); the same runs hold garnishment and association lines of both,
+// which have reports of their own: they are not listed and change none of the five totals.
+void TestReportePagos::embargosYAsociacionesNoCuentan() {
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::CostaRica));
+    BaseLiquidacion& b = *base_;
+    const int eva = 20;
+    const int tomas = 21;
+    b.Empleado(eva, Empresa, QStringLiteral("1000"), QStringLiteral("Eva"), QStringLiteral("Vargas"));
+    b.Empleado(tomas, Empresa, QStringLiteral("1000"), QStringLiteral("Tomás"), QStringLiteral("Vargas"));
+    b.Liquidacion(200, Empresa, QStringLiteral("N"), QDate(2025, 1, 31));
+    b.Liquidacion(201, Empresa, QStringLiteral("N"), QDate(2025, 2, 28));
+    int id = 900;
+    const auto linea = [&b, &id](int liquidacion, int personal, const char* item, int tipo,
+                                 const char* importe, const char* concepto) {
+        Linea(b,
+              {++id, personal, liquidacion, Empresa, QString::fromUtf8(item), tipo, QString::fromUtf8(item),
+               Numero(QString::fromLatin1(importe)), QString::fromUtf8(concepto)});
+    };
+    linea(200, eva, "10", tipolinea::Remunerativo, "100", "Salario");
+    linea(200, eva, "EMB", tipolinea::Embargo, "60000.03", "Embargo Banco Nacional");
+    linea(200, eva, "ASO", tipolinea::Asociacion, "12.50", "ASO1");
+    linea(201, eva, "10", tipolinea::Remunerativo, "150", "Salario");
+    linea(201, eva, "30", tipolinea::Descuento, "30", "Seguro");
+    linea(201, eva, "EMB", tipolinea::Embargo, "60000.03", "Embargo Banco Nacional");
+    linea(200, tomas, "EMB", tipolinea::Embargo, "15", "Embargo Banco Nacional");
+    linea(201, tomas, "20", tipolinea::Asignacion, "40", "Bono");
+    linea(201, tomas, "ASO", tipolinea::Asociacion, "7.25", "ASO1");
+
+    TdmSueldos& d = *b.datos;
+    TReportePagos reporte(d);
+    reporte.LlenarResumenEmpleados({eva, tomas});
+    reporte.LlenarDetallePagos({eva, tomas}, QDate(2025, 1, 1), QDate(2025, 2, 28));
+    QCOMPARE(Detalle(d.vtDetalleReporteGeneralPagos),
+             (QStringList{"20|10|Salario|250,00|||", "20|30|Seguro|||30,00|", "21|20|Bono||||40,00"}));
+    QCOMPARE(ListaVariables->TraerValor("GRAN_REMUNERATIVO"), "250,00");
+    QCOMPARE(ListaVariables->TraerValor("GRAN_DESCUENTO"), "30,00");
+    QCOMPARE(ListaVariables->TraerValor("GRAN_ASIGNACION"), "40,00");
+    QCOMPARE(ListaVariables->TraerValor("GRAN_NO_REMUNERATIVO"), "0,00");
+    QCOMPARE(ListaVariables->TraerValor("GRAN_TOTAL"), "260,00");
+
+    // An employee whose only line in the range is a garnishment's has nothing to report.
+    QVERIFY_THROWS_EXCEPTION(EReportePagos,
+                             reporte.LlenarDetallePagos({tomas}, QDate(2025, 1, 31), QDate(2025, 1, 31)));
+}
+
 void TestReportePagos::pdfDeDosEmpleadosEnDosLiquidaciones() {
     TdmSueldos& d = *base_->datos;
     TReportePagos reporte(d);
@@ -146,9 +186,11 @@ void TestReportePagos::pdfDeDosEmpleadosEnDosLiquidaciones() {
     QVERIFY(texto.contains("E10 - Ana Mora Pérez"));
     QVERIFY(texto.contains("E11 - Luis Mora Solís"));
     // Every sum of receipt lines, and the grand totals.
-    for (const char* cifra : {"10,000.00", "8,500.00", "500.00", "450.00", "250.00", "50.00", "75.00",
-                              "18,500.00", "1,700.00", "16,925.00"})
+    for (const char* cifra :
+         {"10,000.00", "8,500.00", "500.00", "450.00", "50.00", "75.00", "18,500.00", "950.00", "17,675.00"})
         QVERIFY2(texto.contains(QString::fromLatin1(cifra)), cifra);
+    QVERIFY(!texto.contains("Pensión"));
+    QVERIFY(!texto.contains("ASO1"));
     QVERIFY(!texto.contains("Salario de la otra"));
     QVERIFY(!texto.contains("20,000.00"));
     QVERIFY(!texto.contains("{{"));

@@ -41,6 +41,8 @@ private slots:
     void resumenCuentaDentroDelRango();
     void cadaReporteEnPdf_data();
     void cadaReporteEnPdf();
+    void vacacionQueCruzaElMes_data();
+    void vacacionQueCruzaElMes();
     void todosLosEmpleadosSonLosActivosDeLaEmpresa();
     void elegirEmpleadosDesmarcaTodos();
     void sinDatosOSinEmpleadosLoDice_data();
@@ -214,8 +216,9 @@ void TestEmisionAsistencias::cadaReporteEnPdf_data() {
                                                   QStringLiteral("INC-C 30/03/2024 02/04/2024 2"),
                                                   QStringLiteral("Días de incapacidad: 8")}
                                    << QStringList{};
+    // The request keeps its dates; its row counts the days it has in March, as the summary does.
     QTest::newRow("Vacaciones") << 4
-                                << QStringList{QStringLiteral("28/03/2024 03/04/2024 6 3 SEMANA SANTA"),
+                                << QStringList{QStringLiteral("28/03/2024 03/04/2024 4 3 SEMANA SANTA"),
                                                QStringLiteral("Días de vacaciones: 4")}
                                 << QStringList{QStringLiteral("FEBRERO")};
 }
@@ -234,6 +237,44 @@ void TestEmisionAsistencias::cadaReporteEnPdf() {
         QVERIFY2(texto.contains(t), qPrintable(QStringLiteral("falta «%1» en:\n%2").arg(t, texto)));
     for (const QString& t : ausente)
         QVERIFY2(!texto.contains(t), qPrintable(QStringLiteral("sobra «%1» en:\n%2").arg(t, texto)));
+}
+
+void TestEmisionAsistencias::vacacionQueCruzaElMes_data() {
+    QTest::addColumn<QDate>("desde");
+    QTest::addColumn<QDate>("hasta");
+    QTest::addColumn<QString>("resumen");
+    QTest::addColumn<QString>("detalle");
+    // Ten days from 24 December 2026, back on 3 January: 8 days in December and 2 in January, in
+    // the summary and in the detail alike, so the two months add up to the 10 days taken.
+    QTest::newRow("diciembre") << QDate(2026, 12, 1) << QDate(2026, 12, 31)
+                               << QStringLiteral("Días de vacaciones: 8")
+                               << QStringLiteral("24/12/2026 03/01/2027 8 0 NAVIDAD");
+    QTest::newRow("enero") << QDate(2027, 1, 1) << QDate(2027, 1, 31)
+                           << QStringLiteral("Días de vacaciones: 2")
+                           << QStringLiteral("24/12/2026 03/01/2027 2 0 NAVIDAD");
+}
+
+void TestEmisionAsistencias::vacacionQueCruzaElMes() {
+    QFETCH(QDate, desde);
+    QFETCH(QDate, hasta);
+    QFETCH(QString, resumen);
+    QFETCH(QString, detalle);
+    base_->base.exec(
+        QStringLiteral("insert into VACACIONES (ID_VACACION, ID_EMPLEADO, ID_USUARIO, FECHA_INICIO, "
+                       "DIAS, FECHA_FINAL, DIAS_RESTANTES, COMENTARIOS) values (3, 10, 1, "
+                       "'2026-12-24', 10, '2027-01-03', 0, 'NAVIDAD')"));
+    abrir();
+    ventana_->findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaDesde"))->setDate(desde);
+    ventana_->findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaHasta"))->setDate(hasta);
+    ventana_->AsignarEmpleados({Ana}, QStringLiteral("1 seleccionado/s"));
+    emitir(4);
+    QCOMPARE(cajas_->textos(), QStringList());
+    QCOMPARE(pdfs_.size(), 1);
+    const QString texto = pdfs_.first();
+    QVERIFY2(texto.contains(resumen), qPrintable(texto));
+    QVERIFY2(texto.contains(detalle), qPrintable(texto));
+    // One request, one row.
+    QCOMPARE(texto.count(QStringLiteral("NAVIDAD")), 1);
 }
 
 void TestEmisionAsistencias::todosLosEmpleadosSonLosActivosDeLaEmpresa() {

@@ -14,8 +14,8 @@
 
 namespace {
 
-// Ana (10) is on vacation from 14 to 17 December (back on the 18th) and on disability leave from
-// 20 to 22 December.
+// Ana (10) is on vacation from 14 to 17 December (back on the 18th), was absent on the 16th, and is
+// on disability leave from 20 to 22 December.
 const QString kEnVacaciones = QStringLiteral("- vacaciones del 14/12/2024 al 17/12/2024");
 const QString kEnIncapacidad = QStringLiteral("- incapacidad N° INC-9 del 20/12/2024 al 22/12/2024");
 const QString kPregunta = QStringLiteral("¿Desea continuar con la operación?");
@@ -68,6 +68,10 @@ void TestLicenciasSolapadas::solapes_data() {
     QTest::newRow("ausencia en vacaciones, no")
         << "ausencia" << 10 << dia(17) << dia(17) << false
         << QStringList{Un("17/12/2024"), kEnVacaciones, kPregunta}.join('\n') << false;
+    // The same absence twice is refused before anything is asked: no answer would store it.
+    QTest::newRow("ausencia repetida en vacaciones")
+        << "ausencia" << 10 << dia(16) << dia(16) << true
+        << QStringLiteral("El empleado ya tiene una ausencia registrada el 16/12/2024.") << false;
     QTest::newRow("ausencia el día del regreso")
         << "ausencia" << 10 << dia(18) << dia(18) << true << QString() << true;
     QTest::newRow("ausencia en una incapacidad")
@@ -101,6 +105,9 @@ void TestLicenciasSolapadas::solapes() {
                        "MEDICO_TRATANTE, CODIGO_MEDICO, NUMERO_SEGURO_SOCIAL, FECHA_DESDE, FECHA_HASTA, "
                        "FECHA_EMISION) values (1, 10, 'INC-9', 'Clínica', 'Dr. Mora', 'M1', '9-999', "
                        "'2024-12-20', '2024-12-22', '2024-12-20')"));
+    base.base.exec(QStringLiteral("insert into AUSENCIAS (ID_AUSENCIA, ID_PERSONAL, FECHA, JUSTIFICADA) "
+                                  "values (1, 10, '2024-12-16', 'N')"));
+    base.base.exec(QStringLiteral("set generator GEN_AUSENCIAS_ID to 1"));
     base.base.exec(QStringLiteral("set generator GEN_VACACIONES_ID to 1"));
     base.base.exec(QStringLiteral("set generator GEN_INCAPACIDADES_ID to 1"));
     const auto contar = [&] {

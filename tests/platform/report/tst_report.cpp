@@ -118,6 +118,7 @@ private slots:
     void savedReportShowsTheSamePages();
     void savedReportKeepsBracesOfTheData();
     void findGivesThePageOfEachPlace();
+    void aLineMovedToTheNextPageIsFoundThereOnly();
     void previewFindsSavesAndOpens();
     void previewMarksWhatItFindsOnTheScreenOnly();
     void previewHelpAndExit();
@@ -525,6 +526,91 @@ void TstReport::findGivesThePageOfEachPlace() {
     const Renderer::Found second = renderer.find("Concepto Luis", first.next);
     QVERIFY(second.next > first.next);
     QCOMPARE(renderer.find("Concepto Luis 25", renderer.find("Concepto Luis 25").next).page, 0);
+}
+
+namespace {
+
+int markedPixels(const QImage& image);
+
+// Rows of a line each, then a line of large type: as the rows grow, one more row makes that line
+// run over the end of the first page, and the page break moves it whole to the second.
+Renderer rowsThenTotals(const RowsDataset& rows) {
+    static const Layout layout =
+        Layout::fromText("<html><body>{{#filas}}<p style=\"margin: 0\">Fila {{n}}</p>{{/filas}}"
+                         "<p style=\"font-size: 36pt; margin: 0\">Totales generales</p></body></html>",
+                         "totales.lrf");
+    Renderer renderer(layout);
+    renderer.addDataset("filas", rows);
+    return renderer;
+}
+
+RowsDataset numberedRows(int count) {
+    RowsDataset rows({"n"});
+    for (int i = 1; i <= count; ++i) {
+        rows.appendRow({QString::number(i)});
+    }
+    return rows;
+}
+
+} // namespace
+
+// The search sees only what is printed: a line moved to the next page by the page break is found
+// on that page, and the page before holds no hidden copy of it (clipped away at its foot, it was
+// found there, and the preview marked nothing visible).
+void TstReport::aLineMovedToTheNextPageIsFoundThereOnly() {
+    const auto printedOn = [this](int count) {
+        const QString pdf = dir_.filePath(QString("totales%1.pdf").arg(count));
+        rowsThenTotals(numberedRows(count)).exportPdf(pdf);
+        QList<int> pages;
+        const QStringList texts = pdfPages(pdf);
+        for (int i = 0; i < texts.size(); ++i) {
+            if (texts[i].contains("Totales generales")) {
+                pages << i + 1;
+            }
+        }
+        return pages;
+    };
+    // The fewest rows that leave the first page without the line.
+    int low = 1;
+    int high = 200;
+    QVERIFY(printedOn(low) == QList<int>{1});
+    QVERIFY(!printedOn(high).contains(1));
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        (printedOn(middle).contains(1) ? low : high) = middle;
+    }
+    // With one row less the line ends on the first page; with one row more it would cross the end
+    // of it, so the break moves it.
+    QCOMPARE(printedOn(low), QList<int>{1});
+    QCOMPARE(printedOn(high), QList<int>{2});
+    const RowsDataset fewer = numberedRows(low);
+    QCOMPARE(rowsThenTotals(fewer).find("totales").page, 1);
+    const RowsDataset rows = numberedRows(high);
+    const Renderer renderer = rowsThenTotals(rows);
+    QCOMPARE(renderer.find("totales").page, 2);
+
+    // The preview shows that page with the text marked.
+    int page = 0;
+    int marked = 0;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        auto* widget = dialog->findChild<QPrintPreviewWidget*>();
+        dialog->setWindowState(Qt::WindowNoState);
+        dialog->resize(900, 1200);
+        QCoreApplication::processEvents();
+        widget->updatePreview();
+        dialog->findChild<report::PreviewTools*>()->findNext("Totales");
+        page = widget->currentPage();
+        widget->fitInView();
+        marked = markedPixels(widget->grab().toImage());
+        dialog->reject();
+    });
+    renderer.preview();
+    QCOMPARE(page, 2);
+    QVERIFY2(marked > 20, qPrintable(QString::number(marked)));
 }
 
 void TstReport::previewFindsSavesAndOpens() {
