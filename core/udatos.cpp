@@ -307,7 +307,8 @@ void TdmSueldos::definirCampos() {
         {ibtbAsistencia, "FECHA"},           {ibtbAusencias, "FECHA"},
         {ibtbVacaciones, "FECHA_INICIO"},    {ibtbVacaciones, "FECHA_FINAL"},
         {ibtbIncapacidades, "FECHA_DESDE"},  {ibtbIncapacidades, "FECHA_HASTA"},
-        {ibtbIncapacidades, "FECHA_EMISION"}};
+        {ibtbIncapacidades, "FECHA_EMISION"}, {ibtbPersonal, "FECHA_NACIMIENTO"},
+        {ibtbPersonal, "FECHA_INGRESO"},     {ibtbDiasFestivos, "FECHA"}};
     for (const auto& [tabla, columna] : fechasRegistro)
         tabla->setRange(QString::fromLatin1(columna), PrimeraFechaRegistro(), UltimaFechaRegistro());
 

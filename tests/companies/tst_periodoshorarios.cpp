@@ -366,9 +366,9 @@ void TestPeriodosHorarios::turnoPartidoGuardadoListadoYBorrado() {
                      detalle->model()->index(fila, 1).data().toString() + QLatin1Char('/') +
                      detalle->model()->index(fila, 2).data().toString();
     lista.sort();
-    QCOMPARE(lista, (QStringList{QStringLiteral("Mañana/Lunes/08:00:00"),
-                                 QStringLiteral("Mañana/Miercoles/08:00:00"),
-                                 QStringLiteral("Tarde/Lunes/13:00:00")}));
+    QCOMPARE(lista, (QStringList{QStringLiteral("Mañana/Lunes/08:00"),
+                                 QStringLiteral("Mañana/Miercoles/08:00"),
+                                 QStringLiteral("Tarde/Lunes/13:00")}));
 
     // Taking the afternoon off Monday leaves Monday's morning.
     for (int fila = 0; fila < 3; ++fila)
