@@ -303,6 +303,8 @@ void TdmSueldos::definirCampos() {
     for (const char* columna : {"BASICO", "DIAS_VACACIONES_HABILES"})
         ibtbPersonal->setRange(QString::fromLatin1(columna), 0);
     ibtbHorarios->setRange(QStringLiteral("NUMEROS_CICLOS"), 0);
+    for (const char* columna : {"MINUTOS_TARDE", "MINUTOS_TEMPRANO"})
+        ibtbPeriodos->setRange(QString::fromLatin1(columna), 0, 9999);
     const std::pair<data::Table*, const char*> fechasRegistro[] = {
         {ibtbAsistencia, "FECHA"},           {ibtbAusencias, "FECHA"},
         {ibtbVacaciones, "FECHA_INICIO"},    {ibtbVacaciones, "FECHA_FINAL"},

@@ -48,6 +48,8 @@ private slots:
     void agregarPeriodo();
     void horasDeLaFilaActualYPanelBloqueado();
     void periodoInvalidoQuedaPendiente();
+    void minutosTecleadosExactosORechazados_data();
+    void minutosTecleadosExactosORechazados();
     void periodoRechazado_data();
     void periodoRechazado();
     void periodoEnUsoNoSeElimina();
@@ -197,6 +199,47 @@ void TestPeriodosHorarios::periodoInvalidoQuedaPendiente() {
     QCOMPARE(b.contar(QStringLiteral("select MINUTOS_TARDE from PERIODOS where ID_PERIODO = 1")), 0);
     QCOMPARE(b.leer(QStringLiteral("select DESCRIPCION from PERIODOS where ID_PERIODO = 1")).toString(),
              QStringLiteral("Mañana corta"));
+}
+
+// Minutes are whole: a typed comma is neither dropped ("1,5" stored as 15) nor rounded away.
+void TestPeriodosHorarios::minutosTecleadosExactosORechazados_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QStringList>("mensajes"); // leaving the field, then accepting; none when stored
+    QTest::addColumn<int>("guardado");
+    const QString campo = QStringLiteral("\"Tarde Después De(Mins)\"");
+    const QString verifique = QStringLiteral("Por favor verifique los datos a ingresar.");
+    QTest::newRow("C: coma") << "C" << "1,5"
+                             << QStringList{QStringLiteral("El valor \"1,5\" no es válido para el campo %1.").arg(campo),
+                                            verifique}
+                             << 5;
+    QTest::newRow("es_CR: fracción")
+        << "es_CR" << "1,5"
+        << QStringList{QStringLiteral("El campo %1 admite solo números enteros.").arg(campo), verifique} << 5;
+    QTest::newRow("es_CR: negativo") << "es_CR" << "-3" << QStringList{verifique} << 5;
+    QTest::newRow("es_CR: entero") << "es_CR" << "15" << QStringList() << 15;
+}
+
+void TestPeriodosHorarios::minutosTecleadosExactosORechazados() {
+    QFETCH(QString, locale);
+    QFETCH(QString, tecleado);
+    QFETCH(QStringList, mensajes);
+    QFETCH(int, guardado);
+    const QLocale antes;
+    QLocale::setDefault(QLocale(locale));
+    BaseAsistencia b;
+    RespuestaCajas cajas;
+    TfrmPeriodos v(*b.datos);
+    v.show();
+    clic(&v, "btnEditarPeriodo");
+    escribir(&v, "edMinutosTarde", tecleado);
+    salir(control<QLineEdit>(&v, "edMinutosTarde"));
+    clic(&v, "btnAceptar");
+    QLocale::setDefault(antes);
+    QCOMPARE(cajas.textos(), mensajes);
+    QCOMPARE(b.datos->ibtbPeriodos->isEditing(), !mensajes.isEmpty());
+    QCOMPARE(control<QLineEdit>(&v, "edMinutosTarde")->text(), tecleado);
+    QCOMPARE(b.contar(QStringLiteral("select MINUTOS_TARDE from PERIODOS where ID_PERIODO = 1")), guardado);
 }
 
 void TestPeriodosHorarios::periodoRechazado_data() {
