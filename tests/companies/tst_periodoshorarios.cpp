@@ -473,6 +473,13 @@ void TestPeriodosHorarios::agregarPeriodoQueSeSuperpone() {
                  "El Lunes el horario ya tiene el periodo \"Mañana\" (08:00 a 12:00), que se "
                  "superpone con \"Larga\" (11:00 a 14:00). Elija otros días o quite aquel periodo.")});
     QCOMPARE(cajas.vistas().first().icono, QMessageBox::Information);
+    // The box is a dialog of the program's own look (no minimise or maximise box of the window
+    // manager's) and opens over the window it speaks for.
+    const CajaVista& caja = cajas.vistas().first();
+    QVERIFY(caja.banderas.testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(caja.marcoDueno, agregar.frameGeometry());
+    QVERIFY2((caja.marco.center() - caja.marcoDueno.center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("caja en %1,%2").arg(caja.marco.x()).arg(caja.marco.y())));
     QVERIFY(agregar.isVisible());
     QCOMPARE(b.diasHorario(1), 1);
 }
