@@ -98,6 +98,8 @@ void TfrmDiasFestivos::btnAgregarDiaFestivoClick() {
         MostrarError(this, e);
         return;
     }
+    // The date field still shows the holiday that was current; a new one starts on today.
+    ui->eddtFecha->setDate(QDate::currentDate());
     CambiarEstadoControles(true);
     ui->edDescripcion->setFocus();
 }

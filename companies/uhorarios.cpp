@@ -10,7 +10,6 @@
 #include "ui_uhorarios.h"
 
 #include <QEvent>
-#include <QIntValidator>
 
 namespace {
 
@@ -35,7 +34,6 @@ TfrmHorarios::TfrmHorarios(TdmSueldos& datos, QWidget* parent)
                     QStringLiteral("HORA_ENTRADA_CALCULADO"), QStringLiteral("HORA_SALIDA_CALCULADO")},
                    {QStringLiteral("Periodo"), QStringLiteral("Dia"), QStringLiteral("Hora Entrada"),
                     QStringLiteral("Hora Salida")});
-    ui->edCantidadCiclos->setValidator(new QIntValidator(0, 99999, ui->edCantidadCiclos));
     ui->edDescripcion->installEventFilter(this);
     ui->edCantidadCiclos->installEventFilter(this);
 

@@ -9,7 +9,6 @@
 #include "ui_uperiodos.h"
 
 #include <QEvent>
-#include <QIntValidator>
 
 namespace {
 
@@ -33,10 +32,10 @@ TfrmPeriodos::TfrmPeriodos(TdmSueldos& datos, QWidget* parent)
         ui->grdPeriodos, periodos,
         {QStringLiteral("DESCRIPCION"), QStringLiteral("HORA_ENTRADA"), QStringLiteral("HORA_SALIDA")},
         {QStringLiteral("Descripción"), QStringLiteral("Hora Entrada"), QStringLiteral("Hora Salida")});
-    for (QLineEdit* minutos : {ui->edMinutosTarde, ui->edMinutosTemprano}) {
-        minutos->setValidator(new QIntValidator(0, 9999, minutos));
+    // No validator: one drops a typed "," without a word ("1,5" became 15). The field reads what
+    // is typed and refuses it naming the field.
+    for (QLineEdit* minutos : {ui->edMinutosTarde, ui->edMinutosTemprano})
         minutos->installEventFilter(this);
-    }
 
     enlace_ = new widgets::Binder(*periodos, this);
     enlace_->setAutoEdit(false);
@@ -44,6 +43,7 @@ TfrmPeriodos::TfrmPeriodos(TdmSueldos& datos, QWidget* parent)
     enlace_->bind(ui->edMinutosTarde, kMinutosTarde);
     enlace_->bind(ui->edMinutosTemprano, kMinutosTemprano);
     enlace_->bind(ui->grdPeriodos);
+    enlace_->nameColumnsAfterLabels();
     connect(enlace_, &widgets::Binder::editFailed, this, [this](const QString& m) { MostrarError(this, m); });
     connect(periodos, &data::Dataset::currentRowChanged, this, [this] {
         if (!datos_.ibtbPeriodos->isEditing())

@@ -1,5 +1,6 @@
 #include "companies/ventanasasistencia.h"
 #include "platform/widgets/captionbar.h"
+#include "platform/widgets/placement.h"
 
 #include "platform/data/tablemodel.h"
 #include "platform/widgets/typeddatetimeedit.h"
@@ -34,28 +35,11 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
         if (evento->type() == QEvent::Show) {
             if (auto* ventana = qobject_cast<QWidget*>(objeto))
-                Centrar(ventana);
+                widgets::centreOverOwner(ventana);
             objeto->removeEventFilter(this);
             deleteLater();
         }
         return false;
-    }
-
-private:
-    static void Centrar(QWidget* ventana) {
-        const QWidget* dueno = ventana->parentWidget() != nullptr ? ventana->parentWidget()->window()
-                                                                  : QApplication::activeWindow();
-        if (dueno == ventana || (dueno != nullptr && !dueno->isVisible()))
-            dueno = nullptr;
-        QScreen* pantalla = dueno != nullptr ? dueno->screen() : ventana->screen();
-        const QRect libre = pantalla->availableGeometry();
-        const QPoint centro = dueno != nullptr ? dueno->frameGeometry().center() : libre.center();
-        QRect marco(QPoint(0, 0), ventana->frameGeometry().size().expandedTo(ventana->size()));
-        marco.moveCenter(centro);
-        // Keep the title bar reachable even when the window is larger than the free area.
-        marco.moveLeft(std::max(libre.left(), std::min(marco.left(), libre.right() - marco.width())));
-        marco.moveTop(std::max(libre.top(), std::min(marco.top(), libre.bottom() - marco.height())));
-        ventana->move(marco.topLeft());
     }
 };
 

@@ -1,5 +1,8 @@
 #include "core/mensajes.h"
 
+#include "platform/widgets/captionbar.h"
+#include "platform/widgets/placement.h"
+
 #include <QWidget>
 
 namespace {
@@ -13,6 +16,24 @@ QWidget* padreUtilizable(QWidget* padre) {
     return ventana->isEnabled() ? ventana : nullptr;
 }
 
+// A message box looks like the program's other dialogs: its own title bar, without the minimise
+// and maximise boxes a window manager puts on a box of its own whatever the box asks for; and it
+// opens over the window that speaks, once it has measured its text.
+class CajaMensaje : public QMessageBox {
+public:
+    CajaMensaje(QMessageBox::Icon icono, const QString& titulo, const QString& texto,
+                QMessageBox::StandardButtons botones, QWidget* padre)
+        : QMessageBox(icono, titulo, texto, botones, padre) {
+        widgets::setNoBorderIcons(this);
+    }
+
+protected:
+    void showEvent(QShowEvent* evento) override {
+        QMessageBox::showEvent(evento);
+        widgets::centreOverOwner(this);
+    }
+};
+
 } // namespace
 
 QString TituloAtencion() {
@@ -21,7 +42,7 @@ QString TituloAtencion() {
 
 QMessageBox::StandardButton MostrarMensaje(QWidget* padre, const QString& texto, QMessageBox::Icon icono,
                                            QMessageBox::StandardButtons botones, const QString& titulo) {
-    QMessageBox caja(icono, titulo, texto, botones, padreUtilizable(padre));
+    CajaMensaje caja(icono, titulo, texto, botones, padreUtilizable(padre));
     caja.setObjectName(QStringLiteral("mensaje"));
     return static_cast<QMessageBox::StandardButton>(caja.exec());
 }

@@ -303,11 +303,14 @@ void TdmSueldos::definirCampos() {
     for (const char* columna : {"BASICO", "DIAS_VACACIONES_HABILES"})
         ibtbPersonal->setRange(QString::fromLatin1(columna), 0);
     ibtbHorarios->setRange(QStringLiteral("NUMEROS_CICLOS"), 0);
+    for (const char* columna : {"MINUTOS_TARDE", "MINUTOS_TEMPRANO"})
+        ibtbPeriodos->setRange(QString::fromLatin1(columna), 0, 9999);
     const std::pair<data::Table*, const char*> fechasRegistro[] = {
         {ibtbAsistencia, "FECHA"},           {ibtbAusencias, "FECHA"},
         {ibtbVacaciones, "FECHA_INICIO"},    {ibtbVacaciones, "FECHA_FINAL"},
         {ibtbIncapacidades, "FECHA_DESDE"},  {ibtbIncapacidades, "FECHA_HASTA"},
-        {ibtbIncapacidades, "FECHA_EMISION"}};
+        {ibtbIncapacidades, "FECHA_EMISION"}, {ibtbPersonal, "FECHA_NACIMIENTO"},
+        {ibtbPersonal, "FECHA_INGRESO"},     {ibtbDiasFestivos, "FECHA"}};
     for (const auto& [tabla, columna] : fechasRegistro)
         tabla->setRange(QString::fromLatin1(columna), PrimeraFechaRegistro(), UltimaFechaRegistro());
 

@@ -65,8 +65,9 @@ public:
     static db::TransactionOptions OpcionesEscritura();
 
     // ---- what a clerk can mean
-    // Attendance marks and leave are dated within these days; a date outside them is a slip of the
-    // keyboard or of a file, not a record.
+    // Attendance marks, leave, holidays and an employee's birth and entry are dated within these
+    // days; a date outside them is a slip of the keyboard or of a file, not a record (a year-1
+    // entry would pay two thousand years of seniority).
     static QDate PrimeraFechaRegistro() { return QDate(1900, 1, 1); }
     static QDate UltimaFechaRegistro() { return QDate(2100, 12, 31); }
     // Throws data::ValidationError naming `campo` (the caption the clerk reads) for a date

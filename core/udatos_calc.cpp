@@ -186,5 +186,6 @@ QString HoraCalculada(const QVariant& hora) {
         t = hora.metaType().id() == QMetaType::QDateTime ? hora.toDateTime().time() : hora.toTime();
     if (!t.isValid())
         t = QTime(0, 0);
-    return t.toString(QStringLiteral("hh:mm:ss"));
+    // As the periods' own grid and the time field show a period's time: 24 hours, no seconds.
+    return t.toString(QStringLiteral("hh:mm"));
 }

@@ -59,5 +59,5 @@ int DiasVacacionesEnRango(const QVariant& salida, const QVariant& dias, const QD
 // run without payment date shows 30/12/1899.
 QString DescripcionFechaPago(const QVariant& fechaPago);
 
-// "hh:mm:ss" of a period time; 00:00:00 when there is none.
+// "hh:mm" of a period time; 00:00 when there is none.
 QString HoraCalculada(const QVariant& hora);

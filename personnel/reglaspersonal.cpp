@@ -2,6 +2,7 @@
 
 #include "core/consultageneral.h"
 #include "core/udatos.h"
+#include "platform/data/values.h"
 
 #include <QFile>
 #include <QImage>
@@ -43,6 +44,10 @@ const std::array<const char*, 8> kTextosRecortados{
 void asignarEmbargo(ConsultaGeneral& escribe, int idEmpleado, const QString& descripcion, data::Money monto,
                     data::Money importePago) {
     data::checkControlCharacters(descripcion, QStringLiteral("\"Descripción Embargo\""));
+    // A negative total or payment would pay the employee through a deduction.
+    const QVariant cero = QVariant::fromValue(data::Money());
+    data::checkRange(QVariant::fromValue(monto), cero, QVariant(), QStringLiteral("\"Monto\""));
+    data::checkRange(QVariant::fromValue(importePago), cero, QVariant(), QStringLiteral("\"Monto a Abonar\""));
     escribe.bind(QStringLiteral("empId"), idEmpleado);
     escribe.bind(QStringLiteral("desc"), descripcion);
     escribe.bind(QStringLiteral("monto"), QVariant::fromValue(monto.toNumeric()));

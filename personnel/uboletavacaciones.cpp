@@ -9,11 +9,11 @@
 
 #include "ui_uboletavacaciones.h"
 
-#include <QRegularExpressionValidator>
+#include "platform/data/values.h"
 
 namespace {
-// The days box takes up to five digits and nothing else.
-constexpr int kDigitosDias = 5;
+// Five digits of days at most.
+constexpr int kDiasMaximos = 99999;
 } // namespace
 
 TfrmBoletaVacaciones::TfrmBoletaVacaciones(TdmSueldos& datos, int idUsuario, QWidget* parent)
@@ -24,8 +24,6 @@ TfrmBoletaVacaciones::TfrmBoletaVacaciones(TdmSueldos& datos, int idUsuario, QWi
     const QDate hoy = QDate::currentDate();
     ui->eddtFechaSalida->setDate(hoy);
     ui->eddtFechaRegreso->setDate(hoy);
-    ui->edCantidadDias->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(kDigitosDias)), ui->edCantidadDias));
     ListarEmpleadosEmpresaActiva(datos_);
     PrepararComboEmpleados(*ui->lookupNombreEmpleado, datos_);
 
@@ -47,14 +45,36 @@ void TfrmBoletaVacaciones::edCantidadDiasExit() {
     // An empty box leaves the return date alone; "Aceptar" says what is missing.
     if (ui->edCantidadDias->text().isEmpty())
         return;
-    ui->eddtFechaRegreso->setDate(
-        vacaciones::FechaRegreso(ui->eddtFechaSalida->date(), ui->edCantidadDias->text().toInt()));
+    int dias = 0;
+    try {
+        dias = DiasTecleados();
+    } catch (const data::ValidationError&) {
+        // Days being typed ("1,") or not days at all move nothing; "Aceptar" says what is wrong.
+        return;
+    }
+    ui->eddtFechaRegreso->setDate(vacaciones::FechaRegreso(ui->eddtFechaSalida->date(), dias));
+}
+
+int TfrmBoletaVacaciones::DiasTecleados() const {
+    // No validator on the box: one dropped a typed "-" or "," without a word, and "-0,0001"
+    // became one day.
+    const QString campo = QStringLiteral("\"Cantidad de Dias\"");
+    const QVariant dias = data::coerceValue(ui->edCantidadDias->text(), data::ColumnType::Integer, 0, campo);
+    data::checkRange(dias, 0, kDiasMaximos, campo);
+    return dias.toInt();
 }
 
 void TfrmBoletaVacaciones::eddtFechaRegresoChange() {
     const QString dias =
         QString::number(vacaciones::DiasEntre(ui->eddtFechaSalida->date(), ui->eddtFechaRegreso->date()));
-    // The same number written back would move the cursor of a clerk typing it.
+    // The same number written back would move the cursor of a clerk typing it, and rewrite what
+    // is being typed ("-0" of "-0,5" would become "0").
+    try {
+        if (QString::number(DiasTecleados()) == dias)
+            return;
+    } catch (const data::ValidationError&) {
+        // Not days (yet): the days the dates give replace the text below.
+    }
     if (ui->edCantidadDias->text() != dias)
         ui->edCantidadDias->setText(dias);
 }
@@ -81,7 +101,13 @@ void TfrmBoletaVacaciones::btnAceptarClick() {
     solicitud.idUsuario = idUsuario_;
     solicitud.salida = ui->eddtFechaSalida->date();
     solicitud.regreso = ui->eddtFechaRegreso->date();
-    solicitud.dias = ui->edCantidadDias->text().toInt();
+    try {
+        solicitud.dias = DiasTecleados();
+    } catch (const data::ValidationError& e) {
+        MostrarInformacion(this, e.message());
+        ui->edCantidadDias->setFocus();
+        return;
+    }
     solicitud.comentarios = ui->memoComentarios->toPlainText();
     try {
         // A certificate may really fall inside a vacation; the clerk decides.

@@ -29,6 +29,9 @@ public:
 
     // The word naming the first missing input; empty when none is missing.
     QString ValidarCampos() const;
+    // The days as typed, read as every number field reads: whole days from 0 to 99999, or a
+    // data::ValidationError naming the field.
+    int DiasTecleados() const;
 
 private:
     std::unique_ptr<Ui::TfrmBoletaVacaciones> ui;

@@ -4,6 +4,7 @@
 #include "core/udatos.h"
 #include "core/uprincipal.h"
 #include "platform/data/tablemodel.h"
+#include "platform/data/values.h"
 #include "platform/widgets/binder.h"
 #include "platform/widgets/fieldfocus.h"
 #include "platform/widgets/fixedlayout.h"
@@ -609,8 +610,9 @@ void TfrmPersonal::MostrarEmbargo() {
     const bool hay = embargos.isOpen() && embargos.currentRow() >= 0;
     ui->memoDescripcionEmbargo->setPlainText(hay ? embargos.asString(QStringLiteral("DESCRIPCION"))
                                                  : QString());
-    ui->spnedMontoEmbargo->setValue(hay ? embargos.asMoney(QStringLiteral("MONTO")).toDouble() : 0.0);
-    ui->spnedMontoAbono->setValue(hay ? embargos.asMoney(QStringLiteral("IMPORTE_PAGO")).toDouble() : 0.0);
+    ui->spnedMontoEmbargo->setText(TextoMonto(hay ? embargos.asMoney(QStringLiteral("MONTO")) : data::Money()));
+    ui->spnedMontoAbono->setText(
+        TextoMonto(hay ? embargos.asMoney(QStringLiteral("IMPORTE_PAGO")) : data::Money()));
 }
 
 void TfrmPersonal::HabilitarEdicionEmbargo(bool edicion) {
@@ -634,8 +636,8 @@ void TfrmPersonal::btnAgregarEmbargoClick() {
     }
     HabilitarEdicionEmbargo(true);
     ui->memoDescripcionEmbargo->clear();
-    ui->spnedMontoEmbargo->setValue(0);
-    ui->spnedMontoAbono->setValue(0);
+    ui->spnedMontoEmbargo->setText(TextoMonto(data::Money()));
+    ui->spnedMontoAbono->setText(TextoMonto(data::Money()));
     ModificandoEmbargo = false;
     ui->memoDescripcionEmbargo->setFocus();
 }
@@ -651,17 +653,31 @@ void TfrmPersonal::btnModificarEmbargoClick() {
     ui->memoDescripcionEmbargo->setFocus();
 }
 
+QString TfrmPersonal::TextoMonto(data::Money monto) {
+    // As the clerk types it: the machine's decimal point, no groups, the decimals it has.
+    return monto.format(QStringLiteral("0.00##"));
+}
+
+data::Money TfrmPersonal::LeerMonto(const QLineEdit& campo, const QString& nombre) {
+    // Read by the rule of every typed number: what is typed is the amount, or it is refused.
+    const QVariant valor = data::coerceValue(campo.text(), data::ColumnType::Currency, data::Money::kScale,
+                                             nombre);
+    if (valor.isNull())
+        throw data::ValidationError(QStringLiteral("El campo %1 debe tener un valor.").arg(nombre));
+    return valor.value<data::Money>();
+}
+
 void TfrmPersonal::InsertarEmbargo() {
     reglas_.InsertarEmbargo(idEmpleadoActual(), ui->memoDescripcionEmbargo->toPlainText(),
-                            data::Money::fromDouble(ui->spnedMontoEmbargo->value()),
-                            data::Money::fromDouble(ui->spnedMontoAbono->value()));
+                            LeerMonto(*ui->spnedMontoEmbargo, QStringLiteral("\"Monto\"")),
+                            LeerMonto(*ui->spnedMontoAbono, QStringLiteral("\"Monto a Abonar\"")));
 }
 
 void TfrmPersonal::ActualizarEmbargo() {
-    reglas_.ActualizarEmbargo(
-        idEmpleadoActual(), datos_.dsEmbargosEmpleado->asInt(QStringLiteral("ID_EMBARGO")),
-        ui->memoDescripcionEmbargo->toPlainText(), data::Money::fromDouble(ui->spnedMontoEmbargo->value()),
-        data::Money::fromDouble(ui->spnedMontoAbono->value()));
+    reglas_.ActualizarEmbargo(idEmpleadoActual(), datos_.dsEmbargosEmpleado->asInt(QStringLiteral("ID_EMBARGO")),
+                              ui->memoDescripcionEmbargo->toPlainText(),
+                              LeerMonto(*ui->spnedMontoEmbargo, QStringLiteral("\"Monto\"")),
+                              LeerMonto(*ui->spnedMontoAbono, QStringLiteral("\"Monto a Abonar\"")));
 }
 
 void TfrmPersonal::btnAceptarEmbargoClick() {

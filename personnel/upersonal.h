@@ -16,6 +16,7 @@
 
 class QButtonGroup;
 class QFileDialog;
+class QLineEdit;
 class QSortFilterProxyModel;
 class TdmSueldos;
 class TfrmPrincipal;
@@ -61,6 +62,10 @@ public:
     void HabilitarEdicionEmbargo(bool edicion);
     void InsertarEmbargo();
     void ActualizarEmbargo();
+    // An amount of the garnishment editor as it shows it, and as typed there (refused naming the
+    // field when it is not an amount of four decimals at most).
+    static QString TextoMonto(data::Money monto);
+    static data::Money LeerMonto(const QLineEdit& campo, const QString& nombre);
     bool Editando() const { return edicion_; }
     bool EditandoEmbargo() const { return edicionEmbargo_; }
 

@@ -40,15 +40,36 @@ Int128 powerOfTen(int n) {
     return p;
 }
 
-std::optional<Decimal> parseDecimal(QStringView text, QChar decimalPoint, QChar groupSeparator) {
+namespace {
+
+bool isAsciiDigit(QChar c) {
+    return c.isDigit() && c.unicode() < 128;
+}
+
+// Reads an optional sign at text[i]; true when it is a minus.
+bool readSign(QStringView text, qsizetype& i) {
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QChar(0x2212) || text[i] == QLatin1Char('+')))
+        return text[i++] != QLatin1Char('+');
+    return false;
+}
+
+// Adds one digit; false past the digits a Decimal holds.
+bool addDigit(QChar c, Int128& digits, int& significant) {
+    if (digits != 0 || c != QLatin1Char('0'))
+        ++significant;
+    if (significant > kMaxDigits)
+        return false;
+    digits = digits * 10 + (c.unicode() - '0');
+    return true;
+}
+
+} // namespace
+
+std::optional<Decimal> parseDecimal(QStringView text) {
     text = text.trimmed();
     qsizetype i = 0;
     const qsizetype n = text.size();
-    bool negative = false;
-    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QChar(0x2212) || text[i] == QLatin1Char('+'))) {
-        negative = text[i] != QLatin1Char('+');
-        ++i;
-    }
+    const bool negative = readSign(text, i);
     Int128 digits = 0;
     int significant = 0;
     int exponent = 0;
@@ -56,19 +77,14 @@ std::optional<Decimal> parseDecimal(QStringView text, QChar decimalPoint, QChar 
     bool afterPoint = false;
     for (; i < n; ++i) {
         const QChar c = text[i];
-        if (c.isDigit() && c.unicode() < 128) {
+        if (isAsciiDigit(c)) {
             anyDigit = true;
-            if (digits != 0 || c != QLatin1Char('0'))
-                ++significant;
-            if (significant > kMaxDigits)
+            if (!addDigit(c, digits, significant))
                 return std::nullopt;
-            digits = digits * 10 + (c.unicode() - '0');
             if (afterPoint)
                 --exponent;
-        } else if (c == decimalPoint && !afterPoint) {
+        } else if (c == QLatin1Char('.') && !afterPoint) {
             afterPoint = true;
-        } else if (!groupSeparator.isNull() && c == groupSeparator && !afterPoint) {
-            continue;
         } else {
             break;
         }
@@ -84,7 +100,7 @@ std::optional<Decimal> parseDecimal(QStringView text, QChar decimalPoint, QChar 
         }
         int e = 0;
         bool expDigit = false;
-        for (; i < n && text[i].isDigit() && text[i].unicode() < 128; ++i) {
+        for (; i < n && isAsciiDigit(text[i]); ++i) {
             expDigit = true;
             if (e < 10000)
                 e = e * 10 + (text[i].unicode() - '0');
@@ -96,6 +112,64 @@ std::optional<Decimal> parseDecimal(QStringView text, QChar decimalPoint, QChar 
     if (i != n)
         return std::nullopt;
     return Decimal{negative ? -digits : digits, exponent};
+}
+
+std::optional<Decimal> parseTypedDecimal(QStringView text, QChar decimalPoint, QChar groupSeparator,
+                                         QChar alsoGroup) {
+    text = text.trimmed();
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const bool negative = readSign(text, i);
+    const auto isGroup = [&](QChar c) {
+        return (!groupSeparator.isNull() && c == groupSeparator) || (!alsoGroup.isNull() && c == alsoGroup);
+    };
+    Int128 digits = 0;
+    int significant = 0;
+    int exponent = 0;
+    bool anyDigit = false;
+    // Digits of the whole part since its last group separator, and whether one was seen.
+    int groupDigits = 0;
+    bool grouped = false;
+    for (; i < n && !(text[i] == decimalPoint); ++i) {
+        const QChar c = text[i];
+        if (isAsciiDigit(c)) {
+            anyDigit = true;
+            ++groupDigits;
+            if (!addDigit(c, digits, significant))
+                return std::nullopt;
+        } else if (isGroup(c)) {
+            // The first group has one to three digits, every later one exactly three.
+            if (groupDigits == 0 || groupDigits > 3 || (grouped && groupDigits != 3))
+                return std::nullopt;
+            grouped = true;
+            groupDigits = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (grouped && groupDigits != 3)
+        return std::nullopt;
+    if (i < n) { // the decimal point
+        for (++i; i < n; ++i) {
+            if (!isAsciiDigit(text[i]))
+                return std::nullopt;
+            anyDigit = true;
+            if (!addDigit(text[i], digits, significant))
+                return std::nullopt;
+            --exponent;
+        }
+    }
+    if (!anyDigit)
+        return std::nullopt;
+    return Decimal{negative ? -digits : digits, exponent};
+}
+
+bool fitsScale(const Decimal& value, int scale) {
+    const int finer = -(value.exponent + scale);
+    if (finer <= 0 || value.digits == 0)
+        return true;
+    // A Decimal has at most 36 digits: past 10^38 only zero divides evenly.
+    return finer <= 38 && value.digits % powerOfTen(finer) == 0;
 }
 
 Decimal decimalFromDouble(double value) {

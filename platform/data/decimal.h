@@ -25,10 +25,22 @@ struct Decimal {
     int exponent = 0;
 };
 
-// Reads "-1234.5", "1e-5" or, with a group separator given, "1.234,5". Blanks around the number are
-// allowed; anything else makes it unreadable. At most 36 significant digits.
-std::optional<Decimal> parseDecimal(QStringView text, QChar decimalPoint = QLatin1Char('.'),
-                                    QChar groupSeparator = QChar());
+// Reads the program's own number texts: "-1234.5", "1e-5" (what it writes, what the database's
+// defaults hold). Blanks around the number are allowed; anything else makes it unreadable. At most
+// 36 significant digits.
+std::optional<Decimal> parseDecimal(QStringView text);
+
+// Reads a number as a clerk types it: an optional sign, the whole part, then the decimal point and
+// the fraction. A group separator may stand only between groups of three digits of the whole part
+// ("1.234.567,5"), never in the fraction nor after a group of another size, so that "12,5" typed
+// on a machine whose comma groups is refused instead of read as 125. `alsoGroup` is a second
+// character taken as the group separator (the plain blank where the locale groups with a
+// non-breaking one, which no keyboard types). No exponent. At most 36 significant digits.
+std::optional<Decimal> parseTypedDecimal(QStringView text, QChar decimalPoint, QChar groupSeparator,
+                                         QChar alsoGroup = QChar());
+
+// Whether value holds no digit beyond 10^-scale: read at that scale, it is exactly what was typed.
+bool fitsScale(const Decimal& value, int scale);
 
 // The shortest decimal that reads back as the same double; value must be finite.
 Decimal decimalFromDouble(double value);

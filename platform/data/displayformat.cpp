@@ -377,8 +377,11 @@ QString editText(const QVariant& value, const QString& pattern, const QLocale& l
 std::optional<Decimal> parseLocaleNumber(const QString& text, const QLocale& locale) {
     const QString point = locale.decimalPoint();
     const QString group = locale.groupSeparator();
-    return parseDecimal(text, point.isEmpty() ? QLatin1Char('.') : point.at(0),
-                        group.isEmpty() ? QChar() : group.at(0));
+    const QChar groupChar = group.isEmpty() ? QChar() : group.at(0);
+    // Locales that group with a non-breaking blank show it, but a keyboard types the plain one.
+    const bool blankGroup = groupChar == QChar(0x00A0) || groupChar == QChar(0x202F);
+    return parseTypedDecimal(text, point.isEmpty() ? QLatin1Char('.') : point.at(0), groupChar,
+                             blankGroup ? QLatin1Char(' ') : QChar());
 }
 
 std::optional<QDateTime> parseDayMonthYear(const QString& text) {

@@ -46,7 +46,8 @@ QString defaultText(const QVariant& value, const QLocale& locale = QLocale());
 // The text an operator edits: like the display, but numbers never carry group separators.
 QString editText(const QVariant& value, const QString& pattern, const QLocale& locale = QLocale());
 
-// A number typed in the locale (its decimal point, group separators allowed).
+// A number typed in the locale: its decimal point, and its group separator only where the locale
+// puts it (parseTypedDecimal). Every number a clerk types is read by this rule.
 std::optional<Decimal> parseLocaleNumber(const QString& text, const QLocale& locale = QLocale());
 // Day, month, year in that order with any separator, two- or four-digit year, optionally
 // followed by a time; also ISO "yyyy-mm-dd".

@@ -38,11 +38,8 @@ Money Money::fromNumeric(const db::Numeric& value) {
 }
 
 std::optional<Money> Money::fromString(const QString& text, const QLocale& locale) {
-    const QString point = locale.decimalPoint();
-    const QString group = locale.groupSeparator();
-    const auto decimal = parseDecimal(text, point.isEmpty() ? QLatin1Char('.') : point.at(0),
-                                      group.isEmpty() ? QChar() : group.at(0));
-    if (!decimal)
+    const auto decimal = parseLocaleNumber(text, locale);
+    if (!decimal || !fitsScale(*decimal, kScale))
         return std::nullopt;
     const auto raw = toScaled(*decimal, kScale);
     if (!raw)

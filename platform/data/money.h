@@ -32,8 +32,8 @@ public:
     // The shortest decimal that reads back as the double, rounded to four decimals.
     static Money fromDouble(double value);
     static Money fromNumeric(const db::Numeric& value);
-    // Text as the operator types it in the given locale (group separators allowed); empty when
-    // it is not a number.
+    // Text as the operator types it in the given locale (parseLocaleNumber); empty when it is not
+    // a number or has a digit beyond the fourth decimal, which an amount cannot keep.
     static std::optional<Money> fromString(const QString& text, const QLocale& locale = QLocale());
 
     constexpr std::int64_t raw() const { return raw_; }

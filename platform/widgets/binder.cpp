@@ -26,12 +26,13 @@ Binder::Binder(Dataset& dataset, QObject* parent) : QObject(parent), dataset_(&d
         refresh();
         syncViews();
     });
-    connect(&dataset, &Dataset::stateChanged, this, &Binder::refresh);
-    connect(&dataset, &Dataset::rowsReset, this, &Binder::refresh);
-    connect(&dataset, &Dataset::derivedValuesChanged, this, &Binder::refresh);
+    connect(&dataset, &Dataset::stateChanged, this, [this] { refresh(); });
+    connect(&dataset, &Dataset::rowsReset, this, [this] { refresh(); });
+    // Another field of the row changed: a text typed here and refused stays as typed.
+    connect(&dataset, &Dataset::derivedValuesChanged, this, [this] { refresh(true); });
     connect(&dataset, &Dataset::rowChanged, this, [this](int row) {
         if (dataset_ && row == dataset_->currentRow())
-            refresh();
+            refresh(true);
     });
     connect(&dataset, &Dataset::fieldChanged, this, &Binder::showColumn);
     flushId_ = dataset.addEditorFlush([this] { flush(); });
@@ -280,7 +281,9 @@ bool Binder::write(Binding& b, const QVariant& value, bool reportFailure) {
         } catch (const db::Error& e) {
             ok = false;
             // Text half typed ("12,") stays in the control until editing ends or the row posts.
-            b.dirty = !reportFailure;
+            // A typed text that is refused stays too, and keeps the post refused: the field may
+            // still hold what an earlier keystroke made of it ("12" of "12,5"), which nobody meant.
+            b.dirty = !reportFailure || b.kind == Kind::LineEdit;
             if (reportFailure)
                 emit editFailed(e.message());
         }
@@ -329,9 +332,12 @@ void Binder::showColumn(const QString& column) {
             show(b);
 }
 
-void Binder::refresh() {
-    for (Binding& b : bindings_)
+void Binder::refresh(bool keepRefusedText) {
+    for (Binding& b : bindings_) {
+        if (keepRefusedText && b.dirty && b.kind == Kind::LineEdit && dataset_ && dataset_->isEditing())
+            continue;
         show(b);
+    }
 }
 
 void Binder::fillList(Binding& b) {

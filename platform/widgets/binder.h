@@ -71,8 +71,9 @@ public:
     // The control that shows `column`, null when none does.
     QWidget* controlOf(const QString& column) const;
 
-    // Shows the current values in every control again.
-    void refresh();
+    // Shows the current values in every control again; with keepRefusedText, a line edit whose
+    // typed text the field refused keeps it while the row is edited.
+    void refresh(bool keepRefusedText = false);
     // Writes what the controls hold and the fields do not yet; post does this itself.
     void flush();
 

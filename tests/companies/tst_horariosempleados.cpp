@@ -7,6 +7,7 @@
 #include "personnel/marcasreglas.h"
 #include "platform/widgets/dateedit.h"
 #include "tests/companies/baseasistencia.h"
+#include "tests/support/diahoy.h"
 #include "tests/support/lugares.h"
 
 #include <QAction>
@@ -278,6 +279,12 @@ void TestHorariosEmpleados::festivosDeLaEmpresaActiva() {
     QCOMPARE(b.contar(QStringLiteral("select count(*) from DIAS_FESTIVOS where ID_EMPRESA = 1 "
                                      "and FECHA = '2031-09-14'")),
              1);
+    // A new holiday starts on today, not on the date of the one that was current.
+    const DiaDeHoy hoy;
+    clic(&v, "btnAgregarDiaFestivo");
+    VERIFICAR_HOY(hoy, fecha->date());
+    clic(&v, "btnCancelar");
+    QCOMPARE(fecha->date(), QDate(2031, 9, 14));
     clic(&v, "btnBorrarDiaFestivo");
     QCOMPARE(b.contar(QStringLiteral("select count(*) from DIAS_FESTIVOS")), 1);
     QVERIFY(cajas.vistas().isEmpty());

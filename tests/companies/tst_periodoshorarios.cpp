@@ -48,6 +48,8 @@ private slots:
     void agregarPeriodo();
     void horasDeLaFilaActualYPanelBloqueado();
     void periodoInvalidoQuedaPendiente();
+    void minutosTecleadosExactosORechazados_data();
+    void minutosTecleadosExactosORechazados();
     void periodoRechazado_data();
     void periodoRechazado();
     void periodoEnUsoNoSeElimina();
@@ -197,6 +199,47 @@ void TestPeriodosHorarios::periodoInvalidoQuedaPendiente() {
     QCOMPARE(b.contar(QStringLiteral("select MINUTOS_TARDE from PERIODOS where ID_PERIODO = 1")), 0);
     QCOMPARE(b.leer(QStringLiteral("select DESCRIPCION from PERIODOS where ID_PERIODO = 1")).toString(),
              QStringLiteral("Mañana corta"));
+}
+
+// Minutes are whole: a typed comma is neither dropped ("1,5" stored as 15) nor rounded away.
+void TestPeriodosHorarios::minutosTecleadosExactosORechazados_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QStringList>("mensajes"); // leaving the field, then accepting; none when stored
+    QTest::addColumn<int>("guardado");
+    const QString campo = QStringLiteral("\"Tarde Después De(Mins)\"");
+    const QString verifique = QStringLiteral("Por favor verifique los datos a ingresar.");
+    QTest::newRow("C: coma") << "C" << "1,5"
+                             << QStringList{QStringLiteral("El valor \"1,5\" no es válido para el campo %1.").arg(campo),
+                                            verifique}
+                             << 5;
+    QTest::newRow("es_CR: fracción")
+        << "es_CR" << "1,5"
+        << QStringList{QStringLiteral("El campo %1 admite solo números enteros.").arg(campo), verifique} << 5;
+    QTest::newRow("es_CR: negativo") << "es_CR" << "-3" << QStringList{verifique} << 5;
+    QTest::newRow("es_CR: entero") << "es_CR" << "15" << QStringList() << 15;
+}
+
+void TestPeriodosHorarios::minutosTecleadosExactosORechazados() {
+    QFETCH(QString, locale);
+    QFETCH(QString, tecleado);
+    QFETCH(QStringList, mensajes);
+    QFETCH(int, guardado);
+    const QLocale antes;
+    QLocale::setDefault(QLocale(locale));
+    BaseAsistencia b;
+    RespuestaCajas cajas;
+    TfrmPeriodos v(*b.datos);
+    v.show();
+    clic(&v, "btnEditarPeriodo");
+    escribir(&v, "edMinutosTarde", tecleado);
+    salir(control<QLineEdit>(&v, "edMinutosTarde"));
+    clic(&v, "btnAceptar");
+    QLocale::setDefault(antes);
+    QCOMPARE(cajas.textos(), mensajes);
+    QCOMPARE(b.datos->ibtbPeriodos->isEditing(), !mensajes.isEmpty());
+    QCOMPARE(control<QLineEdit>(&v, "edMinutosTarde")->text(), tecleado);
+    QCOMPARE(b.contar(QStringLiteral("select MINUTOS_TARDE from PERIODOS where ID_PERIODO = 1")), guardado);
 }
 
 void TestPeriodosHorarios::periodoRechazado_data() {
@@ -366,9 +409,9 @@ void TestPeriodosHorarios::turnoPartidoGuardadoListadoYBorrado() {
                      detalle->model()->index(fila, 1).data().toString() + QLatin1Char('/') +
                      detalle->model()->index(fila, 2).data().toString();
     lista.sort();
-    QCOMPARE(lista, (QStringList{QStringLiteral("Mañana/Lunes/08:00:00"),
-                                 QStringLiteral("Mañana/Miercoles/08:00:00"),
-                                 QStringLiteral("Tarde/Lunes/13:00:00")}));
+    QCOMPARE(lista, (QStringList{QStringLiteral("Mañana/Lunes/08:00"),
+                                 QStringLiteral("Mañana/Miercoles/08:00"),
+                                 QStringLiteral("Tarde/Lunes/13:00")}));
 
     // Taking the afternoon off Monday leaves Monday's morning.
     for (int fila = 0; fila < 3; ++fila)
@@ -430,6 +473,13 @@ void TestPeriodosHorarios::agregarPeriodoQueSeSuperpone() {
                  "El Lunes el horario ya tiene el periodo \"Mañana\" (08:00 a 12:00), que se "
                  "superpone con \"Larga\" (11:00 a 14:00). Elija otros días o quite aquel periodo.")});
     QCOMPARE(cajas.vistas().first().icono, QMessageBox::Information);
+    // The box is a dialog of the program's own look (no minimise or maximise box of the window
+    // manager's) and opens over the window it speaks for.
+    const CajaVista& caja = cajas.vistas().first();
+    QVERIFY(caja.banderas.testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(caja.marcoDueno, agregar.frameGeometry());
+    QVERIFY2((caja.marco.center() - caja.marcoDueno.center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("caja en %1,%2").arg(caja.marco.x()).arg(caja.marco.y())));
     QVERIFY(agregar.isVisible());
     QCOMPARE(b.diasHorario(1), 1);
 }

@@ -252,9 +252,9 @@ void TestCalculados::fechaDePago() {
 void TestCalculados::horaCalculada_data() {
     QTest::addColumn<QVariant>("hora");
     QTest::addColumn<QString>("texto");
-    QTest::newRow("tarde") << QVariant(QTime(17, 5, 9)) << QStringLiteral("17:05:09");
-    QTest::newRow("mañana") << QVariant(QTime(7, 30)) << QStringLiteral("07:30:00");
-    QTest::newRow("sin período") << nulo() << QStringLiteral("00:00:00");
+    QTest::newRow("tarde") << QVariant(QTime(17, 5, 9)) << QStringLiteral("17:05");
+    QTest::newRow("mañana") << QVariant(QTime(7, 30)) << QStringLiteral("07:30");
+    QTest::newRow("sin período") << nulo() << QStringLiteral("00:00");
 }
 
 void TestCalculados::horaCalculada() {

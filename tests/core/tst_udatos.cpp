@@ -312,13 +312,13 @@ void TestUdatos::camposCalculadosYBusquedas() {
     QVERIFY(dm_->ibtbDiasHorario->moveToKey(QVariantList{4, 0, 3}));
     QCOMPARE(dm_->ibtbDiasHorario->asString("DescripcionDia"), QStringLiteral("Lunes"));
     QCOMPARE(dm_->ibtbDiasHorario->asString("DESCRIPCION"), QStringLiteral("Diurno"));
-    QCOMPARE(dm_->ibtbDiasHorario->asString("HORA_ENTRADA_CALCULADO"), QStringLiteral("08:00:00"));
-    QCOMPARE(dm_->ibtbDiasHorario->asString("HORA_SALIDA_CALCULADO"), QStringLiteral("17:30:00"));
+    QCOMPARE(dm_->ibtbDiasHorario->asString("HORA_ENTRADA_CALCULADO"), QStringLiteral("08:00"));
+    QCOMPARE(dm_->ibtbDiasHorario->asString("HORA_SALIDA_CALCULADO"), QStringLiteral("17:30"));
     // A day whose period is gone: empty lookups, midnight in the computed times.
     QVERIFY(dm_->ibtbDiasHorario->moveToKey(QVariantList{4, 1, 99}));
     QVERIFY(dm_->ibtbDiasHorario->isNull("HORA_ENTRADA"));
-    QCOMPARE(dm_->ibtbDiasHorario->asString("HORA_ENTRADA_CALCULADO"), QStringLiteral("00:00:00"));
-    QCOMPARE(dm_->ibtbDiasHorario->asString("HORA_SALIDA_CALCULADO"), QStringLiteral("00:00:00"));
+    QCOMPARE(dm_->ibtbDiasHorario->asString("HORA_ENTRADA_CALCULADO"), QStringLiteral("00:00"));
+    QCOMPARE(dm_->ibtbDiasHorario->asString("HORA_SALIDA_CALCULADO"), QStringLiteral("00:00"));
 }
 
 // A window that filters the periods neither changes the times of the schedule days nor gets
@@ -336,10 +336,10 @@ void TestUdatos::horasDelDiaNoMuevenLosPeriodos() {
     dm_->ibtbPeriodos->first();
 
     QVERIFY(dm_->ibtbDiasHorario->moveToKey(QVariantList{4, 0, 3}));
-    QCOMPARE(dm_->ibtbDiasHorario->asString("HORA_ENTRADA_CALCULADO"), QStringLiteral("08:00:00"));
+    QCOMPARE(dm_->ibtbDiasHorario->asString("HORA_ENTRADA_CALCULADO"), QStringLiteral("08:00"));
     QCOMPARE(
         dm_->ibtbDiasHorario->value(0, dm_->ibtbDiasHorario->columnIndex("HORA_SALIDA_CALCULADO")).toString(),
-        QStringLiteral("17:30:00"));
+        QStringLiteral("17:30"));
     QVERIFY(dm_->ibtbPeriodos->isFiltered());
     QCOMPARE(dm_->ibtbPeriodos->filter(), QStringLiteral("ID_PERIODO=2"));
     QCOMPARE(dm_->ibtbPeriodos->asInt("ID_PERIODO"), 2);
@@ -351,7 +351,7 @@ void TestUdatos::horasDelDiaNoMuevenLosPeriodos() {
     dm_->ibtbPeriodos->setValue("HORA_ENTRADA", QTime(7, 45));
     dm_->ibtbPeriodos->post();
     QVERIFY(dm_->ibtbDiasHorario->moveToKey(QVariantList{4, 0, 3}));
-    QCOMPARE(dm_->ibtbDiasHorario->asString("HORA_ENTRADA_CALCULADO"), QStringLiteral("07:45:00"));
+    QCOMPARE(dm_->ibtbDiasHorario->asString("HORA_ENTRADA_CALCULADO"), QStringLiteral("07:45"));
 }
 
 void TestUdatos::postVisibleParaOtraConexion_data() {
@@ -593,10 +593,27 @@ void TestUdatos::postFallidoNoDejaNada_data() {
                                                          {"HORA_MARCA", QTime(8, 0)},
                                                          {"ESTADO_MARCACION", 1}}
                                           << "El campo FECHA admite fechas del 01/01/1900 al 31/12/2100.";
-    QTest::newRow("fecha más allá de la base de datos")
+    QTest::newRow("feriado en el año 1")
         << "ibtbDiasFestivos"
-        << "DIAS_FESTIVOS" << QStringList() << QVariant() << con(feriado, "FECHA", QDate(12000, 1, 1))
-        << "El campo FECHA admite fechas del 01/01/0001 al 31/12/9999.";
+        << "DIAS_FESTIVOS" << QStringList() << QVariant() << con(feriado, "FECHA", QDate(1, 1, 1))
+        << "El campo FECHA admite fechas del 01/01/1900 al 31/12/2100.";
+    QTest::newRow("nacimiento en 1899")
+        << "ibtbPersonal"
+        << "PERSONAL" << empleado << QVariant(10) << QVariantMap{{"FECHA_NACIMIENTO", QDate(1899, 12, 31)}}
+        << "El campo FECHA_NACIMIENTO admite fechas del 01/01/1900 al 31/12/2100.";
+    QTest::newRow("ingreso en el año 1")
+        << "ibtbPersonal"
+        << "PERSONAL" << empleado << QVariant(10)
+        << QVariantMap{{"FECHA_INGRESO", QDateTime(QDate(1, 1, 1), QTime(0, 0))}}
+        << "El campo FECHA_INGRESO admite fechas del 01/01/1900 al 31/12/2100.";
+    QTest::newRow("ingreso en 2101")
+        << "ibtbPersonal"
+        << "PERSONAL" << empleado << QVariant(10) << QVariantMap{{"FECHA_INGRESO", QDate(2101, 1, 1)}}
+        << "El campo FECHA_INGRESO admite fechas del 01/01/1900 al 31/12/2100.";
+    QTest::newRow("fecha más allá de la base de datos")
+        << "ibtbHorarios"
+        << "HORARIOS" << horario << QVariant(4) << QVariantMap{{"FECHA_INICIO", QDate(12000, 1, 1)}}
+        << "El campo FECHA_INICIO admite fechas del 01/01/0001 al 31/12/9999.";
 }
 
 void TestUdatos::postFallidoNoDejaNada() {

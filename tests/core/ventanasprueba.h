@@ -24,6 +24,10 @@ struct CajaVista {
     QMessageBox::StandardButtons botones;
     // Other windows of the program on screen while the box was.
     QStringList otrasVentanas;
+    // Where it was, with its window flags, and where the window it spoke over was.
+    QRect marco;
+    Qt::WindowFlags banderas;
+    QRect marcoDueno;
 };
 
 // Answers every message box that opens while it lives with `respuesta` (or the box's only
@@ -50,7 +54,10 @@ private:
             auto* caja = qobject_cast<QMessageBox*>(w);
             if (caja == nullptr || !caja->isVisible())
                 continue;
-            CajaVista vista{caja->windowTitle(), caja->text(), caja->icon(), caja->standardButtons(), {}};
+            CajaVista vista{caja->windowTitle(), caja->text(), caja->icon(), caja->standardButtons(), {},
+                            caja->frameGeometry(), caja->windowFlags(),
+                            caja->parentWidget() != nullptr ? caja->parentWidget()->window()->frameGeometry()
+                                                            : QRect()};
             for (QWidget* otra : QApplication::topLevelWidgets()) {
                 if (otra != caja && otra->isVisible() && !otra->inherits("QMenu"))
                     vista.otrasVentanas << otra->objectName();

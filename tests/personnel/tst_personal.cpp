@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
@@ -61,6 +60,8 @@ private slots:
     void cajasDeListaBuscanPorTexto();
     void embargosAgregadosModificadosYBorrados();
     void modificarEmbargoSinEmbargosSeRechaza();
+    void montoDeEmbargoTecleadoExactoORechazado_data();
+    void montoDeEmbargoTecleadoExactoORechazado();
     void camposQuietosAlEditar();
 
 private:
@@ -643,8 +644,8 @@ void TestPersonal::embargosAgregadosModificadosYBorrados() {
     QVERIFY(control<QPushButton>("btnAceptarEmbargo")->isVisible());
     Teclear(descripcion, QStringLiteral("Pensión alimentaria"));
     // Amounts keep their four decimals.
-    control<QDoubleSpinBox>("spnedMontoEmbargo")->setValue(150000.5);
-    control<QDoubleSpinBox>("spnedMontoAbono")->setValue(25000.1234);
+    escribir("spnedMontoEmbargo", QStringLiteral("150000,5"));
+    escribir("spnedMontoAbono", QStringLiteral("25000,1234"));
     clic("btnAceptarEmbargo");
     QCOMPARE(cajas_->textos(), QStringList());
     QVERIFY(descripcion->isReadOnly());
@@ -660,7 +661,8 @@ void TestPersonal::embargosAgregadosModificadosYBorrados() {
 
     clic("btnModificarEmbargo");
     QVERIFY(ventana_->ModificandoEmbargo);
-    control<QDoubleSpinBox>("spnedMontoAbono")->setValue(30000);
+    QCOMPARE(control<QLineEdit>("spnedMontoAbono")->text(), QStringLiteral("25000,1234"));
+    escribir("spnedMontoAbono", QStringLiteral("30000"));
     clic("btnAceptarEmbargo");
     QCOMPARE(cajas_->textos(), QStringList());
     QCOMPARE(
@@ -678,7 +680,63 @@ void TestPersonal::embargosAgregadosModificadosYBorrados() {
     QCOMPARE(cajas_->textos(), QStringList());
     QCOMPARE(base_->leer(QStringLiteral("select count(*) from EMBARGOS_EMPLEADOS")).toInt(), 0);
     QCOMPARE(grilla->model()->rowCount(), 0);
-    QCOMPARE(control<QDoubleSpinBox>("spnedMontoEmbargo")->value(), 0.0);
+    QCOMPARE(control<QLineEdit>("spnedMontoEmbargo")->text(), QStringLiteral("0,00"));
+}
+
+// The garnishment's amounts as typed on machines set up three ways: the amount typed is stored,
+// or the editor refuses it naming the field and stays open; never another amount.
+void TestPersonal::montoDeEmbargoTecleadoExactoORechazado_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("monto");
+    QTest::addColumn<QString>("guardado"); // MONTO as the database gives it; empty when refused
+    QTest::addColumn<QString>("mensaje");
+    const QString noEsNumero = QStringLiteral("El valor \"%1\" no es válido para el campo \"Monto\".");
+    const QString decimales = QStringLiteral("El campo \"Monto\" admite hasta 4 decimales.");
+    const QString negativo = QStringLiteral("El campo \"Monto\" no admite valores negativos.");
+    for (const char* locale : {"C", "en_US"}) {
+        QTest::addRow("%s: 12,5", locale) << locale << "12,5" << QString() << noEsNumero.arg(QLatin1String("12,5"));
+        QTest::addRow("%s: 1.234,56", locale) << locale << "1.234,56" << QString()
+                                        << noEsNumero.arg(QLatin1String("1.234,56"));
+        QTest::addRow("%s: 1,234.56", locale) << locale << "1,234.56" << "1234.5600" << QString();
+        QTest::addRow("%s: 0,00001", locale) << locale << "0,00001" << QString()
+                                       << noEsNumero.arg(QLatin1String("0,00001"));
+        QTest::addRow("%s: 0.00001", locale) << locale << "0.00001" << QString() << decimales;
+        QTest::addRow("%s: -1000", locale) << locale << "-1000" << QString() << negativo;
+    }
+    QTest::newRow("es_CR: 12,5") << "es_CR" << "12,5" << "12.5000" << QString();
+    QTest::newRow("es_CR: 1.234,56") << "es_CR" << "1.234,56" << QString()
+                                     << noEsNumero.arg(QLatin1String("1.234,56"));
+    QTest::newRow("es_CR: 1,234.56") << "es_CR" << "1,234.56" << QString()
+                                     << noEsNumero.arg(QLatin1String("1,234.56"));
+    QTest::newRow("es_CR: 1 234,56") << "es_CR" << "1 234,56" << "1234.5600" << QString();
+    QTest::newRow("es_CR: 0,00001") << "es_CR" << "0,00001" << QString() << decimales;
+    QTest::newRow("es_CR: -1000") << "es_CR" << "-1000" << QString() << negativo;
+}
+
+void TestPersonal::montoDeEmbargoTecleadoExactoORechazado() {
+    QFETCH(QString, locale);
+    QFETCH(QString, monto);
+    QFETCH(QString, guardado);
+    QFETCH(QString, mensaje);
+    const QLocale antes;
+    QLocale::setDefault(QLocale(locale));
+    abrir();
+    irA(10);
+    control<QTabWidget>("pcDatosPersonales")->setCurrentIndex(2);
+    clic("btnAgregarEmbargo");
+    Teclear(control<QPlainTextEdit>("memoDescripcionEmbargo"), QStringLiteral("Pensión"));
+    escribir("spnedMontoEmbargo", monto);
+    escribir("spnedMontoAbono", QStringLiteral("10"));
+    clic("btnAceptarEmbargo");
+    const QVariant enBase =
+        base_->leer(QStringLiteral("select cast(max(MONTO) as varchar(30)) from EMBARGOS_EMPLEADOS where ID_EMPLEADO = 10"));
+    QLocale::setDefault(antes);
+    QCOMPARE(cajas_->textos(), mensaje.isEmpty() ? QStringList() : QStringList{mensaje});
+    QCOMPARE(enBase.isNull() ? QString() : enBase.toString(), guardado);
+    // A refused amount leaves the editor open with what was typed, to be mended.
+    QCOMPARE(ventana_->EditandoEmbargo(), !mensaje.isEmpty());
+    if (!mensaje.isEmpty())
+        QCOMPARE(control<QLineEdit>("spnedMontoEmbargo")->text(), monto);
 }
 
 void TestPersonal::modificarEmbargoSinEmbargosSeRechaza() {

@@ -45,6 +45,8 @@ private slots:
     void salidaDiasYRegresoConcuerdan_data();
     void salidaDiasYRegresoConcuerdan();
     void solicitudQueNoConcuerdaSeRechaza();
+    void diasTecleadosExactosORechazados_data();
+    void diasTecleadosExactosORechazados();
     void filtro_data();
     void filtro();
 
@@ -179,8 +181,7 @@ void TestVacaciones::fallaAlGuardarNoDescuentaSaldo() {
     QCOMPARE(vacaciones::Registrar(*base_->datos, solicitud), 10);
 }
 
-// Leaving the days box sets the return date; a return date sets the days, whichever way round;
-// the box takes at most five digits and nothing else.
+// Leaving the days box sets the return date; a return date sets the days, whichever way round.
 void TestVacaciones::boletaCalculaDiasYFechas() {
     const DiaDeHoy hoy;
     TfrmBoletaVacaciones boleta(*base_->datos, kUsuario);
@@ -207,9 +208,53 @@ void TestVacaciones::boletaCalculaDiasYFechas() {
     regreso->setDate(lunes.addDays(-4));
     QCOMPARE(cantidad->text(), QStringLiteral("4"));
 
+    // What is typed stays as typed, and a text that is not days moves nothing.
     cantidad->clear();
     QTest::keyClicks(cantidad, QStringLiteral("-1a2345678"));
-    QCOMPARE(cantidad->text(), QStringLiteral("12345"));
+    QCOMPARE(cantidad->text(), QStringLiteral("-1a2345678"));
+    emit cantidad->editingFinished();
+    QCOMPARE(regreso->date(), lunes.addDays(-4));
+}
+
+// Days are whole and typed as the machine writes numbers: read exactly or refused naming the
+// field, never another number of days ("-0,0001" was one day once its "-" and "," were dropped).
+void TestVacaciones::diasTecleadosExactosORechazados_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("dias");
+    QTest::addColumn<QString>("mensaje"); // empty: stored
+    const QString campo = QStringLiteral("\"Cantidad de Dias\"");
+    const QString enteros = QStringLiteral("El campo %1 admite solo números enteros.").arg(campo);
+    const QString noEsNumero = QStringLiteral("El valor \"%1\" no es válido para el campo %2.");
+    QTest::newRow("es_CR: fracción negativa") << "es_CR" << "-0,0001" << enteros;
+    QTest::newRow("es_CR: medio día") << "es_CR" << "1,5" << enteros;
+    QTest::newRow("C: coma") << "C" << "-0,0001" << noEsNumero.arg(QStringLiteral("-0,0001"), campo);
+    QTest::newRow("C: letras") << "C" << "-1a2" << noEsNumero.arg(QStringLiteral("-1a2"), campo);
+    QTest::newRow("negativo") << "C" << "-3" << QStringLiteral("El campo %1 admite valores de 0 a 99999.").arg(campo);
+    QTest::newRow("seis cifras") << "C" << "100000" << QStringLiteral("El campo %1 admite valores de 0 a 99999.").arg(campo);
+    QTest::newRow("es_CR: dos días") << "es_CR" << "2" << QString();
+}
+
+void TestVacaciones::diasTecleadosExactosORechazados() {
+    QFETCH(QString, locale);
+    QFETCH(QString, dias);
+    QFETCH(QString, mensaje);
+    const QLocale antes;
+    QLocale::setDefault(QLocale(locale));
+    TfrmBoletaVacaciones boleta(*base_->datos, kUsuario);
+    boleta.show();
+    QVERIFY(ElegirEnCombo(*boleta.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado")), 10));
+    boleta.findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaSalida"))->setDate(QDate(2026, 3, 2));
+    auto* cantidad = boleta.findChild<QLineEdit*>(QStringLiteral("edCantidadDias"));
+    cantidad->clear();
+    QTest::keyClicks(cantidad, dias);
+    emit cantidad->editingFinished();
+    Boton(boleta, "btnAceptar")->click();
+    QLocale::setDefault(antes);
+    QCOMPARE(cajas_->textos(), mensaje.isEmpty() ? QStringList() : QStringList{mensaje});
+    QCOMPARE(cantidad->text(), dias);
+    QCOMPARE(base_->leer(QStringLiteral("select coalesce(sum(DIAS), 0) from VACACIONES")).toInt(),
+             mensaje.isEmpty() ? 2 : 0);
+    QCOMPARE(saldoAna(), mensaje.isEmpty() ? 10 : 12);
 }
 
 void TestVacaciones::salidaDiasYRegresoConcuerdan_data() {

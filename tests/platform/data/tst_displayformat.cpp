@@ -1,6 +1,7 @@
 // Display patterns as the table definitions write them, with the machine's separators.
 #include "platform/data/displayformat.h"
 #include "platform/data/money.h"
+#include "platform/data/values.h"
 
 #include <QtTest>
 
@@ -12,6 +13,8 @@ private slots:
     void defaultTexts_data();
     void defaultTexts();
     void typedTextIsRead();
+    void typedNumberIsExactOrRefused_data();
+    void typedNumberIsExactOrRefused();
 };
 
 void TestDisplayFormat::patterns_data() {
@@ -93,6 +96,83 @@ void TestDisplayFormat::typedTextIsRead() {
              QDateTime(QDate(2024, 2, 1), QTime(13, 45)));
     QVERIFY(!data::parseDayMonthYear(QStringLiteral("31/02/2024")));
     QCOMPARE(*data::parseTimeText(QStringLiteral("01:05 pm")), QTime(13, 5));
+}
+
+// What a clerk types into a number field, read for an amount (four decimals) or a count (whole
+// numbers) by the rule every field uses: the number typed, or a refusal naming the field. Never
+// another number: "12,5" on a machine whose comma groups digits is not 125.
+void TestDisplayFormat::typedNumberIsExactOrRefused_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("amount"); // false: a whole-number column
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("raw");  // in ten-thousandths for an amount
+    QTest::addColumn<QString>("refusal"); // empty: read as raw
+
+    const QString notANumber = QStringLiteral("El valor \"%1\" no es válido para el campo \"Monto\".");
+    const QString tooFine = QStringLiteral("El campo \"Monto\" admite hasta 4 decimales.");
+    const auto refused = [&](const QByteArray& name, const char* locale, const char* text,
+                             const QString& message) {
+        QTest::newRow(name.constData()) << locale << true << text << qint64(0)
+                                        << (message.contains(QLatin1String("%1")) ? message.arg(QLatin1String(text))
+                                                                                  : message);
+    };
+    const auto read = [](const QByteArray& name, const char* locale, const char* text, qint64 raw) {
+        QTest::newRow(name.constData()) << locale << true << text << raw << QString();
+    };
+    for (const char* locale : {"C", "en_US"}) {
+        const QByteArray l(locale);
+        refused(l + ": comma of a decimal is no group", locale, "12,5", notANumber);
+        refused(l + ": half with a comma", locale, "0,5", notANumber);
+        refused(l + ": spanish groups", locale, "1.234,56", notANumber);
+        read(l + ": english groups", locale, "1,234.56", 12345600);
+        refused(l + ": comma before five digits", locale, "0,00001", notANumber);
+        refused(l + ": fifth decimal", locale, "0.00001", tooFine);
+        read(l + ": negative", locale, "-1000", -10000000);
+    }
+    read("es_CR: decimal comma", "es_CR", "12,5", 125000);
+    refused("es_CR: dot groups", "es_CR", "1.234,56", notANumber);
+    refused("es_CR: english groups", "es_CR", "1,234.56", notANumber);
+    read("es_CR: blank groups as typed", "es_CR", "1 234,56", 12345600);
+    read("es_CR: groups as shown", "es_CR", "1\u00a0234,56", 12345600);
+    refused("es_CR: fifth decimal", "es_CR", "0,00001", tooFine);
+    read("es_CR: negative", "es_CR", "-1000", -10000000);
+    read("es_CR: zeros beyond the column", "es_CR", "2,50000", 25000);
+
+    refused("group of four", "C", "1,2345", notANumber);
+    refused("group of two", "C", "12,34,567", notANumber);
+    read("several groups", "C", "12,345,678.5", 123456785000);
+    refused("group in the fraction", "C", "1.234,5", notANumber);
+    refused("exponent", "C", "1e3", notANumber);
+    refused("two points", "C", "1.2.3", notANumber);
+    refused("a sign alone", "C", "-", notANumber);
+
+    QTest::newRow("days: fraction") << "es_CR" << false << "-0,0001" << qint64(0)
+                                    << QStringLiteral("El campo \"Monto\" admite solo números enteros.");
+    QTest::newRow("days: whole with zeros") << "C" << false << "5.00" << qint64(5) << QString();
+}
+
+void TestDisplayFormat::typedNumberIsExactOrRefused() {
+    QFETCH(QString, locale);
+    QFETCH(bool, amount);
+    QFETCH(QString, text);
+    QFETCH(qint64, raw);
+    QFETCH(QString, refusal);
+    const data::ColumnType type = amount ? data::ColumnType::Currency : data::ColumnType::Integer;
+    const int scale = amount ? data::Money::kScale : 0;
+    try {
+        const QVariant v = data::coerceValue(text, type, scale, QStringLiteral("\"Monto\""), QLocale(locale));
+        QVERIFY2(refusal.isEmpty(), qPrintable(QStringLiteral("read as %1").arg(data::defaultText(v, QLocale::c()))));
+        QCOMPARE(amount ? v.value<data::Money>().raw() : v.toLongLong(), raw);
+    } catch (const data::ValidationError& e) {
+        QCOMPARE(e.message(), refusal);
+    }
+    // Money read from a text follows the same rule.
+    if (amount) {
+        const auto m = data::Money::fromString(text, QLocale(locale));
+        QCOMPARE(m.has_value(), refusal.isEmpty());
+        if (m)
+            QCOMPARE(m->raw(), raw);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDisplayFormat)

@@ -134,7 +134,10 @@ void TestMoney::fromStringReadsTheLocale_data() {
     QTest::newRow("spanish") << "es_ES"
                              << "1.234,56" << true << qint64(12345600);
     QTest::newRow("english") << "C"
-                             << "-1,234.56789" << true << qint64(-12345679);
+                             << "-1,234.5678" << true << qint64(-12345678);
+    // A fifth decimal is part of what was typed: no amount keeps it, so none is read.
+    QTest::newRow("finer than an amount") << "C"
+                                          << "-1,234.56789" << false << qint64(0);
     QTest::newRow("not a number") << "C"
                                   << "12a" << false << qint64(0);
     QTest::newRow("empty") << "C"

@@ -28,6 +28,8 @@ private slots:
     void typingPutsTheRowIntoEdit();
     void typingIntoABrowsingTableWithoutAutoEditChangesNothing();
     void textThatIsNotANumberStopsThePost();
+    void refusedNumberKeepsItsTextAndStopsThePost_data();
+    void refusedNumberKeepsItsTextAndStopsThePost();
     void checkBoxWritesSOrN();
     void lookupComboShowsTheListAndStoresTheKey();
     void dateEditShowsNullAsEmpty();
@@ -137,6 +139,45 @@ void TestBinder::textThatIsNotANumberStopsThePost() {
     QCOMPARE(table_->state(), Dataset::State::Edit);
     QCOMPARE(amount.text(), QStringLiteral("12abc")); // left for the operator to mend
     table_->cancel();
+    QCOMPARE(amount.text(), QStringLiteral("1,500.00"));
+}
+
+// While typed, "12,5" was "12" for a moment and the field took it; leaving the field, or typing in
+// another one, must not make that the value.
+void TestBinder::refusedNumberKeepsItsTextAndStopsThePost_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("comma where the machine groups") << "12,5" << "El valor \"12,5\" no es válido para el campo MONTO.";
+    QTest::newRow("finer than the column") << "7.00001" << "El campo MONTO admite hasta 4 decimales.";
+}
+
+void TestBinder::refusedNumberKeepsItsTextAndStopsThePost() {
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QLineEdit name;
+    QLineEdit amount;
+    Binder binder(*table_);
+    binder.bind(&name, QStringLiteral("NOMBRE"));
+    binder.bind(&amount, QStringLiteral("MONTO"));
+    QSignalSpy failed(&binder, &Binder::editFailed);
+    amount.selectAll();
+    QTest::keyClicks(&amount, typed);
+    emit amount.editingFinished(); // the clerk leaves the field
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().first().toString(), refusal);
+    QCOMPARE(amount.text(), typed);
+    name.selectAll();
+    QTest::keyClicks(&name, QStringLiteral("Alba"));
+    QCOMPARE(amount.text(), typed);
+    try {
+        table_->post();
+        QFAIL("a refused number was posted");
+    } catch (const db::Error& e) {
+        QCOMPARE(e.message(), refusal);
+    }
+    QCOMPARE(table_->state(), Dataset::State::Edit);
+    table_->cancel();
+    QCOMPARE(table_->asMoney("MONTO"), data::Money::fromInteger(1500));
     QCOMPARE(amount.text(), QStringLiteral("1,500.00"));
 }
 
