@@ -3,6 +3,8 @@
 // field left with Tab or Enter, the window's save or filter done, and what was stored or listed read
 // back. The cases come from one table; every date and time field of every form must have a case,
 // so a new one fails here until it is given one, and a plain Qt date or time box anywhere fails too.
+// A second table leaves one field of every window by a mouse click on the window's button, with a
+// wrong, a half and a whole value, and after editing a filled value with the mouse.
 
 #include "companies/uasignarhorariosempleado.h"
 #include "companies/udiasfestivos.h"
@@ -791,7 +793,8 @@ void TestFechasHoras::cadaCampoTieneSuCaso() {
     QVERIFY(campos >= conCaso.size());
 }
 
-// A date or time box made in code would escape the forms: none is, outside the fields themselves.
+// A date or time box made in code would escape the forms: none is, and the fields themselves are
+// built on no Qt date or time box either.
 void TestFechasHoras::ningunaCajaDeQtSinReglas() {
     static const QRegularExpression cajaDeQt(QStringLiteral("\\bQ(Date|Time|DateTime)Edit\\b"));
     QStringList halladas;
@@ -801,8 +804,6 @@ void TestFechasHoras::ningunaCajaDeQtSinReglas() {
                              QDirIterator::Subdirectories);
         while (fuentes.hasNext()) {
             const QString ruta = fuentes.next();
-            if (ruta.contains(QLatin1String("platform/widgets/typeddatetimeedit")))
-                continue;
             QFile archivo(ruta);
             QVERIFY(archivo.open(QIODevice::ReadOnly));
             const QString texto = QString::fromUtf8(archivo.readAll());
@@ -866,6 +867,9 @@ void TestFechasHoras::tecleo() {
 // still there to correct the field. A refused text stays as typed; the old value is never saved in
 // its place.
 void TestFechasHoras::salidaConElRaton_data() {
+    // Run by the test tst_fechashoras_raton (see tests/core/CMakeLists.txt).
+    if (qEnvironmentVariableIsEmpty("VELTRAX_TABLA_RATON"))
+        QSKIP("Esta tabla corre como tst_fechashoras_raton.");
     QTest::addColumn<QString>("ventana");
     QTest::addColumn<QString>("campo");
     QTest::addColumn<QString>("forma"); // "seleccion", "doble clic" (on the first part), "clic" (at the end)
