@@ -230,6 +230,9 @@ Lectura Listada(data::Dataset* TdmSueldos::*tabla, const QString& columna) {
 // The dates a report was given: its report variables for "Desde:" and "Hasta:".
 Lectura Variables(const QString& desde, const QString& hasta) {
     return [desde, hasta](BaseFechas&, QWidget*, const QString& campo) {
+        // No list before the first report of the program is made.
+        if (ListaVariables == nullptr)
+            return QString();
         return ListaVariables->TraerValor(campo == QLatin1String("eddtFechaDesde") ? desde : hasta);
     };
 }
