@@ -7,7 +7,9 @@
 #include "platform/widgets/dateedit.h"
 #include "ui_uasignarhorariosempleado.h"
 
+#include <QAbstractButton>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QRegularExpressionValidator>
 
 TfrmAsignacionHorariosEmpleados::TfrmAsignacionHorariosEmpleados(TdmSueldos& datos, QWidget* parent)
@@ -25,6 +27,7 @@ TfrmAsignacionHorariosEmpleados::TfrmAsignacionHorariosEmpleados(TdmSueldos& dat
     ui->edOrden->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), ui->edOrden));
     ui->edOrden->installEventFilter(this);
+    ui->btnAceptar->setDefault(true);
     // An assignment may start in the past, so that marks already on file are judged against it.
     ui->eddtFechaInicio->setDate(QDate::currentDate());
 
@@ -55,7 +58,7 @@ void TfrmAsignacionHorariosEmpleados::asignar(
     const int horario = horarioElegido();
     if (horario == 0)
         return;
-    if (!ui->eddtFechaInicio->commitText())
+    if (!widgets::TypedDateTimeEdit::commitAll(this))
         return;
     if (ui->eddtFechaInicio->isNull()) {
         MostrarInformacion(this, QStringLiteral("Indique la Fecha Inicio de la asignación."));
@@ -105,6 +108,19 @@ QString TfrmAsignacionHorariosEmpleados::MensajeAsignadosDepartamento(int asigna
     return asignados == 1
                ? QStringLiteral("Se asignó el horario a 1 empleado del departamento.")
                : QStringLiteral("Se asignó el horario a %1 empleados del departamento.").arg(asignados);
+}
+
+void TfrmAsignacionHorariosEmpleados::keyPressEvent(QKeyEvent* evento) {
+    // "Aceptar" is the window's OK button: Enter in any of its fields accepts, as in a dialog. A
+    // date field lets the key through only once it has taken what was typed. On a button, Enter
+    // is that button's own.
+    const int tecla = evento->key();
+    if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && !qobject_cast<QAbstractButton*>(focusWidget())) {
+        evento->accept();
+        ui->btnAceptar->click();
+        return;
+    }
+    QWidget::keyPressEvent(evento);
 }
 
 bool TfrmAsignacionHorariosEmpleados::eventFilter(QObject* objeto, QEvent* evento) {

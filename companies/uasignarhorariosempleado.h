@@ -47,6 +47,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
 
 private:
     // The schedule chosen, 0 (with the reason shown) when the list is empty.

@@ -103,6 +103,9 @@ TfrmAsistencia::~TfrmAsistencia() = default;
 
 void TfrmAsistencia::conectar() {
     connect(ui->btnAplicarFiltro, &QPushButton::clicked, this, &TfrmAsistencia::btnAplicarFiltroClick);
+    // Enter in a date of the range filters, as in the other filter windows.
+    for (widgets::DateEdit* fecha : {ui->eddtDesde, ui->eddtHasta})
+        connect(fecha, &widgets::DateEdit::returnPressed, this, &TfrmAsistencia::btnAplicarFiltroClick);
     connect(ui->btnVerTodo, &QPushButton::clicked, this, &TfrmAsistencia::btnVerTodoClick);
     connect(ui->btnSalir, &QPushButton::clicked, this, &TfrmAsistencia::btnSalirClick);
     connect(ui->btnReportes, &QPushButton::clicked, this, &TfrmAsistencia::btnReportesClick);

@@ -3,19 +3,17 @@
 #include "platform/data/values.h"
 #include "platform/db/database.h"
 #include "platform/widgets/dateedit.h"
+#include "platform/widgets/fieldfocus.h"
 #include "platform/widgets/timeedit.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTabWidget>
 
 namespace widgets {
 
@@ -295,22 +293,13 @@ bool Binder::write(Binding& b, const QVariant& value, bool reportFailure) {
 }
 
 void Binder::flush() {
-    for (Binding& b : bindings_) {
-        // A date or time typed but not yet left: saving takes it as leaving the field would.
-        if (auto* campo = qobject_cast<TypedDateTimeEdit*>(b.widget.data())) {
-            const QString problem = campo->textProblem();
-            if (!problem.isEmpty())
+    // A date or time reaches its field only by being taken (leaving the field, Enter, or the
+    // window's commitAll before it saves). One whose text was refused, or no longer reads as a
+    // value, stops the post: the field's old value would be stored in its place.
+    for (const Binding& b : bindings_)
+        if (auto* field = qobject_cast<TypedDateTimeEdit*>(b.widget.data()))
+            if (const QString problem = field->refusalMessage(); !problem.isEmpty())
                 throw db::Error(problem);
-            // Written below with the other pending values: writing it now would show the row
-            // again in every control and lose what they hold but have not written yet.
-            const QDateTime before = campo->dateTime();
-            updating_ = true;
-            campo->commitText();
-            updating_ = false;
-            if (campo->dateTime() != before)
-                b.dirty = true;
-        }
-    }
     for (Binding& b : bindings_) {
         if (!b.widget || !b.dirty)
             continue;
@@ -403,12 +392,15 @@ void Binder::show(Binding& b) {
         break;
     }
     case Kind::DateEdit:
-        static_cast<DateEdit*>(b.widget.data())
-            ->setNullableDate(isNull ? QDate() : dataset_->asDate(b.column));
-        break;
     case Kind::TimeEdit: {
-        auto* edit = static_cast<TimeEdit*>(b.widget.data());
-        edit->setTime(isNull ? QTime(0, 0) : dataset_->asTime(b.column));
+        // A refused text stays in its field while the row is edited, whatever else is shown again.
+        auto* field = static_cast<TypedDateTimeEdit*>(b.widget.data());
+        if (field->isRefused() && dataset_->isEditing())
+            break;
+        if (b.kind == Kind::DateEdit)
+            static_cast<DateEdit*>(field)->setNullableDate(isNull ? QDate() : dataset_->asDate(b.column));
+        else
+            static_cast<TimeEdit*>(field)->setTime(isNull ? QTime(0, 0) : dataset_->asTime(b.column));
         break;
     }
     case Kind::Label:
@@ -422,62 +414,17 @@ void Binder::show(Binding& b) {
 
 // ---- field names for messages
 
-namespace {
-
-QLabel* labelOf(QWidget* control) {
-    QWidget* window = control->window();
-    for (QLabel* label : window->findChildren<QLabel*>())
-        if (label->buddy() == control)
-            return label;
-    if (QWidget* parent = control->parentWidget()) {
-        for (QFormLayout* form : parent->findChildren<QFormLayout*>())
-            if (auto* label = qobject_cast<QLabel*>(form->labelForField(control)))
-                return label;
-        // In a grid, the label is the cell to the control's left.
-        for (QGridLayout* grid : parent->findChildren<QGridLayout*>()) {
-            const int index = grid->indexOf(control);
-            if (index < 0)
-                continue;
-            int row = 0, column = 0, rows = 0, columns = 0;
-            grid->getItemPosition(index, &row, &column, &rows, &columns);
-            QLayoutItem* left = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
-            if (auto* label = left ? qobject_cast<QLabel*>(left->widget()) : nullptr)
-                return label;
-        }
-    }
-    return nullptr;
-}
-
-QString pageOf(QWidget* control) {
-    for (QWidget* w = control; w != nullptr; w = w->parentWidget()) {
-        QWidget* stack = w->parentWidget();
-        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
-        if (tabs && tabs->indexOf(w) >= 0)
-            return tabs->tabText(tabs->indexOf(w)).remove(QLatin1Char('&'));
-    }
-    return QString();
-}
-
-} // namespace
-
 void Binder::nameColumnsAfterLabels() {
     if (!dataset_)
         return;
     for (const Binding& b : bindings_) {
         if (!b.widget || b.kind == Kind::Label)
             continue;
-        QLabel* label = labelOf(b.widget);
-        if (label == nullptr)
-            continue;
-        QString caption = label->text().remove(QLatin1Char('&')).simplified();
-        while (caption.endsWith(QLatin1Char(':')))
-            caption.chop(1);
+        const QString caption = fieldCaption(b.widget);
         if (caption.isEmpty())
             continue;
-        const QString page = pageOf(b.widget);
-        dataset_->setFieldName(
-            b.column, page.isEmpty() ? QStringLiteral("\"%1\"").arg(caption)
-                                     : QStringLiteral("\"%1\" de la página \"%2\"").arg(caption, page));
+        dataset_->setFieldName(b.column, caption);
+        QLabel* label = labelOf(b.widget);
         const int column = dataset_->isOpen() ? dataset_->columnIndex(b.column) : -1;
         if (column >= 0 && dataset_->column(column).required) {
             QFont font = label->font();

@@ -1,5 +1,9 @@
 #include "platform/widgets/fieldfocus.h"
 
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -28,6 +32,74 @@ void focusField(QWidget* field) {
         if (auto* area = qobject_cast<QScrollArea*>(w))
             area->ensureWidgetVisible(field);
     field->setFocus(Qt::OtherFocusReason);
+}
+
+QLabel* labelOf(QWidget* field) {
+    if (field == nullptr)
+        return nullptr;
+    for (QLabel* label : field->window()->findChildren<QLabel*>())
+        if (label->buddy() == field)
+            return label;
+    if (QWidget* parent = field->parentWidget()) {
+        for (QFormLayout* form : parent->findChildren<QFormLayout*>())
+            if (auto* label = qobject_cast<QLabel*>(form->labelForField(field)))
+                return label;
+        // In a grid, the label is the cell to the field's left.
+        for (QGridLayout* grid : parent->findChildren<QGridLayout*>()) {
+            const int index = grid->indexOf(field);
+            if (index < 0)
+                continue;
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(index, &row, &column, &rows, &columns);
+            QLayoutItem* left = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
+            if (auto* label = left ? qobject_cast<QLabel*>(left->widget()) : nullptr)
+                return label;
+        }
+        // In a row of controls, the label just before the field.
+        for (QBoxLayout* row : parent->findChildren<QBoxLayout*>()) {
+            const int index = row->indexOf(field);
+            if (index <= 0 || (row->direction() != QBoxLayout::LeftToRight))
+                continue;
+            if (auto* label = qobject_cast<QLabel*>(row->itemAt(index - 1)->widget()))
+                return label;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+QString pageOf(QWidget* field) {
+    for (QWidget* w = field; w != nullptr; w = w->parentWidget()) {
+        QWidget* stack = w->parentWidget();
+        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(w) >= 0)
+            return tabs->tabText(tabs->indexOf(w)).remove(QLatin1Char('&'));
+    }
+    return QString();
+}
+
+} // namespace
+
+QString fieldCaption(QWidget* field) {
+    if (field == nullptr)
+        return QString();
+    // A field without a label of its own (two under one caption) carries its name.
+    QString caption = field->accessibleName();
+    if (caption.isEmpty()) {
+        const QLabel* label = labelOf(field);
+        if (label == nullptr)
+            return QString();
+        caption = label->text();
+    }
+    caption = caption.remove(QLatin1Char('&')).simplified();
+    while (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    if (caption.isEmpty())
+        return QString();
+    const QString page = pageOf(field);
+    return page.isEmpty() ? QStringLiteral("\"%1\"").arg(caption)
+                          : QStringLiteral("\"%1\" de la página \"%2\"").arg(caption, page);
 }
 
 } // namespace widgets

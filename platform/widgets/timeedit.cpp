@@ -4,14 +4,28 @@
 
 namespace widgets {
 
-TimeEdit::TimeEdit(QWidget* parent) : TypedDateTimeEdit(QTime(0, 0), QMetaType::QTime, parent) {
+TimeEdit::TimeEdit(QWidget* parent) : TypedDateTimeEdit(parent) {
+    showValue();
+}
+
+QString TimeEdit::format() const {
     // Whatever the machine's clock: a 12-hour box read "13:00" as one in the morning.
-    setDisplayFormat(QStringLiteral("HH:mm"));
+    return showsSeconds_ ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm");
+}
+
+void TimeEdit::setTime(const QTime& time) {
+    if (!time.isValid())
+        return;
+    const bool changed = time != time_;
+    time_ = time;
+    showValue();
+    if (changed)
+        emit timeChanged(time_);
 }
 
 void TimeEdit::setShowsSeconds(bool show) {
     showsSeconds_ = show;
-    setDisplayFormat(show ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+    showValue();
 }
 
 QTime TimeEdit::parseTypedTime(const QString& text, bool withSeconds) {
@@ -59,26 +73,20 @@ QTime TimeEdit::parseTypedTime(const QString& text, bool withSeconds) {
     return QTime::isValid(hour, minute, second, 0) ? QTime(hour, minute, second) : QTime();
 }
 
-QDateTime TimeEdit::parseText(const QString& text) const {
-    const QTime typed = parseTypedTime(text, showsSeconds_);
-    return typed.isValid() ? QDateTime(dateTime().date(), typed, dateTime().timeSpec()) : QDateTime();
-}
-
-bool TimeEdit::mayBecomeValue(const QString& text) const {
-    static const QRegularExpression partial(QStringLiteral("^[0-9 :.aApPmM]{0,14}$"));
-    return partial.match(text).hasMatch();
-}
-
-QString TimeEdit::notAValueMessage(const QString& text) const {
+QString TimeEdit::valueProblem(const QString& text) const {
+    if (parseTypedTime(text, showsSeconds_).isValid())
+        return QString();
     return QStringLiteral("\"%1\" no es una hora válida. Escríbala con las horas de 0 a 23 y los minutos%2, "
                           "por ejemplo %3.")
-        .arg(text, showsSeconds_ ? QStringLiteral(" y segundos") : QString(),
-             QTime(13, 30).toString(displayFormat()));
+        .arg(text, showsSeconds_ ? QStringLiteral(" y segundos") : QString(), QTime(13, 30).toString(format()));
 }
 
-QString TimeEdit::outOfRangeMessage() const {
-    return QStringLiteral("La hora debe estar entre las %1 y las %2.")
-        .arg(minimumTime().toString(displayFormat()), maximumTime().toString(displayFormat()));
+void TimeEdit::takeValue(const QString& text) {
+    setTime(parseTypedTime(text, showsSeconds_));
+}
+
+QString TimeEdit::valueText() const {
+    return time_.toString(format());
 }
 
 QString TimeEdit::requiredMessage() const {

@@ -1,10 +1,12 @@
 #include "platform/widgets/typeddatetimeedit.h"
 
+#include "platform/widgets/fieldfocus.h"
+
+#include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
-#include <QTimer>
+#include <QStyle>
 
 namespace widgets {
 
@@ -15,182 +17,149 @@ TypedDateTimeEdit::RefusalHandler& refusalHandler() {
     return handler;
 }
 
+// The colour of a refused text: plainly not the text of a value, on any background.
+QColor refusedTextColour() {
+    return QColor(0xC0, 0x00, 0x00);
+}
+
 } // namespace
 
 QString TypedDateTimeEdit::emptyText() {
     return QStringLiteral("Vacio");
 }
 
-TypedDateTimeEdit::TypedDateTimeEdit(const QVariant& value, QMetaType::Type type, QWidget* parent)
-    : QDateTimeEdit(value, type, parent) {
-    // The value is read when the clerk leaves the field or presses Enter, never half-typed.
-    setKeyboardTracking(false);
-    // The stock edit walks the cursor from section to section and rewrites the text as it goes,
-    // which breaks a value typed in one go.
-    disconnect(lineEdit(), &QLineEdit::cursorPositionChanged, this, nullptr);
+TypedDateTimeEdit::TypedDateTimeEdit(QWidget* parent) : QLineEdit(parent) {
+    refusedMark_ = addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning), QLineEdit::LeadingPosition);
+    refusedMark_->setVisible(false);
+    // The mark tells why when pointed at or clicked.
+    connect(refusedMark_, &QAction::triggered, this, [this] { reportRefusal(); });
 }
 
 void TypedDateTimeEdit::setRefusalHandler(RefusalHandler handler) {
     refusalHandler() = std::move(handler);
 }
 
-void TypedDateTimeEdit::setAllowsEmpty(bool allow) {
-    allowsEmpty_ = allow;
-    // Without a special text the minimum would show as if it were a value.
-    setSpecialValueText(allow ? emptyText() : QString());
-}
-
 bool TypedDateTimeEdit::isEmptyText(const QString& text) const {
-    return text.trimmed().isEmpty() || (allowsEmpty_ && text == specialValueText());
-}
-
-bool TypedDateTimeEdit::inRange(const QDateTime& value) const {
-    // In a field that may be empty the minimum is the empty value, not a date.
-    return (allowsEmpty_ ? value > minimumDateTime() : value >= minimumDateTime()) &&
-           value <= maximumDateTime();
-}
-
-QValidator::State TypedDateTimeEdit::validate(QString& input, int& /*pos*/) const {
-    if (isEmptyText(input))
-        return allowsEmpty_ ? QValidator::Acceptable : QValidator::Intermediate;
-    const QDateTime typed = parseText(input);
-    if (typed.isValid() && inRange(typed))
-        return QValidator::Acceptable;
-    // Out of range stays typed, to be refused with its own message.
-    return typed.isValid() || mayBecomeValue(input) ? QValidator::Intermediate : QValidator::Invalid;
-}
-
-void TypedDateTimeEdit::fixup(QString& /*input*/) const {
-    // A text that is not a value stays as typed: it is refused, never guessed.
-}
-
-QDateTime TypedDateTimeEdit::dateTimeFromText(const QString& text) const {
-    if (isEmptyText(text))
-        return allowsEmpty_ ? minimumDateTime() : dateTime();
-    const QDateTime typed = parseText(text);
-    return typed.isValid() && inRange(typed) ? typed : dateTime();
+    return text.trimmed().isEmpty() || (allowsEmpty_ && text == emptyText());
 }
 
 QString TypedDateTimeEdit::textProblem() const {
-    const QString text = lineEdit()->text();
-    if (isEmptyText(text))
+    const QString typed = text();
+    if (isEmptyText(typed))
         return allowsEmpty_ ? QString() : requiredMessage();
-    const QDateTime typed = parseText(text);
-    if (!typed.isValid())
-        return notAValueMessage(text.trimmed());
-    return inRange(typed) ? QString() : outOfRangeMessage();
+    return valueProblem(typed.trimmed());
+}
+
+QString TypedDateTimeEdit::refusalMessage() const {
+    const QString problem = textProblem();
+    const QString caption = fieldCaption(const_cast<TypedDateTimeEdit*>(this));
+    if (problem.isEmpty() || caption.isEmpty())
+        return problem;
+    return caption + QStringLiteral(": ") + problem;
 }
 
 bool TypedDateTimeEdit::commitText() {
-    const QString problem = textProblem();
-    if (!problem.isEmpty()) {
-        refuse(problem);
+    if (const QString problem = textProblem(); !problem.isEmpty()) {
+        // The text stays as typed: the clerk corrects it, nothing takes its place.
+        setRefused(true, refusalMessage());
         return false;
     }
-    // Set directly: the stock interpretation skips a text typed while the field had no focus.
-    const QString text = lineEdit()->text();
-    if (isEmptyText(text)) {
-        if (!isEmptyValue())
-            setEmptyValue();
-    } else if (const QDateTime typed = parseText(text); typed != dateTime()) {
-        setDateTime(typed);
-    }
+    const QString typed = text();
+    if (isEmptyText(typed))
+        takeEmpty();
+    else
+        takeValue(typed.trimmed());
+    // "15/3/90" reads back as the value is shown everywhere.
+    showValue();
     return true;
 }
 
 bool TypedDateTimeEdit::commitAll(const QWidget* window) {
-    for (TypedDateTimeEdit* field : window->findChildren<TypedDateTimeEdit*>())
-        if (!field->commitText())
+    for (TypedDateTimeEdit* field : window->findChildren<TypedDateTimeEdit*>()) {
+        if (!field->commitText()) {
+            field->reportRefusal();
             return false;
+        }
+    }
     return true;
 }
 
-void TypedDateTimeEdit::refuse(const QString& message) {
-    // The old value comes back and the clerk stays in the field to type it again.
-    lineEdit()->setText(isEmptyValue() ? specialValueText() : textFromDateTime(dateTime()));
-    // Shown once the focus change that found the fault is over.
-    QPointer<TypedDateTimeEdit> self(this);
-    QTimer::singleShot(0, this, [self, message] {
-        if (!self)
-            return;
-        if (refusalHandler())
-            refusalHandler()(self, message);
-        else
-            QMessageBox::warning(self, QStringLiteral("Atención"), message);
-        if (self) {
-            self->setFocus(Qt::OtherFocusReason);
-            self->selectAll();
-        }
-    });
+void TypedDateTimeEdit::reportRefusal() {
+    const QString message = refusalMessage();
+    if (message.isEmpty())
+        return;
+    if (refusalHandler())
+        refusalHandler()(this, message);
+    else
+        QMessageBox::warning(this, QStringLiteral("Atención"), message);
+    focusField(this);
+    selectAll();
+}
+
+void TypedDateTimeEdit::showValue() {
+    setRefused(false);
+    const QString shown = valueText();
+    if (text() != shown)
+        setText(shown);
+}
+
+void TypedDateTimeEdit::setRefused(bool refused, const QString& message) {
+    refused_ = refused;
+    refusedMark_->setVisible(refused);
+    refusedMark_->setToolTip(message);
+    QPalette colours = palette();
+    const QColor text = refused ? refusedTextColour() : QApplication::palette(this).color(QPalette::Text);
+    if (colours.color(QPalette::Text) != text) {
+        colours.setColor(QPalette::Text, text);
+        setPalette(colours);
+    }
 }
 
 void TypedDateTimeEdit::keyPressEvent(QKeyEvent* event) {
     if (isReadOnly()) {
-        QDateTimeEdit::keyPressEvent(event);
+        QLineEdit::keyPressEvent(event);
         return;
     }
     const int key = event->key();
-    const bool wholeTextSelected =
-        lineEdit()->hasSelectedText() && lineEdit()->selectedText() == lineEdit()->text();
-    if (allowsEmpty_ && (key == Qt::Key_Delete || key == Qt::Key_Backspace) &&
-        (wholeTextSelected || isEmptyValue())) {
-        setEmptyValue();
-        lineEdit()->clear();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (!commitText()) {
+            // Enter acts (accepts a dialog, filters): not on a text that is not a value.
+            reportRefusal();
+            event->accept();
+            return;
+        }
+        // Emits returnPressed and goes on to the window (a dialog's default button) with the value
+        // taken.
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (key == Qt::Key_F4 || (key == Qt::Key_Down && event->modifiers() & Qt::AltModifier)) {
+        openPicker();
         event->accept();
         return;
     }
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!commitText()) {
-            event->accept();
-            return;
-        }
-        // The key goes on to the window (a dialog's default button) once the value is taken.
-        QDateTimeEdit::keyPressEvent(event);
-        emit returnPressed();
+    const bool wholeTextSelected = hasSelectedText() && selectedText() == text();
+    if (allowsEmpty_ && (key == Qt::Key_Delete || key == Qt::Key_Backspace) &&
+        (wholeTextSelected || text() == emptyText())) {
+        // Erasing the whole date leaves the field without one.
+        clear();
+        takeEmpty();
+        setRefused(false);
+        event->accept();
         return;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_F4:
-        // Stepping and the calendar work on the value the text stands for.
-        if (lineEdit()->isModified() && !commitText()) {
-            event->accept();
-            return;
-        }
-        QDateTimeEdit::keyPressEvent(event);
-        return;
-    default:
-        break;
     }
+    // The text of an empty field is no value to type into: the first character starts one.
     const QString typed = event->text();
-    if (allowsEmpty_ && !typed.isEmpty() && typed.at(0).isPrint() && isEmptyText(lineEdit()->text()) &&
-        !wholeTextSelected)
-        lineEdit()->clear();
-    // Past the date-time edit's own handling, which would jump from section to section.
-    QAbstractSpinBox::keyPressEvent(event);
-}
-
-void TypedDateTimeEdit::focusInEvent(QFocusEvent* event) {
-    // The whole text is selected on entry, so the first key typed starts a new value.
-    QAbstractSpinBox::focusInEvent(event);
+    if (allowsEmpty_ && text() == emptyText() && !typed.isEmpty() && typed.at(0).isPrint())
+        clear();
+    QLineEdit::keyPressEvent(event);
 }
 
 void TypedDateTimeEdit::focusOutEvent(QFocusEvent* event) {
     // Opening the calendar is no leaving of the field.
-    if (event->reason() != Qt::PopupFocusReason) {
-        const QString problem = textProblem();
-        if (!problem.isEmpty())
-            refuse(problem);
-    }
-    QDateTimeEdit::focusOutEvent(event);
-}
-
-bool TypedDateTimeEdit::focusNextPrevChild(bool next) {
-    // Tab leaves the field; its sections are not stops of their own.
-    return QWidget::focusNextPrevChild(next);
+    if (event->reason() != Qt::PopupFocusReason)
+        commitText();
+    QLineEdit::focusOutEvent(event);
 }
 
 } // namespace widgets

@@ -1,32 +1,43 @@
 #pragma once
 
-// What the date field (DateEdit) and the time field (TimeEdit) share: a clerk types the whole value
-// in one go, as on paper, over a selection or into the middle of what the field shows; the field
-// takes it when the clerk leaves it, presses Enter or saves. Tab leaves the field instead of
-// walking its sections. A text that is not a value, or a value outside the field's range, is
-// refused with a message and the field keeps the value it had. A field may allow no value
-// (dates only): erasing its text empties it, and it then shows the one text of an empty field.
+// What the date field (DateEdit) and the time field (TimeEdit) share. The field is a plain text
+// box: the clerk edits its text as in any other box (typed characters replace the selection, a
+// click places the cursor, nothing typed is dropped), and the whole text is read as a value when
+// the clerk leaves the field, presses Enter, or an action of the window takes the window's fields
+// (commitAll). A text that is not a value, or a value outside the field's range, is refused: it
+// stays in the field as typed, the field is marked, and the value the field held is kept only
+// until the text is corrected, never used in the text's place by any action (commitAll refuses
+// them). A field may allow no value (dates only): erasing its text empties it, and it then shows
+// the one text of an empty field. Arrow keys move the cursor and never change the value.
 
-#include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QString>
 
 #include <functional>
 
+class QAction;
+
 namespace widgets {
 
-class TypedDateTimeEdit : public QDateTimeEdit {
+class TypedDateTimeEdit : public QLineEdit {
     Q_OBJECT
 public:
     // What an empty field shows, in every window.
     static QString emptyText();
 
-    // Takes the typed text now, as leaving the field would; false (and the message shown) when it
-    // is refused.
+    // Takes the typed text, as leaving the field does: false when it is refused, and the field is
+    // then marked and keeps the text. Shows no message.
     bool commitText();
-    // Why the typed text cannot be taken; empty when it can.
+    // Why the text in the field cannot be taken; empty when it can.
     QString textProblem() const;
-    // commitText for every date and time field inside `window`, so that a button reached without
-    // leaving a field (Enter, a shortcut) acts on what is typed; false at the first refusal.
+    // textProblem named after the field, as the clerk sees it (the label beside it).
+    QString refusalMessage() const;
+    // The text was refused and is still there, uncorrected.
+    bool isRefused() const { return refused_; }
+
+    // commitText for every date and time field inside `window`. At the first refusal its message,
+    // naming the field, is shown, the clerk is taken back to the field, and the result is false:
+    // the action that asked (save, accept, filter, print) must stop.
     static bool commitAll(const QWidget* window);
 
     // Shows a refusal; the program routes it through its own message box. Without one, a plain
@@ -34,43 +45,39 @@ public:
     using RefusalHandler = std::function<void(QWidget* field, const QString& message)>;
     static void setRefusalHandler(RefusalHandler handler);
 
-    QValidator::State validate(QString& input, int& pos) const override;
-    void fixup(QString& input) const override;
-
-signals:
-    // Enter was pressed and what was typed has been taken. A window's Enter key acts on this, not
-    // on the key itself, which arrives before the field has read the text.
-    void returnPressed();
-
 protected:
-    TypedDateTimeEdit(const QVariant& value, QMetaType::Type type, QWidget* parent);
+    explicit TypedDateTimeEdit(QWidget* parent);
 
-    // The value a whole text stands for; invalid when the text is not one.
-    virtual QDateTime parseText(const QString& text) const = 0;
-    // Whether the text may still become a value as the clerk goes on typing.
-    virtual bool mayBecomeValue(const QString& text) const = 0;
-    virtual QString notAValueMessage(const QString& text) const = 0;
-    virtual QString outOfRangeMessage() const = 0;
+    // Why a whole text (trimmed, not empty) is not a value of the field; empty when it is one.
+    virtual QString valueProblem(const QString& text) const = 0;
+    // Makes the field's value the one `text` stands for (valueProblem(text) is empty).
+    virtual void takeValue(const QString& text) = 0;
+    // The text of the field's value; emptyText() when it has none.
+    virtual QString valueText() const = 0;
     virtual QString requiredMessage() const = 0;
+    // Empties the value (only called when the field allows it).
+    virtual void takeEmpty() {}
+    // Alt+Down and F4: a field with a picker opens it.
+    virtual void openPicker() {}
 
-    // Whether the field may hold no value; its minimum then stands for the empty value.
     bool allowsEmpty() const { return allowsEmpty_; }
-    void setAllowsEmpty(bool allow);
-    bool isEmptyValue() const { return allowsEmpty_ && dateTime() == minimumDateTime(); }
-    void setEmptyValue() { setDateTime(minimumDateTime()); }
+    void setAllowsEmpty(bool allow) { allowsEmpty_ = allow; }
 
-    QDateTime dateTimeFromText(const QString& text) const override;
+    // Shows the field's value as its text; the mark of a refusal goes.
+    void showValue();
+
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
 
 private:
     bool isEmptyText(const QString& text) const;
-    bool inRange(const QDateTime& value) const;
-    void refuse(const QString& message);
+    void setRefused(bool refused, const QString& message = QString());
+    // Shows the refusal's message and takes the clerk back to the field.
+    void reportRefusal();
 
     bool allowsEmpty_ = false;
+    bool refused_ = false;
+    QAction* refusedMark_ = nullptr;
 };
 
 } // namespace widgets

@@ -3,6 +3,8 @@
 // field left with Tab or Enter, the window's save or filter done, and what was stored or listed read
 // back. The cases come from one table; every date and time field of every form must have a case,
 // so a new one fails here until it is given one, and a plain Qt date or time box anywhere fails too.
+// A second table leaves one field of every window by a mouse click on the window's button, with a
+// wrong, a half and a whole value, and after editing a filled value with the mouse.
 
 #include "companies/uasignarhorariosempleado.h"
 #include "companies/udiasfestivos.h"
@@ -25,7 +27,6 @@
 #include "personnel/unuevamarca.h"
 #include "personnel/upersonal.h"
 #include "personnel/uvacaciones.h"
-#include "platform/data/displayformat.h"
 #include "platform/widgets/dateedit.h"
 #include "platform/widgets/timeedit.h"
 #include "tests/payroll/estadopagosprueba.h"
@@ -164,11 +165,6 @@ QString Listado(data::Dataset& tabla, const QString& columna) {
     return valores.join(QLatin1Char(','));
 }
 
-// A date as the machine's clerk types it, in the order and with the separator the fields show.
-QString F(int dia, int mes, int anho) {
-    return data::dateText(QDate(anho, mes, dia));
-}
-
 void Elegir(QComboBox* combo, int clave) {
     const int indice = combo->findData(clave);
     if (indice < 0)
@@ -196,6 +192,9 @@ struct Ventana {
     std::function<QString(BaseFechas&, QWidget*, const QString& campo)> leer;
     // What the window says along the way.
     QStringList mensajes;
+    // A save closes the dialog or leaves the edit panel (the field no longer takes typing); a
+    // filter or a report leaves it open.
+    bool cierra = false;
 };
 
 // Shown and active, as a clerk has it before clicking or typing in it.
@@ -231,6 +230,9 @@ Lectura Listada(data::Dataset* TdmSueldos::*tabla, const QString& columna) {
 // The dates a report was given: its report variables for "Desde:" and "Hasta:".
 Lectura Variables(const QString& desde, const QString& hasta) {
     return [desde, hasta](BaseFechas&, QWidget*, const QString& campo) {
+        // No list before the first report of the program is made.
+        if (ListaVariables == nullptr)
+            return QString();
         return ListaVariables->TraerValor(campo == QLatin1String("eddtFechaDesde") ? desde : hasta);
     };
 }
@@ -274,7 +276,7 @@ const std::map<QString, Ventana>& Ventanas() {
           false,
           Guardado(QStringLiteral("DIAS_FESTIVOS where DESCRIPCION = 'Caso'"),
                    {{QStringLiteral("eddtFecha"), QStringLiteral("FECHA")}}),
-          {}}},
+          {}, true}},
         {QStringLiteral("periodos"),
          {QStringLiteral("uperiodos"),
           [](BaseFechas& b, const QString&) {
@@ -285,7 +287,7 @@ const std::map<QString, Ventana>& Ventanas() {
           Guardado(QStringLiteral("PERIODOS where DESCRIPCION = 'Caso'"),
                    {{QStringLiteral("edtmHoraEntrada"), QStringLiteral("HORA_ENTRADA")},
                     {QStringLiteral("edtmHoraSalida"), QStringLiteral("HORA_SALIDA")}}),
-          {}}},
+          {}, true}},
         {QStringLiteral("horarios"),
          {QStringLiteral("uhorarios"),
           [](BaseFechas& b, const QString& campo) {
@@ -300,7 +302,7 @@ const std::map<QString, Ventana>& Ventanas() {
           Guardado(QStringLiteral("HORARIOS where DESCRIPCION = 'Caso'"),
                    {{QStringLiteral("eddtFechaInicio"), QStringLiteral("FECHA_INICIO")},
                     {QStringLiteral("eddtFechaFinaliza"), QStringLiteral("FECHA_FINALIZA")}}),
-          {}}},
+          {}, true}},
         {QStringLiteral("asignacion"),
          {QStringLiteral("uasignarhorariosempleado"),
           [](BaseFechas& b, const QString&) {
@@ -310,10 +312,10 @@ const std::map<QString, Ventana>& Ventanas() {
               return Mostrar(std::move(v));
           },
           Boton("btnAceptar"),
-          false,
+          true,
           Guardado(QStringLiteral("HORARIOS_EMPLEADOS where ID_EMPLEADO = 10"),
                    {{QStringLiteral("eddtFechaInicio"), QStringLiteral("FECHA_INICIO")}}),
-          {}}},
+          {}, true}},
         {QStringLiteral("marca"),
          {QStringLiteral("unuevamarca"),
           [](BaseFechas& b, const QString&) {
@@ -324,11 +326,11 @@ const std::map<QString, Ventana>& Ventanas() {
               return std::unique_ptr<QWidget>(std::move(asistencia));
           },
           [](QWidget* v, const QString&) { Clic(v->findChild<TfrmNuevaMarca*>(), "btnAceptar"); },
-          false,
+          true,
           Guardado(QStringLiteral("ASISTENCIA where ID_PERSONAL = 13"),
                    {{QStringLiteral("eddtFechaMarca"), QStringLiteral("FECHA")},
                     {QStringLiteral("tmedHoraMarca"), QStringLiteral("HORA_MARCA")}}),
-          {}}},
+          {}, true}},
         {QStringLiteral("asistencia"),
          {QStringLiteral("uasistencia"),
           [](BaseFechas& b, const QString& campo) {
@@ -336,7 +338,7 @@ const std::map<QString, Ventana>& Ventanas() {
                               QDate(2024, 3, 4), "eddtHasta", QDate(2024, 3, 8));
           },
           Boton("btnAplicarFiltro"),
-          false,
+          true,
           Listada(&TdmSueldos::dsAsistencia, QStringLiteral("FECHA")),
           {}}},
         {QStringLiteral("ausencias"),
@@ -358,7 +360,7 @@ const std::map<QString, Ventana>& Ventanas() {
           true,
           Guardado(QStringLiteral("AUSENCIAS where ID_PERSONAL = 13"),
                    {{QStringLiteral("eddtFechaAusencia"), QStringLiteral("FECHA")}}),
-          {}}},
+          {}, true}},
         {QStringLiteral("vacaciones"),
          {QStringLiteral("uvacaciones"),
           [](BaseFechas& b, const QString& campo) {
@@ -393,7 +395,7 @@ const std::map<QString, Ventana>& Ventanas() {
           Guardado(QStringLiteral("VACACIONES where ID_EMPLEADO = 13"),
                    {{QStringLiteral("eddtFechaSalida"), QStringLiteral("FECHA_INICIO")},
                     {QStringLiteral("eddtFechaRegreso"), QStringLiteral("FECHA_FINAL")}}),
-          {}}},
+          {}, true}},
         {QStringLiteral("incapacidades"),
          {QStringLiteral("uincapacidades"),
           [](BaseFechas& b, const QString&) {
@@ -423,7 +425,7 @@ const std::map<QString, Ventana>& Ventanas() {
                    {{QStringLiteral("eddtFecha"), QStringLiteral("FECHA_EMISION")},
                     {kDesde, QStringLiteral("FECHA_DESDE")},
                     {kHasta, QStringLiteral("FECHA_HASTA")}}),
-          {}}},
+          {}, true}},
         {QStringLiteral("personal"),
          {QStringLiteral("upersonal"),
           [](BaseFechas& b, const QString&) {
@@ -440,7 +442,7 @@ const std::map<QString, Ventana>& Ventanas() {
                    {{QStringLiteral("edFechaNacido"), QStringLiteral("FECHA_NACIMIENTO")},
                     {QStringLiteral("edFechaIngreso"), QStringLiteral("FECHA_INGRESO")},
                     {QStringLiteral("edFechaBaja"), QStringLiteral("FECHA_EGRESO")}}),
-          {}}},
+          {}, true}},
         {QStringLiteral("historico"),
          {QStringLiteral("uhistoricoliquidaciones"),
           [](BaseFechas& b, const QString& campo) {
@@ -489,7 +491,7 @@ const std::map<QString, Ventana>& Ventanas() {
               return Mostrar(std::make_unique<TfrmEmisionReportePagoEmbargo>(*b.datos));
           },
           Boton("btnEmitir"),
-          false,
+          true,
           Variables(QStringLiteral("FECHA_DESDE"), QStringLiteral("FECHA_HASTA")),
           {QStringLiteral("No hay empleados seleccionados")}}},
         {QStringLiteral("reporte pagos"),
@@ -528,7 +530,7 @@ const std::map<QString, Ventana>& Ventanas() {
           true,
           Guardado(QStringLiteral("LIQUIDACIONES where ACTIVA = 'S' and ID_EMPRESA = 1"),
                    {{kDesde, QStringLiteral("FECHA_DESDE")}, {kHasta, QStringLiteral("FECHA_HASTA")}}),
-          {}}},
+          {}, true}},
     };
     return ventanas;
 }
@@ -547,101 +549,178 @@ QList<Caso> Casos() {
     const bool enter = true;
     return {
         {"festivo sobre la fecha de hoy", QStringLiteral("festivos"), QStringLiteral("eddtFecha"),
-         F(25, 12, 2026), tab, QStringLiteral("2026-12-25")},
+         QStringLiteral("25/12/2026"), tab, QStringLiteral("2026-12-25")},
         {"festivo con un digito y Enter", QStringLiteral("festivos"), QStringLiteral("eddtFecha"),
-         F(15, 9, 2026).replace(QStringLiteral("09"), QStringLiteral("9")), enter,
+         QStringLiteral("15/9/2026"), enter,
          QStringLiteral("2026-09-15")},
         {"periodo entra a la 1 de la tarde", QStringLiteral("periodos"), QStringLiteral("edtmHoraEntrada"),
          QStringLiteral("13:00"), tab, QStringLiteral("13:00:00")},
         {"periodo sale a las 5 con Enter", QStringLiteral("periodos"), QStringLiteral("edtmHoraSalida"),
          QStringLiteral("17:00"), enter, QStringLiteral("17:00:00")},
-        {"horario empieza", QStringLiteral("horarios"), QStringLiteral("eddtFechaInicio"), F(1, 12, 2026),
+        {"horario empieza", QStringLiteral("horarios"), QStringLiteral("eddtFechaInicio"), QStringLiteral("01/12/2026"),
          tab, QStringLiteral("2026-12-01")},
         {"horario termina con Enter", QStringLiteral("horarios"), QStringLiteral("eddtFechaFinaliza"),
-         F(31, 12, 2027), enter, QStringLiteral("2027-12-31")},
+         QStringLiteral("31/12/2027"), enter, QStringLiteral("2027-12-31")},
         {"asignacion desde un dia pasado", QStringLiteral("asignacion"), QStringLiteral("eddtFechaInicio"),
-         F(1, 2, 2024), tab, QStringLiteral("2024-02-01")},
+         QStringLiteral("01/02/2024"), tab, QStringLiteral("2024-02-01")},
         {"asignacion sin separadores con Enter", QStringLiteral("asignacion"),
-         QStringLiteral("eddtFechaInicio"), F(5, 2, 2024).remove(QLatin1Char('/')), enter,
+         QStringLiteral("eddtFechaInicio"), QStringLiteral("05022024"), enter,
          QStringLiteral("2024-02-05")},
-        {"marca de otro mes", QStringLiteral("marca"), QStringLiteral("eddtFechaMarca"), F(25, 11, 2026), tab,
+        {"marca de otro mes", QStringLiteral("marca"), QStringLiteral("eddtFechaMarca"), QStringLiteral("25/11/2026"), tab,
          QStringLiteral("2026-11-25")},
+        {"marca de otro mes con Enter", QStringLiteral("marca"), QStringLiteral("eddtFechaMarca"),
+         QStringLiteral("24/11/2026"), enter, QStringLiteral("2026-11-24")},
         {"marca de la tarde con Enter", QStringLiteral("marca"), QStringLiteral("tmedHoraMarca"),
          QStringLiteral("1305"), enter, QStringLiteral("13:05:00")},
-        {"asistencia desde", QStringLiteral("asistencia"), QStringLiteral("eddtDesde"), F(6, 3, 2024), tab,
+        {"asistencia desde", QStringLiteral("asistencia"), QStringLiteral("eddtDesde"), QStringLiteral("06/03/2024"), tab,
          QStringLiteral("2024-03-06,2024-03-07,2024-03-08")},
         {"asistencia hasta con Enter", QStringLiteral("asistencia"), QStringLiteral("eddtHasta"),
-         F(5, 3, 2024), enter, QStringLiteral("2024-03-04,2024-03-05")},
+         QStringLiteral("05/03/2024"), enter, QStringLiteral("2024-03-04,2024-03-05")},
         {"ausencias desde vacia con Enter", QStringLiteral("ausencias"), QStringLiteral("eddtDesde"),
-         F(7, 3, 2024), enter, QStringLiteral("2024-03-07,2024-03-08")},
-        {"ausencias hasta vacia", QStringLiteral("ausencias"), QStringLiteral("eddtHasta"), F(5, 3, 2024),
+         QStringLiteral("07/03/2024"), enter, QStringLiteral("2024-03-07,2024-03-08")},
+        {"ausencias hasta vacia", QStringLiteral("ausencias"), QStringLiteral("eddtHasta"), QStringLiteral("05/03/2024"),
          tab, QStringLiteral("2024-03-04,2024-03-05")},
         {"nueva ausencia vacia con Enter", QStringLiteral("nueva ausencia"),
-         QStringLiteral("eddtFechaAusencia"), F(9, 3, 2024), enter, QStringLiteral("2024-03-09")},
+         QStringLiteral("eddtFechaAusencia"), QStringLiteral("09/03/2024"), enter, QStringLiteral("2024-03-09")},
         {"nueva ausencia vacia", QStringLiteral("nueva ausencia"), QStringLiteral("eddtFechaAusencia"),
-         F(9, 3, 2024).remove(QLatin1Char('/')), tab, QStringLiteral("2024-03-09")},
+         QStringLiteral("09032024"), tab, QStringLiteral("2024-03-09")},
         {"vacaciones salida desde con Enter", QStringLiteral("vacaciones"), QStringLiteral("eddtDesdeSalida"),
-         F(5, 3, 2024), enter, QStringLiteral("2024-03-11,2024-04-01")},
+         QStringLiteral("05/03/2024"), enter, QStringLiteral("2024-03-11,2024-04-01")},
         {"vacaciones salida hasta", QStringLiteral("vacaciones"), QStringLiteral("eddtHastaSalida"),
-         F(11, 3, 2024), tab, QStringLiteral("2024-03-04,2024-03-11")},
+         QStringLiteral("11/03/2024"), tab, QStringLiteral("2024-03-04,2024-03-11")},
         {"vacaciones entrada desde", QStringLiteral("vacaciones"), QStringLiteral("eddtDesdeEntrada"),
-         F(8, 3, 2024), tab, QStringLiteral("2024-03-14,2024-04-03")},
+         QStringLiteral("08/03/2024"), tab, QStringLiteral("2024-03-14,2024-04-03")},
         {"vacaciones entrada hasta con Enter", QStringLiteral("vacaciones"),
-         QStringLiteral("eddtHastaEntrada"), F(7, 3, 2024), enter, QStringLiteral("2024-03-07")},
-        {"boleta salida", QStringLiteral("boleta"), QStringLiteral("eddtFechaSalida"), F(4, 6, 2024), tab,
+         QStringLiteral("eddtHastaEntrada"), QStringLiteral("07/03/2024"), enter, QStringLiteral("2024-03-07")},
+        {"boleta salida", QStringLiteral("boleta"), QStringLiteral("eddtFechaSalida"), QStringLiteral("04/06/2024"), tab,
          QStringLiteral("2024-06-04")},
+        {"boleta salida con Enter", QStringLiteral("boleta"), QStringLiteral("eddtFechaSalida"),
+         QStringLiteral("05/06/2024"), enter, QStringLiteral("2024-06-05")},
         {"boleta regreso con Enter", QStringLiteral("boleta"), QStringLiteral("eddtFechaRegreso"),
-         F(7, 6, 2024), enter, QStringLiteral("2024-06-07")},
+         QStringLiteral("07/06/2024"), enter, QStringLiteral("2024-06-07")},
         {"incapacidades desde vacia con Enter", QStringLiteral("incapacidades"), QStringLiteral("eddtDesde"),
-         F(11, 3, 2024), enter, QStringLiteral("2024-03-11,2024-04-01")},
+         QStringLiteral("11/03/2024"), enter, QStringLiteral("2024-03-11,2024-04-01")},
         {"incapacidades hasta vacia", QStringLiteral("incapacidades"), QStringLiteral("eddtHasta"),
-         F(11, 3, 2024), tab, QStringLiteral("2024-03-04,2024-03-11")},
-        {"comprobante emitido", QStringLiteral("comprobante"), QStringLiteral("eddtFecha"), F(5, 6, 2024),
+         QStringLiteral("11/03/2024"), tab, QStringLiteral("2024-03-04,2024-03-11")},
+        {"comprobante emitido", QStringLiteral("comprobante"), QStringLiteral("eddtFecha"), QStringLiteral("05/06/2024"),
          tab, QStringLiteral("2024-06-05")},
         {"comprobante desde con Enter", QStringLiteral("comprobante"), QStringLiteral("eddtFechaDesde"),
-         F(10, 6, 2024), enter, QStringLiteral("2024-06-10")},
-        {"comprobante hasta", QStringLiteral("comprobante"), QStringLiteral("eddtFechaHasta"), F(20, 6, 2024),
+         QStringLiteral("10/06/2024"), enter, QStringLiteral("2024-06-10")},
+        {"comprobante emitido con Enter", QStringLiteral("comprobante"), QStringLiteral("eddtFecha"),
+         QStringLiteral("06/06/2024"), enter, QStringLiteral("2024-06-06")},
+        {"comprobante hasta con Enter", QStringLiteral("comprobante"), QStringLiteral("eddtFechaHasta"),
+         QStringLiteral("21/06/2024"), enter, QStringLiteral("2024-06-21")},
+        {"comprobante hasta", QStringLiteral("comprobante"), QStringLiteral("eddtFechaHasta"), QStringLiteral("20/06/2024"),
          tab, QStringLiteral("2024-06-20")},
         {"nacimiento sobre el guardado", QStringLiteral("personal"), QStringLiteral("edFechaNacido"),
-         F(15, 3, 1990), tab, QStringLiteral("1990-03-15")},
+         QStringLiteral("15/03/1990"), tab, QStringLiteral("1990-03-15")},
         {"ingreso sin separadores con Enter", QStringLiteral("personal"), QStringLiteral("edFechaIngreso"),
-         F(15, 1, 2024).remove(QLatin1Char('/')), enter, QStringLiteral("2024-01-15")},
-        {"baja en vacia", QStringLiteral("personal"), QStringLiteral("edFechaBaja"), F(31, 12, 2025), tab,
+         QStringLiteral("15012024"), enter, QStringLiteral("2024-01-15")},
+        {"baja en vacia", QStringLiteral("personal"), QStringLiteral("edFechaBaja"), QStringLiteral("31/12/2025"), tab,
          QStringLiteral("2025-12-31")},
         {"pagos desde con Enter", QStringLiteral("historico"), QStringLiteral("eddtFechaPgDesde"),
-         F(1, 3, 2024), enter, QStringLiteral("2024-03-15,2024-03-31")},
-        {"pagos hasta", QStringLiteral("historico"), QStringLiteral("eddtFechaPgHasta"), F(15, 3, 2024), tab,
+         QStringLiteral("01/03/2024"), enter, QStringLiteral("2024-03-15,2024-03-31")},
+        {"pagos hasta", QStringLiteral("historico"), QStringLiteral("eddtFechaPgHasta"), QStringLiteral("15/03/2024"), tab,
          QStringLiteral("2024-02-29,2024-03-15")},
         {"ingreso desde vacia con Enter", QStringLiteral("historico"), QStringLiteral("eddtFechaInDesde"),
-         F(1, 1, 2021), enter, QStringLiteral("E13")},
+         QStringLiteral("01/01/2021"), enter, QStringLiteral("E13")},
         {"ingreso hasta vacia", QStringLiteral("historico"), QStringLiteral("eddtFechaInHasta"),
-         F(31, 12, 2020), tab, QStringLiteral("E10")},
+         QStringLiteral("31/12/2020"), tab, QStringLiteral("E10")},
         {"embargos desde vacia", QStringLiteral("estado embargos"), QStringLiteral("eddtFechaDesde"),
-         F(1, 3, 2024), tab, QStringLiteral("2024-03-01,2024-03-31")},
+         QStringLiteral("01/03/2024"), tab, QStringLiteral("2024-03-01,2024-03-31")},
         {"embargos hasta vacia con Enter", QStringLiteral("estado embargos"),
-         QStringLiteral("eddtFechaHasta"), F(1, 3, 2024), enter, QStringLiteral("2024-02-29,2024-03-01")},
+         QStringLiteral("eddtFechaHasta"), QStringLiteral("01/03/2024"), enter, QStringLiteral("2024-02-29,2024-03-01")},
         {"asociaciones desde vacia", QStringLiteral("estado asociaciones"), QStringLiteral("eddtFechaDesde"),
-         F(1, 3, 2024), tab, QStringLiteral("2024-03-01,2024-03-31")},
+         QStringLiteral("01/03/2024"), tab, QStringLiteral("2024-03-01,2024-03-31")},
         {"asociaciones hasta vacia con Enter", QStringLiteral("estado asociaciones"),
-         QStringLiteral("eddtFechaHasta"), F(1, 3, 2024), enter, QStringLiteral("2024-02-29,2024-03-01")},
+         QStringLiteral("eddtFechaHasta"), QStringLiteral("01/03/2024"), enter, QStringLiteral("2024-02-29,2024-03-01")},
+        {"reporte de embargos desde con Enter", QStringLiteral("reporte embargos"), QStringLiteral("eddtFechaDesde"),
+         QStringLiteral("02/03/2024"), enter, QStringLiteral("02/03/2024")},
         {"reporte de embargos desde", QStringLiteral("reporte embargos"), QStringLiteral("eddtFechaDesde"),
-         F(1, 3, 2024), tab, QStringLiteral("01/03/2024")},
+         QStringLiteral("01/03/2024"), tab, QStringLiteral("01/03/2024")},
         {"reporte de embargos hasta con Enter", QStringLiteral("reporte embargos"),
-         QStringLiteral("eddtFechaHasta"), F(31, 3, 2024), enter, QStringLiteral("31/03/2024")},
+         QStringLiteral("eddtFechaHasta"), QStringLiteral("31/03/2024"), enter, QStringLiteral("31/03/2024")},
+        {"reporte de pagos desde con Enter", QStringLiteral("reporte pagos"), QStringLiteral("eddtFechaDesde"),
+         QStringLiteral("02/03/2024"), enter, QStringLiteral("02/03/2024")},
         {"reporte de pagos desde", QStringLiteral("reporte pagos"), QStringLiteral("eddtFechaDesde"),
-         F(1, 3, 2024), tab, QStringLiteral("01/03/2024")},
+         QStringLiteral("01/03/2024"), tab, QStringLiteral("01/03/2024")},
         {"reporte de pagos hasta con Enter", QStringLiteral("reporte pagos"),
-         QStringLiteral("eddtFechaHasta"), F(31, 3, 2024), enter, QStringLiteral("31/03/2024")},
+         QStringLiteral("eddtFechaHasta"), QStringLiteral("31/03/2024"), enter, QStringLiteral("31/03/2024")},
+        {"reporte de asistencia desde con Enter", QStringLiteral("reporte asistencia"), QStringLiteral("eddtFechaDesde"),
+         QStringLiteral("05/03/2024"), enter, QStringLiteral("05/03/2024")},
         {"reporte de asistencia desde", QStringLiteral("reporte asistencia"),
-         QStringLiteral("eddtFechaDesde"), F(4, 3, 2024), tab, QStringLiteral("04/03/2024")},
+         QStringLiteral("eddtFechaDesde"), QStringLiteral("04/03/2024"), tab, QStringLiteral("04/03/2024")},
         {"reporte de asistencia hasta con Enter", QStringLiteral("reporte asistencia"),
-         QStringLiteral("eddtFechaHasta"), F(8, 3, 2024), enter, QStringLiteral("08/03/2024")},
-        {"nuevo pago desde", QStringLiteral("nuevo pago"), QStringLiteral("eddtFechaDesde"), F(1, 9, 2024),
+         QStringLiteral("eddtFechaHasta"), QStringLiteral("08/03/2024"), enter, QStringLiteral("08/03/2024")},
+        {"nuevo pago desde", QStringLiteral("nuevo pago"), QStringLiteral("eddtFechaDesde"), QStringLiteral("01/09/2024"),
          tab, QStringLiteral("2024-09-01")},
+        {"nuevo pago desde con Enter", QStringLiteral("nuevo pago"), QStringLiteral("eddtFechaDesde"),
+         QStringLiteral("02/09/2024"), enter, QStringLiteral("2024-09-02")},
         {"nuevo pago hasta aun tecleada con Enter", QStringLiteral("nuevo pago"),
-         QStringLiteral("eddtFechaHasta"), F(30, 9, 2024).remove(QLatin1Char('/')), enter,
+         QStringLiteral("eddtFechaHasta"), QStringLiteral("30092024"), enter,
          QStringLiteral("2024-09-30")},
     };
+}
+
+// One field of each window, left with a click on the window's button.
+struct CasoRaton {
+    QString ventana; // key of Ventanas()
+    QString campo;
+    QString etiqueta; // the field as a refusal names it
+    QString bien;     // a whole value, as the field shows it
+    QString esperado; // what is stored or listed after it
+};
+
+QList<CasoRaton> CasosRaton() {
+    const auto caso = [](const char* ventana, const char* campo, const char* etiqueta, const char* bien,
+                         const char* esperado) {
+        return CasoRaton{QLatin1String(ventana), QLatin1String(campo), QString::fromUtf8(etiqueta),
+                         QLatin1String(bien), QLatin1String(esperado)};
+    };
+    return {
+        caso("festivos", "eddtFecha", "\"Fecha\"", "25/12/2026", "2026-12-25"),
+        caso("periodos", "edtmHoraEntrada", "\"Hora Entrada\"", "13:00", "13:00:00"),
+        caso("horarios", "eddtFechaInicio", "\"Fecha Inicio\"", "01/12/2026", "2026-12-01"),
+        caso("asignacion", "eddtFechaInicio", "\"Fecha Inicio\"", "01/02/2024", "2024-02-01"),
+        caso("marca", "eddtFechaMarca", "\"Fecha\"", "25/11/2026", "2026-11-25"),
+        caso("marca", "tmedHoraMarca", "\"Hora\"", "13:05:00", "13:05:00"),
+        caso("asistencia", "eddtDesde", "\"Desde\"", "06/03/2024", "2024-03-06,2024-03-07,2024-03-08"),
+        caso("ausencias", "eddtHasta", "\"Hasta\"", "05/03/2024", "2024-03-04,2024-03-05"),
+        caso("nueva ausencia", "eddtFechaAusencia", "\"Fecha de la Ausencia\"", "09/03/2024", "2024-03-09"),
+        caso("vacaciones", "eddtHastaSalida", "\"Hasta\"", "11/03/2024", "2024-03-04,2024-03-11"),
+        caso("boleta", "eddtFechaSalida", "\"Fecha Salida\"", "04/06/2024", "2024-06-04"),
+        caso("incapacidades", "eddtHasta", "\"Hasta\"", "11/03/2024", "2024-03-04,2024-03-11"),
+        caso("comprobante", "eddtFecha", "\"Fecha\"", "05/06/2024", "2024-06-05"),
+        caso("personal", "edFechaNacido", "\"Fecha de Nacimiento\" de la página \"Datos Personales\"", "15/03/1990", "1990-03-15"),
+        caso("historico", "eddtFechaPgHasta", "\"Fecha de Pago hasta\"", "15/03/2024", "2024-02-29,2024-03-15"),
+        caso("estado embargos", "eddtFechaDesde", "\"Desde\"", "01/03/2024", "2024-03-01,2024-03-31"),
+        caso("estado asociaciones", "eddtFechaDesde", "\"Desde\"", "01/03/2024", "2024-03-01,2024-03-31"),
+        caso("reporte embargos", "eddtFechaDesde", "\"Desde\"", "01/03/2024", "01/03/2024"),
+        caso("reporte pagos", "eddtFechaDesde", "\"Desde\"", "01/03/2024", "01/03/2024"),
+        caso("reporte asistencia", "eddtFechaDesde", "\"Desde\"", "04/03/2024", "04/03/2024"),
+        caso("nuevo pago", "eddtFechaDesde", "\"Desde\"", "01/09/2024", "2024-09-01"),
+    };
+}
+
+QString NoEsFecha(const QString& etiqueta, const QString& texto) {
+    return QStringLiteral("%1: \"%2\" no es una fecha válida. Escríbala como día, mes y año, por ejemplo "
+                          "15/03/2024.")
+        .arg(etiqueta, texto);
+}
+
+QString NoEsHora(const QString& etiqueta, const QString& texto, bool segundos) {
+    return QStringLiteral("%1: \"%2\" no es una hora válida. Escríbala con las horas de 0 a 23 y los "
+                          "minutos%3, por ejemplo %4.")
+        .arg(etiqueta, texto, segundos ? QStringLiteral(" y segundos") : QString(),
+             segundos ? QStringLiteral("13:30:00") : QStringLiteral("13:30"));
+}
+
+// Where in a field the clerk clicks to put the cursor before the character `posicion`.
+QPoint PuntoDe(QLineEdit* campo, int posicion) {
+    for (int x = 0; x < campo->width(); ++x)
+        if (campo->cursorPositionAt(QPoint(x, campo->height() / 2)) == posicion)
+            return QPoint(x, campo->height() / 2);
+    qFatal("No hay punto para la posición %d en %s", posicion, qPrintable(campo->objectName()));
 }
 
 // The folders whose sources make the program's windows.
@@ -660,6 +739,8 @@ private slots:
     void ningunaCajaDeQtSinReglas();
     void tecleo_data();
     void tecleo();
+    void salidaConElRaton_data();
+    void salidaConElRaton();
     void unaSolaFormaDeMostrar();
 
 private:
@@ -715,7 +796,8 @@ void TestFechasHoras::cadaCampoTieneSuCaso() {
     QVERIFY(campos >= conCaso.size());
 }
 
-// A date or time box made in code would escape the forms: none is, outside the fields themselves.
+// A date or time box made in code would escape the forms: none is, and the fields themselves are
+// built on no Qt date or time box either.
 void TestFechasHoras::ningunaCajaDeQtSinReglas() {
     static const QRegularExpression cajaDeQt(QStringLiteral("\\bQ(Date|Time|DateTime)Edit\\b"));
     QStringList halladas;
@@ -725,8 +807,6 @@ void TestFechasHoras::ningunaCajaDeQtSinReglas() {
                              QDirIterator::Subdirectories);
         while (fuentes.hasNext()) {
             const QString ruta = fuentes.next();
-            if (ruta.contains(QLatin1String("platform/widgets/typeddatetimeedit")))
-                continue;
             QFile archivo(ruta);
             QVERIFY(archivo.open(QIODevice::ReadOnly));
             const QString texto = QString::fromUtf8(archivo.readAll());
@@ -759,9 +839,6 @@ void TestFechasHoras::tecleo() {
     std::unique_ptr<QWidget> abierta = v.abrir(*base_, campo);
     QVERIFY(abierta);
 
-    // Whatever else the window holds, its date and time boxes are the program's own.
-    for (QDateTimeEdit* caja : abierta->findChildren<QDateTimeEdit*>())
-        QVERIFY2(qobject_cast<widgets::TypedDateTimeEdit*>(caja), qPrintable(caja->objectName()));
     auto* fecha = abierta->findChild<widgets::TypedDateTimeEdit*>(campo);
     QVERIFY(fecha);
     QVERIFY2(fecha->isEnabled() && !fecha->isReadOnly(), qPrintable(cajas_->textos().join(QLatin1Char('|'))));
@@ -785,6 +862,109 @@ void TestFechasHoras::tecleo() {
     }
     QCOMPARE(v.leer(*base_, abierta.get(), campo), esperado);
     QCOMPARE(cajas_->textos().join(QLatin1Char('|')), v.mensajes.join(QLatin1Char('|')));
+}
+
+// A date or time typed (whole, wrong or half; over the selection, into a double-clicked part or at a
+// clicked place) and the window's button clicked with the mouse at once, as a clerk does: what is
+// stored or listed, the message box read while it is up, and whether the dialog or edit panel is
+// still there to correct the field. A refused text stays as typed; the old value is never saved in
+// its place.
+void TestFechasHoras::salidaConElRaton_data() {
+    // Run by the test tst_fechashoras_raton (see tests/core/CMakeLists.txt).
+    if (qEnvironmentVariableIsEmpty("VELTRAX_TABLA_RATON"))
+        QSKIP("Esta tabla corre como tst_fechashoras_raton.");
+    QTest::addColumn<QString>("ventana");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("forma"); // "seleccion", "doble clic" (on the first part), "clic" (at the end)
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<QString>("texto");    // a refused text as the field keeps it; empty when taken
+    QTest::addColumn<QString>("esperado"); // stored or listed; empty: as before the click
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<bool>("sigueAbierta");
+    const QString seleccion = QStringLiteral("seleccion");
+    for (const CasoRaton& c : CasosRaton()) {
+        const Ventana& v = Ventanas().at(c.ventana);
+        const bool esFecha = c.bien.contains(QLatin1Char('/'));
+        const bool segundos = c.bien.size() == 8 && !esFecha;
+        auto rechazo = [&](const QString& texto) {
+            return esFecha ? NoEsFecha(c.etiqueta, texto) : NoEsHora(c.etiqueta, texto, segundos);
+        };
+        const QString nombre = c.ventana + QLatin1Char(' ') + c.campo + QLatin1Char(' ');
+        const QString mal = esFecha ? QStringLiteral("31/11/2026") : QStringLiteral("25:70");
+        const QString parcial = esFecha ? QStringLiteral("3/12") : QStringLiteral("13:");
+        QTest::newRow(qPrintable(nombre + QStringLiteral("mal")))
+            << c.ventana << c.campo << seleccion << mal << mal << QString() << rechazo(mal) << true;
+        QTest::newRow(qPrintable(nombre + QStringLiteral("a medias")))
+            << c.ventana << c.campo << seleccion << parcial << parcial << QString() << rechazo(parcial) << true;
+        QTest::newRow(qPrintable(nombre + QStringLiteral("bien")))
+            << c.ventana << c.campo << seleccion << c.bien << QString() << c.esperado
+            << v.mensajes.join(QLatin1Char('|')) << !v.cierra;
+        // The field holds 15/09/2025 or 08:00 (08:00:00); the double-click selects its first part.
+        const QString resto = esFecha ? QStringLiteral("/09/2025")
+                                      : (segundos ? QStringLiteral(":00:00") : QStringLiteral(":00"));
+        QTest::newRow(qPrintable(nombre + QStringLiteral("doble clic y entera")))
+            << c.ventana << c.campo << QStringLiteral("doble clic") << c.bien << c.bien + resto << QString()
+            << rechazo(c.bien + resto) << true;
+        QTest::newRow(qPrintable(nombre + QStringLiteral("clic y tecleada")))
+            << c.ventana << c.campo << QStringLiteral("clic") << c.bien << QString() << c.esperado
+            << v.mensajes.join(QLatin1Char('|')) << !v.cierra;
+    }
+}
+
+void TestFechasHoras::salidaConElRaton() {
+    QFETCH(QString, ventana);
+    QFETCH(QString, campo);
+    QFETCH(QString, forma);
+    QFETCH(QString, teclas);
+    QFETCH(QString, texto);
+    QFETCH(QString, esperado);
+    QFETCH(QString, mensaje);
+    QFETCH(bool, sigueAbierta);
+    base_ = std::make_unique<BaseFechas>();
+    const Ventana& v = Ventanas().at(ventana);
+    std::unique_ptr<QWidget> abierta = v.abrir(*base_, campo);
+    QVERIFY(abierta);
+    QPointer<widgets::TypedDateTimeEdit> fecha = abierta->findChild<widgets::TypedDateTimeEdit*>(campo);
+    QVERIFY(fecha);
+    QVERIFY(QTest::qWaitForWindowActive(fecha->window()));
+    const QString antes = v.leer(*base_, abierta.get(), campo);
+
+    if (forma == QLatin1String("seleccion")) {
+        fecha->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(fecha->hasFocus());
+    } else {
+        if (auto* dia = qobject_cast<widgets::DateEdit*>(fecha))
+            dia->setDate(QDate(2025, 9, 15));
+        else
+            qobject_cast<widgets::TimeEdit*>(fecha)->setTime(QTime(8, 0));
+        const QString lleno = fecha->text();
+        if (forma == QLatin1String("doble clic")) {
+            QTest::mouseDClick(fecha, Qt::LeftButton, {}, PuntoDe(fecha, 1));
+            QCOMPARE(fecha->selectedText(), lleno.left(2));
+        } else {
+            QTest::mouseClick(fecha, Qt::LeftButton, {}, PuntoDe(fecha, static_cast<int>(lleno.size())));
+            QCOMPARE(fecha->cursorPosition(), lleno.size());
+            QVERIFY(!fecha->hasSelectedText());
+            for (qsizetype i = 0; i < lleno.size(); ++i)
+                QTest::keyClick(fecha, Qt::Key_Backspace);
+        }
+        QVERIFY(fecha->hasFocus());
+    }
+    QTest::keyClicks(fecha, teclas);
+
+    AlAbrirse<QPrintPreviewDialog> vista([](QPrintPreviewDialog* dialogo) { dialogo->reject(); });
+    v.terminar(abierta.get(), campo);
+
+    QCOMPARE(cajas_->textos().join(QLatin1Char('|')), mensaje);
+    QCOMPARE(v.leer(*base_, abierta.get(), campo), esperado.isEmpty() ? antes : esperado);
+    if (!texto.isEmpty()) {
+        QVERIFY(fecha);
+        QCOMPARE(fecha->text(), texto);
+        QVERIFY(fecha->isRefused());
+        // The clerk is back in the field to correct it (the focus it has once its window is active).
+        QCOMPARE(fecha->window()->focusWidget(), fecha.data());
+    }
+    QCOMPARE(fecha && fecha->isVisible() && fecha->isEnabled() && !fecha->isReadOnly(), sigueAbierta);
 }
 
 namespace {

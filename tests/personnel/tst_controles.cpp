@@ -190,14 +190,10 @@ void TestControles::fechaVacia() {
     fecha.setNullableDate(QDate());
     QVERIFY(fecha.isNull());
 
-    // From empty, stepping starts from today, never from the minimum date; a typed digit starts
-    // a new date, taken whole when the field is left.
-    const DiaDeHoy hoy;
-    fecha.stepBy(1);
-    VERIFICAR_HOY(hoy, fecha.nullableDate());
+    // From empty, a typed digit starts a new date, taken whole when the field is left.
     fecha.clearDate();
     QTest::keyClick(&fecha, Qt::Key_1);
-    QCOMPARE(fecha.findChild<QLineEdit*>()->text(), QStringLiteral("1"));
+    QCOMPARE(fecha.text(), QStringLiteral("1"));
     QVERIFY(fecha.isNull());
 }
 

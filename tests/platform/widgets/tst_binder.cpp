@@ -33,6 +33,7 @@ private slots:
     void checkBoxWritesSOrN();
     void lookupComboShowsTheListAndStoresTheKey();
     void dateEditShowsNullAsEmpty();
+    void refusedDateStopsThePost();
     void gridAndTableMoveTogether();
     void windowFlowOnARealTable();
 
@@ -241,6 +242,49 @@ void TestBinder::dateEditShowsNullAsEmpty() {
     date.clearDate();
     QVERIFY(table_->isNull("FECHA"));
     table_->cancel();
+}
+
+// A date whose text was refused stops every post of the row, whatever asked for it (a save, a move
+// to another row): the field's old date is never stored in its place. The text stays through a
+// refresh of the row's other controls.
+void TestBinder::refusedDateStopsThePost() {
+    widgets::DateEdit date;
+    QLineEdit name;
+    Binder binder(*table_);
+    binder.bind(&date, QStringLiteral("FECHA"));
+    binder.bind(&name, QStringLiteral("NOMBRE"));
+    table_->edit();
+    table_->setValue("FECHA", QDate(2024, 5, 1));
+    table_->post();
+    QCOMPARE(date.text(), QStringLiteral("01/05/2024"));
+
+    table_->edit();
+    QTest::keyClicks(&name, QStringLiteral("x"));
+    date.selectAll();
+    QTest::keyClicks(&date, QStringLiteral("31/11/2024"));
+    QVERIFY(!date.commitText());
+    binder.refresh();
+    QCOMPARE(date.text(), QStringLiteral("31/11/2024"));
+    for (const bool moving : {false, true}) {
+        try {
+            if (moving)
+                table_->next();
+            else
+                table_->post();
+            QFAIL("a refused date was posted");
+        } catch (const db::Error& e) {
+            QCOMPARE(e.message(), QStringLiteral("\"31/11/2024\" no es una fecha válida. Escríbala como día, mes y "
+                                                 "año, por ejemplo 15/03/2024."));
+        }
+        QCOMPARE(table_->state(), Dataset::State::Edit);
+        QCOMPARE(table_->currentRow(), 0);
+    }
+    date.selectAll();
+    QTest::keyClicks(&date, QStringLiteral("30/11/2024"));
+    QVERIFY(date.commitText());
+    table_->post();
+    QCOMPARE(table_->asDate("FECHA"), QDate(2024, 11, 30));
+    QCOMPARE(table_->asString("NOMBRE"), QStringLiteral("Anax"));
 }
 
 void TestBinder::gridAndTableMoveTogether() {
