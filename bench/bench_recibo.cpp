@@ -12,7 +12,12 @@
 // rules the window uses; "Ventana" every receipt of the run as a clerk computes it in the pay-run
 // window: the next employee with the arrow, which shows his receipt, his totals and his earlier
 // runs, then "Recalcular Totales", which reads the lines and the totals again;
-// "RecalcularEnVentana" the same, timing only "Recalcular Totales". Each reports per receipt the
+// "RecalcularEnVentana" the same, timing only "Recalcular Totales", and "FlechaEnVentana" timing
+// only the arrow. Each window measure comes twice: "...Pintada" lets the window paint after every
+// click, as it does when a handler returns to the event loop, which is what the clerk waits for;
+// the plain one times the clicks alone. The label names the platform painted on: offscreen by
+// default, the X server's with QT_QPA_PLATFORM=xcb and DISPLAY (under Xvfb, with a window manager
+// running). For medians, run with --benchmark_repetitions=3. Each reports per receipt the
 // statements prepared and run, the transactions started and, over a server, the requests sent to
 // it (TCP segments with data, read from the kernel): a cost that grows with N is a missing index, a
 // cost per line that should be per receipt is a statement prepared too often. The whole runs also
@@ -35,8 +40,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -218,6 +225,13 @@ public:
             ventana_->MostrarDatosLiquidacion(ventana_->IdLiquidacion(), ventana_->IdEmpresa());
             ventana_->CargarDatos();
             ventana_->MostrarPeriodoLiquidado();
+            // On a real display the window manager maps it some time after show().
+            QElapsedTimer espera;
+            espera.start();
+            while ((ventana_->windowHandle() == nullptr || !ventana_->windowHandle()->isExposed()) &&
+                   espera.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents();
         }
         return *ventana_;
     }
@@ -439,10 +453,20 @@ void BM_Liquidacion(benchmark::State& estado, bool servidor) {
     medida.Informar(estado, b.Empleados(), servidor);
 }
 
+// What a window measure times of each receipt.
+enum class Tramo { Todo, Recalcular, Flecha };
+
+// A click as the clerk makes it: the handler runs and, with `pintar`, the window then handles
+// what the handler left for the event loop, its repaint first of all.
+void Clic(QAbstractButton& boton, bool pintar) {
+    boton.click();
+    if (pintar)
+        QCoreApplication::processEvents();
+}
+
 // Every receipt of the run as the clerk computes it in the window: the next employee with the
-// arrow, then "Recalcular Totales". With `soloRecalcular`, only what the clerk waits for after
-// pressing "Recalcular Totales" is timed, not the showing of the next employee's receipt.
-void Ventana(benchmark::State& estado, bool servidor, bool soloRecalcular) {
+// arrow, then "Recalcular Totales"; `tramo` says which of the two clicks is timed.
+void Ventana(benchmark::State& estado, bool servidor, Tramo tramo, bool pintar) {
     BaseCrecida& b = Base(static_cast<int>(estado.range(0)), servidor);
     TfrmLiquidacionesIndividuales& ventana = b.Ventana();
     auto* adelante = ventana.findChild<QAbstractButton*>(QStringLiteral("btnEmpleadoAdelante"));
@@ -452,46 +476,44 @@ void Ventana(benchmark::State& estado, bool servidor, bool soloRecalcular) {
         estado.SkipWithError("the window has no arrow, recalculation button or employee list");
         return;
     }
+    estado.SetLabel(QGuiApplication::platformName().toStdString());
     Medida medida;
+    // One click, timed or not: the timer and the counters run across the timed ones only.
+    const auto clic = [&](QAbstractButton& boton, bool medido) {
+        if (!medido || tramo == Tramo::Todo) {
+            Clic(boton, pintar);
+            return;
+        }
+        medida.Empezar();
+        estado.ResumeTiming();
+        Clic(boton, pintar);
+        estado.PauseTiming();
+        medida.Terminar();
+    };
     for (auto _ : estado) {
         estado.PauseTiming();
         b.Vaciar();
         empleados->setCurrentIndex(0);
-        if (!soloRecalcular)
+        if (pintar)
+            QCoreApplication::processEvents();
+        if (tramo == Tramo::Todo) {
             medida.Empezar();
-        estado.ResumeTiming();
-        for (int i = 1; i < empleados->count(); ++i) {
-            if (soloRecalcular) {
-                estado.PauseTiming();
-                adelante->click();
-                medida.Empezar();
-                estado.ResumeTiming();
-                recalcular->click();
-                estado.PauseTiming();
-                medida.Terminar();
-                estado.ResumeTiming();
-            } else {
-                adelante->click();
-                recalcular->click();
-            }
+            estado.ResumeTiming();
         }
-        estado.PauseTiming();
-        if (!soloRecalcular)
+        for (int i = 1; i < empleados->count(); ++i) {
+            clic(*adelante, tramo == Tramo::Flecha);
+            clic(*recalcular, tramo == Tramo::Recalcular);
+        }
+        if (tramo == Tramo::Todo) {
+            estado.PauseTiming();
             medida.Terminar();
+        }
         const bool bien = Comprobar(estado, b);
         estado.ResumeTiming();
         if (!bien)
             break;
     }
     medida.Informar(estado, b.Empleados(), servidor);
-}
-
-void BM_Ventana(benchmark::State& estado, bool servidor) {
-    Ventana(estado, servidor, false);
-}
-
-void BM_RecalcularEnVentana(benchmark::State& estado, bool servidor) {
-    Ventana(estado, servidor, true);
 }
 
 void Registrar(bool servidor) {
@@ -510,15 +532,17 @@ void Registrar(bool servidor) {
             ->Unit(benchmark::kSecond)
             ->UseRealTime()
             ->Iterations(1);
-        using Medicion = void (*)(benchmark::State&, bool);
-        for (const auto& [nombre, medida] :
-             {std::pair<std::string, Medicion>{"Ventana", BM_Ventana},
-              std::pair<std::string, Medicion>{"RecalcularEnVentana", BM_RecalcularEnVentana}})
-            benchmark::RegisterBenchmark((nombre + modo).c_str(), medida, servidor)
-                ->Arg(empleados)
-                ->Unit(benchmark::kSecond)
-                ->UseRealTime()
-                ->Iterations(1);
+        for (const auto& [nombre, tramo] :
+             {std::pair<std::string, Tramo>{"Ventana", Tramo::Todo},
+              std::pair<std::string, Tramo>{"RecalcularEnVentana", Tramo::Recalcular},
+              std::pair<std::string, Tramo>{"FlechaEnVentana", Tramo::Flecha}})
+            for (const bool pintar : {true, false})
+                benchmark::RegisterBenchmark((nombre + (pintar ? "Pintada" : "") + modo).c_str(), Ventana,
+                                             servidor, tramo, pintar)
+                    ->Arg(empleados)
+                    ->Unit(benchmark::kSecond)
+                    ->UseRealTime()
+                    ->Iterations(1);
     }
 }
 

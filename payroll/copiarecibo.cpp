@@ -51,11 +51,13 @@ std::vector<TLiquidacionAnterior> TCopiaRecibo::OtrasLiquidaciones(const TClaveR
     if (!otrasLiquidaciones_) {
         otrasLiquidaciones_ = datos_.NuevaConsultaLectura();
         otrasLiquidaciones_->setSql(
-            // From the employee's lines to their runs: the list of every run is never read whole.
-            QStringLiteral("select L.ID_LIQUIDACION, L.FECHA_DE_PAGO from (select distinct R.ID_LIQUIDACION "
-                           "from RECIBOS R where R.ID_PERSONAL = :idper and R.ID_EMPRESA = :idem and "
-                           "R.ID_LIQUIDACION <> :idactual) D join LIQUIDACIONES L on L.ID_LIQUIDACION = "
-                           "D.ID_LIQUIDACION order by L.FECHA_DE_PAGO desc, L.ID_LIQUIDACION desc"));
+            // Each run is asked whether it holds a line of the employee, which the index of the
+            // lines by run and employee answers at its first entry: the employee's lines of every
+            // earlier run, thirty or more a run, are never read one by one.
+            QStringLiteral("select L.ID_LIQUIDACION, L.FECHA_DE_PAGO from LIQUIDACIONES L where "
+                           "L.ID_LIQUIDACION <> :idactual and exists (select 1 from RECIBOS R where "
+                           "R.ID_LIQUIDACION = L.ID_LIQUIDACION and R.ID_PERSONAL = :idper and "
+                           "R.ID_EMPRESA = :idem) order by L.FECHA_DE_PAGO desc, L.ID_LIQUIDACION desc"));
     }
     ConsultaGeneral* consulta = otrasLiquidaciones_.get();
     consulta->close();

@@ -175,6 +175,28 @@ void TGrillaRecibo::GuardarEdicion() {
     }
 }
 
+void TGrillaRecibo::Releer(const std::function<void()>& lectura) {
+    if (QWidget* editor = delegado_->EditorAbierto())
+        emit delegado_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // Reading again puts the cursor on the first line before the reader moves it: the grid
+    // scrolls once, to where the cursor ends, not to every line on the way.
+    struct EnSuLugar {
+        TGrillaRecibo& grilla;
+        const bool desplaza;
+        explicit EnSuLugar(TGrillaRecibo& g) : grilla(g), desplaza(g.vista_.hasAutoScroll()) {
+            grilla.modelo_->setUpdatesInPlace(true);
+            grilla.vista_.setAutoScroll(false);
+        }
+        ~EnSuLugar() {
+            grilla.modelo_->setUpdatesInPlace(false);
+            grilla.vista_.setAutoScroll(desplaza);
+            if (desplaza && grilla.vista_.currentIndex().isValid())
+                grilla.vista_.scrollTo(grilla.vista_.currentIndex());
+        }
+    } enSuLugar(*this);
+    lectura();
+}
+
 bool TGrillaRecibo::EsTeclaDeMovimiento(int tecla) {
     return tecla == Qt::Key_Down || tecla == Qt::Key_Up || tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
 }

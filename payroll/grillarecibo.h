@@ -15,6 +15,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 class QModelIndex;
 class QTableView;
 
@@ -71,6 +73,12 @@ public:
     // Up, Down and Enter: stores the edit and moves to the line below or above, staying on the
     // last or first line; Enter stays. False without a line.
     bool Mover(int tecla);
+    // Runs `lectura`, which reads the lines again (after a write, or another employee's) and may
+    // move the cursor: the grid repaints the cells whose values changed, not every line, and
+    // shows the line the cursor ends on without passing through (and scrolling to) the others.
+    // An editor still open is closed without storing what it holds, as reading the lines again
+    // always did.
+    void Releer(const std::function<void()>& lectura);
     static bool EsTeclaDeMovimiento(int tecla);
 
 signals:

@@ -266,16 +266,38 @@ void TfrmLiquidacionesIndividuales::MostrarPeriodoLiquidado() {
 
 void TfrmLiquidacionesIndividuales::FiltrarRecibosGrid(int idPersonal, int idLiquidacion, int idEmpresa) {
     data::Table& recibos = *datos_.ibtbRecibos;
-    recibos.close();
-    recibos.setFiltered(false);
-    recibos.setStatement(QString());
-    recibos.setCondition(
-        QStringLiteral("ID_PERSONAL = :idper and ID_LIQUIDACION = :idliq and ID_EMPRESA = :idem"),
-        {{QStringLiteral("idper"), idPersonal},
-         {QStringLiteral("idliq"), idLiquidacion},
-         {QStringLiteral("idem"), idEmpresa}});
-    recibos.open();
-    recibos.last();
+    const QString condicion =
+        QStringLiteral("ID_PERSONAL = :idper and ID_LIQUIDACION = :idliq and ID_EMPRESA = :idem");
+    const data::Parameters parametros{{QStringLiteral("idper"), idPersonal},
+                                      {QStringLiteral("idliq"), idLiquidacion},
+                                      {QStringLiteral("idem"), idEmpresa}};
+    if (recibos.isOpen() && !recibos.isFiltered() && recibos.statement().isEmpty() &&
+        recibos.condition() == condicion) {
+        // Still pointed at a receipt by this window: the next employee's lines are read in place,
+        // so the grid repaints only the cells that differ from the lines shown.
+        grilla_->Releer([&] {
+            // What closing the lines did to a line left in edit.
+            if (recibos.isEditing())
+                recibos.cancel();
+            bool leidas = false;
+            const QMetaObject::Connection lectura =
+                connect(&recibos, &data::Dataset::rowsReset, this, [&leidas] { leidas = true; });
+            recibos.setCondition(condicion, parametros);
+            disconnect(lectura);
+            // The same receipt again: its lines are read all the same.
+            if (!leidas)
+                recibos.refresh();
+            recibos.last();
+        });
+    } else {
+        // Another window left the shared lines with its own statement, condition or filter.
+        recibos.close();
+        recibos.setFiltered(false);
+        recibos.setStatement(QString());
+        recibos.setCondition(condicion, parametros);
+        recibos.open();
+        recibos.last();
+    }
     actualizarAccionesLinea();
 }
 
@@ -572,7 +594,7 @@ void TfrmLiquidacionesIndividuales::CalcularImporteConcepto() {
     if (!HayLinea())
         return;
     const std::optional<TFalloCalculo> fallo = reglas_.CalcularLinea(grilla_->IdLineaActual());
-    datos_.ibtbRecibos->refresh();
+    grilla_->Releer([this] { datos_.ibtbRecibos->refresh(); });
     CalcularTotales();
     if (fallo)
         MostrarFallos({*fallo});
@@ -581,18 +603,25 @@ void TfrmLiquidacionesIndividuales::CalcularImporteConcepto() {
 void TfrmLiquidacionesIndividuales::RecalcularRecibo() {
     grilla_->ConfirmarEdicion();
     const TResultadoCalculo calculo = reglas_.RecalcularRecibo(Recibo());
-    // One read of the lines for the whole receipt, however many were computed.
-    datos_.ibtbRecibos->refresh();
+    // One read of the lines for the whole receipt, however many were computed; the grid repaints
+    // the amounts that changed.
+    grilla_->Releer([this] { datos_.ibtbRecibos->refresh(); });
     CalcularTotales();
     MostrarFallos(calculo.Fallos);
 }
 
 void TfrmLiquidacionesIndividuales::CalcularTotales() {
     const TTotalesRecibo totales = reglas_.CalcularTotales(Recibo());
-    ui->edTotalRemuneracion->setText(totales.Remuneracion.format(kPatronImporte));
-    ui->edTotalDescuento->setText(totales.Descuentos.format(kPatronImporte));
-    ui->edTotalAsignaciones->setText(totales.Asignaciones.format(kPatronImporte));
-    ui->edTotalNeto->setText(totales.Neto.format(kPatronImporte));
+    // A total that reads the same is not set again, so it is not painted again.
+    const auto mostrar = [](QLineEdit* total, const data::Money& importe) {
+        const QString texto = importe.format(kPatronImporte);
+        if (total->text() != texto)
+            total->setText(texto);
+    };
+    mostrar(ui->edTotalRemuneracion, totales.Remuneracion);
+    mostrar(ui->edTotalDescuento, totales.Descuentos);
+    mostrar(ui->edTotalAsignaciones, totales.Asignaciones);
+    mostrar(ui->edTotalNeto, totales.Neto);
 }
 
 void TfrmLiquidacionesIndividuales::MenuItem1Click() {
@@ -750,16 +779,25 @@ void TfrmLiquidacionesIndividuales::lstboxOtrosEmpleadosClick(QListWidgetItem* e
 }
 
 void TfrmLiquidacionesIndividuales::CargarOtrasLiquidaciones() {
-    QComboBox* combo = ui->cbbElegirLiquidacion;
-    combo->clear();
-    combo->addItem(TCopiaRecibo::TextoSinLiquidacion());
-    IdsLiquidaciones_.clear();
-    if (IdPersonal_ <= 0)
-        return;
-    for (const TLiquidacionAnterior& liquidacion : copia_.OtrasLiquidaciones(Recibo())) {
-        combo->addItem(TCopiaRecibo::TextoLiquidacion(liquidacion.FechaPago));
-        IdsLiquidaciones_.append(liquidacion.IdLiquidacion);
+    QStringList textos{TCopiaRecibo::TextoSinLiquidacion()};
+    QList<int> ids;
+    if (IdPersonal_ > 0) {
+        for (const TLiquidacionAnterior& liquidacion : copia_.OtrasLiquidaciones(Recibo())) {
+            textos.append(TCopiaRecibo::TextoLiquidacion(liquidacion.FechaPago));
+            ids.append(liquidacion.IdLiquidacion);
+        }
     }
+    QComboBox* combo = ui->cbbElegirLiquidacion;
+    // Employees of one office mostly share their earlier runs: a list that reads the same, on its
+    // first entry, stays as it is instead of being emptied, filled and painted again.
+    bool igual = ids == IdsLiquidaciones_ && combo->count() == textos.size() && combo->currentIndex() == 0;
+    for (int i = 0; igual && i < textos.size(); ++i)
+        igual = combo->itemText(i) == textos.at(i);
+    if (igual)
+        return;
+    combo->clear();
+    combo->addItems(textos);
+    IdsLiquidaciones_ = ids;
 }
 
 void TfrmLiquidacionesIndividuales::cbbElegirLiquidacionSelect() {

@@ -2,15 +2,14 @@
 
 #include "platform/db/database.h"
 
+#include <utility>
+
 namespace data {
 
 TableModel::TableModel(Dataset* dataset, QObject* parent) : QAbstractTableModel(parent), dataset_(dataset) {
     rebuildMapping();
-    connect(dataset, &Dataset::rowsAboutToBeReset, this, [this] { beginResetModel(); });
-    connect(dataset, &Dataset::rowsReset, this, [this] {
-        rebuildMapping();
-        endResetModel();
-    });
+    connect(dataset, &Dataset::rowsAboutToBeReset, this, &TableModel::datasetAboutToBeReset);
+    connect(dataset, &Dataset::rowsReset, this, &TableModel::datasetReset);
     connect(dataset, &Dataset::rowsAboutToBeInserted, this,
             [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
     connect(dataset, &Dataset::rowsInserted, this, [this] { endInsertRows(); });
@@ -27,9 +26,93 @@ TableModel::TableModel(Dataset* dataset, QObject* parent) : QAbstractTableModel(
     });
     // A row moved to is calculated afresh.
     connect(dataset, &Dataset::currentRowChanged, this, [this](int row) {
+        if (std::exchange(comparedCurrentRow_, -1) == row)
+            return;
         if (row >= 0 && row < rowCount() && columnCount() > 0)
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
+}
+
+void TableModel::datasetAboutToBeReset() {
+    comparedCurrentRow_ = -1;
+    // A reset announced while one read in place is under way belongs to it.
+    if (before_)
+        return;
+    if (inPlace_ && dataset_ && rowCount() <= kMaxRowsInPlace) {
+        std::vector<RowCells> rows;
+        rows.reserve(static_cast<std::size_t>(rowCount()));
+        for (int row = 0; row < rowCount(); ++row)
+            rows.push_back({storedValues(row), derivedValues(row)});
+        before_ = std::move(rows);
+        mappingBefore_ = mapping_;
+        columnsBefore_ = dataset_->columnCount();
+        return;
+    }
+    beginResetModel();
+}
+
+void TableModel::datasetReset() {
+    if (!before_) {
+        rebuildMapping();
+        endResetModel();
+        return;
+    }
+    const std::vector<RowCells> before = std::move(*before_);
+    before_.reset();
+    rebuildMapping();
+    if (mapping_ != mappingBefore_ || dataset_->columnCount() != columnsBefore_ ||
+        static_cast<std::size_t>(rowCount()) != before.size()) {
+        // Other rows or other columns: the views start again, as for any reset. Nothing read the
+        // model since the dataset changed, so telling them now is as good as before.
+        beginResetModel();
+        endResetModel();
+        return;
+    }
+    for (int row = 0; row < rowCount(); ++row) {
+        const RowCells& was = before[static_cast<std::size_t>(row)];
+        const std::vector<QVariant> stored = storedValues(row);
+        // Looked-up and calculated values follow from the row's stored values (a dataset they
+        // look into announces its own changes): a row stored alike is shown alike.
+        if (stored == was.stored)
+            continue;
+        const std::vector<QVariant> derived = derivedValues(row);
+        std::size_t d = 0;
+        for (int section = 0; section < columnCount(); ++section) {
+            const int column = mapping_[static_cast<std::size_t>(section)];
+            if (column < 0)
+                continue;
+            const auto c = static_cast<std::size_t>(column);
+            const bool changed =
+                dataset_->column(column).kind == ColumnKind::Stored
+                    ? c >= stored.size() || c >= was.stored.size() || stored[c] != was.stored[c]
+                    : derived[d] != was.derived[d];
+            if (dataset_->column(column).kind != ColumnKind::Stored)
+                ++d;
+            // Each cell alone: a view repaints the cells it is told of, and only those.
+            if (changed)
+                emit dataChanged(index(row, section), index(row, section));
+        }
+    }
+    // Its row has just been compared with what the views show.
+    comparedCurrentRow_ = dataset_->currentRow();
+}
+
+std::vector<QVariant> TableModel::storedValues(int row) const {
+    std::vector<QVariant> values;
+    for (int column = 0; column < dataset_->columnCount(); ++column) {
+        if (dataset_->column(column).kind != ColumnKind::Stored)
+            break;
+        values.push_back(dataset_->value(row, column));
+    }
+    return values;
+}
+
+std::vector<QVariant> TableModel::derivedValues(int row) const {
+    std::vector<QVariant> values;
+    for (const int column : mapping_)
+        if (column >= 0 && dataset_->column(column).kind != ColumnKind::Stored)
+            values.push_back(dataset_->value(row, column));
+    return values;
 }
 
 void TableModel::setColumns(const QStringList& columns, const QStringList& titles) {

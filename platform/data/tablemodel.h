@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <optional>
+#include <vector>
+
 namespace data {
 
 class TableModel : public QAbstractTableModel {
@@ -30,6 +33,15 @@ public:
     bool isReadOnly() const { return readOnly_; }
     // The message of the last edit that could not be posted.
     QString lastError() const { return lastError_; }
+    // Off by default. While on, the dataset read again whole (a refresh, another condition) with
+    // as many rows and the same columns reaches the views as the cells whose values changed, not
+    // as a reset: a grid then repaints what a write changed instead of every line. Meant for a
+    // few dozen rows read again after each action (a receipt), turned on around that reading: up
+    // to kMaxRowsInPlace rows are compared, a longer list is reset as usual. An editor open in a
+    // view stays open, so its owner closes it first.
+    void setUpdatesInPlace(bool on) { inPlace_ = on; }
+    bool updatesInPlace() const { return inPlace_; }
+    static constexpr int kMaxRowsInPlace = 500;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -48,6 +60,18 @@ signals:
 
 private:
     void rebuildMapping();
+    // Around a reset of the dataset: what the views hold before, and after, either the cells that
+    // changed or a reset of their own.
+    void datasetAboutToBeReset();
+    void datasetReset();
+    // The stored values of a row, which come first among the dataset's columns, and the looked-up
+    // and calculated values of the sections shown, in their order.
+    std::vector<QVariant> storedValues(int row) const;
+    std::vector<QVariant> derivedValues(int row) const;
+    struct RowCells {
+        std::vector<QVariant> stored;
+        std::vector<QVariant> derived;
+    };
 
     QPointer<Dataset> dataset_;
     QStringList names_;
@@ -56,6 +80,13 @@ private:
     bool readOnly_ = false;
     QString emptyDateText_;
     QString lastError_;
+    bool inPlace_ = false;
+    // The rows as the views showed them when an in-place reading began.
+    std::optional<std::vector<RowCells>> before_;
+    std::vector<int> mappingBefore_;
+    int columnsBefore_ = 0;
+    // The current row the dataset announces right after a reset read in place: already compared.
+    int comparedCurrentRow_ = -1;
 };
 
 } // namespace data

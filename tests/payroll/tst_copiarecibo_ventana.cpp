@@ -53,6 +53,7 @@ private slots:
     void unaLineaQueNoSeCalculaSeInformaUnaVez();
     void empleadosDeIgualTextoSeDistinguenPorSuClave();
     void importaDeUnPagoAnterior();
+    void laListaDePagosAnterioresSigueAlEmpleado();
     void salidasQueNoCambianElRecibo_data();
     void salidasQueNoCambianElRecibo();
 
@@ -283,6 +284,29 @@ void TestCopiaReciboVentana::importaDeUnPagoAnterior() {
     elegirEmpleado(Luis);
     QCOMPARE(combo->count(), 1);
     QCOMPARE(combo->itemText(0), kLeerLiquidacion);
+}
+
+// Each employee's own earlier runs; a list that would read the same is kept as it is, not
+// emptied and filled (and painted) again.
+void TestCopiaReciboVentana::laListaDePagosAnterioresSigueAlEmpleado() {
+    abrirEn(Ana);
+    auto* combo = ventana_->findChild<QComboBox*>(QStringLiteral("cbbElegirLiquidacion"));
+    QCOMPARE(combo->count(), 3);
+    elegirEmpleado(Luis);
+    QCOMPARE(combo->count(), 1);
+    QCOMPARE(combo->itemText(0), kLeerLiquidacion);
+    QVERIFY(ventana_->IdsLiquidaciones().isEmpty());
+
+    QSignalSpy llenada(combo->model(), &QAbstractItemModel::rowsInserted);
+    elegirEmpleado(Pedro);
+    QCOMPARE(combo->count(), 1);
+    QCOMPARE(llenada.count(), 0);
+
+    elegirEmpleado(Ana);
+    QCOMPARE(combo->count(), 3);
+    QCOMPARE(combo->itemText(1), QStringLiteral("Liquidación : 29/02/2024"));
+    QCOMPARE(ventana_->IdsLiquidaciones(), QList<int>({16, 15}));
+    QCOMPARE(combo->currentIndex(), 0);
 }
 
 void TestCopiaReciboVentana::salidasQueNoCambianElRecibo_data() {

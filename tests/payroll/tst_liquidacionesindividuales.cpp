@@ -1,7 +1,7 @@
 // The pay-run window on the offscreen platform, driven as the operator drives it: choosing
 // employees in the combo and with the arrows, adding lines from the pages by double click,
-// answering the quantity and amount questions, the grid keys that recompute a line, and the
-// opening from the main window.
+// answering the quantity and amount questions, the grid keys that recompute a line, what a
+// recalculation and the arrow repaint, and the opening from the main window.
 #include "core/uprincipal.h"
 #include "payroll/registro_liquidacion.h"
 #include "payroll/uliquidacionesindividuales.h"
@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -32,6 +33,20 @@ enum { ColCodigo, ColConcepto, ColCantidad, ColImporte, ColRemuneracion, ColDesc
 QString Importe(const char* texto) {
     return data::Money::fromString(QString::fromLatin1(texto), QLocale::c())->format();
 }
+
+// What a widget has painted since it was last emptied: the union of its paint events' regions.
+class Pintado : public QObject {
+public:
+    explicit Pintado(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* evento) override {
+        if (evento->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(evento)->region();
+        return false;
+    }
+};
 
 } // namespace
 
@@ -56,6 +71,7 @@ private slots:
     void editarCantidadYConfirmar();
     void reciboVacioSinAccionesDeLinea();
     void excluirYBlanquear();
+    void unaAccionRepintaSoloLoQueCambio();
     void liquidacionCerradaPorOtroUsuario_data();
     void liquidacionCerradaPorOtroUsuario();
     void abreDesdeLaVentanaPrincipal();
@@ -567,6 +583,79 @@ void TestLiquidacionesIndividuales::excluirYBlanquear() {
          {"edTotalRemuneracion", "edTotalDescuento", "edTotalAsignaciones", "edTotalNeto"})
         QCOMPARE(total(QLatin1String(nombre)), data::Money().format());
     QVERIFY(dialogos_->mensajes().isEmpty());
+}
+
+// "Recalcular Totales" and the arrow read the lines again, yet the grid is not started afresh:
+// it repaints the cells that changed (the amounts), not the concepts around them, and an editor
+// left open is closed, so what it holds never lands on the next employee's line.
+void TestLiquidacionesIndividuales::unaAccionRepintaSoloLoQueCambio() {
+    base_->Empleado(Ana, Empresa, QStringLiteral("10000"), QStringLiteral("Ana"));
+    base_->Empleado(Luis, Empresa, QStringLiteral("8000"), QStringLiteral("Luis"));
+    abrir();
+    for (const int persona : {Ana, Luis})
+        for (const int concepto : {1, 2, 3, 5})
+            QVERIFY(ventana_->Reglas().AgregarConcepto({persona, Liquidacion, Empresa},
+                                                       *ventana_->Reglas().Concepto(concepto),
+                                                       concepto == 3 ? 2 : 0, data::Money()) > 0);
+    elegir(1);
+    QVERIFY(QTest::qWaitForWindowExposed(ventana_.get()));
+    QTableView* vista = grilla(QStringLiteral("grdRecibo"));
+    const QAbstractItemModel* modelo = vista->model();
+    QCOMPARE(modelo->rowCount(), 4);
+    auto* pintado = new Pintado(vista->viewport());
+    // Whatever showing the window left to paint is painted before the clicks.
+    QCoreApplication::processEvents();
+    QSignalSpy reinicios(modelo, &QAbstractItemModel::modelReset);
+    const auto pinto = [&](int fila, int columna) {
+        return pintado->region.intersects(vista->visualRect(modelo->index(fila, columna)));
+    };
+
+    pintado->region = QRegion();
+    QTest::mouseClick(ventana_->findChild<QPushButton*>(QStringLiteral("spbtnCompletarLiquidacion")),
+                      Qt::LeftButton);
+    QCOMPARE(celda(filaDe(QStringLiteral("10")), ColRemuneracion), Importe("5000"));
+    QCOMPARE(celda(filaDe(QStringLiteral("11")), ColRemuneracion), Importe("200"));
+    QTRY_VERIFY(pinto(filaDe(QStringLiteral("10")), ColRemuneracion));
+    QVERIFY(pinto(filaDe(QStringLiteral("11")), ColRemuneracion));
+    // (The current cell, in the code column, is painted again as the button takes the focus.)
+    for (int fila = 0; fila < 4; ++fila)
+        for (const int columna : {ColConcepto, ColCantidad, ColAsignacion})
+            QVERIFY2(!pinto(fila, columna), qPrintable(QStringLiteral("%1 %2").arg(fila).arg(columna)));
+    QCOMPARE(reinicios.count(), 0);
+
+    pintado->region = QRegion();
+    QTest::mouseClick(ventana_->findChild<QToolButton*>(QStringLiteral("btnEmpleadoAdelante")),
+                      Qt::LeftButton);
+    QCOMPARE(ventana_->IdPersonal(), Luis);
+    QTRY_VERIFY(pinto(filaDe(QStringLiteral("10")), ColRemuneracion));
+    QCOMPARE(celda(filaDe(QStringLiteral("10")), ColRemuneracion), Importe("0"));
+    // The first line, which the cursor passes as the lines are read, and the last, where it ends,
+    // are painted whole; the others only where they differ.
+    for (int fila = 1; fila < 3; ++fila)
+        QVERIFY2(!pinto(fila, ColConcepto), qPrintable(QString::number(fila)));
+    QCOMPARE(reinicios.count(), 0);
+
+    // A quantity typed and not confirmed when the clerk moves on is stored on no line.
+    QLineEdit* editor = editarCelda(QStringLiteral("11"), ColCantidad);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("7"));
+    QTest::mouseClick(ventana_->findChild<QToolButton*>(QStringLiteral("btnEmpleadoAtras")), Qt::LeftButton);
+    QCOMPARE(ventana_->IdPersonal(), Ana);
+    QCOMPARE(celda(filaDe(QStringLiteral("10")), ColRemuneracion), Importe("5000"));
+    QTRY_VERIFY(!editor->isVisible());
+    QTest::keyClick(vista, Qt::Key_Return);
+    for (const int persona : {Ana, Luis}) {
+        db::Transaction lectura(base_->base.connection());
+        QCOMPARE(
+            db::queryValue(
+                lectura,
+                QStringLiteral(
+                    "select cast(CANTIDAD as integer) from RECIBOS where ID_PERSONAL = :p and ITEM = '11'"),
+                {{QStringLiteral("p"), persona}})
+                .toInt(),
+            2);
+    }
 }
 
 void TestLiquidacionesIndividuales::liquidacionCerradaPorOtroUsuario_data() {

@@ -1,6 +1,7 @@
 // A grid over a table object on the offscreen platform: it shows the rows with their patterns,
 // follows the filter switch and the insert state, fetches as it scrolls, and an edit typed into a
-// cell posts (or is refused with the table's message).
+// cell posts (or is refused with the table's message). Read again in place, it tells the views
+// only the cells that changed.
 #include "platform/data/table.h"
 #include "platform/data/tablemodel.h"
 #include "tests/support/testdatabase.h"
@@ -29,6 +30,8 @@ private slots:
     void editInTheGridPosts();
     void refusedEditKeepsTheRowAndTellsWhy();
     void gridFetchesAsItScrolls();
+    void readingInPlaceTellsOnlyTheCellsThatChanged_data();
+    void readingInPlaceTellsOnlyTheCellsThatChanged();
 
 private:
     QString cell(int row, const QString& column) const;
@@ -195,6 +198,69 @@ void TestTableModel::gridFetchesAsItScrolls() {
         QCoreApplication::processEvents();
     }
     QCOMPARE(model_->rowCount(), 3003);
+}
+
+void TestTableModel::readingInPlaceTellsOnlyTheCellsThatChanged_data() {
+    QTest::addColumn<QString>("cambio");
+    QTest::addColumn<bool>("enSuLugar");
+    QTest::addColumn<bool>("reinicio");
+    QTest::addColumn<QStringList>("celdas");
+    const QString nada = QStringLiteral("update %1 set ID = ID where ID = 0");
+    QTest::newRow("un nombre") << QStringLiteral("update %1 set NOMBRE = 'Berta' where ID = 2") << true
+                               << false << QStringList{"1 NOMBRE", "1 SALUDO"};
+    QTest::newRow("un monto") << QStringLiteral("update %1 set MONTO = 7 where ID = 3") << true << false
+                              << QStringList{"2 MONTO"};
+    // The calculated value of the changed row is compared too: it reads the same.
+    QTest::newRow("un campo que no se ve")
+        << QStringLiteral("update %1 set ACTIVO = 'N' where ID = 1") << true << false << QStringList{};
+    QTest::newRow("nada") << nada << true << false << QStringList{};
+    QTest::newRow("una fila mas") << QStringLiteral("insert into %1 values (4, 'Dora', 'S', 1)") << true
+                                  << true << QStringList{};
+    QTest::newRow("una fila menos") << QStringLiteral("delete from %1 where ID = 2") << true << true
+                                    << QStringList{};
+    QTest::newRow("sin leer en su lugar")
+        << QStringLiteral("update %1 set MONTO = 7 where ID = 3") << false << true << QStringList{};
+}
+
+// A grid read again after a write repaints the cells the write changed, not every row; other
+// rows, or the mode off, reset the views as before.
+void TestTableModel::readingInPlaceTellsOnlyTheCellsThatChanged() {
+    QFETCH(QString, cambio);
+    QFETCH(bool, enSuLugar);
+    QFETCH(bool, reinicio);
+    QFETCH(QStringList, celdas);
+    table_->addCalculatedColumn(QStringLiteral("SALUDO"), data::ColumnType::Text, 20);
+    table_->setCalculateHandler([](data::CalcRow& fila) {
+        fila.setValue(QStringLiteral("SALUDO"),
+                      QStringLiteral("Hola ") + fila.value(QStringLiteral("NOMBRE")).toString());
+    });
+    model_->setColumns({QStringLiteral("NOMBRE"), QStringLiteral("MONTO"), QStringLiteral("SALUDO")});
+    table_->open();
+    table_->moveTo(1);
+    QCoreApplication::processEvents();
+    db_->exec(cambio.arg(name_));
+
+    QSignalSpy reinicios(model_.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy cambios(model_.get(), &QAbstractItemModel::dataChanged);
+    model_->setUpdatesInPlace(enSuLugar);
+    table_->refresh();
+    model_->setUpdatesInPlace(false);
+
+    QCOMPARE(reinicios.count(), reinicio ? 1 : 0);
+    if (!reinicio) {
+        QStringList dichas;
+        for (const QList<QVariant>& senal : cambios) {
+            const auto desde = senal.at(0).value<QModelIndex>();
+            QCOMPARE(senal.at(1).value<QModelIndex>(), desde);
+            dichas << QStringLiteral("%1 %2").arg(desde.row()).arg(model_->columns().at(desde.column()));
+        }
+        QCOMPARE(dichas, celdas);
+    }
+    // What the grid shows is what was read, whichever way it was told.
+    for (int fila = 0; fila < table_->rowCount(); ++fila)
+        QCOMPARE(cell(fila, "SALUDO"),
+                 QStringLiteral("Hola ") + table_->value(fila, table_->columnIndex("NOMBRE")).toString());
+    QCOMPARE(view_->verticalHeader()->count(), table_->rowCount());
 }
 
 QTEST_MAIN(TestTableModel)
