@@ -51,11 +51,12 @@ std::vector<TLiquidacionAnterior> TCopiaRecibo::OtrasLiquidaciones(const TClaveR
     if (!otrasLiquidaciones_) {
         otrasLiquidaciones_ = datos_.NuevaConsultaLectura();
         otrasLiquidaciones_->setSql(
-            // Each run is asked whether it holds a line of the employee, which the index of the
-            // lines by run and employee answers at its first entry: the employee's lines of every
-            // earlier run, thirty or more a run, are never read one by one.
+            // Each run of the company is asked whether it holds a line of the employee, which the
+            // index of the lines by run and employee answers at its first entry: the employee's
+            // lines of every earlier run, thirty or more a run, are never read one by one, and
+            // other companies' runs are not looked at.
             QStringLiteral("select L.ID_LIQUIDACION, L.FECHA_DE_PAGO from LIQUIDACIONES L where "
-                           "L.ID_LIQUIDACION <> :idactual and exists (select 1 from RECIBOS R where "
+                           "L.ID_EMPRESA = :idem and L.ID_LIQUIDACION <> :idactual and exists (select 1 from RECIBOS R where "
                            "R.ID_LIQUIDACION = L.ID_LIQUIDACION and R.ID_PERSONAL = :idper and "
                            "R.ID_EMPRESA = :idem) order by L.FECHA_DE_PAGO desc, L.ID_LIQUIDACION desc"));
     }
