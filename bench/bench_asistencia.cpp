@@ -144,10 +144,11 @@ void ImportarRelojGrande(benchmark::State& state) {
         // neither.
         db::Transaction lectura(escenario.base->connection(), {db::Isolation::ReadCommitted, true, 0});
         const auto contar = [&](int tipo, int estado) {
-            return db::queryValue(lectura,
-                                  QStringLiteral("select count(*) from ASISTENCIA where FECHA >= '2025-01-01' "
-                                                 "and TIPO_MARCA = :tipo and ESTADO_MARCACION = :estado"),
-                                  {{QStringLiteral("tipo"), tipo}, {QStringLiteral("estado"), estado}})
+            return db::queryValue(
+                       lectura,
+                       QStringLiteral("select count(*) from ASISTENCIA where FECHA >= '2025-01-01' "
+                                      "and TIPO_MARCA = :tipo and ESTADO_MARCACION = :estado"),
+                       {{QStringLiteral("tipo"), tipo}, {QStringLiteral("estado"), estado}})
                 .toInt();
         };
         const int tardias = contar(1, 1);

@@ -145,9 +145,10 @@ private:
 QString Huella(db::Connection& conexion, int idLiquidacion) {
     db::Transaction t(conexion, {db::Isolation::Snapshot, true, 0});
     db::Statement huella(
-        t, QStringLiteral("select count(*), coalesce(sum(IMPORTE), 0), coalesce(hash(list(LINEA, ',')), 0) "
-                          "from (select IMPORTE, ID_RECIBOS || '=' || coalesce(cast(IMPORTE as varchar(30)), '-') "
-                          "as LINEA from RECIBOS where ID_LIQUIDACION = :l order by ID_RECIBOS)"));
+        t, QStringLiteral(
+               "select count(*), coalesce(sum(IMPORTE), 0), coalesce(hash(list(LINEA, ',')), 0) "
+               "from (select IMPORTE, ID_RECIBOS || '=' || coalesce(cast(IMPORTE as varchar(30)), '-') "
+               "as LINEA from RECIBOS where ID_LIQUIDACION = :l order by ID_RECIBOS)"));
     huella.bind(QStringLiteral("l"), idLiquidacion);
     huella.open();
     huella.next();

@@ -115,7 +115,8 @@ void TfrmAsignacionHorariosEmpleados::keyPressEvent(QKeyEvent* evento) {
     // date field lets the key through only once it has taken what was typed. On a button, Enter
     // is that button's own.
     const int tecla = evento->key();
-    if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && !qobject_cast<QAbstractButton*>(focusWidget())) {
+    if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) &&
+        !qobject_cast<QAbstractButton*>(focusWidget())) {
         evento->accept();
         ui->btnAceptar->click();
         return;

@@ -305,12 +305,16 @@ void TdmSueldos::definirCampos() {
     ibtbHorarios->setRange(QStringLiteral("NUMEROS_CICLOS"), 0);
     for (const char* columna : {"MINUTOS_TARDE", "MINUTOS_TEMPRANO"})
         ibtbPeriodos->setRange(QString::fromLatin1(columna), 0, 9999);
-    const std::pair<data::Table*, const char*> fechasRegistro[] = {
-        {ibtbAsistencia, "FECHA"},           {ibtbAusencias, "FECHA"},
-        {ibtbVacaciones, "FECHA_INICIO"},    {ibtbVacaciones, "FECHA_FINAL"},
-        {ibtbIncapacidades, "FECHA_DESDE"},  {ibtbIncapacidades, "FECHA_HASTA"},
-        {ibtbIncapacidades, "FECHA_EMISION"}, {ibtbPersonal, "FECHA_NACIMIENTO"},
-        {ibtbPersonal, "FECHA_INGRESO"},     {ibtbDiasFestivos, "FECHA"}};
+    const std::pair<data::Table*, const char*> fechasRegistro[] = {{ibtbAsistencia, "FECHA"},
+                                                                   {ibtbAusencias, "FECHA"},
+                                                                   {ibtbVacaciones, "FECHA_INICIO"},
+                                                                   {ibtbVacaciones, "FECHA_FINAL"},
+                                                                   {ibtbIncapacidades, "FECHA_DESDE"},
+                                                                   {ibtbIncapacidades, "FECHA_HASTA"},
+                                                                   {ibtbIncapacidades, "FECHA_EMISION"},
+                                                                   {ibtbPersonal, "FECHA_NACIMIENTO"},
+                                                                   {ibtbPersonal, "FECHA_INGRESO"},
+                                                                   {ibtbDiasFestivos, "FECHA"}};
     for (const auto& [tabla, columna] : fechasRegistro)
         tabla->setRange(QString::fromLatin1(columna), PrimeraFechaRegistro(), UltimaFechaRegistro());
 

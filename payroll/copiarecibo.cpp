@@ -56,7 +56,8 @@ std::vector<TLiquidacionAnterior> TCopiaRecibo::OtrasLiquidaciones(const TClaveR
             // lines of every earlier run, thirty or more a run, are never read one by one, and
             // other companies' runs are not looked at.
             QStringLiteral("select L.ID_LIQUIDACION, L.FECHA_DE_PAGO from LIQUIDACIONES L where "
-                           "L.ID_EMPRESA = :idem and L.ID_LIQUIDACION <> :idactual and exists (select 1 from RECIBOS R where "
+                           "L.ID_EMPRESA = :idem and L.ID_LIQUIDACION <> :idactual and exists (select 1 from "
+                           "RECIBOS R where "
                            "R.ID_LIQUIDACION = L.ID_LIQUIDACION and R.ID_PERSONAL = :idper and "
                            "R.ID_EMPRESA = :idem) order by L.FECHA_DE_PAGO desc, L.ID_LIQUIDACION desc"));
     }

@@ -99,9 +99,10 @@ public:
         // A time, a date or a number where the justification goes is a row of some other sheet,
         // not the reason for an absence.
         if (!formahoja::EsJustificacion(hoja.cell(fila, 3)))
-            throw ErrorFila(QStringLiteral("linea:%1, columna:4, la justificación debe ser un texto, no una hora, "
-                                           "una fecha ni un número.")
-                                .arg(linea));
+            throw ErrorFila(
+                QStringLiteral("linea:%1, columna:4, la justificación debe ser un texto, no una hora, "
+                               "una fecha ni un número.")
+                    .arg(linea));
         const QString justificacion = formahoja::Texto(hoja.cell(fila, 3));
         if (!justificacion.isEmpty() && idResponsable_ <= 0)
             throw ErrorFila(

@@ -47,7 +47,8 @@ void asignarEmbargo(ConsultaGeneral& escribe, int idEmpleado, const QString& des
     // A negative total or payment would pay the employee through a deduction.
     const QVariant cero = QVariant::fromValue(data::Money());
     data::checkRange(QVariant::fromValue(monto), cero, QVariant(), QStringLiteral("\"Monto\""));
-    data::checkRange(QVariant::fromValue(importePago), cero, QVariant(), QStringLiteral("\"Monto a Abonar\""));
+    data::checkRange(QVariant::fromValue(importePago), cero, QVariant(),
+                     QStringLiteral("\"Monto a Abonar\""));
     escribe.bind(QStringLiteral("empId"), idEmpleado);
     escribe.bind(QStringLiteral("desc"), descripcion);
     escribe.bind(QStringLiteral("monto"), QVariant::fromValue(monto.toNumeric()));

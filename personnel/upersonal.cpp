@@ -610,7 +610,8 @@ void TfrmPersonal::MostrarEmbargo() {
     const bool hay = embargos.isOpen() && embargos.currentRow() >= 0;
     ui->memoDescripcionEmbargo->setPlainText(hay ? embargos.asString(QStringLiteral("DESCRIPCION"))
                                                  : QString());
-    ui->spnedMontoEmbargo->setText(TextoMonto(hay ? embargos.asMoney(QStringLiteral("MONTO")) : data::Money()));
+    ui->spnedMontoEmbargo->setText(
+        TextoMonto(hay ? embargos.asMoney(QStringLiteral("MONTO")) : data::Money()));
     ui->spnedMontoAbono->setText(
         TextoMonto(hay ? embargos.asMoney(QStringLiteral("IMPORTE_PAGO")) : data::Money()));
 }
@@ -660,8 +661,8 @@ QString TfrmPersonal::TextoMonto(data::Money monto) {
 
 data::Money TfrmPersonal::LeerMonto(const QLineEdit& campo, const QString& nombre) {
     // Read by the rule of every typed number: what is typed is the amount, or it is refused.
-    const QVariant valor = data::coerceValue(campo.text(), data::ColumnType::Currency, data::Money::kScale,
-                                             nombre);
+    const QVariant valor =
+        data::coerceValue(campo.text(), data::ColumnType::Currency, data::Money::kScale, nombre);
     if (valor.isNull())
         throw data::ValidationError(QStringLiteral("El campo %1 debe tener un valor.").arg(nombre));
     return valor.value<data::Money>();
@@ -674,7 +675,8 @@ void TfrmPersonal::InsertarEmbargo() {
 }
 
 void TfrmPersonal::ActualizarEmbargo() {
-    reglas_.ActualizarEmbargo(idEmpleadoActual(), datos_.dsEmbargosEmpleado->asInt(QStringLiteral("ID_EMBARGO")),
+    reglas_.ActualizarEmbargo(idEmpleadoActual(),
+                              datos_.dsEmbargosEmpleado->asInt(QStringLiteral("ID_EMBARGO")),
                               ui->memoDescripcionEmbargo->toPlainText(),
                               LeerMonto(*ui->spnedMontoEmbargo, QStringLiteral("\"Monto\"")),
                               LeerMonto(*ui->spnedMontoAbono, QStringLiteral("\"Monto a Abonar\"")));

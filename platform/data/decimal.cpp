@@ -48,7 +48,8 @@ bool isAsciiDigit(QChar c) {
 
 // Reads an optional sign at text[i]; true when it is a minus.
 bool readSign(QStringView text, qsizetype& i) {
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QChar(0x2212) || text[i] == QLatin1Char('+')))
+    if (i < text.size() &&
+        (text[i] == QLatin1Char('-') || text[i] == QChar(0x2212) || text[i] == QLatin1Char('+')))
         return text[i++] != QLatin1Char('+');
     return false;
 }

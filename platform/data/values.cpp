@@ -126,10 +126,9 @@ std::int64_t scaledOf(const QVariant& value, int scale, ColumnType type, const Q
         // A digit the column cannot keep is part of what was typed: rounding it away would store
         // a number the clerk did not write.
         if (d && !fitsScale(*d, scale))
-            throw ValidationError(scale == 0 ? QStringLiteral("El campo %1 admite solo números enteros.").arg(label)
-                                             : QStringLiteral("El campo %1 admite hasta %2 decimales.")
-                                                   .arg(label)
-                                                   .arg(scale));
+            throw ValidationError(
+                scale == 0 ? QStringLiteral("El campo %1 admite solo números enteros.").arg(label)
+                           : QStringLiteral("El campo %1 admite hasta %2 decimales.").arg(label).arg(scale));
         break;
     default:
         break;

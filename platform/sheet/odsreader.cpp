@@ -99,7 +99,8 @@ QTime timeFromDuration(QByteArrayView text) {
     qint64 minutes = 0;
     qint64 seconds = 0;
     if (!expect(text, at, 'T') || !digits(text, at, 24, hours) || !expect(text, at, 'H') ||
-        !digits(text, at, 24 * 60, minutes) || !expect(text, at, 'M') || !digits(text, at, kDaySeconds, seconds))
+        !digits(text, at, 24 * 60, minutes) || !expect(text, at, 'M') ||
+        !digits(text, at, kDaySeconds, seconds))
         return {};
     // Fractions of a second rounded to the millisecond.
     qint64 milliseconds = 0;
@@ -119,7 +120,8 @@ QTime timeFromDuration(QByteArrayView text) {
     }
     if (!expect(text, at, 'S') || at != text.size())
         return {};
-    const qint64 total = ((hours * 3600 + minutes * 60 + seconds) * 1000 + milliseconds) % (kDaySeconds * 1000);
+    const qint64 total =
+        ((hours * 3600 + minutes * 60 + seconds) * 1000 + milliseconds) % (kDaySeconds * 1000);
     return QTime::fromMSecsSinceStartOfDay(static_cast<int>(total));
 }
 
@@ -149,8 +151,8 @@ QVariant dateValue(QByteArrayView text) {
         const int hour = number(text, 11, 2);
         const int minute = number(text, 14, 2);
         const int second = number(text, 17, 2);
-        if (text[10] == 'T' && hour >= 0 && minute >= 0 && second >= 0 && text[13] == ':' && text[16] == ':' &&
-            date.isValid()) {
+        if (text[10] == 'T' && hour >= 0 && minute >= 0 && second >= 0 && text[13] == ':' &&
+            text[16] == ':' && date.isValid()) {
             const QTime time(hour, minute, second);
             if (time.isValid())
                 return QDateTime(date, time);

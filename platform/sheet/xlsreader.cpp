@@ -337,7 +337,8 @@ void readCells(QByteArrayView stream, const Workbook& book, Sheet& sheet) {
             const int row = u16(d, 0);
             const int first = u16(d, 2);
             for (qsizetype i = 0; 4 + 6 * i + 6 <= d.size() - 2; ++i)
-                set(row, first + static_cast<int>(i), book.value(rkValue(u32(d, 4 + 6 * i + 2)), u16(d, 4 + 6 * i)));
+                set(row, first + static_cast<int>(i),
+                    book.value(rkValue(u32(d, 4 + 6 * i + 2)), u16(d, 4 + 6 * i)));
             break;
         }
         case 0x00FD: { // LABELSST

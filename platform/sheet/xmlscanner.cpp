@@ -273,7 +273,8 @@ void XmlScanner::startElement(qsizetype end) {
             scopes_.push_back({std::string(), namespaceOf(value), depth});
         } else if (name.startsWith("xmlns:")) {
             const QByteArrayView prefix = name.sliced(6);
-            scopes_.push_back({std::string(prefix.data(), static_cast<size_t>(prefix.size())), namespaceOf(value), depth});
+            scopes_.push_back(
+                {std::string(prefix.data(), static_cast<size_t>(prefix.size())), namespaceOf(value), depth});
         } else if (count < 16) {
             raw[count++] = {name, value};
         } else {
@@ -305,7 +306,8 @@ void XmlScanner::startElement(qsizetype end) {
             std::string one;
             decode(r.value, one);
             // Line breaks and tabs in a value read as spaces.
-            std::replace_if(one.begin(), one.end(), [](char c) { return c == '\t' || c == '\n'; }, ' ');
+            std::replace_if(
+                one.begin(), one.end(), [](char c) { return c == '\t' || c == '\n'; }, ' ');
             a.decodedAt = static_cast<qsizetype>(decoded_.size());
             a.decodedSize = static_cast<qsizetype>(one.size());
             decoded_ += one;

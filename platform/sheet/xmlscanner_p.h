@@ -47,8 +47,8 @@ private:
     struct Attribute {
         Namespace ns;
         QByteArrayView local;
-        QByteArrayView value;  // the file's own bytes
-        qsizetype decodedAt;   // -1: the value is those bytes; else where it starts in decoded_
+        QByteArrayView value; // the file's own bytes
+        qsizetype decodedAt;  // -1: the value is those bytes; else where it starts in decoded_
         qsizetype decodedSize;
     };
     struct Scope {

@@ -107,8 +107,7 @@ QDate DateEdit::parseTypedDate(const QString& text, const QString& format, const
     } else {
         // Exactly one separator between the parts, the same both times: "25///09/1985" is what is
         // left of an edit gone wrong, not a date.
-        static const QRegularExpression separated(
-            QStringLiteral("^([0-9]+)([/.\\- ])([0-9]+)\\2([0-9]+)$"));
+        static const QRegularExpression separated(QStringLiteral("^([0-9]+)([/.\\- ])([0-9]+)\\2([0-9]+)$"));
         const QRegularExpressionMatch m = separated.match(trimmed);
         if (!m.hasMatch())
             return QDate();

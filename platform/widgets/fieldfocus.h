@@ -14,7 +14,8 @@ void focusField(QWidget* field);
 // The label beside a field: the label whose buddy it is, its label in a form layout, or the label
 // to its left in a grid. Null when it has none.
 QLabel* labelOf(QWidget* field);
-// The field as a message names it: its accessible name or its label's text in quotes, with the tab page it is on
+// The field as a message names it: its accessible name or its label's text in quotes, with the tab page it is
+// on
 // ("\"Fecha\" de la página \"Generales\""); empty when it has no label.
 QString fieldCaption(QWidget* field);
 

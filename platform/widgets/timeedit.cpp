@@ -78,7 +78,8 @@ QString TimeEdit::valueProblem(const QString& text) const {
         return QString();
     return QStringLiteral("\"%1\" no es una hora válida. Escríbala con las horas de 0 a 23 y los minutos%2, "
                           "por ejemplo %3.")
-        .arg(text, showsSeconds_ ? QStringLiteral(" y segundos") : QString(), QTime(13, 30).toString(format()));
+        .arg(text, showsSeconds_ ? QStringLiteral(" y segundos") : QString(),
+             QTime(13, 30).toString(format()));
 }
 
 void TimeEdit::takeValue(const QString& text) {

@@ -209,15 +209,20 @@ void TestPeriodosHorarios::minutosTecleadosExactosORechazados_data() {
     QTest::addColumn<int>("guardado");
     const QString campo = QStringLiteral("\"Tarde Después De(Mins)\"");
     const QString verifique = QStringLiteral("Por favor verifique los datos a ingresar.");
-    QTest::newRow("C: coma") << "C" << "1,5"
-                             << QStringList{QStringLiteral("El valor \"1,5\" no es válido para el campo %1.").arg(campo),
-                                            verifique}
-                             << 5;
+    QTest::newRow("C: coma")
+        << "C"
+        << "1,5"
+        << QStringList{QStringLiteral("El valor \"1,5\" no es válido para el campo %1.").arg(campo),
+                       verifique}
+        << 5;
     QTest::newRow("es_CR: fracción")
-        << "es_CR" << "1,5"
+        << "es_CR"
+        << "1,5"
         << QStringList{QStringLiteral("El campo %1 admite solo números enteros.").arg(campo), verifique} << 5;
-    QTest::newRow("es_CR: negativo") << "es_CR" << "-3" << QStringList{verifique} << 5;
-    QTest::newRow("es_CR: entero") << "es_CR" << "15" << QStringList() << 15;
+    QTest::newRow("es_CR: negativo") << "es_CR"
+                                     << "-3" << QStringList{verifique} << 5;
+    QTest::newRow("es_CR: entero") << "es_CR"
+                                   << "15" << QStringList() << 15;
 }
 
 void TestPeriodosHorarios::minutosTecleadosExactosORechazados() {
@@ -409,9 +414,9 @@ void TestPeriodosHorarios::turnoPartidoGuardadoListadoYBorrado() {
                      detalle->model()->index(fila, 1).data().toString() + QLatin1Char('/') +
                      detalle->model()->index(fila, 2).data().toString();
     lista.sort();
-    QCOMPARE(lista, (QStringList{QStringLiteral("Mañana/Lunes/08:00"),
-                                 QStringLiteral("Mañana/Miercoles/08:00"),
-                                 QStringLiteral("Tarde/Lunes/13:00")}));
+    QCOMPARE(lista,
+             (QStringList{QStringLiteral("Mañana/Lunes/08:00"), QStringLiteral("Mañana/Miercoles/08:00"),
+                          QStringLiteral("Tarde/Lunes/13:00")}));
 
     // Taking the afternoon off Monday leaves Monday's morning.
     for (int fila = 0; fila < 3; ++fila)

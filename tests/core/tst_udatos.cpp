@@ -606,10 +606,10 @@ void TestUdatos::postFallidoNoDejaNada_data() {
         << "PERSONAL" << empleado << QVariant(10)
         << QVariantMap{{"FECHA_INGRESO", QDateTime(QDate(1, 1, 1), QTime(0, 0))}}
         << "El campo FECHA_INGRESO admite fechas del 01/01/1900 al 31/12/2100.";
-    QTest::newRow("ingreso en 2101")
-        << "ibtbPersonal"
-        << "PERSONAL" << empleado << QVariant(10) << QVariantMap{{"FECHA_INGRESO", QDate(2101, 1, 1)}}
-        << "El campo FECHA_INGRESO admite fechas del 01/01/1900 al 31/12/2100.";
+    QTest::newRow("ingreso en 2101") << "ibtbPersonal"
+                                     << "PERSONAL" << empleado << QVariant(10)
+                                     << QVariantMap{{"FECHA_INGRESO", QDate(2101, 1, 1)}}
+                                     << "El campo FECHA_INGRESO admite fechas del 01/01/1900 al 31/12/2100.";
     QTest::newRow("fecha más allá de la base de datos")
         << "ibtbHorarios"
         << "HORARIOS" << horario << QVariant(4) << QVariantMap{{"FECHA_INICIO", QDate(12000, 1, 1)}}

@@ -54,8 +54,13 @@ private:
             auto* caja = qobject_cast<QMessageBox*>(w);
             if (caja == nullptr || !caja->isVisible())
                 continue;
-            CajaVista vista{caja->windowTitle(), caja->text(), caja->icon(), caja->standardButtons(), {},
-                            caja->frameGeometry(), caja->windowFlags(),
+            CajaVista vista{caja->windowTitle(),
+                            caja->text(),
+                            caja->icon(),
+                            caja->standardButtons(),
+                            {},
+                            caja->frameGeometry(),
+                            caja->windowFlags(),
                             caja->parentWidget() != nullptr ? caja->parentWidget()->window()->frameGeometry()
                                                             : QRect()};
             for (QWidget* otra : QApplication::topLevelWidgets()) {

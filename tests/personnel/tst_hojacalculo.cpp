@@ -97,7 +97,7 @@ private:
             QStringList valores;
             for (int c = 0; c < consulta.columnCount(); ++c) {
                 const QVariant v = consulta.value(c);
-                valores << (v.typeId() == QMetaType::QTime ? v.toTime().toString(QStringLiteral("HH:mm:ss"))
+                valores << (v.typeId() == QMetaType::QTime   ? v.toTime().toString(QStringLiteral("HH:mm:ss"))
                             : v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate)
                                                              : v.toString());
             }
@@ -564,7 +564,8 @@ void TestHojaCalculo::hojaSeRechazaEnteraOSeLeeCadaFila_data() {
                                       {"E13", "Pedro Ramírez Anaya", lunes.addDays(1)}};
     QTest::newRow("ausencias en la plantilla de marcas, a marcas")
         << Format::Ods << ausenciasEnMarcas << TipoHoja::Asistencia
-        << "El archivo \"%1\" tiene una hoja de ausencias; aquí se importa " + hojaMarcas + ". No se importó nada."
+        << "El archivo \"%1\" tiene una hoja de ausencias; aquí se importa " + hojaMarcas +
+               ". No se importó nada."
         << nada << nada;
     QTest::newRow("ausencias en la plantilla de marcas, a ausencias")
         << Format::Xls << ausenciasEnMarcas << TipoHoja::Ausencias
@@ -581,24 +582,29 @@ void TestHojaCalculo::hojaSeRechazaEnteraOSeLeeCadaFila_data() {
     QTest::newRow("inventario a ausencias")
         << Format::Xls << inventario << TipoHoja::Ausencias
         << columnas(hojaAusencias, "faltan las columnas \"Código Empleado\", \"Empleado\", \"Fecha\", "
-                                   "\"Justificación\"; " + columnasInventario)
+                                   "\"Justificación\"; " +
+                                       columnasInventario)
         << nada << nada;
     QTest::newRow("inventario a marcas")
         << Format::Ods << inventario << TipoHoja::Asistencia
         << columnas(hojaMarcas, "faltan las columnas \"Código Empleado\", \"Tipo de Marca\", \"Fecha\", "
-                                "\"Hora\"; " + columnasInventario)
+                                "\"Hora\"; " +
+                                    columnasInventario)
         << nada << nada;
 
-    const FilasHoja precios{{"Código", "Producto", "Precio"}, {"E10", "Café", 100.0}, {"E13", "Azúcar", 2500.0}};
+    const FilasHoja precios{
+        {"Código", "Producto", "Precio"}, {"E10", "Café", 100.0}, {"E13", "Azúcar", 2500.0}};
     QTest::newRow("lista de precios a marcas")
         << Format::Xls << precios << TipoHoja::Asistencia
-        << columnas(hojaMarcas, "faltan las columnas \"Código Empleado\", \"Tipo de Marca\", \"Fecha\", \"Hora\"; "
-                                "sobran las columnas \"Código\", \"Producto\", \"Precio\"")
+        << columnas(hojaMarcas,
+                    "faltan las columnas \"Código Empleado\", \"Tipo de Marca\", \"Fecha\", \"Hora\"; "
+                    "sobran las columnas \"Código\", \"Producto\", \"Precio\"")
         << nada << nada;
     QTest::newRow("lista de precios a ausencias")
         << Format::Ods << precios << TipoHoja::Ausencias
-        << columnas(hojaAusencias, "faltan las columnas \"Código Empleado\", \"Empleado\", \"Fecha\", "
-                                   "\"Justificación\"; sobran las columnas \"Código\", \"Producto\", \"Precio\"")
+        << columnas(hojaAusencias,
+                    "faltan las columnas \"Código Empleado\", \"Empleado\", \"Fecha\", "
+                    "\"Justificación\"; sobran las columnas \"Código\", \"Producto\", \"Precio\"")
         << nada << nada;
     // Without headings, a price in the third column is still no date: not a sheet of absences.
     QTest::newRow("lista de precios sin encabezados a marcas")
@@ -637,7 +643,8 @@ void TestHojaCalculo::hojaSeRechazaEnteraOSeLeeCadaFila_data() {
                      {"E10", "Ana Mora Rojas", lunes.addDays(1), QTime(8, 0)},
                      {"E13", "Pedro Ramírez Anaya", lunes.addDays(2)}}
         << TipoHoja::Ausencias << QString()
-        << QStringList{"Error de formato en linea:5, columna:4, la justificación debe ser un texto, no una hora, "
+        << QStringList{"Error de formato en linea:5, columna:4, la justificación debe ser un texto, no una "
+                       "hora, "
                        "una fecha ni un número. ¿Desea continuar con la operación?"}
         << QStringList{"10 2024-03-04 S Cita médica", "13 2024-03-06 N"};
 
@@ -649,8 +656,8 @@ void TestHojaCalculo::hojaSeRechazaEnteraOSeLeeCadaFila_data() {
         << Format::Xls << FilasHoja{{"Código Empleado", "Fecha", "Hora"}, {"E10", lunes, QTime(8, 0)}}
         << TipoHoja::Asistencia << columnas(hojaMarcas, "falta la columna \"Tipo de Marca\"") << nada << nada;
     QTest::newRow("marcas con una columna Nº delante")
-        << Format::Ods << FilasHoja{QVariantList{"Nº"} + marcas, QVariantList{1.0} + fila} << TipoHoja::Asistencia
-        << columnas(hojaMarcas, "sobra la columna \"Nº\"") << nada << nada;
+        << Format::Ods << FilasHoja{QVariantList{"Nº"} + marcas, QVariantList{1.0} + fila}
+        << TipoHoja::Asistencia << columnas(hojaMarcas, "sobra la columna \"Nº\"") << nada << nada;
     QVariantList anchas = marcas;
     for (int c = 1; c <= 20; ++c)
         anchas << QStringLiteral("X%1").arg(c);
@@ -661,12 +668,15 @@ void TestHojaCalculo::hojaSeRechazaEnteraOSeLeeCadaFila_data() {
         << nada << nada;
     QTest::newRow("marcas con las columnas en otro orden")
         << Format::Xls
-        << FilasHoja{{"Código Empleado", "Fecha", "Tipo de Marca", "Hora"}, {"E10", lunes, "ENTRADA", QTime(8, 0)}}
+        << FilasHoja{{"Código Empleado", "Fecha", "Tipo de Marca", "Hora"},
+                     {"E10", lunes, "ENTRADA", QTime(8, 0)}}
         << TipoHoja::Asistencia << columnas(hojaMarcas, "las columnas no están en el orden de la plantilla")
         << nada << nada;
     QTest::newRow("ausencias sin la columna Empleado")
         << Format::Xls
-        << FilasHoja{{"AUSENCIAS"}, {"Código Empleado", "Fecha", "Justificación"}, {"E10", lunes, "Cita médica"}}
+        << FilasHoja{{"AUSENCIAS"},
+                     {"Código Empleado", "Fecha", "Justificación"},
+                     {"E10", lunes, "Cita médica"}}
         << TipoHoja::Ausencias << columnas(hojaAusencias, "falta la columna \"Empleado\"") << nada << nada;
 }
 

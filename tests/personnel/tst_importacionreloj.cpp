@@ -162,7 +162,8 @@ void TstImportacionReloj::fechaYHoraDeUnCampo_data() {
     QTest::newRow("fecha y hora") << "12/05/2011 08:15" << QDate(2011, 5, 12) << QTime(8, 15);
     QTest::newRow("blancos alrededor") << "  12/05/2011   08:15  " << QDate(2011, 5, 12) << QTime(8, 15);
     QTest::newRow("megas de blancos entre ellas")
-        << QStringLiteral("12/05/2011") + blancos + QStringLiteral("08:15") << QDate(2011, 5, 12) << QTime(8, 15);
+        << QStringLiteral("12/05/2011") + blancos + QStringLiteral("08:15") << QDate(2011, 5, 12)
+        << QTime(8, 15);
     QTest::newRow("megas de palabras sueltas")
         << QString(QStringLiteral("x ")).repeated(2 * 1024 * 1024) << QDate() << QTime();
     QTest::newRow("solo blancos") << blancos << QDate() << QTime();

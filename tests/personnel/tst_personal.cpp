@@ -694,23 +694,31 @@ void TestPersonal::montoDeEmbargoTecleadoExactoORechazado_data() {
     const QString decimales = QStringLiteral("El campo \"Monto\" admite hasta 4 decimales.");
     const QString negativo = QStringLiteral("El campo \"Monto\" no admite valores negativos.");
     for (const char* locale : {"C", "en_US"}) {
-        QTest::addRow("%s: 12,5", locale) << locale << "12,5" << QString() << noEsNumero.arg(QLatin1String("12,5"));
-        QTest::addRow("%s: 1.234,56", locale) << locale << "1.234,56" << QString()
-                                        << noEsNumero.arg(QLatin1String("1.234,56"));
-        QTest::addRow("%s: 1,234.56", locale) << locale << "1,234.56" << "1234.5600" << QString();
-        QTest::addRow("%s: 0,00001", locale) << locale << "0,00001" << QString()
-                                       << noEsNumero.arg(QLatin1String("0,00001"));
+        QTest::addRow("%s: 12,5", locale)
+            << locale << "12,5" << QString() << noEsNumero.arg(QLatin1String("12,5"));
+        QTest::addRow("%s: 1.234,56", locale)
+            << locale << "1.234,56" << QString() << noEsNumero.arg(QLatin1String("1.234,56"));
+        QTest::addRow("%s: 1,234.56", locale) << locale << "1,234.56"
+                                              << "1234.5600" << QString();
+        QTest::addRow("%s: 0,00001", locale)
+            << locale << "0,00001" << QString() << noEsNumero.arg(QLatin1String("0,00001"));
         QTest::addRow("%s: 0.00001", locale) << locale << "0.00001" << QString() << decimales;
         QTest::addRow("%s: -1000", locale) << locale << "-1000" << QString() << negativo;
     }
-    QTest::newRow("es_CR: 12,5") << "es_CR" << "12,5" << "12.5000" << QString();
-    QTest::newRow("es_CR: 1.234,56") << "es_CR" << "1.234,56" << QString()
-                                     << noEsNumero.arg(QLatin1String("1.234,56"));
-    QTest::newRow("es_CR: 1,234.56") << "es_CR" << "1,234.56" << QString()
-                                     << noEsNumero.arg(QLatin1String("1,234.56"));
-    QTest::newRow("es_CR: 1 234,56") << "es_CR" << "1 234,56" << "1234.5600" << QString();
-    QTest::newRow("es_CR: 0,00001") << "es_CR" << "0,00001" << QString() << decimales;
-    QTest::newRow("es_CR: -1000") << "es_CR" << "-1000" << QString() << negativo;
+    QTest::newRow("es_CR: 12,5") << "es_CR"
+                                 << "12,5"
+                                 << "12.5000" << QString();
+    QTest::newRow("es_CR: 1.234,56") << "es_CR"
+                                     << "1.234,56" << QString() << noEsNumero.arg(QLatin1String("1.234,56"));
+    QTest::newRow("es_CR: 1,234.56") << "es_CR"
+                                     << "1,234.56" << QString() << noEsNumero.arg(QLatin1String("1,234.56"));
+    QTest::newRow("es_CR: 1 234,56") << "es_CR"
+                                     << "1 234,56"
+                                     << "1234.5600" << QString();
+    QTest::newRow("es_CR: 0,00001") << "es_CR"
+                                    << "0,00001" << QString() << decimales;
+    QTest::newRow("es_CR: -1000") << "es_CR"
+                                  << "-1000" << QString() << negativo;
 }
 
 void TestPersonal::montoDeEmbargoTecleadoExactoORechazado() {
@@ -728,8 +736,8 @@ void TestPersonal::montoDeEmbargoTecleadoExactoORechazado() {
     escribir("spnedMontoEmbargo", monto);
     escribir("spnedMontoAbono", QStringLiteral("10"));
     clic("btnAceptarEmbargo");
-    const QVariant enBase =
-        base_->leer(QStringLiteral("select cast(max(MONTO) as varchar(30)) from EMBARGOS_EMPLEADOS where ID_EMPLEADO = 10"));
+    const QVariant enBase = base_->leer(QStringLiteral(
+        "select cast(max(MONTO) as varchar(30)) from EMBARGOS_EMPLEADOS where ID_EMPLEADO = 10"));
     QLocale::setDefault(antes);
     QCOMPARE(cajas_->textos(), mensaje.isEmpty() ? QStringList() : QStringList{mensaje});
     QCOMPARE(enBase.isNull() ? QString() : enBase.toString(), guardado);

@@ -225,13 +225,22 @@ void TestVacaciones::diasTecleadosExactosORechazados_data() {
     const QString campo = QStringLiteral("\"Cantidad de Dias\"");
     const QString enteros = QStringLiteral("El campo %1 admite solo números enteros.").arg(campo);
     const QString noEsNumero = QStringLiteral("El valor \"%1\" no es válido para el campo %2.");
-    QTest::newRow("es_CR: fracción negativa") << "es_CR" << "-0,0001" << enteros;
-    QTest::newRow("es_CR: medio día") << "es_CR" << "1,5" << enteros;
-    QTest::newRow("C: coma") << "C" << "-0,0001" << noEsNumero.arg(QStringLiteral("-0,0001"), campo);
-    QTest::newRow("C: letras") << "C" << "-1a2" << noEsNumero.arg(QStringLiteral("-1a2"), campo);
-    QTest::newRow("negativo") << "C" << "-3" << QStringLiteral("El campo %1 admite valores de 0 a 99999.").arg(campo);
-    QTest::newRow("seis cifras") << "C" << "100000" << QStringLiteral("El campo %1 admite valores de 0 a 99999.").arg(campo);
-    QTest::newRow("es_CR: dos días") << "es_CR" << "2" << QString();
+    QTest::newRow("es_CR: fracción negativa") << "es_CR"
+                                              << "-0,0001" << enteros;
+    QTest::newRow("es_CR: medio día") << "es_CR"
+                                      << "1,5" << enteros;
+    QTest::newRow("C: coma") << "C"
+                             << "-0,0001" << noEsNumero.arg(QStringLiteral("-0,0001"), campo);
+    QTest::newRow("C: letras") << "C"
+                               << "-1a2" << noEsNumero.arg(QStringLiteral("-1a2"), campo);
+    QTest::newRow("negativo") << "C"
+                              << "-3"
+                              << QStringLiteral("El campo %1 admite valores de 0 a 99999.").arg(campo);
+    QTest::newRow("seis cifras") << "C"
+                                 << "100000"
+                                 << QStringLiteral("El campo %1 admite valores de 0 a 99999.").arg(campo);
+    QTest::newRow("es_CR: dos días") << "es_CR"
+                                     << "2" << QString();
 }
 
 void TestVacaciones::diasTecleadosExactosORechazados() {

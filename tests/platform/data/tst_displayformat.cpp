@@ -105,16 +105,16 @@ void TestDisplayFormat::typedNumberIsExactOrRefused_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<bool>("amount"); // false: a whole-number column
     QTest::addColumn<QString>("text");
-    QTest::addColumn<qint64>("raw");  // in ten-thousandths for an amount
+    QTest::addColumn<qint64>("raw");      // in ten-thousandths for an amount
     QTest::addColumn<QString>("refusal"); // empty: read as raw
 
     const QString notANumber = QStringLiteral("El valor \"%1\" no es válido para el campo \"Monto\".");
     const QString tooFine = QStringLiteral("El campo \"Monto\" admite hasta 4 decimales.");
     const auto refused = [&](const QByteArray& name, const char* locale, const char* text,
                              const QString& message) {
-        QTest::newRow(name.constData()) << locale << true << text << qint64(0)
-                                        << (message.contains(QLatin1String("%1")) ? message.arg(QLatin1String(text))
-                                                                                  : message);
+        QTest::newRow(name.constData())
+            << locale << true << text << qint64(0)
+            << (message.contains(QLatin1String("%1")) ? message.arg(QLatin1String(text)) : message);
     };
     const auto read = [](const QByteArray& name, const char* locale, const char* text, qint64 raw) {
         QTest::newRow(name.constData()) << locale << true << text << raw << QString();
@@ -161,7 +161,8 @@ void TestDisplayFormat::typedNumberIsExactOrRefused() {
     const int scale = amount ? data::Money::kScale : 0;
     try {
         const QVariant v = data::coerceValue(text, type, scale, QStringLiteral("\"Monto\""), QLocale(locale));
-        QVERIFY2(refusal.isEmpty(), qPrintable(QStringLiteral("read as %1").arg(data::defaultText(v, QLocale::c()))));
+        QVERIFY2(refusal.isEmpty(),
+                 qPrintable(QStringLiteral("read as %1").arg(data::defaultText(v, QLocale::c()))));
         QCOMPARE(amount ? v.value<data::Money>().raw() : v.toLongLong(), raw);
     } catch (const data::ValidationError& e) {
         QCOMPARE(e.message(), refusal);

@@ -2,7 +2,8 @@
 // address space than it starts with, and says what came of it:
 //   leerlibro <file> <megabytes allowed beyond the start>
 // Exit 0 and "filas N columnas M primera T" (T the first cell's text) when read, 1 and the Spanish
-// message when refused, 2 for anything else (out of memory included). The last line is always "memoria KB", the peak resident size.
+// message when refused, 2 for anything else (out of memory included). The last line is always "memoria KB",
+// the peak resident size.
 #include "platform/sheet/sheet.h"
 
 #include <QCoreApplication>

@@ -184,8 +184,8 @@ inline QByteArray Ods(const QByteArray& filas, const QByteArray& estilos = {}) {
         "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\">"
         "<office:automatic-styles>" +
         estilos +
-        "</office:automatic-styles><office:body><office:spreadsheet><table:table table:name=\"Hoja1\">" + filas +
-        "</table:table></office:spreadsheet></office:body></office:document-content>";
+        "</office:automatic-styles><office:body><office:spreadsheet><table:table table:name=\"Hoja1\">" +
+        filas + "</table:table></office:spreadsheet></office:body></office:document-content>";
     return OdsContenido(contenido);
 }
 

@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -290,10 +290,11 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("firstCell"); // empty: refused as damaged
         const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-        const QByteArray root = "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:"
-                                "office:1.0\" xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-                                "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body>"
-                                "<office:spreadsheet><table:table table:name=\"H\"><table:table-row>";
+        const QByteArray root =
+            "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:"
+            "office:1.0\" xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body>"
+            "<office:spreadsheet><table:table table:name=\"H\"><table:table-row>";
         const QByteArray end = "</table:table-row></table:table></office:spreadsheet></office:body>"
                                "</office:document-content>";
         const auto cell = [&](const QByteArray& inside) {
@@ -301,23 +302,28 @@ private slots:
                    "</table:table-cell>" + end;
         };
         QTest::newRow("entities and character references")
-            << cell("<text:p>a&amp;b &lt;c&gt; &#241;&#xF1; &quot;&apos;</text:p>") << QStringLiteral("a&b <c> ññ \"'");
+            << cell("<text:p>a&amp;b &lt;c&gt; &#241;&#xF1; &quot;&apos;</text:p>")
+            << QStringLiteral("a&b <c> ññ \"'");
         QTest::newRow("CDATA, comments and instructions")
             << cell("<text:p><![CDATA[<x>&amp;]]><!-- nota <y> -->z<?otra cosa?></text:p>")
             << QStringLiteral("<x>&amp;z");
         QTest::newRow("paragraphs, spaces and breaks")
-            << cell("<text:p>a<text:s text:c=\"3\"/>b<text:tab/>c</text:p><text:p>d<text:line-break/>e</text:p>")
+            << cell("<text:p>a<text:s "
+                    "text:c=\"3\"/>b<text:tab/>c</text:p><text:p>d<text:line-break/>e</text:p>")
             << QStringLiteral("a   b\tc\nd\ne");
         QTest::newRow("value in single quotes with an entity")
-            << (declaration + root + "<table:table-cell office:value-type='string' office:string-value='a&quot;b'>"
-                                     "<text:p>otro</text:p></table:table-cell>" + end)
+            << (declaration + root +
+                "<table:table-cell office:value-type='string' office:string-value='a&quot;b'>"
+                "<text:p>otro</text:p></table:table-cell>" +
+                end)
             << QStringLiteral("a\"b");
         QTest::newRow("other prefixes, a default namespace, a byte order mark")
-            << QByteArray("\xEF\xBB\xBF<?xml version='1.0'?><d xmlns=\"urn:oasis:names:tc:opendocument:xmlns:office:"
-                          "1.0\" xmlns:o=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\"><body><spreadsheet>"
-                          "<t:table xmlns:t=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><t:table-row >"
-                          "<t:table-cell o:value-type=\"float\" o:value=\"42\" /></t:table-row></t:table>"
-                          "</spreadsheet></body></d>\n")
+            << QByteArray(
+                   "\xEF\xBB\xBF<?xml version='1.0'?><d xmlns=\"urn:oasis:names:tc:opendocument:xmlns:office:"
+                   "1.0\" xmlns:o=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\"><body><spreadsheet>"
+                   "<t:table xmlns:t=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><t:table-row >"
+                   "<t:table-cell o:value-type=\"float\" o:value=\"42\" /></t:table-row></t:table>"
+                   "</spreadsheet></body></d>\n")
             << QStringLiteral("42");
         QTest::newRow("tags that do not match") << cell("<text:p>a</text:span>") << QString();
         QTest::newRow("an entity no one defined") << cell("<text:p>a&nbsp;b</text:p>") << QString();
@@ -362,7 +368,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("outcome");
-        const QString damaged = QStringLiteral("El libro \"%1\" está dañado o incompleto y no se puede leer.");
+        const QString damaged =
+            QStringLiteral("El libro \"%1\" está dañado o incompleto y no se puede leer.");
         const auto cell = [](const QByteArray& attributes) {
             return "<table:table-cell " + attributes + "/>";
         };
@@ -372,8 +379,10 @@ private slots:
         };
 
         QTest::newRow("ods: value repeated two billion columns")
-            << "a.ods" << Ods(row(cell("table:number-columns-repeated=\"2147483647\" office:value-type=\"float\" "
-                                       "office:value=\"1\""))) << damaged;
+            << "a.ods"
+            << Ods(row(cell("table:number-columns-repeated=\"2147483647\" office:value-type=\"float\" "
+                            "office:value=\"1\"")))
+            << damaged;
         QTest::newRow("ods: value after four billion empty columns")
             << "a.ods"
             << Ods(row(cell("table:number-columns-repeated=\"2147483647\"") +
@@ -388,8 +397,7 @@ private slots:
                        "table:number-rows-repeated=\"1048576\""))
             << damaged;
         QTest::newRow("ods: value past the last row")
-            << "a.ods"
-            << Ods(row(cell({}), "table:number-rows-repeated=\"1048576\"") + row(one)) << damaged;
+            << "a.ods" << Ods(row(cell({}), "table:number-rows-repeated=\"1048576\"") + row(one)) << damaged;
         QTest::newRow("ods: two billion spaces")
             << "a.ods"
             << Ods(row("<table:table-cell office:value-type=\"string\"><text:p>a<text:s "
@@ -431,13 +439,16 @@ private slots:
         QTest::newRow("xls: numbers past the last column")
             << "a.xls" << Xls({}, RegistroXls(0x00BD, mulrk)) << damaged;
         QTest::newRow("xls: date that is no number")
-            << "a.xls" << Xls(XfFormato(14), Numero(0, 0, 0, std::numeric_limits<double>::quiet_NaN())) << damaged;
+            << "a.xls" << Xls(XfFormato(14), Numero(0, 0, 0, std::numeric_limits<double>::quiet_NaN()))
+            << damaged;
         QTest::newRow("xls: infinite date")
-            << "a.xls" << Xls(XfFormato(14), Numero(0, 0, 0, std::numeric_limits<double>::infinity())) << damaged;
+            << "a.xls" << Xls(XfFormato(14), Numero(0, 0, 0, std::numeric_limits<double>::infinity()))
+            << damaged;
         QTest::newRow("xls: date past the calendar")
             << "a.xls" << Xls(XfFormato(14), Numero(0, 0, 0, 1e300)) << "filas 1 columnas 1 primera 1e+300";
         QTest::newRow("xls: stream longer than the file")
-            << "a.xls" << ConFlujoDeclarado(Xls({}, Numero(0, 0, 0, 1)), QStringLiteral("Workbook"), 0x7FFFFFF0u)
+            << "a.xls"
+            << ConFlujoDeclarado(Xls({}, Numero(0, 0, 0, 1)), QStringLiteral("Workbook"), 0x7FFFFFF0u)
             << damaged;
     }
     void declaredSizesCostNothing() {
@@ -459,7 +470,8 @@ private slots:
         // Generous for a loaded machine: the faults took minutes, or never ended.
         QVERIFY2(reader.waitForFinished(60000), "the reader did not finish within a minute");
         QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
-        QStringList lines = QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList lines =
+            QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(lines.size() == 2 && lines.last().startsWith(QStringLiteral("memoria ")),
                  qPrintable(lines.join(QLatin1Char('|')) + QString::fromUtf8(reader.readAllStandardError())));
         QCOMPARE(lines.first(), outcome.contains(QStringLiteral("%1")) ? outcome.arg(name) : outcome);

@@ -148,8 +148,10 @@ void TestBinder::textThatIsNotANumberStopsThePost() {
 void TestBinder::refusedNumberKeepsItsTextAndStopsThePost_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("comma where the machine groups") << "12,5" << "El valor \"12,5\" no es válido para el campo MONTO.";
-    QTest::newRow("finer than the column") << "7.00001" << "El campo MONTO admite hasta 4 decimales.";
+    QTest::newRow("comma where the machine groups") << "12,5"
+                                                    << "El valor \"12,5\" no es válido para el campo MONTO.";
+    QTest::newRow("finer than the column") << "7.00001"
+                                           << "El campo MONTO admite hasta 4 decimales.";
 }
 
 void TestBinder::refusedNumberKeepsItsTextAndStopsThePost() {
@@ -273,8 +275,9 @@ void TestBinder::refusedDateStopsThePost() {
                 table_->post();
             QFAIL("a refused date was posted");
         } catch (const db::Error& e) {
-            QCOMPARE(e.message(), QStringLiteral("\"31/11/2024\" no es una fecha válida. Escríbala como día, mes y "
-                                                 "año, por ejemplo 15/03/2024."));
+            QCOMPARE(e.message(),
+                     QStringLiteral("\"31/11/2024\" no es una fecha válida. Escríbala como día, mes y "
+                                    "año, por ejemplo 15/03/2024."));
         }
         QCOMPARE(table_->state(), Dataset::State::Edit);
         QCOMPARE(table_->currentRow(), 0);

@@ -124,8 +124,8 @@ template <typename Campo> Campo* TestTypedDateTimeEdit::colocar() {
     auto* campo = new Campo;
     despues_ = new QLineEdit;
     formulario->addRow(QStringLiteral("Antes:"), antes_);
-    formulario->addRow(std::is_same_v<Campo, widgets::DateEdit> ? QStringLiteral("Fecha:") : QStringLiteral("Hora:"),
-                       campo);
+    formulario->addRow(
+        std::is_same_v<Campo, widgets::DateEdit> ? QStringLiteral("Fecha:") : QStringLiteral("Hora:"), campo);
     formulario->addRow(QStringLiteral("Después:"), despues_);
     ventana_->resize(400, 120);
     ventana_->show();
@@ -171,7 +171,8 @@ void TestTypedDateTimeEdit::lecturaDeFechas_data() {
 void TestTypedDateTimeEdit::lecturaDeFechas() {
     QFETCH(QString, texto);
     QFETCH(QDate, fecha);
-    QCOMPARE(widgets::DateEdit::parseTypedDate(texto, QStringLiteral("dd/MM/yyyy"), QDate(2026, 12, 15)), fecha);
+    QCOMPARE(widgets::DateEdit::parseTypedDate(texto, QStringLiteral("dd/MM/yyyy"), QDate(2026, 12, 15)),
+             fecha);
 }
 
 void TestTypedDateTimeEdit::fechaTecleada_data() {
@@ -188,8 +189,8 @@ void TestTypedDateTimeEdit::fechaTecleada_data() {
     const QString tab = QStringLiteral("Tab");
     const QString enter = QStringLiteral("Enter");
     const QString nadie;
-    QTest::newRow("completa en vacia") << true << QDate() << "15/03/1990" << tab << nacimiento << "15/03/1990"
-                                       << nadie;
+    QTest::newRow("completa en vacia")
+        << true << QDate() << "15/03/1990" << tab << nacimiento << "15/03/1990" << nadie;
     QTest::newRow("completa sobre la seleccionada")
         << false << QDate(2026, 1, 10) << "25/12/2026" << tab << QDate(2026, 12, 25) << "25/12/2026" << nadie;
     QTest::newRow("un digito por parte")
@@ -216,11 +217,12 @@ void TestTypedDateTimeEdit::fechaTecleada_data() {
     QTest::newRow("mes 13") << true << vieja << "01/13/2024" << enter << vieja << "01/13/2024"
                             << fechaNoValida("01/13/2024");
     QTest::newRow("cuatro cifras ambiguas") << true << vieja << "1503" << tab << vieja << "1503" << nadie;
-    QTest::newRow("sin anho con Enter") << false << vieja << "15/03" << enter << vieja << "15/03"
-                                        << fechaNoValida("15/03");
-    QTest::newRow("barras repetidas con Enter")
-        << false << vieja << "25///09/1985" << enter << vieja << "25///09/1985" << fechaNoValida("25///09/1985");
-    QTest::newRow("borrada queda vacia") << true << vieja << "[Retroceso]" << tab << QDate() << "Vacio" << nadie;
+    QTest::newRow("sin anho con Enter")
+        << false << vieja << "15/03" << enter << vieja << "15/03" << fechaNoValida("15/03");
+    QTest::newRow("barras repetidas con Enter") << false << vieja << "25///09/1985" << enter << vieja
+                                                << "25///09/1985" << fechaNoValida("25///09/1985");
+    QTest::newRow("borrada queda vacia")
+        << true << vieja << "[Retroceso]" << tab << QDate() << "Vacio" << nadie;
     QTest::newRow("borrada sin poder quedar vacia")
         << false << vieja << "[Retroceso]" << enter << vieja << ""
         << QStringLiteral("\"Fecha\": Escriba una fecha: este campo no puede quedar vacío.");
@@ -256,8 +258,9 @@ void TestTypedDateTimeEdit::fechaTecleada() {
     // A refused text is marked, and no save can take the field.
     const bool rechazada = fecha->isRefused();
     QCOMPARE(rechazada, !fecha->textProblem().isEmpty());
-    QCOMPARE(rechazada, texto != QStringLiteral("Vacio") &&
-                            texto != (despues.isValid() ? despues.toString(QStringLiteral("dd/MM/yyyy")) : QString()));
+    QCOMPARE(rechazada,
+             texto != QStringLiteral("Vacio") &&
+                 texto != (despues.isValid() ? despues.toString(QStringLiteral("dd/MM/yyyy")) : QString()));
     QCOMPARE(fecha->palette().color(QPalette::Text) != QApplication::palette(fecha).color(QPalette::Text),
              rechazada);
     mensajes_.clear();
@@ -295,19 +298,20 @@ void TestTypedDateTimeEdit::horaTecleada_data() {
     QTest::newRow("sin segundos en una hora con segundos")
         << true << "8:05" << tab << QTime(8, 5) << "08:05:00" << nadie;
     QTest::newRow("hora 25") << false << "25:00" << tab << antes << "25:00" << nadie;
-    QTest::newRow("minuto 60 con Enter") << false << "12:60" << enter << antes << "12:60"
-                                         << horaNoValida(QStringLiteral("12:60"));
+    QTest::newRow("minuto 60 con Enter")
+        << false << "12:60" << enter << antes << "12:60" << horaNoValida(QStringLiteral("12:60"));
     QTest::newRow("13 de la tarde") << false << "13:00 p" << enter << antes << "13:00 p"
                                     << horaNoValida(QStringLiteral("13:00 p"));
-    QTest::newRow("dos puntos repetidos") << false << "13::05" << enter << antes << "13::05"
-                                          << horaNoValida(QStringLiteral("13::05"));
+    QTest::newRow("dos puntos repetidos")
+        << false << "13::05" << enter << antes << "13::05" << horaNoValida(QStringLiteral("13::05"));
     QTest::newRow("segundos donde no se guardan")
         << false << "08:00:30" << enter << antes << "08:00:30" << horaNoValida(QStringLiteral("08:00:30"));
     QTest::newRow("borrada") << false << "[Retroceso]" << enter << antes << ""
-                             << QStringLiteral("\"Hora\": Escriba una hora: este campo no puede quedar vacío.");
+                             << QStringLiteral(
+                                    "\"Hora\": Escriba una hora: este campo no puede quedar vacío.");
     // Enter then arrows, as a script did: the hour stays what the clerk sees.
-    QTest::newRow("flechas tras Enter") << false << "13:05[Abajo][Abajo]" << enter << QTime(13, 5) << "13:05"
-                                        << nadie;
+    QTest::newRow("flechas tras Enter")
+        << false << "13:05[Abajo][Abajo]" << enter << QTime(13, 5) << "13:05" << nadie;
 }
 
 void TestTypedDateTimeEdit::horaTecleada() {
@@ -329,33 +333,33 @@ void TestTypedDateTimeEdit::horaTecleada() {
     QCOMPARE(hora->time(), despues);
     QCOMPARE(hora->text(), texto);
     QCOMPARE(mensajes_, mensaje.isEmpty() ? QStringList() : QStringList(mensaje));
-    QCOMPARE(hora->isRefused(), hora->time().toString(segundos ? QStringLiteral("HH:mm:ss")
-                                                                : QStringLiteral("HH:mm")) != texto);
+    QCOMPARE(hora->isRefused(),
+             hora->time().toString(segundos ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm")) != texto);
 }
 
 // A filled date edited with the mouse as in any text box: a double-click selects the part under
 // it, a click puts the cursor where it falls; what is typed goes there, and the whole text is
 // then read.
 void TestTypedDateTimeEdit::elRatonEditaComoEnCualquierCaja_data() {
-    QTest::addColumn<bool>("doble");     // double-click, else click
-    QTest::addColumn<int>("posicion");   // where, as a cursor position in "15/09/1985"
+    QTest::addColumn<bool>("doble");   // double-click, else click
+    QTest::addColumn<int>("posicion"); // where, as a cursor position in "15/09/1985"
     QTest::addColumn<QString>("teclas");
-    QTest::addColumn<QString>("texto");  // what the field shows after Tab
+    QTest::addColumn<QString>("texto"); // what the field shows after Tab
     QTest::addColumn<QDate>("fecha");
     QTest::addColumn<bool>("rechazada");
     const QDate vieja(1985, 9, 15);
-    QTest::newRow("doble clic en el dia y una fecha entera")
-        << true << 1 << "25/12/1986" << "25/12/1986/09/1985" << vieja << true;
-    QTest::newRow("doble clic en el dia y otro dia") << true << 1 << "25" << "25/09/1985" << QDate(1985, 9, 25)
-                                                     << false;
-    QTest::newRow("doble clic en el anho y otro anho")
-        << true << 8 << "1986" << "15/09/1986" << QDate(1986, 9, 15) << false;
-    QTest::newRow("clic al final y el anho corregido")
-        << false << 10 << "[Retroceso][Retroceso]86" << "15/09/1986" << QDate(1986, 9, 15) << false;
-    QTest::newRow("clic tras el dia y una cifra de mas")
-        << false << 2 << "0" << "150/09/1985" << vieja << true;
-    QTest::newRow("clic en el mes y el mes cambiado")
-        << false << 5 << "[Retroceso]1" << "15/01/1985" << QDate(1985, 1, 15) << false;
+    QTest::newRow("doble clic en el dia y una fecha entera") << true << 1 << "25/12/1986"
+                                                             << "25/12/1986/09/1985" << vieja << true;
+    QTest::newRow("doble clic en el dia y otro dia") << true << 1 << "25"
+                                                     << "25/09/1985" << QDate(1985, 9, 25) << false;
+    QTest::newRow("doble clic en el anho y otro anho") << true << 8 << "1986"
+                                                       << "15/09/1986" << QDate(1986, 9, 15) << false;
+    QTest::newRow("clic al final y el anho corregido") << false << 10 << "[Retroceso][Retroceso]86"
+                                                       << "15/09/1986" << QDate(1986, 9, 15) << false;
+    QTest::newRow("clic tras el dia y una cifra de mas") << false << 2 << "0"
+                                                         << "150/09/1985" << vieja << true;
+    QTest::newRow("clic en el mes y el mes cambiado") << false << 5 << "[Retroceso]1"
+                                                      << "15/01/1985" << QDate(1985, 1, 15) << false;
 }
 
 void TestTypedDateTimeEdit::elRatonEditaComoEnCualquierCaja() {
@@ -375,7 +379,8 @@ void TestTypedDateTimeEdit::elRatonEditaComoEnCualquierCaja() {
     if (doble) {
         QTest::mouseDClick(campo, Qt::LeftButton, {}, punto);
         QVERIFY(campo->hasSelectedText());
-        QVERIFY2(QStringLiteral("15/09/1985").contains(campo->selectedText()), qPrintable(campo->selectedText()));
+        QVERIFY2(QStringLiteral("15/09/1985").contains(campo->selectedText()),
+                 qPrintable(campo->selectedText()));
     } else {
         QTest::mouseClick(campo, Qt::LeftButton, {}, punto);
         QCOMPARE(campo->cursorPosition(), posicion);
