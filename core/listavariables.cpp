@@ -43,14 +43,32 @@ bool TArrayString::Existe(const QString& texto) const {
     return items_.contains(texto);
 }
 
+bool EsSeparadorDeFormula(QChar c) {
+    switch (c.unicode()) {
+    case u' ':
+    case u'(':
+    case u')':
+    case u'*':
+    case u'+':
+    case u',':
+    case u'-':
+    case u'/':
+    case u'<':
+    case u'=':
+    case u'>':
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool ContienePalabra(const QString& palabra, const QString& texto) {
     if (palabra.isEmpty() || texto.isEmpty()) {
         return false;
     }
-    static const QString separadores = QStringLiteral(" ()*+,-/<=>");
     qsizetype inicio = 0;
     for (qsizetype i = 0; i <= texto.size(); ++i) {
-        if (i == texto.size() || separadores.contains(texto[i])) {
+        if (i == texto.size() || EsSeparadorDeFormula(texto[i])) {
             if (QStringView(texto).mid(inicio, i - inicio) == palabra) {
                 return true;
             }

@@ -48,7 +48,10 @@ private:
     QStringList items_;
 };
 
-// True when `palabra` occurs in `texto` as a whole word (case-sensitive). Words are separated
-// by blank ( ) * + , - / < = > only, so "x.IMP" is one word and does not contain IMP. False
-// when either text is empty.
+// The characters that end a word of a formula: blank ( ) * + , - / < = >.
+bool EsSeparadorDeFormula(QChar c);
+
+// True when `palabra` occurs in `texto` as a whole word (case-sensitive), words ending at
+// EsSeparadorDeFormula only, so "x.IMP" is one word and does not contain IMP. False when either
+// text is empty.
 bool ContienePalabra(const QString& palabra, const QString& texto);

@@ -8,19 +8,13 @@ namespace {
 const QString SumaRemunerativa = QStringLiteral("SUMAREM(CAN)");
 const QString Ausencias = QStringLiteral("AUSENCIAS");
 
-// The characters that end a word of a formula (the same as ContienePalabra).
-bool EsSeparador(QChar c) {
-    static const QString separadores = QStringLiteral(" ()*+,-/<=>");
-    return separadores.contains(c);
-}
-
 // Every whole word equal to `palabra` replaced by `valor`; separators and other words stay.
 QString ReemplazarPalabra(const QString& texto, const QString& palabra, const QString& valor) {
     QString resultado;
     resultado.reserve(texto.size());
     qsizetype inicio = 0;
     for (qsizetype i = 0; i <= texto.size(); ++i) {
-        if (i == texto.size() || EsSeparador(texto.at(i))) {
+        if (i == texto.size() || EsSeparadorDeFormula(texto.at(i))) {
             const QStringView palabraLeida = QStringView(texto).mid(inicio, i - inicio);
             if (palabraLeida == palabra)
                 resultado += valor;
@@ -39,7 +33,7 @@ QString ReemplazarPalabra(const QString& texto, const QString& palabra, const QS
 void AgregarPalabras(QSet<QString>& palabras, const QString& texto) {
     qsizetype inicio = 0;
     for (qsizetype i = 0; i <= texto.size(); ++i) {
-        if (i == texto.size() || EsSeparador(texto.at(i))) {
+        if (i == texto.size() || EsSeparadorDeFormula(texto.at(i))) {
             if (i > inicio)
                 palabras.insert(texto.mid(inicio, i - inicio));
             inicio = i + 1;

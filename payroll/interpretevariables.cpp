@@ -125,11 +125,13 @@ const char* const TextoConsulta[] = {
     "(select FECHA_DE_PAGO from LIQUIDACIONES where ID_LIQUIDACION = :liquidacion) from RECIBOS "
     "where ID_PERSONAL = :personal and ID_LIQUIDACION = :liquidacion and TIPO = 1",
     // ConsultaHistoria: the remunerative lines of every other run, of any company, summed run by
-    // run from the employee's own lines, so the list of every run is never read.
-    "select r.ID_LIQUIDACION, l.FECHA_DE_PAGO, l.ACTIVA, sum(r.IMPORTE) from RECIBOS r "
-    "join LIQUIDACIONES l on l.ID_LIQUIDACION = r.ID_LIQUIDACION "
-    "where r.ID_PERSONAL = :personal and r.TIPO = 1 and r.ID_LIQUIDACION <> :actual "
-    "group by r.ID_LIQUIDACION, l.FECHA_DE_PAGO, l.ACTIVA order by r.ID_LIQUIDACION desc",
+    // run from the employee's own lines, so the list of every run is never read. The lines are
+    // summed in the order of their index before the runs are joined: each run is then looked up
+    // once, not once per line.
+    "select d.ID_LIQUIDACION, l.FECHA_DE_PAGO, l.ACTIVA, d.SUMA from (select ID_LIQUIDACION, "
+    "sum(IMPORTE) as SUMA from RECIBOS where ID_PERSONAL = :personal and TIPO = 1 and "
+    "ID_LIQUIDACION <> :actual group by ID_LIQUIDACION) d "
+    "join LIQUIDACIONES l on l.ID_LIQUIDACION = d.ID_LIQUIDACION order by d.ID_LIQUIDACION desc",
     // ConsultaLiquidacionAnterior: the employee's latest other run paid in the range, with its
     // gross. The current run never counts as its own previous run, or its gross would be taxed
     // twice.

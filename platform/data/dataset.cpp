@@ -249,9 +249,25 @@ bool Dataset::locate(const QStringList& columns, const QVariantList& values, Loc
     return true;
 }
 
+namespace {
+
+// The same values, of the same types: what surely finds the same row again.
+bool sameKey(const QVariantList& a, const QVariantList& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a.at(i).metaType() != b.at(i).metaType() || a.at(i) != b.at(i))
+            return false;
+    return true;
+}
+
+} // namespace
+
 const Dataset::Row* Dataset::rowByKey(const QStringList& columns, const QVariantList& values) {
     if (!isOpen())
         return nullptr;
+    if (lastLookup_ && lastLookup_->columns == columns && sameKey(lastLookup_->values, values))
+        return lastLookup_->row;
     const QString signature = columns.join(QChar(0x1f)).toUpper();
     auto it = lookupIndex_.find(signature);
     if (it == lookupIndex_.end()) {
@@ -279,7 +295,9 @@ const Dataset::Row* Dataset::rowByKey(const QStringList& columns, const QVariant
     QString key;
     for (const QVariant& v : values)
         key += keyText(v) + QChar(0x1f);
-    return it->value(key, nullptr);
+    const Row* found = it->value(key, nullptr);
+    lastLookup_ = LastLookup{columns, values, found};
+    return found;
 }
 
 QVariant Dataset::lookup(const QStringList& keyColumns, const QVariantList& keyValues,
@@ -305,6 +323,7 @@ void Dataset::beginReset() {
     rowBeforeInsert_ = nullptr;
     calcCache_.clear();
     lookupIndex_.clear();
+    lastLookup_.reset();
 }
 
 void Dataset::endReset(int row) {

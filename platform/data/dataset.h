@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -299,6 +300,9 @@ private:
 
     std::vector<Column> columns_;
     QHash<QString, int> columnIndex_;
+    // Names as callers spell them ("NombreCompleto") with their column, so a name is put in
+    // capitals once, not at every reading of a value.
+    mutable QHash<QString, int> spellings_;
     std::vector<int> calcSlot_;
     int calcCount_ = 0;
     int storedCount_ = 0;
@@ -332,6 +336,14 @@ private:
     mutable std::unordered_map<const Row*, std::vector<QVariant>> calcCache_;
     mutable std::vector<QVariant> bufferCalc_;
     mutable QHash<QString, QHash<QString, const Row*>> lookupIndex_;
+    // The last row found by key: the lines of one receipt or one employee's days look up the same
+    // row one after the other. Forgotten with the index.
+    struct LastLookup {
+        QStringList columns;
+        QVariantList values;
+        const Row* row = nullptr;
+    };
+    mutable std::optional<LastLookup> lastLookup_;
     QList<QPointer<Dataset>> sources_;
 };
 

@@ -42,7 +42,15 @@ void CalcRow::setValue(const QString& column, const QVariant& value) {
 
 // ---- columns ---------------------------------------------------------------------------------
 int Dataset::columnIndex(const QString& name) const {
-    return columnIndex_.value(name.toUpper(), -1);
+    const auto known = spellings_.constFind(name);
+    if (known != spellings_.constEnd())
+        return *known;
+    const int i = columnIndex_.value(name.toUpper(), -1);
+    // Bounded: a caller asking ever new names gets the slow path, not a growing table.
+    constexpr qsizetype kMostSpellings = 512;
+    if (spellings_.size() < kMostSpellings)
+        spellings_.insert(name, i);
+    return i;
 }
 
 int Dataset::requireColumn(const QString& name) const {
@@ -101,6 +109,7 @@ void Dataset::rebuildColumns() {
         columns_.push_back(c);
     }
     columnIndex_.clear();
+    spellings_.clear();
     calcSlot_.assign(columns_.size(), -1);
     calcCount_ = 0;
     for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -225,6 +234,7 @@ void Dataset::invalidateDerived() {
 
 void Dataset::notifyContentChanged() {
     lookupIndex_.clear();
+    lastLookup_.reset();
     emit contentChanged();
 }
 

@@ -620,6 +620,10 @@ void Statement::prepare() {
             c.length = static_cast<int>(outMeta_->getLength(st, i));
             c.nullable = outMeta_->isNullable(st, i);
         }
+        places_.resize(count);
+        for (unsigned i = 0; i < count; ++i)
+            places_[i] = {outMeta_->getNullOffset(st, i), outMeta_->getOffset(st, i),
+                          outMeta_->getCharSet(st, i)};
         outBuffer_.assign(outMeta_->getMessageLength(st), 0);
         if (!namedParameters_) {
             // Text sent as it is may still hold "?" markers, bound by position.
@@ -906,13 +910,15 @@ void Statement::decodeRow() {
         const unsigned char* buf = outBuffer_.data();
         for (unsigned i = 0; i < columns_.size(); ++i) {
             const ColumnInfo& c = columns_[i];
-            const auto* nullFlag = reinterpret_cast<const short*>(buf + outMeta_->getNullOffset(st, i));
-            const unsigned char* data = buf + outMeta_->getOffset(st, i);
-            if (*nullFlag) {
+            const Place& place = places_[i];
+            short nullFlag = 0;
+            std::memcpy(&nullFlag, buf + place.nullOffset, sizeof nullFlag);
+            const unsigned char* data = buf + place.offset;
+            if (nullFlag) {
                 row_[i] = QVariant();
                 continue;
             }
-            const unsigned charSet = outMeta_->getCharSet(st, i);
+            const unsigned charSet = place.charSet;
             auto integer = [&](std::int64_t raw) {
                 if (c.scale > 0)
                     row_[i] = QVariant::fromValue(Numeric{raw, c.scale});

@@ -235,6 +235,13 @@ private:
     QStringList names_;            // one per '?' in order
     std::vector<QVariant> inputs_; // one per position
     std::vector<ColumnInfo> columns_;
+    // Where each column lies in the output message, asked of the metadata once, not per row.
+    struct Place {
+        unsigned nullOffset = 0;
+        unsigned offset = 0;
+        unsigned charSet = 0;
+    };
+    std::vector<Place> places_;
     std::vector<QVariant> row_;
     Firebird::IStatement* statement_ = nullptr;
     Firebird::IResultSet* cursor_ = nullptr;

@@ -59,14 +59,12 @@ QByteArray toWin1252(const QString& text) {
 }
 
 QString fromWin1252(const QByteArray& bytes) {
-    QString text;
-    text.reserve(bytes.size());
+    // Every row read passes here: the units are written in place, not appended one by one.
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t* unit = reinterpret_cast<char16_t*>(text.data());
     for (char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
-        if (b >= 0x80 && b <= 0x9F)
-            text.append(QChar(kHighHalf[b - 0x80]));
-        else
-            text.append(QChar(b));
+        *unit++ = b >= 0x80 && b <= 0x9F ? kHighHalf[b - 0x80] : char16_t{b};
     }
     return text;
 }
