@@ -10,6 +10,7 @@
 #include "platform/data/memtable.h"
 #include "platform/data/tablemodel.h"
 #include "platform/widgets/binder.h"
+#include "platform/widgets/cachedpanel.h"
 #include "ui_uliquidacionesindividuales.h"
 
 #include <QInputDialog>
@@ -96,6 +97,9 @@ TfrmLiquidacionesIndividuales::TfrmLiquidacionesIndividuales(TdmSueldos& datos, 
     for (QLineEdit* total :
          {ui->edTotalRemuneracion, ui->edTotalDescuento, ui->edTotalAsignaciones, ui->edTotalNeto})
         total->setText(cero);
+    // The totals change with every receipt computed: only their figures are drawn anew.
+    widgets::keepPanelsDrawn(
+        {ui->edTotalRemuneracion, ui->edTotalDescuento, ui->edTotalAsignaciones, ui->edTotalNeto});
 }
 
 TfrmLiquidacionesIndividuales::~TfrmLiquidacionesIndividuales() {
