@@ -442,7 +442,9 @@ struct TReglasRecibo::Calculo {
     // Writes the amounts, a few dozen to a request.
     void Guardar(const std::vector<std::pair<int, data::Money>>& importes) {
         for (std::size_t desde = 0; desde < importes.size(); desde += kImportesPorEscritura) {
-            db::Statement& guardar = Sentencia(guardarImportes, TextoGuardarImportes(), false);
+            // The text is made once: it is needed only the first time, to prepare the statement.
+            static const QString texto = TextoGuardarImportes();
+            db::Statement& guardar = Sentencia(guardarImportes, texto, false);
             for (int i = 0; i < kImportesPorEscritura; ++i) {
                 const std::size_t n = desde + static_cast<std::size_t>(i);
                 const bool hay = n < importes.size();
