@@ -138,10 +138,12 @@ void TstMarcas::estado_data() {
     QTest::newRow("noche: entrada después, día sin período") << 11 << jueves << e << QTime(9, 0) << 0;
     QTest::newRow("noche: entrada en el minuto en que termina, día sin período")
         << 11 << jueves << e << QTime(6, 0) << 0;
-    QTest::newRow("noche del sábado: entrada del domingo a las 08:00") << 12 << domingo << e << QTime(8, 0) << 0;
+    QTest::newRow("noche del sábado: entrada del domingo a las 08:00")
+        << 12 << domingo << e << QTime(8, 0) << 0;
     QTest::newRow("noche del sábado: entrada del domingo dentro de la noche")
         << 12 << domingo << e << QTime(5, 0) << 1;
-    QTest::newRow("noche del sábado: salida del domingo a las 08:00") << 12 << domingo << s << QTime(8, 0) << 3;
+    QTest::newRow("noche del sábado: salida del domingo a las 08:00")
+        << 12 << domingo << s << QTime(8, 0) << 3;
     // A period from 00:00: an entry of the evening before is early for it.
     QTest::newRow("medianoche: entrada a las 23:55 del día anterior")
         << 11 << viernes << e << QTime(23, 55) << 0;
