@@ -1,7 +1,5 @@
 #include "personnel/formahoja.h"
 
-#include "personnel/importaciones.h"
-
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
@@ -17,12 +15,13 @@ namespace {
 
 constexpr std::array<TipoHoja, 3> kTipos{TipoHoja::Asistencia, TipoHoja::Ausencias, TipoHoja::Vacaciones};
 
-// The heading row is looked for among the first rows and columns; a sheet with a longer preamble
-// or a wider heading row is not one of ours, and looking further would only cost time.
-constexpr int kFilasParaEncabezados = 100;
+// The title block is looked for among the first rows, and headings among the first columns; a
+// sheet whose data start further down is not one of ours.
+constexpr int kFilasDelEncabezado = 100;
 constexpr int kColumnasParaEncabezados = 64;
-// A refusal names this many unexpected columns at most.
-constexpr int kSobrantesNombradas = 8;
+// Where a misplaced column may have gone, and how many data rows show it.
+constexpr int kColumnasParaPistas = 16;
+constexpr int kFilasParaPistas = 1000;
 
 // The cells of a row that may be headings.
 std::vector<sheet::Cell> CeldasDeEncabezado(const sheet::Sheet& hoja, int fila) {
@@ -134,63 +133,255 @@ QStringList Normalizados(const QStringList& textos) {
     return normalizados;
 }
 
+// The words of a name, accents and case aside; initials do not count.
+QStringList PalabrasDeNombre(const QString& texto) {
+    QStringList palabras;
+    QString palabra;
+    for (const QChar c : Normalizado(texto) + u' ') {
+        if (c.isLetter()) {
+            palabra += c;
+            continue;
+        }
+        if (palabra.size() >= 2)
+            palabras << palabra;
+        palabra.clear();
+    }
+    return palabras;
+}
+
+// A column of the sheet as the spreadsheet names it: A, B, ... Z, AA ...
+QString Letra(int columna) {
+    QString letras;
+    for (int n = columna + 1; n > 0; n = (n - 1) / 26)
+        letras.prepend(QChar(u'A' + (n - 1) % 26));
+    return letras;
+}
+
+// One data row, with what is known of the company's staff.
+struct Fila {
+    const sheet::Sheet& hoja;
+    const Personal& personal;
+    int fila;
+    const sheet::Cell& Celda(int columna) const { return hoja.cell(fila, columna); }
+    // The employee of the row's code, 0 when the company has none of that code.
+    int Empleado() const {
+        const QString codigo = Texto(Celda(0));
+        return codigo.isEmpty() ? 0 : personal.idPersonal(codigo);
+    }
+};
+
+// The name column holds the employee of the row's code, or nothing: a word of it is one of his
+// names or surnames. A code the company does not have leaves nothing to compare; the row is asked
+// about on its own.
+bool NombraAlEmpleado(const Fila& fila, int columna) {
+    const sheet::Cell& celda = fila.Celda(columna);
+    if (Texto(celda).isEmpty())
+        return true;
+    const int empleado = fila.Empleado();
+    if (empleado == 0)
+        return true;
+    if (celda.value.typeId() != QMetaType::QString)
+        return false;
+    const QStringList delEmpleado = PalabrasDeNombre(fila.personal.nombre(empleado));
+    for (const QString& palabra : PalabrasDeNombre(celda.value.toString()))
+        if (delEmpleado.contains(palabra))
+            return true;
+    return false;
+}
+
 // A column an import reads, and what each of its data cells must hold.
 struct Columna {
     int indice;
-    bool (*cumple)(const sheet::Cell&);
+    bool (*cumple)(const Fila&, int columna);
     const char* espera;
+    // What it holds, when no heading or title holds that (an entry or exit, a date, a time, a
+    // number): such a column tells data rows from the title block, and is looked for elsewhere
+    // when it is not where it should be. Empty for codes, names and justifications, which any text
+    // may be.
+    const char* contenido;
 };
 
 std::vector<Columna> ColumnasLeidas(TipoHoja tipo) {
-    const Columna codigo{0, EsCodigo, "debe tener códigos de empleado"};
+    const Columna codigo{0, [](const Fila& f, int c) { return EsCodigo(f.Celda(c)); },
+                         "debe tener códigos de empleado", ""};
+    const Columna nombre{1, NombraAlEmpleado,
+                         "debe tener el nombre del empleado de cada código o quedar vacía", ""};
     const auto fecha = [](int indice) {
-        return Columna{indice, [](const sheet::Cell& c) { return Fecha(c).has_value(); },
-                       "debe tener fechas"};
+        return Columna{indice, [](const Fila& f, int c) { return Fecha(f.Celda(c)).has_value(); },
+                       "debe tener fechas", "fechas"};
+    };
+    const auto dias = [](int indice) {
+        return Columna{indice, [](const Fila& f, int c) { return EsNumero(f.Celda(c)); },
+                       "debe tener números de días", "números"};
     };
     switch (tipo) {
     case TipoHoja::Asistencia:
         return {codigo,
-                {1, [](const sheet::Cell& c) { return TipoMarca(c) != 0; }, "debe decir ENTRADA o SALIDA"},
+                {1, [](const Fila& f, int c) { return TipoMarca(f.Celda(c)) != 0; },
+                 "debe decir ENTRADA o SALIDA", "ENTRADA o SALIDA"},
                 fecha(2),
-                {3, [](const sheet::Cell& c) { return Hora(c).has_value(); }, "debe tener horas"}};
+                {3, [](const Fila& f, int c) { return Hora(f.Celda(c)).has_value(); }, "debe tener horas",
+                 "horas"}};
     case TipoHoja::Ausencias:
         return {codigo,
+                nombre,
                 fecha(2),
-                {3, EsJustificacion,
-                 "debe tener el texto de la justificación o quedar vacía, no horas, fechas ni números"}};
+                {3, [](const Fila& f, int c) { return EsJustificacion(f.Celda(c)); },
+                 "debe tener el texto de la justificación o quedar vacía, no horas, fechas ni números", ""}};
     case TipoHoja::Vacaciones:
         break;
     }
-    return {codigo,
-            fecha(2),
-            fecha(3),
-            {4, EsNumero, "debe tener números de días"},
-            {5, EsNumero, "debe tener números de días"}};
+    return {codigo, nombre, fecha(2), fecha(3), dias(4), dias(5)};
+}
+
+int Ancho(TipoHoja tipo) {
+    return static_cast<int>(Encabezados(tipo).size());
+}
+
+// Whether a row holds, in a column the import of that kind reads, what no heading or title holds.
+bool TieneDatos(const Fila& fila, TipoHoja tipo) {
+    for (const Columna& columna : ColumnasLeidas(tipo))
+        if (*columna.contenido != '\0' && columna.cumple(fila, columna.indice))
+            return true;
+    return false;
+}
+
+// Whether a row holds, in at least half of those columns, what the kind holds there: a data row,
+// its mistakes aside, where a title with a date is not.
+bool Encaja(const Fila& fila, TipoHoja tipo) {
+    int tipadas = 0;
+    int cumplen = 0;
+    for (const Columna& columna : ColumnasLeidas(tipo)) {
+        if (*columna.contenido == '\0')
+            continue;
+        ++tipadas;
+        if (columna.cumple(fila, columna.indice))
+            ++cumplen;
+    }
+    return cumplen > 0 && cumplen * 2 >= tipadas;
+}
+
+// A row of headings, in whatever words: two texts or more, and nothing a data row holds.
+bool EsFilaDeEncabezados(const Fila& fila, TipoHoja tipo) {
+    int textos = 0;
+    for (const sheet::Cell& celda : CeldasDeEncabezado(fila.hoja, fila.fila)) {
+        if (Texto(celda).isEmpty())
+            continue;
+        if (!EsTextoLibre(celda))
+            return false;
+        ++textos;
+    }
+    return textos >= 2 && !TieneDatos(fila, tipo);
+}
+
+bool EnBlanco(const sheet::Sheet& hoja, int fila) {
+    for (const sheet::Sheet::Entry& entrada : hoja.row(fila))
+        if (!Texto(entrada.cell).isEmpty())
+            return false;
+    return true;
+}
+
+struct Inicio {
+    int fila;                   // the first data row
+    std::optional<int> titulos; // the heading row above it, if any
+};
+
+// Where the data begin: at the first row that holds one of the company's codes (a title or a
+// heading holds none) or what the kind holds, or, when a row of headings stands above it, right
+// below the last such row. What lies above is the title block.
+Inicio InicioDeDatos(const sheet::Sheet& hoja, TipoHoja tipo, const Personal& personal) {
+    const int limite = std::min(hoja.rowCount(), kFilasDelEncabezado);
+    const auto fila = [&](int r) { return Fila{hoja, personal, r}; };
+    std::optional<int> primera;
+    for (int r = 0; r < limite && !primera; ++r)
+        if (fila(r).Empleado() != 0 || Encaja(fila(r), tipo))
+            primera = r;
+    if (!primera) {
+        // Nothing here is of that kind: what lies below the first headings is what gets named.
+        for (int r = 0; r < limite; ++r)
+            if (EsFilaDeEncabezados(fila(r), tipo))
+                return {r + 1, r};
+        for (int r = 0; r < limite; ++r)
+            if (!EnBlanco(hoja, r))
+                return {r, std::nullopt};
+        return {limite, std::nullopt};
+    }
+    for (int r = *primera - 1; r >= 0; --r)
+        if (EsFilaDeEncabezados(fila(r), tipo))
+            return {r + 1, r};
+    return {*primera, std::nullopt};
+}
+
+// Where else, among the first columns and rows, a column's content is held.
+std::optional<int> DondeEsta(const sheet::Sheet& hoja, int desde, TipoHoja tipo, const Columna& buscada,
+                             const std::vector<bool>& bienPuestas, const Personal& personal) {
+    const int ancho = Ancho(tipo);
+    for (int c = 0; c < kColumnasParaPistas; ++c) {
+        if (c == buscada.indice || (c < static_cast<int>(bienPuestas.size()) && bienPuestas[c]))
+            continue;
+        int filas = 0;
+        int cumplen = 0;
+        for (int r = desde; r < hoja.rowCount() && filas < kFilasParaPistas; ++r) {
+            if (FilaEnBlanco(hoja, r, ancho))
+                continue;
+            ++filas;
+            if (buscada.cumple(Fila{hoja, personal, r}, c))
+                ++cumplen;
+        }
+        if (cumplen > 0 && cumplen * 2 >= filas)
+            return c;
+    }
+    return std::nullopt;
+}
+
+bool ColumnaVacia(const sheet::Sheet& hoja, int desde, int columna) {
+    for (int r = desde; r < hoja.rowCount(); ++r)
+        if (!Texto(hoja.cell(r, columna)).isEmpty())
+            return false;
+    return true;
 }
 
 // What the columns an import of kind `tipo` reads fail to hold, one text per column, in the data
 // rows from `desde` on; empty when the sheet holds that kind. A column holds its kind when at
 // least half of the rows that are not blank hold it there: the rest are the operator's to mend,
 // row by row, as the import asks.
-QStringList Incumplidas(const sheet::Sheet& hoja, int desde, TipoHoja tipo) {
+QStringList Incumplidas(const sheet::Sheet& hoja, int desde, TipoHoja tipo, const Personal& personal,
+                        bool conPistas = true) {
     const std::vector<Columna> columnas = ColumnasLeidas(tipo);
-    const int ancho = static_cast<int>(Encabezados(tipo).size());
+    const int ancho = Ancho(tipo);
     std::vector<int> cumplen(columnas.size(), 0);
     int filas = 0;
-    for (int fila = desde; fila < hoja.rowCount(); ++fila) {
-        if (FilaEnBlanco(hoja, fila, ancho))
+    for (int r = desde; r < hoja.rowCount(); ++r) {
+        if (FilaEnBlanco(hoja, r, ancho))
             continue;
         ++filas;
+        const Fila fila{hoja, personal, r};
         for (size_t i = 0; i < columnas.size(); ++i)
-            if (columnas[i].cumple(hoja.cell(fila, columnas[i].indice)))
+            if (columnas[i].cumple(fila, columnas[i].indice))
                 ++cumplen[i];
     }
-    QStringList incumplidas;
+    if (filas == 0)
+        return {};
+    std::vector<bool> bienPuestas(static_cast<size_t>(ancho), false);
     for (size_t i = 0; i < columnas.size(); ++i)
-        if (filas > 0 && (cumplen[i] == 0 || cumplen[i] * 2 < filas))
-            incumplidas << QStringLiteral("la columna \"%1\" %2")
-                               .arg(Encabezados(tipo).at(columnas[i].indice),
-                                    QString::fromUtf8(columnas[i].espera));
+        bienPuestas[static_cast<size_t>(columnas[i].indice)] = cumplen[i] > 0 && cumplen[i] * 2 >= filas;
+    QStringList incumplidas;
+    for (size_t i = 0; i < columnas.size(); ++i) {
+        const Columna& columna = columnas[i];
+        if (bienPuestas[static_cast<size_t>(columna.indice)])
+            continue;
+        QString texto = QStringLiteral("la columna %1 (\"%2\") %3")
+                            .arg(Letra(columna.indice), Encabezados(tipo).at(columna.indice),
+                                 QString::fromUtf8(columna.espera));
+        if (ColumnaVacia(hoja, desde, columna.indice))
+            texto += QStringLiteral(" y está vacía");
+        if (conPistas && *columna.contenido != '\0') {
+            if (const auto otra = DondeEsta(hoja, desde, tipo, columna, bienPuestas, personal))
+                texto += QStringLiteral(" (hay %1 en la columna %2)")
+                             .arg(QString::fromUtf8(columna.contenido), Letra(*otra));
+        }
+        incumplidas << texto;
+    }
     return incumplidas;
 }
 
@@ -199,43 +390,6 @@ bool HayDatos(const sheet::Sheet& hoja, int desde) {
         if (!FilaEnBlanco(hoja, fila, 6))
             return true;
     return false;
-}
-
-// The heading row: among the rows above the first that holds a number, a date or a time, the one
-// with most headings of the templates; failing that, the first with several texts (an unrelated
-// sheet's headings, to be named as such). Title rows above it do not count.
-std::optional<int> FilaDeEncabezados(const sheet::Sheet& hoja) {
-    QStringList conocidos;
-    for (TipoHoja tipo : kTipos)
-        conocidos << Normalizados(Encabezados(tipo));
-    std::optional<int> mejor;
-    std::optional<int> conVariosTextos;
-    int coincidenciasMejor = 0;
-    for (int fila = 0; fila < std::min(hoja.rowCount(), kFilasParaEncabezados); ++fila) {
-        int llenas = 0;
-        int coincidencias = 0;
-        bool soloTexto = true;
-        for (const sheet::Cell& celda : CeldasDeEncabezado(hoja, fila)) {
-            if (Texto(celda).isEmpty())
-                continue;
-            ++llenas;
-            if (!EsTextoLibre(celda)) {
-                soloTexto = false;
-                break;
-            }
-            if (conocidos.contains(Normalizado(Texto(celda))))
-                ++coincidencias;
-        }
-        if (!soloTexto)
-            break;
-        if (coincidencias > coincidenciasMejor) {
-            mejor = fila;
-            coincidenciasMejor = coincidencias;
-        }
-        if (llenas >= 2 && !conVariosTextos)
-            conVariosTextos = fila;
-    }
-    return mejor ? mejor : conVariosTextos;
 }
 
 QStringList Titulos(const sheet::Sheet& hoja, int fila) {
@@ -247,6 +401,26 @@ QStringList Titulos(const sheet::Sheet& hoja, int fila) {
     return titulos;
 }
 
+// Headings that name that kind's columns, the template's words (accents, case and spacing aside),
+// whatever follows them.
+bool NombranColumnas(const QStringList& titulos, TipoHoja tipo) {
+    return Normalizados(titulos.mid(0, Ancho(tipo))) == Normalizados(Encabezados(tipo));
+}
+
+// Whether the rows show what only that kind holds, so that they are that kind's without headings
+// to say so. Entries and exits, or dates with numbers of days, are nothing else's; codes with dates
+// and free text may be many things, unless the text names the employees of the codes.
+bool Inconfundible(const sheet::Sheet& hoja, int desde, TipoHoja tipo, const Personal& personal) {
+    if (tipo != TipoHoja::Ausencias)
+        return true;
+    for (int r = desde; r < hoja.rowCount(); ++r) {
+        const Fila fila{hoja, personal, r};
+        if (!Texto(fila.Celda(1)).isEmpty() && fila.Empleado() != 0 && NombraAlEmpleado(fila, 1))
+            return true;
+    }
+    return false;
+}
+
 QString Esperada(TipoHoja tipo) {
     return QStringLiteral("una hoja de %1 (%2)")
         .arg(Descripcion(tipo), Encabezados(tipo).join(QStringLiteral(", ")));
@@ -256,60 +430,21 @@ QString Nombre(const QString& archivo) {
     return QFileInfo(archivo).fileName();
 }
 
-[[noreturn]] void RechazarOtroTipo(TipoHoja hallado, TipoHoja tipo, const QString& archivo) {
-    throw ErrorHojaCalculo(QStringLiteral("El archivo \"%1\" tiene una hoja de %2; aquí se importa %3. "
-                                          "No se importó nada.")
-                               .arg(Nombre(archivo), Descripcion(hallado), Esperada(tipo)));
-}
-
-// Another kind's sheet is named as such only when its rows hold that kind too.
+// Another kind's sheet is named as such only when its rows hold that kind, and either show it
+// plainly or sit below that kind's headings.
 void RechazarSiEsDeOtroTipo(const sheet::Sheet& hoja, int desde, TipoHoja tipo, const QString& archivo,
-                            const std::optional<QStringList>& titulos = std::nullopt) {
+                            const Personal& personal, const std::optional<QStringList>& titulos) {
     if (!HayDatos(hoja, desde))
         return;
     for (TipoHoja otro : kTipos) {
-        if (otro == tipo)
+        if (otro == tipo || !Incumplidas(hoja, desde, otro, personal, false).isEmpty())
             continue;
-        if (titulos && Normalizados(*titulos) != Normalizados(Encabezados(otro)))
-            continue;
-        if (Incumplidas(hoja, desde, otro).isEmpty())
-            RechazarOtroTipo(otro, tipo, archivo);
+        if (Inconfundible(hoja, desde, otro, personal) || (titulos && NombranColumnas(*titulos, otro)))
+            throw ErrorHojaCalculo(
+                QStringLiteral("El archivo \"%1\" tiene una hoja de %2; aquí se importa %3. "
+                               "No se importó nada.")
+                    .arg(Nombre(archivo), Descripcion(otro), Esperada(tipo)));
     }
-}
-
-[[noreturn]] void RechazarColumnas(const QStringList& titulos, TipoHoja tipo, const QString& archivo) {
-    const QStringList esperados = Normalizados(Encabezados(tipo));
-    const QStringList presentes = Normalizados(titulos);
-    QStringList faltan;
-    for (const QString& encabezado : Encabezados(tipo))
-        if (!presentes.contains(Normalizado(encabezado)))
-            faltan << QStringLiteral("\"%1\"").arg(encabezado);
-    QStringList sobran;
-    int otrasSobrantes = 0;
-    for (const QString& titulo : titulos) {
-        if (titulo.isEmpty() || esperados.contains(Normalizado(titulo)))
-            continue;
-        if (sobran.size() < kSobrantesNombradas)
-            sobran << CitarValor(titulo);
-        else
-            ++otrasSobrantes;
-    }
-
-    QStringList partes;
-    if (!faltan.isEmpty())
-        partes << (faltan.size() == 1 ? QStringLiteral("falta la columna ")
-                                      : QStringLiteral("faltan las columnas ")) +
-                      faltan.join(QStringLiteral(", "));
-    if (!sobran.isEmpty())
-        partes << (sobran.size() == 1 ? QStringLiteral("sobra la columna ")
-                                      : QStringLiteral("sobran las columnas ")) +
-                      sobran.join(QStringLiteral(", ")) +
-                      (otrasSobrantes > 0 ? QStringLiteral(" y %1 más").arg(otrasSobrantes) : QString());
-    if (partes.isEmpty())
-        partes << QStringLiteral("las columnas no están en el orden de la plantilla");
-    throw ErrorHojaCalculo(
-        QStringLiteral("Las columnas del archivo \"%1\" no son las de %2: %3. No se importó nada.")
-            .arg(Nombre(archivo), Esperada(tipo), partes.join(QStringLiteral("; "))));
 }
 
 } // namespace
@@ -333,36 +468,29 @@ const QStringList& Encabezados(TipoHoja tipo) {
     return vacaciones;
 }
 
-int PrimeraFilaDeDatos(const sheet::Sheet& hoja, TipoHoja tipo, const QString& archivo) {
-    const std::optional<int> encabezados = FilaDeEncabezados(hoja);
-    if (!encabezados) {
-        if (!HayDatos(hoja, 0))
-            return hoja.rowCount();
-        RechazarSiEsDeOtroTipo(hoja, 0, tipo, archivo);
-        throw ErrorHojaCalculo(QStringLiteral("El archivo \"%1\" no tiene, encima de los datos, la fila de "
-                                              "encabezados de %2. No se importó nada.")
-                                   .arg(Nombre(archivo), Esperada(tipo)));
-    }
-    const int desde = *encabezados + 1;
-    const QStringList titulos = Titulos(hoja, *encabezados);
-    if (Normalizados(titulos) != Normalizados(Encabezados(tipo))) {
-        RechazarSiEsDeOtroTipo(hoja, desde, tipo, archivo, titulos);
-        RechazarColumnas(titulos, tipo, archivo);
-    }
-    const QStringList incumplidas = Incumplidas(hoja, desde, tipo);
+int PrimeraFilaDeDatos(const sheet::Sheet& hoja, TipoHoja tipo, const QString& archivo,
+                       const Personal& personal) {
+    const Inicio inicio = InicioDeDatos(hoja, tipo, personal);
+    if (!HayDatos(hoja, inicio.fila))
+        return hoja.rowCount();
+    const QStringList incumplidas = Incumplidas(hoja, inicio.fila, tipo, personal);
     if (!incumplidas.isEmpty()) {
-        RechazarSiEsDeOtroTipo(hoja, desde, tipo, archivo);
+        const std::optional<QStringList> titulos =
+            inicio.titulos ? std::optional<QStringList>(Titulos(hoja, *inicio.titulos)) : std::nullopt;
+        RechazarSiEsDeOtroTipo(hoja, inicio.fila, tipo, archivo, personal, titulos);
         throw ErrorHojaCalculo(
             QStringLiteral("El archivo \"%1\" no tiene %2: %3. No se importó nada.")
                 .arg(Nombre(archivo), Esperada(tipo), incumplidas.join(QStringLiteral("; "))));
     }
-    return desde;
+    return inicio.fila;
 }
 
 QString Texto(const sheet::Cell& celda) {
     if (!celda.hasValue())
         return {};
     if (celda.value.typeId() == QMetaType::Double) {
+        if (!celda.shown.isEmpty())
+            return celda.shown.trimmed();
         const double numero = celda.value.toDouble();
         if (numero == std::floor(numero) && std::fabs(numero) < 1e15)
             return QString::number(static_cast<qlonglong>(numero));

@@ -1,9 +1,10 @@
 #pragma once
 
-// What a sheet must look like before an import reads a row of it: the heading row of each kind's
-// template, what each column an import reads must hold, and how a cell is read as a code, a date,
-// a time or a justification. A sheet someone else made (an inventory, a price list, marks typed
-// into the absences template) is told apart here, before anything is stored.
+// What a sheet must hold before an import reads a row of it, and how a cell is read as a code, a
+// date, a time or a justification. A sheet is judged by what its rows hold, not by the words of
+// its headings: a clerk heads the columns as he likes, or not at all, and may put a title block
+// above them. A sheet someone else made (an inventory, a price list, marks typed into the absences
+// template) is told apart here, before anything is stored.
 
 #include "platform/sheet/sheet.h"
 
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <QTime>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -29,16 +31,27 @@ namespace formahoja {
 // The headings of the template of that kind, in the order of its columns.
 const QStringList& Encabezados(TipoHoja tipo);
 
-// The row the data of `hoja` begin on, when it is a sheet of kind `tipo`: the row after its
-// heading row, wherever that row is. The sheet is refused whole, with a Spanish text naming what
-// was expected, when it has no heading row, when its headings are not the template's (missing,
-// unexpected or moved columns), or when its rows do not hold what that kind holds in the columns
-// the import reads. It is named as another kind only when it is one.
-int PrimeraFilaDeDatos(const sheet::Sheet& hoja, TipoHoja tipo, const QString& archivo);
+// The staff of the company importing, as far as telling a sheet's kind needs it.
+struct Personal {
+    // ID_PERSONAL of the company's employee with that code, 0 for none.
+    std::function<int(const QString& codigo)> idPersonal;
+    // The employee's names and surnames.
+    std::function<QString(int idPersonal)> nombre;
+};
+
+// The row the data of `hoja` begin on, when it is a sheet of kind `tipo`: below its title block
+// (titles, the day it was made, headings in any words), which ends with the last row of headings
+// above the first row that holds one of the company's codes or what that kind holds. The sheet is
+// refused whole, with a Spanish text naming what was expected, when its rows do not hold what that
+// kind holds in the columns the import reads; columns after those are not looked at. It is named
+// as another kind only when its rows are of that kind.
+int PrimeraFilaDeDatos(const sheet::Sheet& hoja, TipoHoja tipo, const QString& archivo,
+                       const Personal& personal);
 
 // A cell as an import reads it. A number is never taken for a date or a time: dates and times
 // are cells the workbook keeps as such, or texts written as one.
-QString Texto(const sheet::Cell& celda); // a whole number reads as its digits
+// A number reads as the workbook shows it ("001"), or failing that a whole one as its digits.
+QString Texto(const sheet::Cell& celda);
 std::optional<QDate> Fecha(const sheet::Cell& celda);
 std::optional<QTime> Hora(const sheet::Cell& celda);
 int TipoMarca(const sheet::Cell& celda); // 1 entry, 2 exit, 0 neither

@@ -1,12 +1,14 @@
 #include "personnel/hojacalculo.h"
 
 #include "core/udatos.h"
+#include "core/udatos_calc.h"
 #include "personnel/importaciones.h"
 #include "personnel/marcasreglas.h"
 #include "platform/data/dataset.h"
 #include "platform/db/database.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -147,6 +149,35 @@ private:
     db::Statement justificar_;
 };
 
+// The names of the company's employees, read only when a sheet's kind is told by them.
+class NombresEmpresa {
+public:
+    NombresEmpresa(db::Transaction& transaccion, int idEmpresa)
+        : transaccion_(transaccion), idEmpresa_(idEmpresa) {}
+
+    QString Nombre(int idPersonal) {
+        if (!leidos_) {
+            db::Statement consulta(transaccion_,
+                                   QStringLiteral("select ID_PERSONAL, NOMBRES, PRIMER_APELLIDO, "
+                                                  "SEGUNDO_APELLIDO from PERSONAL where ID_EMPRESA = "
+                                                  ":empresa"));
+            consulta.bind(QStringLiteral("empresa"), idEmpresa_);
+            consulta.open();
+            while (consulta.next())
+                nombres_.insert(consulta.value(0).toInt(),
+                                NombreCompleto(consulta.value(1), consulta.value(2), consulta.value(3)));
+            leidos_ = true;
+        }
+        return nombres_.value(idPersonal);
+    }
+
+private:
+    db::Transaction& transaccion_;
+    int idEmpresa_;
+    bool leidos_ = false;
+    QHash<int, QString> nombres_;
+};
+
 // Stores the sheet's data rows in one transaction, skipping blank ones; a row that fails asks
 // whether to go on, and stopping keeps none of the rows. The employee code of column 0 is looked
 // up among the company's employees; `Guardado` stores the rest of a row and tells a row that was
@@ -159,9 +190,13 @@ HojaCalculo::Resultado ImportarFilas(db::Connection& base, const QString& archiv
                                    .arg(tipo == TipoHoja::Asistencia ? QStringLiteral("marcas")
                                                                      : QStringLiteral("ausencias")));
     const sheet::Sheet hoja = LeerHoja(archivo);
-    const int primeraFila = formahoja::PrimeraFilaDeDatos(hoja, tipo, archivo);
     db::Transaction transaccion(base, TdmSueldos::OpcionesEscritura());
     const TCodigosEmpresa codigos(transaccion, idEmpresa);
+    NombresEmpresa nombres(transaccion, idEmpresa);
+    const int primeraFila = formahoja::PrimeraFilaDeDatos(
+        hoja, tipo, archivo,
+        {[&codigos](const QString& codigo) { return codigos.IdPersonal(codigo); },
+         [&nombres](int idPersonal) { return nombres.Nombre(idPersonal); }});
     Guardado guardado(transaccion, argumentos...);
     HojaCalculo::Resultado resultado;
     for (int fila = primeraFila; fila < hoja.rowCount(); ++fila) {

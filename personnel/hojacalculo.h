@@ -49,9 +49,10 @@ public:
     using Continuar = std::function<bool(const QString& pregunta)>;
     // Each import is one transaction: every good row is stored, or none when the operator stops.
     // Codes are looked up among the employees of company `idEmpresa` only (the active company
-    // of the window that imports). The rows read are those below the sheet's heading row, wherever
-    // it is; a sheet whose columns or rows are not of the kind imported is refused whole, before
-    // any row is read. Each mark gets its state from the one rule of marks.
+    // of the window that imports). The rows read are those below the sheet's title block, if it has
+    // one (titles, the day it was made, headings in any words); a sheet whose rows do not hold the
+    // kind imported in the columns read is refused whole, before any row is stored. Each mark gets
+    // its state from the one rule of marks.
     Resultado ImportarMarcas(const QString& archivo, int idEmpresa, const Continuar& continuar);
     // Absences of the absences layout (code, name, date, justification); a row with a
     // justification is stored justified, in the name of `idResponsable`.

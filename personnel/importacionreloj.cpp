@@ -257,13 +257,16 @@ public:
             Rechazar(linea, QStringLiteral("hora no válida %1").arg(CitarValor(hora.trimmed())));
             return;
         }
+        // Blanks and tabs around the type mean no more than around the code, the date or the time.
+        const QStringView tipoLeido = QStringView(tipo).trimmed();
         int tipoMarca = 0;
-        if (tipo == configuracion_.valorEntrada)
+        if (tipoLeido == QStringView(configuracion_.valorEntrada).trimmed())
             tipoMarca = marcas::kEntrada;
-        else if (tipo == configuracion_.valorSalida)
+        else if (tipoLeido == QStringView(configuracion_.valorSalida).trimmed())
             tipoMarca = marcas::kSalida;
         else {
-            Rechazar(linea, QStringLiteral("Tipo de Marca no permitido o invalido %1").arg(CitarValor(tipo)));
+            Rechazar(linea, QStringLiteral("Tipo de Marca no permitido o invalido %1")
+                                .arg(CitarValor(tipoLeido.toString())));
             return;
         }
         Marca(linea, codigo.trimmed(), *dia, *momento, tipoMarca);

@@ -73,7 +73,9 @@ int minutos(const QTime& hora) {
 }
 
 // An entry belongs to a period from its entry time up to, not including, its exit time: an entry
-// in the very minute a morning ends is the afternoon's, early.
+// in the very minute a morning ends is the afternoon's, early. The previous day's night counts only
+// while it lasts: an entry after it ended opens a new day's work, and on a day with no period of
+// its own nothing flags it.
 EstadoMarca estadoEntrada(int marca, const std::vector<Turno>& turnos) {
     for (const Turno& t : turnos) {
         if (t.desde <= marca && marca < t.hasta)
@@ -81,8 +83,14 @@ EstadoMarca estadoEntrada(int marca, const std::vector<Turno>& turnos) {
     }
     const auto siguiente =
         std::find_if(turnos.begin(), turnos.end(), [marca](const Turno& t) { return t.desde > marca; });
-    const Turno& t = siguiente != turnos.end() ? *siguiente : turnos.back();
-    return marca > t.desde + t.minutosTarde ? kEntradaTardia : kEntradaTemprana;
+    if (siguiente != turnos.end())
+        return marca > siguiente->desde + siguiente->minutosTarde ? kEntradaTardia : kEntradaTemprana;
+    // Turns are sorted by start and the previous day's start below zero: the last is the day's own
+    // when it has any.
+    const Turno& ultimo = turnos.back();
+    if (ultimo.desde < 0)
+        return kEntradaTemprana;
+    return marca > ultimo.desde + ultimo.minutosTarde ? kEntradaTardia : kEntradaTemprana;
 }
 
 // An exit belongs to a period after its entry time, up to and including its exit time.

@@ -48,9 +48,10 @@ struct Periodo {
 // before a 00:00 start). The mark is judged against the period that holds its time (an entry from
 // the period's entry up to its exit, an exit after its entry up to and including its exit). A mark
 // outside every one of them falls back: an entry to the next period that starts after it, else
-// the one that starts last; an exit to the period that ended last before it, else the one that
-// ends first. With no period to compare against, an entry is early and an exit late, so such
-// marks are never flagged.
+// the one of its own day that starts last (the previous day's night is over by then, so on a day
+// without a period of its own the entry is early); an exit to the period that ended last before
+// it, else the one that ends first. With no period to compare against, an entry is early and an
+// exit late, so such marks are never flagged.
 EstadoMarca EstadoFrentePeriodos(int tipo, const QTime& hora, const std::vector<Periodo>& delDiaAnterior,
                                  const std::vector<Periodo>& delDia,
                                  const std::vector<Periodo>& delDiaSiguiente);

@@ -232,7 +232,7 @@ public:
     }
     void endRow() { row_ = std::min<qint64>(row_ + rowRepeat_, kOdsMaxRows + 1); }
 
-    void cell(qint64 repeat, const QVariant& value, const QColor& fill) {
+    void cell(qint64 repeat, const QVariant& value, const QColor& fill, const QString& shown = {}) {
         const bool keep = value.isValid() || (fill.isValid() && repeat * rowRepeat_ <= kMaxFilledRun);
         if (keep) {
             // A cell that holds something lies inside the sheet, or the file is damaged.
@@ -245,6 +245,8 @@ public:
                 for (int c = static_cast<int>(column_); c < lastColumn; ++c) {
                     if (value.isValid())
                         sheet_.setValue(r, c, value);
+                    if (!shown.isEmpty())
+                        sheet_.setShown(r, c, shown);
                     if (fill.isValid())
                         sheet_.setFill(r, c, fill);
                 }
@@ -328,6 +330,7 @@ Sheet readOds(const QByteArray& bytes) {
         QVariant value;
         const QString stringValue = QString::fromUtf8(x.attribute(XmlScanner::Office, "string-value"));
         const bool needsText = type.isEmpty() || (isString && stringValue.isEmpty());
+        const bool isFloat = type == "float";
         if (type == "float" || type == "percentage" || type == "currency")
             value = numberOf(x.attribute(XmlScanner::Office, "value"));
         else if (type == "date")
@@ -344,15 +347,21 @@ Sheet readOds(const QByteArray& bytes) {
             lastFill = fills.value(lastStyle);
         }
         const QColor fill = lastFill;
+        QString shown;
         // The attributes are gone once the reader moves on into the cell.
         if (needsText) {
             const QString text = readCellText(x, table.budget());
             if (isString || !text.isEmpty())
                 value = stringValue.isEmpty() ? text : stringValue;
+        } else if (isFloat) {
+            // Suites write a number as its format shows it too: "001" for a code kept as 1.
+            const QString text = readCellText(x, table.budget());
+            if (text != QString::number(value.toDouble(), 'g', 15))
+                shown = text;
         } else {
             x.skipElement();
         }
-        table.cell(repeat, value, fill);
+        table.cell(repeat, value, fill, shown);
     }
     return sheet;
 }

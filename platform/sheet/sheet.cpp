@@ -130,6 +130,10 @@ void Sheet::setFill(int row, int column, const QColor& fill) {
     at(row, column).fill = fill;
 }
 
+void Sheet::setShown(int row, int column, const QString& shown) {
+    at(row, column).shown = shown;
+}
+
 void Sheet::truncate(int row) {
     if (row < 0)
         return;

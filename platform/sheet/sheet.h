@@ -51,6 +51,9 @@ QString withExtension(const QString& fileName, Format format);
 struct Cell {
     QVariant value; // invalid when the cell is empty
     QColor fill;    // invalid when the cell has no fill
+    // What the workbook shows for a number when its format writes it otherwise than its plain
+    // digits (a code formatted "001"); empty when it shows the number as it is, or is no number.
+    QString shown;
     // Empty text and invalid dates and times count as no value, as a spreadsheet has no such cells.
     bool hasValue() const;
     // The cell as text: text as it stands, other kinds in an unambiguous ISO-like form.
@@ -73,6 +76,7 @@ public:
     const Cell& cell(int row, int column) const;
     void setValue(int row, int column, const QVariant& value);
     void setFill(int row, int column, const QColor& fill);
+    void setShown(int row, int column, const QString& shown);
     // Drops every row from `row` on (used to write data below a template's heading rows).
     void truncate(int row);
     void reserveRows(int rows) { rows_.reserve(static_cast<size_t>(rows)); }

@@ -200,6 +200,17 @@ Kind kindOfFormat(const QString& format) {
     return date && time ? Kind::DateTime : date ? Kind::Date : time ? Kind::Time : Kind::Number;
 }
 
+// The digits of a format that writes whole numbers with leading zeros ("000" shows 1 as "001", as
+// codes are often kept); 0 for any other format, whose numbers are read as they are.
+int zeroPaddedDigits(const QString& format) {
+    if (format.size() < 2 || format.size() > 15)
+        return 0;
+    for (const QChar c : format)
+        if (c != QLatin1Char('0'))
+            return 0;
+    return static_cast<int>(format.size());
+}
+
 // The formats Excel knows by number alone.
 Kind kindOfBuiltIn(quint16 format) {
     if ((format >= 14 && format <= 17) || (format >= 27 && format <= 31) || (format >= 34 && format <= 36) ||
@@ -220,7 +231,9 @@ struct Workbook {
     QDate epoch = kSerialEpoch;
     std::vector<QString> strings;
     std::vector<Kind> kinds; // by cell format (XF)
+    std::vector<int> padding; // by cell format (XF): zeroPaddedDigits of its number format
     QHash<quint16, Kind> formats;
+    QHash<quint16, int> paddedFormats;
     qint64 firstSheet = -1;
     QString sheetName;
 
@@ -247,6 +260,15 @@ struct Workbook {
             return QDateTime(date, time);
         }
     }
+
+    // What the cell shows, when its format writes the number otherwise than its digits.
+    QString shown(double number, quint16 xf) const {
+        const int digits = xf < padding.size() ? padding[xf] : 0;
+        if (digits == 0 || number < 0 || number >= 1e15 || number != std::floor(number))
+            return {};
+        const QString text = QString::number(static_cast<qint64>(number));
+        return text.size() < digits ? text.rightJustified(digits, QLatin1Char('0')) : QString();
+    }
 };
 
 void readGlobals(QByteArrayView stream, Workbook& book) {
@@ -268,14 +290,19 @@ void readGlobals(QByteArrayView stream, Workbook& book) {
                 book.epoch = QDate(1904, 1, 1);
             break;
         case 0x041E: // FORMAT
-            if (d.size() >= 5)
-                book.formats.insert(u16(d, 0), kindOfFormat(unicodeString(d, 2, 2)));
+            if (d.size() >= 5) {
+                const QString format = unicodeString(d, 2, 2);
+                book.formats.insert(u16(d, 0), kindOfFormat(format));
+                if (const int digits = zeroPaddedDigits(format))
+                    book.paddedFormats.insert(u16(d, 0), digits);
+            }
             break;
         case 0x00E0: { // XF
             if (d.size() < 4)
                 throw damaged();
             const quint16 format = u16(d, 2);
             book.kinds.push_back(book.formats.value(format, kindOfBuiltIn(format)));
+            book.padding.push_back(book.paddedFormats.value(format, 0));
             break;
         }
         case 0x0085: // BOUNDSHEET: the first worksheet is the one read
@@ -316,6 +343,12 @@ void readCells(QByteArrayView stream, const Workbook& book, Sheet& sheet) {
         sheet.setValue(row, column, value);
     };
     const auto cell = [&set](QByteArrayView d, const QVariant& value) { set(u16(d, 0), u16(d, 2), value); };
+    const auto number = [&set, &book, &sheet](int row, int column, double value, quint16 xf) {
+        set(row, column, book.value(value, xf));
+        const QString shown = book.shown(value, xf);
+        if (!shown.isEmpty())
+            sheet.setShown(row, column, shown);
+    };
     while (records.next(record)) {
         const QByteArrayView d = record.data;
         switch (record.type) {
@@ -324,12 +357,12 @@ void readCells(QByteArrayView stream, const Workbook& book, Sheet& sheet) {
         case 0x0203: // NUMBER
             if (d.size() < 14)
                 throw damaged();
-            cell(d, book.value(f64(d, 6), u16(d, 4)));
+            number(u16(d, 0), u16(d, 2), f64(d, 6), u16(d, 4));
             break;
         case 0x027E: // RK
             if (d.size() < 10)
                 throw damaged();
-            cell(d, book.value(rkValue(u32(d, 6)), u16(d, 4)));
+            number(u16(d, 0), u16(d, 2), rkValue(u32(d, 6)), u16(d, 4));
             break;
         case 0x00BD: { // MULRK
             if (d.size() < 6)
@@ -337,8 +370,7 @@ void readCells(QByteArrayView stream, const Workbook& book, Sheet& sheet) {
             const int row = u16(d, 0);
             const int first = u16(d, 2);
             for (qsizetype i = 0; 4 + 6 * i + 6 <= d.size() - 2; ++i)
-                set(row, first + static_cast<int>(i),
-                    book.value(rkValue(u32(d, 4 + 6 * i + 2)), u16(d, 4 + 6 * i)));
+                number(row, first + static_cast<int>(i), rkValue(u32(d, 4 + 6 * i + 2)), u16(d, 4 + 6 * i));
             break;
         }
         case 0x00FD: { // LABELSST

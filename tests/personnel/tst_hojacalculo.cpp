@@ -44,6 +44,111 @@ QString Extension(Format formato) {
     return sheet::extensionOf(formato);
 }
 
+// A sheet of marks whose codes are numbers formatted "000", as a clerk's suite keeps a code column
+// typed as numbers: 1 shown as "001". Each row is a code, a type, a date and a time.
+struct FilaCodigoConCeros {
+    double codigo;
+    QString tipo;
+    QDate fecha;
+    QTime hora;
+};
+
+// In Excel 97: the number with a cell format of format "000"; dates and times formatted as such.
+QByteArray XlsCodigosConCeros(const QList<FilaCodigoConCeros>& filas) {
+    using namespace librosilegibles::detalle;
+    const auto bof = [](quint16 tipo) {
+        QByteArray datos;
+        for (const quint16 v : {quint16(0x0600), tipo, quint16(0x0DBB), quint16(0x07CC), quint16(0),
+                                quint16(0), quint16(6), quint16(0)})
+            U16(datos, v);
+        return datos;
+    };
+    const auto globales = [&](quint32 hojaEn) {
+        QByteArray flujo;
+        Registro(flujo, 0x0809, bof(0x0005));
+        QByteArray formato;
+        U16(formato, 164);
+        U16(formato, 3);
+        formato.append('\0').append("000");
+        Registro(flujo, 0x041E, formato);
+        // Cell formats 0 general, 1 the codes', 2 a date (built-in 14), 3 a time (built-in 20).
+        for (const quint16 numero : {0, 164, 14, 20}) {
+            QByteArray xf(20, '\0');
+            xf[2] = static_cast<char>(numero & 0xFF);
+            xf[3] = static_cast<char>(numero >> 8);
+            Registro(flujo, 0x00E0, xf);
+        }
+        QByteArray hoja;
+        U32(hoja, hojaEn);
+        hoja.append('\0').append('\0').append('\5').append('\0').append("Hoja1");
+        Registro(flujo, 0x0085, hoja);
+        Registro(flujo, 0x000A, {});
+        return flujo;
+    };
+    const auto numero = [](QByteArray& flujo, int fila, int columna, quint16 xf, double valor) {
+        QByteArray datos;
+        U16(datos, static_cast<quint16>(fila));
+        U16(datos, static_cast<quint16>(columna));
+        U16(datos, xf);
+        datos.append(reinterpret_cast<const char*>(&valor), 8);
+        Registro(flujo, 0x0203, datos);
+    };
+    const auto texto = [](QByteArray& flujo, int fila, int columna, const QString& valor) {
+        QByteArray datos;
+        U16(datos, static_cast<quint16>(fila));
+        U16(datos, static_cast<quint16>(columna));
+        U16(datos, 0);
+        U16(datos, static_cast<quint16>(valor.size()));
+        datos.append('\0').append(valor.toLatin1());
+        Registro(flujo, 0x0204, datos);
+    };
+    QByteArray hoja;
+    Registro(hoja, 0x0809, bof(0x0010));
+    const QStringList encabezados{"Código Empleado", "Tipo de Marca", "Fecha", "Hora"};
+    for (int c = 0; c < encabezados.size(); ++c)
+        texto(hoja, 0, c, encabezados.at(c));
+    for (int i = 0; i < filas.size(); ++i) {
+        const FilaCodigoConCeros& f = filas.at(i);
+        numero(hoja, i + 1, 0, 1, f.codigo);
+        texto(hoja, i + 1, 1, f.tipo);
+        numero(hoja, i + 1, 2, 2, static_cast<double>(QDate(1899, 12, 30).daysTo(f.fecha)));
+        numero(hoja, i + 1, 3, 3, f.hora.msecsSinceStartOfDay() / 86400000.0);
+    }
+    Registro(hoja, 0x000A, {});
+    const QByteArray flujo = globales(static_cast<quint32>(globales(0).size())) + hoja;
+    return sheet::detail::buildCompoundFile("Workbook", flujo);
+}
+
+// In OpenDocument: the number, and beside it the paragraph its format shows.
+QByteArray OdsCodigosConCeros(const QList<FilaCodigoConCeros>& filas) {
+    QByteArray contenido =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\">"
+        "<office:body><office:spreadsheet><table:table table:name=\"Hoja1\"><table:table-row>";
+    for (const char* encabezado : {"Código Empleado", "Tipo de Marca", "Fecha", "Hora"})
+        contenido += QByteArray("<table:table-cell office:value-type=\"string\"><text:p>") + encabezado +
+                     "</text:p></table:table-cell>";
+    contenido += "</table:table-row>";
+    for (const FilaCodigoConCeros& f : filas) {
+        const QByteArray codigo = QByteArray::number(f.codigo);
+        contenido += "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"" +
+                     codigo + "\"><text:p>" + codigo.rightJustified(3, '0') +
+                     "</text:p></table:table-cell><table:table-cell office:value-type=\"string\"><text:p>" +
+                     f.tipo.toUtf8() +
+                     "</text:p></table:table-cell><table:table-cell office:value-type=\"date\" "
+                     "office:date-value=\"" +
+                     f.fecha.toString(Qt::ISODate).toUtf8() +
+                     "\"/><table:table-cell office:value-type=\"time\" office:time-value=\"" +
+                     f.hora.toString(QStringLiteral("'PT'HH'H'mm'M'ss'S'")).toUtf8() +
+                     "\"/></table:table-row>";
+    }
+    contenido += "</table:table></office:spreadsheet></office:body></office:document-content>";
+    return sheet::detail::buildZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet", true},
+                                    {"content.xml", contenido, false}});
+}
+
 } // namespace
 
 class TestHojaCalculo : public QObject {
@@ -71,6 +176,8 @@ private slots:
     void archivoQueNoEsHojaSeRechaza();
     void codigoCompartidoSeBuscaEnLaEmpresaActiva_data();
     void codigoCompartidoSeBuscaEnLaEmpresaActiva();
+    void codigoSeLeeComoLoMuestraLaCelda_data();
+    void codigoSeLeeComoLoMuestraLaCelda();
     void hojaDeOtroTipoSeRechaza_data();
     void hojaDeOtroTipoSeRechaza();
     void hojaSeRechazaEnteraOSeLeeCadaFila_data();
@@ -437,8 +544,39 @@ void TestHojaCalculo::codigoCompartidoSeBuscaEnLaEmpresaActiva() {
              guardados);
 }
 
-// A sheet is told by the template's headings, or without them by what its rows hold; another kind
-// is refused whole, saying which sheet was expected, and nothing is stored or asked.
+// A code column typed as numbers and formatted with leading zeros: the code is what the cell shows,
+// both to find the employee and to ask about a code the company lacks.
+void TestHojaCalculo::codigoSeLeeComoLoMuestraLaCelda_data() {
+    QTest::addColumn<Format>("formato");
+    QTest::newRow("xls") << Format::Xls;
+    QTest::newRow("ods") << Format::Ods;
+}
+
+void TestHojaCalculo::codigoSeLeeComoLoMuestraLaCelda() {
+    QFETCH(Format, formato);
+    base_->empleado(30, 1, QStringLiteral("001"), QStringLiteral("Rosa"), QStringLiteral("Vargas"), QString(),
+                    QStringLiteral("S"));
+    const QList<FilaCodigoConCeros> filas{{1, QStringLiteral("ENTRADA"), QDate(2024, 3, 4), QTime(8, 0)},
+                                          {7, QStringLiteral("SALIDA"), QDate(2024, 3, 4), QTime(17, 0)}};
+    const QString archivo = dir_.filePath(QStringLiteral("ceros") + Extension(formato));
+    QFile f(archivo);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(formato == Format::Xls ? XlsCodigosConCeros(filas) : OdsCodigosConCeros(filas));
+    f.close();
+
+    Preguntas preguntas;
+    const auto resultado = hoja_->ImportarMarcas(archivo, Empresa, preguntas.continuar());
+    QCOMPARE(preguntas.hechas,
+             QStringList{QStringLiteral("Error de formato en linea:3, columna:1, código de "
+                                        "empleado inexistente en la empresa activa: \"007\". "
+                                        "¿Desea continuar con la operación?")});
+    QCOMPARE(resultado.guardadas, 1);
+    QCOMPARE(Filas(QStringLiteral("select ID_PERSONAL, FECHA, TIPO_MARCA, HORA_MARCA from ASISTENCIA")),
+             QStringList{QStringLiteral("30 2024-03-04 1 08:00:00")});
+}
+
+// A sheet is told by what its rows hold, with or without the template's headings; another kind is
+// refused whole, saying which sheet was expected, and nothing is stored or asked.
 void TestHojaCalculo::hojaDeOtroTipoSeRechaza_data() {
     QTest::addColumn<TipoHoja>("tipoHoja");
     QTest::addColumn<bool>("conEncabezados");
@@ -511,9 +649,9 @@ void TestHojaCalculo::hojaDeOtroTipoSeRechaza() {
 }
 
 // Sheets someone else made, or the clerk made by hand: the rows written from the first row of the
-// sheet on. A sheet is refused whole (nothing asked, nothing stored) unless its heading row is the
-// template's and its rows hold that kind in the columns read; once taken, every row below the
-// headings is read.
+// sheet on. Whatever its headings say, or without any, a sheet is taken when its rows hold that
+// kind in the columns read, and every row below its title block is read; otherwise it is refused
+// whole, nothing asked, nothing stored.
 void TestHojaCalculo::hojaSeRechazaEnteraOSeLeeCadaFila_data() {
     QTest::addColumn<Format>("formato");
     QTest::addColumn<FilasHoja>("filas");
@@ -528,35 +666,81 @@ void TestHojaCalculo::hojaSeRechazaEnteraOSeLeeCadaFila_data() {
     const QString hojaMarcas =
         "una hoja de marcas de asistencia (Código Empleado, Tipo de Marca, Fecha, Hora)";
     const QString hojaAusencias = "una hoja de ausencias (Código Empleado, Empleado, Fecha, Justificación)";
-    const auto columnas = [](const QString& esperada, const QString& diferencia) {
-        return "Las columnas del archivo \"%1\" no son las de " + esperada + ": " + diferencia +
-               ". No se importó nada.";
+    const auto noTiene = [](const QString& esperada, const QString& columnas) {
+        return "El archivo \"%1\" no tiene " + esperada + ": " + columnas + ". No se importó nada.";
     };
     const QStringList nada;
+
+    // The shapes a clerk gives the sheets he makes by hand, each in both formats.
+    const FilasHoja filasMarcas{{"E10", "ENTRADA", lunes, QTime(8, 0)}, {"E13", "salida", lunes, "17:05"}};
+    const QStringList marcasGuardadas{"10 2024-03-04 1 08:00:00", "13 2024-03-04 2 17:05:00"};
+    const FilasHoja filasAusencias{{"E10", "Ana Mora Rojas", lunes, "Cita médica"},
+                                   {"E13", "RAMIREZ ANAYA PEDRO", lunes.addDays(1)}};
+    const QStringList ausenciasGuardadas{"10 2024-03-04 S Cita médica", "13 2024-03-05 N"};
+    // The day it was made stands where marks keep their dates, and beside the title for absences,
+    // whose only column of dates a title's date cannot be told from.
+    const auto bloqueDeTitulo = [](const QVariantList& emitido) {
+        return FilasHoja{{"EMPRESA DEMO S.A."}, {"Control de asistencia"}, emitido, {}};
+    };
+    const auto conNotas = [](const FilasHoja& filas) {
+        FilasHoja anotadas;
+        for (QVariantList fila : filas) {
+            fila.resize(4);
+            anotadas << fila + QVariantList{"revisada el viernes"};
+        }
+        return anotadas;
+    };
+    const struct {
+        const char* nombre;
+        TipoHoja tipo;
+        FilasHoja filas;
+    } formas[] = {
+        {"marcas con encabezados en otras palabras", TipoHoja::Asistencia,
+         FilasHoja{{"Código", "Tipo", "Fecha", "Hora"}} + filasMarcas},
+        {"marcas con encabezados abreviados", TipoHoja::Asistencia,
+         FilasHoja{{"COD.", "TIPO", "FEC.", "HORA"}} + filasMarcas},
+        {"marcas con encabezados sin tildes", TipoHoja::Asistencia,
+         FilasHoja{{"Codigo", "Tipo", "Fecha", "Hora"}} + filasMarcas},
+        {"marcas con encabezados en inglés", TipoHoja::Asistencia,
+         FilasHoja{{"Employee", "Type", "Date", "Time"}} + filasMarcas},
+        {"ausencias con encabezados en otras palabras", TipoHoja::Ausencias,
+         FilasHoja{{"Código", "Empleado", "Fecha", "Justificación"}} + filasAusencias},
+        {"marcas sin fila de encabezados", TipoHoja::Asistencia, filasMarcas},
+        {"ausencias sin fila de encabezados", TipoHoja::Ausencias, filasAusencias},
+        {"marcas bajo un bloque de título con fecha", TipoHoja::Asistencia,
+         bloqueDeTitulo({"Emitido:", QVariant(), lunes.addDays(7)}) + FilasHoja{marcas} + filasMarcas},
+        {"ausencias bajo un bloque de título con fecha", TipoHoja::Ausencias,
+         bloqueDeTitulo({"Emitido:", lunes.addDays(7)}) + FilasHoja{ausencias} + filasAusencias},
+        {"marcas con una columna de notas al final", TipoHoja::Asistencia,
+         FilasHoja{marcas + QVariantList{"Observación"}} + conNotas(filasMarcas)},
+        {"ausencias con una columna de notas al final", TipoHoja::Ausencias,
+         FilasHoja{ausencias + QVariantList{"Observación"}} + conNotas(filasAusencias)},
+    };
+    for (const auto& forma : formas)
+        for (Format formato : {Format::Xls, Format::Ods})
+            QTest::addRow("%s, %s", forma.nombre, formato == Format::Xls ? "xls" : "ods")
+                << formato << forma.filas << forma.tipo << QString() << nada
+                << (forma.tipo == TipoHoja::Asistencia ? marcasGuardadas : ausenciasGuardadas);
 
     const FilasHoja marcasEnAusencias{{"AUSENCIAS"},
                                       ausencias,
                                       {"E10", "Ana Mora Rojas", lunes, "08:00:00"},
                                       {"E13", "Pedro Ramírez Anaya", lunes, QTime(17, 0)}};
+    const QString justificacionConHoras =
+        "la columna D (\"Justificación\") debe tener el texto de la justificación o quedar vacía, no horas, "
+        "fechas ni números";
     QTest::newRow("marcas en la plantilla de ausencias, a ausencias")
         << Format::Xls << marcasEnAusencias << TipoHoja::Ausencias
-        << "El archivo \"%1\" no tiene " + hojaAusencias +
-               ": la columna \"Justificación\" debe tener el texto de la justificación o quedar vacía, no "
-               "horas, fechas ni números. No se importó nada."
-        << nada << nada;
+        << noTiene(hojaAusencias, justificacionConHoras) << nada << nada;
     // One row that could be an absence does not make the sheet one.
     QTest::newRow("marcas en la plantilla de ausencias con una justificación, a ausencias")
         << Format::Ods << marcasEnAusencias + FilasHoja{{"E10", "Ana Mora Rojas", lunes.addDays(1), "Cita"}}
-        << TipoHoja::Ausencias
-        << "El archivo \"%1\" no tiene " + hojaAusencias +
-               ": la columna \"Justificación\" debe tener el texto de la justificación o quedar vacía, no "
-               "horas, fechas ni números. No se importó nada."
-        << nada << nada;
+        << TipoHoja::Ausencias << noTiene(hojaAusencias, justificacionConHoras) << nada << nada;
+    // The headings name absences, but the rows are not absences: the sheet is named as neither.
     QTest::newRow("marcas en la plantilla de ausencias, a marcas")
         << Format::Ods << marcasEnAusencias << TipoHoja::Asistencia
-        << columnas(hojaMarcas, "faltan las columnas \"Tipo de Marca\", \"Hora\"; sobran las columnas "
-                                "\"Empleado\", \"Justificación\"")
-        << nada << nada;
+        << noTiene(hojaMarcas, "la columna B (\"Tipo de Marca\") debe decir ENTRADA o SALIDA") << nada
+        << nada;
 
     const FilasHoja ausenciasEnMarcas{{"MARCAS DE ASISTENCIA"},
                                       marcas,
@@ -567,55 +751,45 @@ void TestHojaCalculo::hojaSeRechazaEnteraOSeLeeCadaFila_data() {
         << "El archivo \"%1\" tiene una hoja de ausencias; aquí se importa " + hojaMarcas +
                ". No se importó nada."
         << nada << nada;
+    // Its rows are absences, whatever the template's headings above them say.
     QTest::newRow("ausencias en la plantilla de marcas, a ausencias")
-        << Format::Xls << ausenciasEnMarcas << TipoHoja::Ausencias
-        << columnas(hojaAusencias, "faltan las columnas \"Empleado\", \"Justificación\"; sobran las columnas "
-                                   "\"Tipo de Marca\", \"Hora\"")
-        << nada << nada;
+        << Format::Xls << ausenciasEnMarcas << TipoHoja::Ausencias << QString() << nada
+        << QStringList{"10 2024-03-04 S Cita médica", "13 2024-03-05 N"};
 
+    // Codes of the company, dates and free text, as absences hold; but what stands where the
+    // employee's name goes names no employee.
     const FilasHoja inventario{{"INVENTARIO DE MOBILIARIO"},
                                {"Código", "Descripción", "Fecha compra", "Observación"},
                                {"E10", "Silla giratoria", lunes, "BUENA"},
                                {"E13", "Escritorio", lunes.addDays(1), "REGULAR"}};
-    const QString columnasInventario =
-        "sobran las columnas \"Código\", \"Descripción\", \"Fecha compra\", \"Observación\"";
     QTest::newRow("inventario a ausencias")
         << Format::Xls << inventario << TipoHoja::Ausencias
-        << columnas(hojaAusencias, "faltan las columnas \"Código Empleado\", \"Empleado\", \"Fecha\", "
-                                   "\"Justificación\"; " +
-                                       columnasInventario)
+        << noTiene(
+               hojaAusencias,
+               "la columna B (\"Empleado\") debe tener el nombre del empleado de cada código o quedar vacía")
         << nada << nada;
     QTest::newRow("inventario a marcas")
         << Format::Ods << inventario << TipoHoja::Asistencia
-        << columnas(hojaMarcas, "faltan las columnas \"Código Empleado\", \"Tipo de Marca\", \"Fecha\", "
-                                "\"Hora\"; " +
-                                    columnasInventario)
+        << noTiene(hojaMarcas, "la columna B (\"Tipo de Marca\") debe decir ENTRADA o SALIDA; la columna D "
+                               "(\"Hora\") debe tener horas")
         << nada << nada;
 
     const FilasHoja precios{
         {"Código", "Producto", "Precio"}, {"E10", "Café", 100.0}, {"E13", "Azúcar", 2500.0}};
-    QTest::newRow("lista de precios a marcas")
-        << Format::Xls << precios << TipoHoja::Asistencia
-        << columnas(hojaMarcas,
-                    "faltan las columnas \"Código Empleado\", \"Tipo de Marca\", \"Fecha\", \"Hora\"; "
-                    "sobran las columnas \"Código\", \"Producto\", \"Precio\"")
-        << nada << nada;
+    const QString preciosComoMarcas =
+        "la columna B (\"Tipo de Marca\") debe decir ENTRADA o SALIDA; la columna C (\"Fecha\") debe tener "
+        "fechas; la columna D (\"Hora\") debe tener horas y está vacía";
+    QTest::newRow("lista de precios a marcas") << Format::Xls << precios << TipoHoja::Asistencia
+                                               << noTiene(hojaMarcas, preciosComoMarcas) << nada << nada;
     QTest::newRow("lista de precios a ausencias")
         << Format::Ods << precios << TipoHoja::Ausencias
-        << columnas(hojaAusencias,
-                    "faltan las columnas \"Código Empleado\", \"Empleado\", \"Fecha\", "
-                    "\"Justificación\"; sobran las columnas \"Código\", \"Producto\", \"Precio\"")
+        << noTiene(hojaAusencias,
+                   "la columna B (\"Empleado\") debe tener el nombre del empleado de cada código o "
+                   "quedar vacía; la columna C (\"Fecha\") debe tener fechas")
         << nada << nada;
-    // Without headings, a price in the third column is still no date: not a sheet of absences.
+    // Without headings, a price in the third column is still no date.
     QTest::newRow("lista de precios sin encabezados a marcas")
-        << Format::Xls << FilasHoja{{"E10", "Café", 100.0}, {"E13", "Azúcar", 2500.0}} << TipoHoja::Asistencia
-        << "El archivo \"%1\" no tiene, encima de los datos, la fila de encabezados de " + hojaMarcas +
-               ". No se importó nada."
-        << nada << nada;
-    QTest::newRow("marcas sin encabezados a marcas")
-        << Format::Ods << FilasHoja{{"E10", "ENTRADA", lunes, QTime(8, 0)}} << TipoHoja::Asistencia
-        << "El archivo \"%1\" no tiene, encima de los datos, la fila de encabezados de " + hojaMarcas +
-               ". No se importó nada."
+        << Format::Xls << precios.mid(1) << TipoHoja::Asistencia << noTiene(hojaMarcas, preciosComoMarcas)
         << nada << nada;
 
     QTest::newRow("marcas con encabezados en la fila 1")
@@ -647,37 +821,93 @@ void TestHojaCalculo::hojaSeRechazaEnteraOSeLeeCadaFila_data() {
                        "hora, "
                        "una fecha ni un número. ¿Desea continuar con la operación?"}
         << QStringList{"10 2024-03-04 S Cita médica", "13 2024-03-06 N"};
+    // Without headings, the first data rows are data although they hold mistakes: one with a code
+    // of the company and nothing else right, one with an unknown code and most else right.
+    QTest::newRow("marcas cuyas primeras filas tienen errores")
+        << Format::Ods
+        << FilasHoja{{"Control de asistencia"},
+                     {"E10", "ENTRADO", "ayer", "tarde"},
+                     {"E99", "ENTRADA", lunes, "tarde"},
+                     {"E10", "ENTRADA", lunes, QTime(8, 0)},
+                     {"E13", "salida", lunes, "17:05"}}
+        << TipoHoja::Asistencia << QString()
+        << QStringList{"Error de formato en linea:2, columna:2. ¿Desea continuar con la operación?",
+                       "Error de formato en linea:3, columna:1, código de empleado inexistente en la empresa "
+                       "activa: \"E99\". ¿Desea continuar con la operación?"}
+        << marcasGuardadas;
+    // Below headings, every row is data: one that holds little of what marks hold is asked about.
+    QTest::newRow("marcas con errores bajo los encabezados")
+        << Format::Xls
+        << FilasHoja{{"Cód.", "Tipo", "Día", "Hora"}, {"E99", "ENTRADO", "ayer", QTime(8, 0)}} + filasMarcas
+        << TipoHoja::Asistencia << QString()
+        << QStringList{"Error de formato en linea:2, columna:1, código de empleado inexistente en la empresa "
+                       "activa: \"E99\". ¿Desea continuar con la operación?"}
+        << marcasGuardadas;
+    // Codes, dates and justifications, with no names, may be absences or many another list: the
+    // absences' headings above them say which.
+    const FilasHoja ausenciasSinNombres{{"E10", QVariant(), lunes, "Cita médica"},
+                                        {"E13", QVariant(), lunes.addDays(1)}};
+    QTest::newRow("ausencias sin nombres bajo sus encabezados, a marcas")
+        << Format::Xls << FilasHoja{ausencias} + ausenciasSinNombres << TipoHoja::Asistencia
+        << "El archivo \"%1\" tiene una hoja de ausencias; aquí se importa " + hojaMarcas +
+               ". No se importó nada."
+        << nada << nada;
+    QTest::newRow("ausencias sin nombres ni encabezados, a marcas")
+        << Format::Ods << ausenciasSinNombres << TipoHoja::Asistencia
+        << noTiene(hojaMarcas,
+                   "la columna B (\"Tipo de Marca\") debe decir ENTRADA o SALIDA y está vacía; la "
+                   "columna D (\"Hora\") debe tener horas")
+        << nada << nada;
 
+    // The columns the Part reads are missing, moved or pushed aside.
     const QVariantList fila{"E10", "ENTRADA", lunes, QTime(8, 0)};
     QTest::newRow("marcas sin la columna Hora")
         << Format::Ods << FilasHoja{{"Código Empleado", "Tipo de Marca", "Fecha"}, fila.mid(0, 3)}
-        << TipoHoja::Asistencia << columnas(hojaMarcas, "falta la columna \"Hora\"") << nada << nada;
+        << TipoHoja::Asistencia
+        << noTiene(hojaMarcas, "la columna D (\"Hora\") debe tener horas y está vacía") << nada << nada;
     QTest::newRow("marcas sin la columna Tipo de Marca")
         << Format::Xls << FilasHoja{{"Código Empleado", "Fecha", "Hora"}, {"E10", lunes, QTime(8, 0)}}
-        << TipoHoja::Asistencia << columnas(hojaMarcas, "falta la columna \"Tipo de Marca\"") << nada << nada;
+        << TipoHoja::Asistencia
+        << noTiene(hojaMarcas,
+                   "la columna B (\"Tipo de Marca\") debe decir ENTRADA o SALIDA; la columna C "
+                   "(\"Fecha\") debe tener fechas (hay fechas en la columna B); la columna D (\"Hora\") "
+                   "debe tener horas y está vacía (hay horas en la columna C)")
+        << nada << nada;
     QTest::newRow("marcas con una columna Nº delante")
         << Format::Ods << FilasHoja{QVariantList{"Nº"} + marcas, QVariantList{1.0} + fila}
-        << TipoHoja::Asistencia << columnas(hojaMarcas, "sobra la columna \"Nº\"") << nada << nada;
+        << TipoHoja::Asistencia
+        << noTiene(hojaMarcas,
+                   "la columna B (\"Tipo de Marca\") debe decir ENTRADA o SALIDA (hay ENTRADA o SALIDA "
+                   "en la columna C); la columna C (\"Fecha\") debe tener fechas (hay fechas en la "
+                   "columna D); la columna D (\"Hora\") debe tener horas (hay horas en la columna E)")
+        << nada << nada;
     QVariantList anchas = marcas;
     for (int c = 1; c <= 20; ++c)
         anchas << QStringLiteral("X%1").arg(c);
     QTest::newRow("marcas con veinte columnas de más")
-        << Format::Xls << FilasHoja{anchas, fila} << TipoHoja::Asistencia
-        << columnas(hojaMarcas, "sobran las columnas \"X1\", \"X2\", \"X3\", \"X4\", \"X5\", \"X6\", \"X7\", "
-                                "\"X8\" y 12 más")
-        << nada << nada;
+        << Format::Xls << FilasHoja{anchas, fila + QVariantList{"x", 2.0, lunes}} << TipoHoja::Asistencia
+        << QString() << nada << QStringList{"10 2024-03-04 1 08:00:00"};
     QTest::newRow("marcas con las columnas en otro orden")
         << Format::Xls
         << FilasHoja{{"Código Empleado", "Fecha", "Tipo de Marca", "Hora"},
                      {"E10", lunes, "ENTRADA", QTime(8, 0)}}
-        << TipoHoja::Asistencia << columnas(hojaMarcas, "las columnas no están en el orden de la plantilla")
+        << TipoHoja::Asistencia
+        << noTiene(hojaMarcas,
+                   "la columna B (\"Tipo de Marca\") debe decir ENTRADA o SALIDA (hay ENTRADA o SALIDA "
+                   "en la columna C); la columna C (\"Fecha\") debe tener fechas (hay fechas en la "
+                   "columna B)")
         << nada << nada;
     QTest::newRow("ausencias sin la columna Empleado")
         << Format::Xls
         << FilasHoja{{"AUSENCIAS"},
                      {"Código Empleado", "Fecha", "Justificación"},
                      {"E10", lunes, "Cita médica"}}
-        << TipoHoja::Ausencias << columnas(hojaAusencias, "falta la columna \"Empleado\"") << nada << nada;
+        << TipoHoja::Ausencias
+        << noTiene(hojaAusencias,
+                   "la columna B (\"Empleado\") debe tener el nombre del empleado de cada código o "
+                   "quedar vacía; la columna C (\"Fecha\") debe tener fechas (hay fechas en la columna "
+                   "B)")
+        << nada << nada;
 }
 
 void TestHojaCalculo::hojaSeRechazaEnteraOSeLeeCadaFila() {

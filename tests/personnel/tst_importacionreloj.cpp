@@ -223,9 +223,12 @@ void TstImportacionReloj::delimitado() {
                                     d +
                                     " 07:58,07:58,E\r\n" // 10 date and time in one field
                                     "E13,PEDRO," +
-                                    fecha(1899, 12, 31).toUtf8() + ",08:00,E\r\n"), // 11 before 1900
+                                    fecha(1899, 12, 31).toUtf8() +
+                                    ",08:00,E\r\n" // 11 before 1900
+                                    "E13,PEDRO," +
+                                    d + ",17:30, S\t\r\n"), // 12 a blank and a tab around the type
                             c);
-    QCOMPARE(r.importadas, 3);
+    QCOMPARE(r.importadas, 4);
     QCOMPARE(r.repetidas, 1);
     QCOMPARE(lineas(r), (QList<int>{4, 5, 6, 7, 8, 11}));
     QVERIFY(r.rechazadas.at(0).motivo.contains(QStringLiteral("Tipo de Marca no permitido")));
@@ -233,8 +236,8 @@ void TstImportacionReloj::delimitado() {
              QStringLiteral("El campo \"Fecha\" admite fechas del 01/01/1900 al 31/12/2100."));
     QVERIFY(r.rechazadas.at(1).motivo.contains(QStringLiteral("E20")));
     QCOMPARE(marcas(), (QStringList{"E13 2011-05-12 07:58:00 1 0", "E10 2011-05-12 08:15:00 1 0",
-                                    "E10 2011-05-12 17:02:00 2 3"}));
-    QVERIFY(r.Resumen().contains(QStringLiteral("Marcas importadas: 3.")));
+                                    "E10 2011-05-12 17:02:00 2 3", "E13 2011-05-12 17:30:00 2 3"}));
+    QVERIFY(r.Resumen().contains(QStringLiteral("Marcas importadas: 4.")));
     QVERIFY(r.Resumen().contains(QStringLiteral("Línea 5: código de empleado desconocido \"E20\"")));
 }
 

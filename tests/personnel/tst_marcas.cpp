@@ -1,9 +1,10 @@
 // The state a mark gets against the employee's schedule: entry and exit around the period's times
 // with tolerances of 0 and 5 minutes; one period and a split shift with marks before, inside,
 // between and after; night periods that end on the next day, with and without a period of that
-// day, and a period that starts at midnight; a day without period; an employee without schedule;
-// and the assignment in force for the mark's date when the employee holds two. Also the writes
-// every mark goes through: duplicates skipped, deletion with the justification.
+// day, the entries of the day after a night, and a period that starts at midnight; a day without
+// period; an employee without schedule; and the assignment in force for the mark's date when the
+// employee holds two. Also the writes every mark goes through: duplicates skipped, deletion with
+// the justification.
 
 #include "personnel/marcasreglas.h"
 #include "tests/support/testdatabase.h"
@@ -55,13 +56,17 @@ void TstMarcas::initTestCase() {
              QStringLiteral("insert into DIAS_HORARIOS values (3, 4, 2)"),
              QStringLiteral("insert into DIAS_HORARIOS values (3, 5, 8)"),
              QStringLiteral("insert into DIAS_HORARIOS values (3, 6, 7)"),
+             // Schedule 4: nothing but Saturday's night.
+             QStringLiteral("insert into DIAS_HORARIOS values (4, 5, 7)"),
              // Employee 10: schedule 1 in 2024, schedule 2 from 2025 on. Employee 11: schedule 3
-             // up to Wednesday 1 January 2025, a night.
+             // up to Wednesday 1 January 2025, a night. Employee 12: schedule 4 in 2024.
              QStringLiteral("insert into HORARIOS_EMPLEADOS values (10, 1, 1, '2024-01-01', '2024-12-31', "
                             "'2024-01-01')"),
              QStringLiteral("insert into HORARIOS_EMPLEADOS values (10, 2, 2, '2025-01-01', '2025-12-31', "
                             "'2024-01-01')"),
              QStringLiteral("insert into HORARIOS_EMPLEADOS values (11, 3, 1, '2024-01-01', '2025-01-01', "
+                            "'2024-01-01')"),
+             QStringLiteral("insert into HORARIOS_EMPLEADOS values (12, 4, 1, '2024-01-01', '2024-12-31', "
                             "'2024-01-01')"),
          })
         base->exec(sql);
@@ -128,8 +133,17 @@ void TstMarcas::estado_data() {
     QTest::newRow("noche: salida a su hora, sin período el día siguiente")
         << 11 << jueves << s << QTime(6, 0) << 3;
     QTest::newRow("noche del domingo: salida temprana el lunes") << 11 << lunes << s << QTime(5, 0) << 2;
-    // After the night, a day without a period of its own is still weighed against that night.
-    QTest::newRow("noche: entrada después, día sin período") << 11 << jueves << e << QTime(9, 0) << 1;
+    // Once the night is over, a day without a period of its own flags no entry; its exits are late
+    // as any exit without a period is.
+    QTest::newRow("noche: entrada después, día sin período") << 11 << jueves << e << QTime(9, 0) << 0;
+    QTest::newRow("noche: entrada en el minuto en que termina, día sin período")
+        << 11 << jueves << e << QTime(6, 0) << 0;
+    QTest::newRow("noche del sábado: entrada del domingo a las 08:00")
+        << 12 << domingo << e << QTime(8, 0) << 0;
+    QTest::newRow("noche del sábado: entrada del domingo dentro de la noche")
+        << 12 << domingo << e << QTime(5, 0) << 1;
+    QTest::newRow("noche del sábado: salida del domingo a las 08:00")
+        << 12 << domingo << s << QTime(8, 0) << 3;
     // A period from 00:00: an entry of the evening before is early for it.
     QTest::newRow("medianoche: entrada a las 23:55 del día anterior")
         << 11 << viernes << e << QTime(23, 55) << 0;
