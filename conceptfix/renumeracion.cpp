@@ -116,16 +116,17 @@ Resultado ActualizarTipos(db::Connection& conexion) {
         }
     const QString remapeo = QStringLiteral("case r.TIPO %1 end").arg(casos.join(u' '));
     const QString cambiados = QStringLiteral("r.TIPO in (%1)").arg(cambian.join(u','));
-    resultado.lineasSinConcepto = Ejecutar(
-        transaccion, QStringLiteral("update RECIBOS r set r.TIPO = %1 where %2 "
-                                    "and coalesce(r.ITEM, '') not in ('EMB', 'ASO') "
-                                    "and not exists (select 1 from CONCEPTOS c "
-                                    " where c.CODIGO = r.ITEM and c.ID_EMPRESA = r.ID_EMPRESA)")
-                         .arg(remapeo, cambiados));
+    resultado.lineasSinConcepto =
+        Ejecutar(transaccion, QStringLiteral("update RECIBOS r set r.TIPO = %1 where %2 "
+                                             "and coalesce(r.ITEM, '') not in ('EMB', 'ASO') "
+                                             "and not exists (select 1 from CONCEPTOS c "
+                                             " where c.CODIGO = r.ITEM and c.ID_EMPRESA = r.ID_EMPRESA)")
+                                  .arg(remapeo, cambiados));
     resultado.copiasSinConcepto = Ejecutar(
-        transaccion, QStringLiteral("update CONCEPTOS_LIQUIDACION r set r.TIPO = %1 where %2 "
-                                    "and not exists (select 1 from CONCEPTOS c where c.ID_CONCEPTO = r.ID_CONCEPTO)")
-                         .arg(remapeo, cambiados));
+        transaccion,
+        QStringLiteral("update CONCEPTOS_LIQUIDACION r set r.TIPO = %1 where %2 "
+                       "and not exists (select 1 from CONCEPTOS c where c.ID_CONCEPTO = r.ID_CONCEPTO)")
+            .arg(remapeo, cambiados));
 
     db::Statement registro(transaccion,
                            QStringLiteral("insert into ACTUALIZACIONES_DATOS (NOMBRE) values (:nombre)"));

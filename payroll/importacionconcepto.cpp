@@ -113,9 +113,10 @@ public:
     }
     bool Vacio() const { return textos_.isEmpty(); }
     QString Mensaje(const QString& archivo) const {
-        QString mensaje = QStringLiteral("No se importó nada: estas filas de la hoja \"%1\" no se pueden tomar.\n\n")
-                              .arg(QFileInfo(archivo).fileName()) +
-                          textos_.join(QLatin1Char('\n'));
+        QString mensaje =
+            QStringLiteral("No se importó nada: estas filas de la hoja \"%1\" no se pueden tomar.\n\n")
+                .arg(QFileInfo(archivo).fileName()) +
+            textos_.join(QLatin1Char('\n'));
         if (otros_ == 1)
             mensaje += QStringLiteral("\n... y 1 fila más con errores.");
         else if (otros_ > 1)
@@ -132,15 +133,17 @@ private:
 // company's and still be open. A closing under way is refused by the database with the write.
 void VerificarLiquidacion(db::Transaction& transaccion, const TDestinoImportacion& destino) {
     db::Statement liquidacion(
-        transaccion, QStringLiteral("select ID_EMPRESA, ACTIVA, coalesce(nullif(trim(PERIODO_LIQUIDADO), ''), "
-                                    "ID_LIQUIDACION) from LIQUIDACIONES where ID_LIQUIDACION = :liquidacion"));
+        transaccion,
+        QStringLiteral("select ID_EMPRESA, ACTIVA, coalesce(nullif(trim(PERIODO_LIQUIDADO), ''), "
+                       "ID_LIQUIDACION) from LIQUIDACIONES where ID_LIQUIDACION = :liquidacion"));
     liquidacion.bind(QStringLiteral("liquidacion"), destino.IdLiquidacion);
     liquidacion.open();
     if (!liquidacion.next())
         throw ErrorHojaCalculo(QStringLiteral("La liquidación ya no existe. No se importó nada."));
     if (liquidacion.value(0).toInt() != destino.IdEmpresa)
-        throw ErrorHojaCalculo(QStringLiteral("La liquidación %1 no es de la empresa activa. No se importó nada.")
-                                   .arg(liquidacion.value(2).toString()));
+        throw ErrorHojaCalculo(
+            QStringLiteral("La liquidación %1 no es de la empresa activa. No se importó nada.")
+                .arg(liquidacion.value(2).toString()));
     if (liquidacion.value(1).toString() != QLatin1String("S"))
         throw ErrorHojaCalculo(QStringLiteral("La liquidación %1 ya fue cerrada: sus recibos no se pueden "
                                               "modificar. No se importó nada.")
@@ -152,10 +155,11 @@ void VerificarLiquidacion(db::Transaction& transaccion, const TDestinoImportacio
 // so what the sheet is checked against is what it is written over.
 QHash<int, std::vector<LineaConcepto>> LineasDelConcepto(db::Transaction& transaccion,
                                                          const TDestinoImportacion& destino) {
-    db::Statement lineas(transaccion,
-                         QStringLiteral("select ID_PERSONAL, ID_RECIBOS, FORMULA from RECIBOS where "
-                                        "ID_LIQUIDACION = :liquidacion and ID_EMPRESA = :empresa and ITEM = :item "
-                                        "order by ID_RECIBOS for update with lock"));
+    db::Statement lineas(
+        transaccion,
+        QStringLiteral("select ID_PERSONAL, ID_RECIBOS, FORMULA from RECIBOS where "
+                       "ID_LIQUIDACION = :liquidacion and ID_EMPRESA = :empresa and ITEM = :item "
+                       "order by ID_RECIBOS for update with lock"));
     lineas.bind(QStringLiteral("liquidacion"), destino.IdLiquidacion);
     lineas.bind(QStringLiteral("empresa"), destino.IdEmpresa);
     lineas.bind(QStringLiteral("item"), destino.Item);
@@ -176,7 +180,8 @@ QString TImportacionConcepto::DescripcionHoja(const TDestinoImportacion& destino
         return QStringLiteral("Este concepto no toma cantidad ni importe: no hay valores que importar.");
     QStringList valores;
     for (size_t i = 0; i < columnas.size(); ++i)
-        valores << QStringLiteral("en la %1 %2").arg(LetraColumna(static_cast<int>(i) + 1), columnas[i].nombre);
+        valores
+            << QStringLiteral("en la %1 %2").arg(LetraColumna(static_cast<int>(i) + 1), columnas[i].nombre);
     return QStringLiteral("La hoja lleva una fila por empleado: en la columna A su código y %1. La primera "
                           "fila puede ser de encabezados.")
         .arg(valores.join(QStringLiteral(" y ")));
@@ -187,22 +192,26 @@ QString TImportacionConcepto::MensajeResultado(const TResultadoImportacion& resu
     const bool uno = resultado.Empleados == 1;
     QString valores;
     if (destino.Cantidad && destino.Importe)
-        valores = uno ? QStringLiteral("la cantidad y el importe") : QStringLiteral("las cantidades y los importes");
+        valores = uno ? QStringLiteral("la cantidad y el importe")
+                      : QStringLiteral("las cantidades y los importes");
     else if (destino.Cantidad)
         valores = uno ? QStringLiteral("la cantidad") : QStringLiteral("las cantidades");
     else
         valores = uno ? QStringLiteral("el importe") : QStringLiteral("los importes");
-    QString texto = uno ? QStringLiteral("Se importó %1 de 1 empleado.").arg(valores)
-                        : QStringLiteral("Se importaron %1 de %2 empleados.").arg(valores).arg(resultado.Empleados);
+    QString texto =
+        uno ? QStringLiteral("Se importó %1 de 1 empleado.").arg(valores)
+            : QStringLiteral("Se importaron %1 de %2 empleados.").arg(valores).arg(resultado.Empleados);
     if (resultado.SinFila == 1)
         texto += QStringLiteral(" 1 empleado con el concepto no está en la hoja y conserva lo que tenía.");
     else if (resultado.SinFila > 1)
-        texto += QStringLiteral(" %1 empleados con el concepto no están en la hoja y conservan lo que tenían.")
-                     .arg(resultado.SinFila);
+        texto +=
+            QStringLiteral(" %1 empleados con el concepto no están en la hoja y conservan lo que tenían.")
+                .arg(resultado.SinFila);
     return texto + QStringLiteral(" Los importes totales se calculan en la liquidación individual.");
 }
 
-TResultadoImportacion TImportacionConcepto::Importar(const QString& archivo, const TDestinoImportacion& destino) {
+TResultadoImportacion TImportacionConcepto::Importar(const QString& archivo,
+                                                     const TDestinoImportacion& destino) {
     const std::vector<ColumnaValor> columnas = Columnas(destino);
     if (destino.IdEmpresa <= 0 || destino.IdLiquidacion <= 0 || destino.Item.isEmpty())
         throw ErrorHojaCalculo(QStringLiteral("Elija un concepto antes de importar."));
@@ -224,7 +233,8 @@ TResultadoImportacion TImportacionConcepto::Importar(const QString& archivo, con
     const TCodigosEmpresa codigos(transaccion, destino.IdEmpresa);
 
     const int valores = static_cast<int>(columnas.size());
-    const QString concepto = CitarValor(destino.Concepto.trimmed().isEmpty() ? destino.Item : destino.Concepto.trimmed());
+    const QString concepto =
+        CitarValor(destino.Concepto.trimmed().isEmpty() ? destino.Item : destino.Concepto.trimmed());
     Rechazos rechazos;
     QHash<int, int> filaDe;                             // employee -> the sheet's line that named him
     std::map<int, std::vector<std::int64_t>> escritura; // line -> its values, by key
@@ -244,19 +254,20 @@ TResultadoImportacion TImportacionConcepto::Importar(const QString& archivo, con
             continue;
         }
         if (idPersonal == 0) {
-            rechazos.Agregar(linea, QStringLiteral("el código %1 no es de ningún empleado de la empresa activa.")
-                                        .arg(CitarValor(codigo)));
+            rechazos.Agregar(linea,
+                             QStringLiteral("el código %1 no es de ningún empleado de la empresa activa.")
+                                 .arg(CitarValor(codigo)));
             continue;
         }
         if (!conConcepto) {
-            rechazos.Agregar(linea, QStringLiteral("el empleado %1 no tiene el concepto %2 en esta liquidación.")
-                                        .arg(CitarValor(codigo), concepto));
+            rechazos.Agregar(linea,
+                             QStringLiteral("el empleado %1 no tiene el concepto %2 en esta liquidación.")
+                                 .arg(CitarValor(codigo), concepto));
             continue;
         }
         if (filaDe.contains(idPersonal)) {
             rechazos.Agregar(linea, QStringLiteral("el empleado %1 ya está en la fila %2.")
-                                        .arg(CitarValor(codigo))
-                                        .arg(filaDe.value(idPersonal)));
+                                        .arg(CitarValor(codigo), QString::number(filaDe.value(idPersonal))));
             continue;
         }
         filaDe.insert(idPersonal, linea);
@@ -273,7 +284,8 @@ TResultadoImportacion TImportacionConcepto::Importar(const QString& archivo, con
                 leidos.push_back(valor.diezmilesimos);
                 break;
             case Lectura::Vacia:
-                errores << QStringLiteral("falta %1 en la columna %2").arg(columna.nombre, LetraColumna(i + 1));
+                errores
+                    << QStringLiteral("falta %1 en la columna %2").arg(columna.nombre, LetraColumna(i + 1));
                 break;
             case Lectura::NoNumero:
                 errores << QStringLiteral("%1 %2 de la columna %3 no es un número")
@@ -281,8 +293,7 @@ TResultadoImportacion TImportacionConcepto::Importar(const QString& archivo, con
                 break;
             case Lectura::Decimales:
                 errores << QStringLiteral("%1 %2 de la columna %3 tiene más de %4 decimales")
-                               .arg(columna.nombre, cita, LetraColumna(i + 1))
-                               .arg(kDecimales);
+                               .arg(columna.nombre, cita, LetraColumna(i + 1), QString::number(kDecimales));
                 break;
             case Lectura::Grande:
                 errores << QStringLiteral("%1 %2 de la columna %3 es demasiado grande")
@@ -300,7 +311,8 @@ TResultadoImportacion TImportacionConcepto::Importar(const QString& archivo, con
                 }
         }
         if (!errores.isEmpty()) {
-            rechazos.Agregar(linea, QStringLiteral("empleado %1: %2.").arg(CitarValor(codigo), errores.join(QStringLiteral("; "))));
+            rechazos.Agregar(linea, QStringLiteral("empleado %1: %2.")
+                                        .arg(CitarValor(codigo), errores.join(QStringLiteral("; "))));
             continue;
         }
         for (const LineaConcepto& l : lineas.value(idPersonal))
@@ -309,16 +321,18 @@ TResultadoImportacion TImportacionConcepto::Importar(const QString& archivo, con
     if (!rechazos.Vacio())
         throw ErrorHojaCalculo(rechazos.Mensaje(archivo));
     if (escritura.empty())
-        throw ErrorHojaCalculo(QStringLiteral("La hoja \"%1\" no tiene valores para importar. No se importó nada.")
-                                   .arg(QFileInfo(archivo).fileName()));
+        throw ErrorHojaCalculo(
+            QStringLiteral("La hoja \"%1\" no tiene valores para importar. No se importó nada.")
+                .arg(QFileInfo(archivo).fileName()));
 
     QStringList asignaciones;
     for (const ColumnaValor& columna : columnas)
         asignaciones << QStringLiteral("%1 = :%2").arg(columna.columna, columna.columna.toLower());
-    db::Statement actualizar(transaccion, QStringLiteral("update RECIBOS set %1 where ID_RECIBOS = :id and "
-                                                         "ID_LIQUIDACION = :liquidacion and ID_EMPRESA = :empresa "
-                                                         "and ITEM = :item")
-                                              .arg(asignaciones.join(QStringLiteral(", "))));
+    db::Statement actualizar(transaccion,
+                             QStringLiteral("update RECIBOS set %1 where ID_RECIBOS = :id and "
+                                            "ID_LIQUIDACION = :liquidacion and ID_EMPRESA = :empresa "
+                                            "and ITEM = :item")
+                                 .arg(asignaciones.join(QStringLiteral(", "))));
     actualizar.bind(QStringLiteral("liquidacion"), destino.IdLiquidacion);
     actualizar.bind(QStringLiteral("empresa"), destino.IdEmpresa);
     actualizar.bind(QStringLiteral("item"), destino.Item);

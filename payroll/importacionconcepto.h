@@ -50,7 +50,8 @@ public:
 
     // What the sheet must hold for `destino`.
     static QString DescripcionHoja(const TDestinoImportacion& destino);
-    static QString MensajeResultado(const TResultadoImportacion& resultado, const TDestinoImportacion& destino);
+    static QString MensajeResultado(const TResultadoImportacion& resultado,
+                                    const TDestinoImportacion& destino);
 
 private:
     TdmSueldos& datos_;

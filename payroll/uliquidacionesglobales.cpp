@@ -126,8 +126,9 @@ void TfrmLiquidacionesGlobales::FiltrarRecibos() {
     const QString formula = recibos.currentRow() >= 0 ? recibos.asString(QStringLiteral("FORMULA")) : QString();
     grilla_->FijarEditables(ContienePalabra(QStringLiteral("CAN"), formula),
                             ContienePalabra(QStringLiteral("IMP"), formula));
-    ui->spbtnImportar->setToolTip(entrada >= 1 ? TImportacionConcepto::DescripcionHoja(Destino())
-                                               : QStringLiteral("Elija un concepto para importar sus valores."));
+    ui->spbtnImportar->setToolTip(entrada >= 1
+                                      ? TImportacionConcepto::DescripcionHoja(Destino())
+                                      : QStringLiteral("Elija un concepto para importar sus valores."));
 }
 
 TDestinoImportacion TfrmLiquidacionesGlobales::Destino() const {

@@ -220,19 +220,23 @@ void TestConceptfix::sinConceptoPorSuPropioTipo() {
     QFETCH(QVariant, tipo);
     QFETCH(QString, esperado);
     auto base = baseConDatos();
-    base->exec(QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, ACTIVA, ID_EMPRESA) values (3, 'S', 1)"));
+    base->exec(
+        QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, ACTIVA, ID_EMPRESA) values (3, 'S', 1)"));
     const QVariant tipoLeido = tipo.isValid() ? tipo : QVariant(QMetaType::fromType<int>());
     if (copia)
-        base->exec(QStringLiteral("insert into CONCEPTOS_LIQUIDACION (ID_CONCEPTO, ID_LIQUIDACION, CODIGO, "
-                                  "DESCRIPCION, FORMULA, TIPO, ID_EMPRESA, ID_PERSONAL) values (:concepto, 3, "
-                                  "'900', 'Prueba', '1', :tipo, :empresa, 30)"),
-                   {{QStringLiteral("concepto"), item.toInt()},
-                    {QStringLiteral("tipo"), tipoLeido},
-                    {QStringLiteral("empresa"), empresa}});
+        base->exec(
+            QStringLiteral("insert into CONCEPTOS_LIQUIDACION (ID_CONCEPTO, ID_LIQUIDACION, CODIGO, "
+                           "DESCRIPCION, FORMULA, TIPO, ID_EMPRESA, ID_PERSONAL) values (:concepto, 3, "
+                           "'900', 'Prueba', '1', :tipo, :empresa, 30)"),
+            {{QStringLiteral("concepto"), item.toInt()},
+             {QStringLiteral("tipo"), tipoLeido},
+             {QStringLiteral("empresa"), empresa}});
     else
         base->exec(QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ITEM, TIPO, "
                                   "ID_EMPRESA) values (100, 30, 3, :item, :tipo, :empresa)"),
-                   {{QStringLiteral("item"), item}, {QStringLiteral("tipo"), tipoLeido}, {QStringLiteral("empresa"), empresa}});
+                   {{QStringLiteral("item"), item},
+                    {QStringLiteral("tipo"), tipoLeido},
+                    {QStringLiteral("empresa"), empresa}});
     conceptfix::ActualizarTipos(base->connection());
     QCOMPARE(Tipos(base->connection(),
                    copia ? QStringLiteral("select TIPO from CONCEPTOS_LIQUIDACION where ID_LIQUIDACION = 3")

@@ -659,8 +659,8 @@ void TestConceptos::camposQuietosAlEditar() {
 
 void TestConceptos::colorDelFoco_data() {
     QTest::addColumn<QString>("control");
-    QTest::addColumn<bool>("visor");  // its field is painted by its viewport
-    QTest::addColumn<int>("rol");     // the colour the field is painted with
+    QTest::addColumn<bool>("visor"); // its field is painted by its viewport
+    QTest::addColumn<int>("rol");    // the colour the field is painted with
     QTest::newRow("código") << "edCodigo" << false << int(QPalette::Base);
     QTest::newRow("fórmula") << "dbmmFormula" << true << int(QPalette::Base);
     // A list chosen from, not typed into, is painted as a button.

@@ -379,7 +379,8 @@ void TestFormulador::impuestoNoBajaCuandoSubeElBruto() {
     for (std::int64_t bruto = 0; bruto <= 12000000; bruto += 100) {
         const std::int64_t impuesto = lector.ImpuestoSobre(bruto);
         if (impuesto < anterior)
-            QFAIL(qPrintable(QStringLiteral("el impuesto baja a %1 con un bruto de %2").arg(impuesto).arg(bruto)));
+            QFAIL(qPrintable(
+                QStringLiteral("el impuesto baja a %1 con un bruto de %2").arg(impuesto).arg(bruto)));
         anterior = impuesto;
     }
     // 20 of the first band and 45 of the second at 1200.

@@ -89,8 +89,10 @@ private:
         QTest::mouseClick(global->findChild<QPushButton*>(QStringLiteral("spbtnImportar")), Qt::LeftButton);
     }
     // ID_PERSONAL|CANTIDAD|IMPPARCIAL|IMPORTE of every receipt line.
-    QStringList lineas() { return Volcado(base_->base, QStringLiteral("select ID_PERSONAL, CANTIDAD, IMPPARCIAL, "
-                                                                       "IMPORTE from RECIBOS order by ID_RECIBOS")); }
+    QStringList lineas() {
+        return Volcado(base_->base, QStringLiteral("select ID_PERSONAL, CANTIDAD, IMPPARCIAL, "
+                                                   "IMPORTE from RECIBOS order by ID_RECIBOS"));
+    }
     // The window over the run, concept `item` chosen and the sheet of `filas` picked.
     TfrmLiquidacionesGlobales* listaParaImportar(const QString& item, const QString& ruta);
 
@@ -300,7 +302,8 @@ void TestLiquidacionesGlobales::elegirArchivo(TfrmLiquidacionesGlobales* global,
     QVERIFY(visto);
 }
 
-TfrmLiquidacionesGlobales* TestLiquidacionesGlobales::listaParaImportar(const QString& item, const QString& ruta) {
+TfrmLiquidacionesGlobales* TestLiquidacionesGlobales::listaParaImportar(const QString& item,
+                                                                        const QString& ruta) {
     ventana_ = AbrirLiquidacion(*base_);
     TfrmLiquidacionesGlobales* global = abrirGlobal();
     if (global == nullptr)
@@ -318,7 +321,8 @@ void TestLiquidacionesGlobales::filaDeLaHojaDeCalculo() {
              QStringLiteral("Dirección del la Plantilla en Hoja de Cálculo:"));
     QCOMPARE(global->findChild<QPushButton*>(QStringLiteral("spbtnLimpiarDireccion"))->text(),
              QStringLiteral("Limpiar Dirección"));
-    QCOMPARE(global->findChild<QPushButton*>(QStringLiteral("spbtnImportar"))->text(), QStringLiteral("Importar"));
+    QCOMPARE(global->findChild<QPushButton*>(QStringLiteral("spbtnImportar"))->text(),
+             QStringLiteral("Importar"));
     auto* direccion = global->findChild<QLineEdit*>(QStringLiteral("edDireccionArchivo"));
     QVERIFY(direccion->isReadOnly());
 
@@ -336,12 +340,14 @@ void TestLiquidacionesGlobales::filaDeLaHojaDeCalculo() {
     // a sheet.
     QTest::keyClicks(direccion, QStringLiteral("otro"));
     QCOMPARE(QDir::fromNativeSeparators(direccion->text()), ruta);
-    QTest::mouseClick(global->findChild<QPushButton*>(QStringLiteral("spbtnLimpiarDireccion")), Qt::LeftButton);
+    QTest::mouseClick(global->findChild<QPushButton*>(QStringLiteral("spbtnLimpiarDireccion")),
+                      Qt::LeftButton);
     QVERIFY(direccion->text().isEmpty());
     elegirConcepto(global, QStringLiteral("11"));
     const QStringList antes = lineas();
     importar(global);
-    QCOMPARE(dialogos_->textosMensajes(), QStringList{QStringLiteral("Elija la hoja de cálculo antes de importar.")});
+    QCOMPARE(dialogos_->textosMensajes(),
+             QStringList{QStringLiteral("Elija la hoja de cálculo antes de importar.")});
     QCOMPARE(lineas(), antes);
 }
 
@@ -353,26 +359,31 @@ void TestLiquidacionesGlobales::importarLlenaLaColumnaQueSeEscribe_data() {
     QTest::addColumn<QStringList>("enLaGrilla"); // the typed column as the grid shows it, by line
     QTest::addColumn<QString>("mensaje");
 
-    const QString sinCalcular = QStringLiteral(" Los importes totales se calculan en la liquidación individual.");
+    const QString sinCalcular =
+        QStringLiteral(" Los importes totales se calculan en la liquidación individual.");
     // A clerk's heading of his own words; a number typed as text with the decimal comma.
     QTest::newRow("cantidades con encabezado, .ods")
-        << "11" << "horas.ods"
+        << "11"
+        << "horas.ods"
         << QVariantList{QVariantList{QStringLiteral("Legajo"), QStringLiteral("Horas del mes")},
                         Fila(QStringLiteral("E11"), QStringLiteral("7,5")), Fila(QStringLiteral("E10"), 5.0)}
         << QStringList{"10|5.0000|0.0000|300.0000", "11|7.5000|0.0000|300.0000"}
         << QStringList{"5,00", "7,50"}
         << QStringLiteral("Se importaron las cantidades de 2 empleados.") + sinCalcular;
     QTest::newRow("importe sin encabezado, .xls")
-        << "12" << "viaticos.xls" << QVariantList{Fila(QStringLiteral("E10"), 1250.5)}
+        << "12"
+        << "viaticos.xls" << QVariantList{Fila(QStringLiteral("E10"), 1250.5)}
         << QStringList{"10|0.0000|1250.5000|null"} << QStringList{"1 250,50"}
         << QStringLiteral("Se importó el importe de 1 empleado.") + sinCalcular;
     // Codes the sheet keeps as numbers, and trailing blanks, name the same employees.
     QTest::newRow("un empleado fuera de la hoja conserva lo suyo")
-        << "11" << "horas.ods" << QVariantList{Fila(QStringLiteral("E11   "), 0.25)}
+        << "11"
+        << "horas.ods" << QVariantList{Fila(QStringLiteral("E11   "), 0.25)}
         << QStringList{"10|3.0000|0.0000|300.0000", "11|0.2500|0.0000|300.0000"}
         << QStringList{"3,00", "0,25"}
-        << QStringLiteral("Se importó la cantidad de 1 empleado. 1 empleado con el concepto no está en la hoja y "
-                          "conserva lo que tenía.") +
+        << QStringLiteral(
+               "Se importó la cantidad de 1 empleado. 1 empleado con el concepto no está en la hoja y "
+               "conserva lo que tenía.") +
                sinCalcular;
 }
 
@@ -385,19 +396,21 @@ void TestLiquidacionesGlobales::importarLlenaLaColumnaQueSeEscribe() {
     QFETCH(QString, mensaje);
     const QString ruta = base_->carpeta.filePath(archivo);
     EscribirHoja(ruta, filas);
-    const QString otrasLineas = QStringLiteral("select ID_RECIBOS, CANTIDAD, IMPPARCIAL, IMPORTE from RECIBOS where "
-                                               "ITEM <> '%1' order by 1")
-                                    .arg(item);
+    const QString otrasLineas =
+        QStringLiteral("select ID_RECIBOS, CANTIDAD, IMPPARCIAL, IMPORTE from RECIBOS where "
+                       "ITEM <> '%1' order by 1")
+            .arg(item);
     const QStringList otras = Volcado(base_->base, otrasLineas);
     TfrmLiquidacionesGlobales* global = listaParaImportar(item, ruta);
     QVERIFY(global);
 
     importar(global);
     QCOMPARE(dialogos_->textosMensajes(), QStringList{mensaje});
-    QCOMPARE(Volcado(base_->base, QStringLiteral("select ID_PERSONAL, CANTIDAD, IMPPARCIAL, IMPORTE from RECIBOS "
-                                                 "where ITEM = '%1' order by ID_PERSONAL")
-                                      .arg(item)),
-             despues);
+    QCOMPARE(
+        Volcado(base_->base, QStringLiteral("select ID_PERSONAL, CANTIDAD, IMPPARCIAL, IMPORTE from RECIBOS "
+                                            "where ITEM = '%1' order by ID_PERSONAL")
+                                 .arg(item)),
+        despues);
     // Nothing else changed, nothing was computed.
     QCOMPARE(Volcado(base_->base, otrasLineas), otras);
 
@@ -417,8 +430,9 @@ void TestLiquidacionesGlobales::hojaRechazadaNoGuardaNada_data() {
     QTest::addColumn<QByteArray>("bytes"); // written instead of a sheet when not empty
     QTest::addColumn<QString>("mensaje");  // a part of the refusal
 
-    const QString cabeza = QStringLiteral("No se importó nada: estas filas de la hoja \"horas.ods\" no se pueden "
-                                          "tomar.\n\n");
+    const QString cabeza =
+        QStringLiteral("No se importó nada: estas filas de la hoja \"horas.ods\" no se pueden "
+                       "tomar.\n\n");
     QTest::newRow("código de nadie")
         << "horas.ods" << QVariantList{Fila(QStringLiteral("E10"), 1.0), Fila(QStringLiteral("X9"), 2.0)}
         << QByteArray() << cabeza + "Fila 2: el código \"X9\" no es de ningún empleado de la empresa activa.";
@@ -428,9 +442,9 @@ void TestLiquidacionesGlobales::hojaRechazadaNoGuardaNada_data() {
     QTest::newRow("empleado sin el concepto")
         << "horas.ods" << QVariantList{Fila(QStringLiteral("E12"), 1.0)} << QByteArray()
         << cabeza + "Fila 1: el empleado \"E12\" no tiene el concepto \"Horas extra\" en esta liquidación.";
-    QTest::newRow("falta el código")
-        << "horas.ods" << QVariantList{QVariantList{QString(), 4.0}} << QByteArray()
-        << cabeza + "Fila 1: falta el código del empleado en la columna A.";
+    QTest::newRow("falta el código") << "horas.ods" << QVariantList{QVariantList{QString(), 4.0}}
+                                     << QByteArray()
+                                     << cabeza + "Fila 1: falta el código del empleado en la columna A.";
     QTest::newRow("texto que no es número, bajo el encabezado")
         << "horas.ods"
         << QVariantList{QVariantList{QStringLiteral("Código"), QStringLiteral("Horas")},
@@ -443,33 +457,39 @@ void TestLiquidacionesGlobales::hojaRechazadaNoGuardaNada_data() {
         << cabeza + "Fila 1: empleado \"E10\": la cantidad \"7.5\" de la columna B no es un número.";
     QTest::newRow("más decimales de los que guarda la línea")
         << "horas.ods" << QVariantList{Fila(QStringLiteral("E10"), 1.23456)} << QByteArray()
-        << cabeza + "Fila 1: empleado \"E10\": la cantidad \"1.23456\" de la columna B tiene más de 4 decimales.";
+        << cabeza +
+               "Fila 1: empleado \"E10\": la cantidad \"1.23456\" de la columna B tiene más de 4 decimales.";
     QTest::newRow("una fecha")
         << "horas.ods" << QVariantList{Fila(QStringLiteral("E10"), QDate(2024, 3, 1))} << QByteArray()
         << cabeza + "Fila 1: empleado \"E10\": la cantidad \"2024-03-01\" de la columna B no es un número.";
-    QTest::newRow("falta el valor") << "horas.ods" << QVariantList{Fila(QStringLiteral("E10"))} << QByteArray()
-                                    << cabeza + "Fila 1: empleado \"E10\": falta la cantidad en la columna B.";
+    QTest::newRow("falta el valor") << "horas.ods" << QVariantList{Fila(QStringLiteral("E10"))}
+                                    << QByteArray()
+                                    << cabeza +
+                                           "Fila 1: empleado \"E10\": falta la cantidad en la columna B.";
     QTest::newRow("empleado dos veces")
         << "horas.ods" << QVariantList{Fila(QStringLiteral("E10"), 1.0), Fila(QStringLiteral("E10"), 2.0)}
         << QByteArray() << cabeza + "Fila 2: el empleado \"E10\" ya está en la fila 1.";
     // The good row is not stored either.
     QTest::newRow("una buena y una mala")
         << "horas.ods"
-        << QVariantList{Fila(QStringLiteral("E11"), 9.0), QVariantList{}, Fila(QStringLiteral("E10"), QStringLiteral("x"))}
-        << QByteArray() << cabeza + "Fila 3: empleado \"E10\": la cantidad \"x\" de la columna B no es un número.";
+        << QVariantList{Fila(QStringLiteral("E11"), 9.0), QVariantList{},
+                        Fila(QStringLiteral("E10"), QStringLiteral("x"))}
+        << QByteArray()
+        << cabeza + "Fila 3: empleado \"E10\": la cantidad \"x\" de la columna B no es un número.";
     QVariantList muchas;
     for (int i = 1; i <= 12; ++i)
         muchas.append(QVariant(Fila(QStringLiteral("X%1").arg(i), 1.0)));
-    QTest::newRow("muchas filas malas")
-        << "horas.ods" << muchas << QByteArray()
-        << "Fila 10: el código \"X10\" no es de ningún empleado de la empresa activa.\n... y 2 filas más con errores.";
+    QTest::newRow("muchas filas malas") << "horas.ods" << muchas << QByteArray()
+                                        << "Fila 10: el código \"X10\" no es de ningún empleado de la "
+                                           "empresa activa.\n... y 2 filas más con errores.";
     QTest::newRow("solo el encabezado")
         << "horas.ods" << QVariantList{QVariantList{QStringLiteral("Código"), QStringLiteral("Horas")}}
         << QByteArray() << "La hoja \"horas.ods\" no tiene valores para importar. No se importó nada.";
     QTest::newRow("no es una hoja de cálculo")
         << "horas.txt" << QVariantList{} << QByteArray("E10;5\n")
         << "El archivo \"horas.txt\" no es una hoja de cálculo .xls ni .ods.";
-    QTest::newRow("archivo dañado") << "horas.ods" << QVariantList{} << QByteArray(4096, 'x') << "\"horas.ods\"";
+    QTest::newRow("archivo dañado") << "horas.ods" << QVariantList{} << QByteArray(4096, 'x')
+                                    << "\"horas.ods\"";
 }
 
 void TestLiquidacionesGlobales::hojaRechazadaNoGuardaNada() {
@@ -490,7 +510,8 @@ void TestLiquidacionesGlobales::hojaRechazadaNoGuardaNada() {
     QVERIFY(global);
     importar(global);
     QCOMPARE(dialogos_->mensajes().size(), 1);
-    QVERIFY2(dialogos_->mensajes().first().texto.contains(mensaje), qPrintable(dialogos_->mensajes().first().texto));
+    QVERIFY2(dialogos_->mensajes().first().texto.contains(mensaje),
+             qPrintable(dialogos_->mensajes().first().texto));
     QCOMPARE(dialogos_->mensajes().first().icono, QMessageBox::Critical);
     QCOMPARE(lineas(), antes);
 }
@@ -500,7 +521,8 @@ void TestLiquidacionesGlobales::laEscrituraCompruebaLoQueSupone_data() {
     QTest::addColumn<QString>("mensaje");
     QTest::newRow("la liquidación se cerró")
         << "update LIQUIDACIONES set ACTIVA = 'N' where ID_LIQUIDACION = 20"
-        << "La liquidación Marzo 2024 ya fue cerrada: sus recibos no se pueden modificar. No se importó nada.";
+        << "La liquidación Marzo 2024 ya fue cerrada: sus recibos no se pueden modificar. No se importó "
+           "nada.";
     QTest::newRow("la liquidación se borró") << "delete from LIQUIDACIONES where ID_LIQUIDACION = 20"
                                              << "La liquidación ya no existe. No se importó nada.";
     QTest::newRow("la liquidación es de otra empresa")
@@ -526,7 +548,8 @@ void TestLiquidacionesGlobales::laEscrituraCompruebaLoQueSupone() {
     const QStringList antes = lineas();
     importar(global);
     QCOMPARE(dialogos_->mensajes().size(), 1);
-    QVERIFY2(dialogos_->mensajes().first().texto.contains(mensaje), qPrintable(dialogos_->mensajes().first().texto));
+    QVERIFY2(dialogos_->mensajes().first().texto.contains(mensaje),
+             qPrintable(dialogos_->mensajes().first().texto));
     QCOMPARE(lineas(), antes);
 }
 
@@ -541,7 +564,8 @@ void TestLiquidacionesGlobales::importarEsperaAlOtroUsuario() {
     db::Connection otro;
     otro.attach(base_->base.options());
     db::Transaction escribiendo(otro, TdmSueldos::OpcionesEscritura());
-    db::Statement(escribiendo, QStringLiteral("update RECIBOS set CANTIDAD = 2, IMPORTE = 999 where ID_RECIBOS = 112"))
+    db::Statement(escribiendo,
+                  QStringLiteral("update RECIBOS set CANTIDAD = 2, IMPORTE = 999 where ID_RECIBOS = 112"))
         .execute();
     // Commits once the import is seen waiting on the line.
     std::atomic<bool> esperando = false;
@@ -551,10 +575,11 @@ void TestLiquidacionesGlobales::importarEsperaAlOtroUsuario() {
         const QDeadlineTimer limite(30000);
         while (!limite.hasExpired() && !esperando) {
             db::Transaction mira(vigia, {db::Isolation::ReadCommitted, true, 0});
-            esperando = db::queryValue(mira, QStringLiteral("select count(*) from MON$STATEMENTS where MON$STATE = 1 "
-                                                            "and MON$ATTACHMENT_ID <> current_connection and "
-                                                            "MON$SQL_TEXT containing 'for update with lock'"))
-                            .toInt() > 0;
+            esperando =
+                db::queryValue(mira, QStringLiteral("select count(*) from MON$STATEMENTS where MON$STATE = 1 "
+                                                    "and MON$ATTACHMENT_ID <> current_connection and "
+                                                    "MON$SQL_TEXT containing 'for update with lock'"))
+                    .toInt() > 0;
             if (!esperando)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -563,11 +588,13 @@ void TestLiquidacionesGlobales::importarEsperaAlOtroUsuario() {
     importar(global);
     confirma.join();
     QVERIFY(esperando);
-    QCOMPARE(dialogos_->textosMensajes(),
-             QStringList{QStringLiteral("Se importaron las cantidades de 2 empleados. Los importes totales se "
-                                        "calculan en la liquidación individual.")});
-    QCOMPARE(Volcado(base_->base, QStringLiteral("select ID_RECIBOS, CANTIDAD, IMPORTE from RECIBOS where ITEM = '11' "
-                                                 "order by 1")),
+    QCOMPARE(
+        dialogos_->textosMensajes(),
+        QStringList{QStringLiteral("Se importaron las cantidades de 2 empleados. Los importes totales se "
+                                   "calculan en la liquidación individual.")});
+    QCOMPARE(Volcado(base_->base,
+                     QStringLiteral("select ID_RECIBOS, CANTIDAD, IMPORTE from RECIBOS where ITEM = '11' "
+                                    "order by 1")),
              QStringList({"102|6.0000|300.0000", "112|8.0000|999.0000"}));
 }
 

@@ -218,7 +218,8 @@ void TestReportePagos::elNombreVaConSuPrimeraLinea() {
         d.vtDetalleReporteGeneralPagos.setValue(QStringLiteral("idEmpleado"), id);
         d.vtDetalleReporteGeneralPagos.setValue(QStringLiteral("Item"), item);
         d.vtDetalleReporteGeneralPagos.setValue(QStringLiteral("Concepto"), concepto);
-        d.vtDetalleReporteGeneralPagos.setValue(QStringLiteral("ImporteRemuneracion"), QVariant::fromValue(data::Money::fromInteger(100)));
+        d.vtDetalleReporteGeneralPagos.setValue(QStringLiteral("ImporteRemuneracion"),
+                                                QVariant::fromValue(data::Money::fromInteger(100)));
         d.vtDetalleReporteGeneralPagos.post();
     };
     // Rosa with `filas` lines, then Elena with three.
@@ -247,7 +248,8 @@ void TestReportePagos::elNombreVaConSuPrimeraLinea() {
         const int paginaNombre = reporteArmado.find(nombre).page;
         const int paginaLinea = reporteArmado.find(QStringLiteral("Salario de Elena")).page;
         QVERIFY2(paginaNombre > 0 && paginaNombre == paginaLinea,
-                 qPrintable(QStringLiteral("con %1 líneas de Rosa: el nombre en la página %2, su primera línea en la %3")
+                 qPrintable(QStringLiteral(
+                                "con %1 líneas de Rosa: el nombre en la página %2, su primera línea en la %3")
                                 .arg(filas)
                                 .arg(paginaNombre)
                                 .arg(paginaLinea)));
