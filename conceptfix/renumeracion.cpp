@@ -104,6 +104,29 @@ Resultado ActualizarTipos(db::Connection& conexion) {
         transaccion, QStringLiteral("update CONCEPTOS_LIQUIDACION r set r.TIPO = "
                                     "(select c.TIPO from CONCEPTOS c where c.ID_CONCEPTO = r.ID_CONCEPTO) "
                                     "where exists (select 1 from CONCEPTOS c where c.ID_CONCEPTO = r.ID_CONCEPTO)"));
+    // A line or run copy whose concept is gone (deleted, or never of its company) still holds the
+    // earlier numbering, and the payments report counts it by its kind: it takes the same
+    // remapping by its own kind. Garnishment and association lines are not concept lines.
+    QStringList casos;
+    QStringList cambian;
+    for (int tipo = 1; tipo <= 5; ++tipo)
+        if (NuevoTipo(tipo) != tipo) {
+            casos << QStringLiteral("when %1 then %2").arg(tipo).arg(NuevoTipo(tipo));
+            cambian << QString::number(tipo);
+        }
+    const QString remapeo = QStringLiteral("case r.TIPO %1 end").arg(casos.join(u' '));
+    const QString cambiados = QStringLiteral("r.TIPO in (%1)").arg(cambian.join(u','));
+    resultado.lineasSinConcepto =
+        Ejecutar(transaccion, QStringLiteral("update RECIBOS r set r.TIPO = %1 where %2 "
+                                             "and coalesce(r.ITEM, '') not in ('EMB', 'ASO') "
+                                             "and not exists (select 1 from CONCEPTOS c "
+                                             " where c.CODIGO = r.ITEM and c.ID_EMPRESA = r.ID_EMPRESA)")
+                                  .arg(remapeo, cambiados));
+    resultado.copiasSinConcepto = Ejecutar(
+        transaccion,
+        QStringLiteral("update CONCEPTOS_LIQUIDACION r set r.TIPO = %1 where %2 "
+                       "and not exists (select 1 from CONCEPTOS c where c.ID_CONCEPTO = r.ID_CONCEPTO)")
+            .arg(remapeo, cambiados));
 
     db::Statement registro(transaccion,
                            QStringLiteral("insert into ACTUALIZACIONES_DATOS (NOMBRE) values (:nombre)"));

@@ -37,13 +37,18 @@ struct Resultado {
     qint64 conceptos = 0;
     qint64 lineasRecibo = 0;
     qint64 copiasLiquidacion = 0;
+    // Of concepts that no longer exist, renumbered by their own kind.
+    qint64 lineasSinConcepto = 0;
+    qint64 copiasSinConcepto = 0;
 };
 
 // True when the database holds the record of an earlier renumbering.
 bool RenumeracionHecha(db::Transaction& transaccion);
 
 // Renumbers every concept and gives every receipt line and run copy its concept's kind, all in one
-// transaction with the record of the renumbering: either everything changes or nothing does.
+// transaction with the record of the renumbering: either everything changes or nothing does. A
+// line or run copy whose concept no longer exists is renumbered by its own kind; garnishment and
+// association lines keep theirs.
 // Throws YaRenumerada when the database was renumbered already, db::Error when a statement is
 // refused.
 Resultado ActualizarTipos(db::Connection& conexion);

@@ -6,12 +6,25 @@
 #include "payroll/grillarecibo.h"
 #include "ui_uliquidacionesglobales.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QStyle>
 
 namespace {
 
 // A placeholder item no line holds.
 const QString kSinItem = QStringLiteral("----");
+
+// The wait cursor while the sheet is read and written, whatever way that ends.
+struct CursorEspera {
+    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
+    CursorEspera(const CursorEspera&) = delete;
+    CursorEspera& operator=(const CursorEspera&) = delete;
+};
 
 enum ColumnaGlobal { ColEmpleado, ColCantidad, ColImporte, ColImporteTotal };
 
@@ -43,6 +56,16 @@ TfrmLiquidacionesGlobales::TfrmLiquidacionesGlobales(TdmSueldos& datos, QWidget*
     });
     connect(ui->spbtnLiquidacionIndividual, &QPushButton::clicked, this,
             &TfrmLiquidacionesGlobales::spbtnLiquidacionIndividualClick);
+    connect(ui->spbtnLimpiarDireccion, &QPushButton::clicked, this,
+            &TfrmLiquidacionesGlobales::spbtnLimpiarDireccionClick);
+    connect(ui->spbtnImportar, &QPushButton::clicked, this, &TfrmLiquidacionesGlobales::spbtnImportarClick);
+    // The file name is only chosen, never typed: its button, Enter or F4 open the file dialog.
+    QAction* buscar = ui->edDireccionArchivo->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
+                                                        QLineEdit::TrailingPosition);
+    buscar->setObjectName(QStringLiteral("accBuscarArchivo"));
+    buscar->setToolTip(QStringLiteral("Buscar la hoja de cálculo"));
+    connect(buscar, &QAction::triggered, this, &TfrmLiquidacionesGlobales::BuscarArchivo);
+    ui->edDireccionArchivo->installEventFilter(this);
     connect(grilla_, &TGrillaRecibo::edicionFallida, this, [this](const QString& mensaje) { MostrarError(this, mensaje); });
     // Moving stores what was typed; nothing is computed here.
     connect(grilla_, &TGrillaRecibo::teclaMovimiento, this, [this](int tecla) {
@@ -103,6 +126,21 @@ void TfrmLiquidacionesGlobales::FiltrarRecibos() {
     const QString formula = recibos.currentRow() >= 0 ? recibos.asString(QStringLiteral("FORMULA")) : QString();
     grilla_->FijarEditables(ContienePalabra(QStringLiteral("CAN"), formula),
                             ContienePalabra(QStringLiteral("IMP"), formula));
+    ui->spbtnImportar->setToolTip(entrada >= 1
+                                      ? TImportacionConcepto::DescripcionHoja(Destino())
+                                      : QStringLiteral("Elija un concepto para importar sus valores."));
+}
+
+TDestinoImportacion TfrmLiquidacionesGlobales::Destino() const {
+    const int entrada = ui->cbbElegirConcepto->currentIndex();
+    if (entrada < 1 || entrada > ItemsConceptos_.size())
+        return {};
+    return {IdEmpresa_,
+            IdLiquidacion_,
+            ItemsConceptos_.at(entrada - 1),
+            ui->cbbElegirConcepto->itemText(entrada),
+            grilla_->CantidadEditable(),
+            grilla_->ImporteEditable()};
 }
 
 void TfrmLiquidacionesGlobales::cbbElegirConceptoSelect() {
@@ -111,6 +149,59 @@ void TfrmLiquidacionesGlobales::cbbElegirConceptoSelect() {
 
 void TfrmLiquidacionesGlobales::spbtnLiquidacionIndividualClick() {
     close();
+}
+
+void TfrmLiquidacionesGlobales::spbtnLimpiarDireccionClick() {
+    ui->edDireccionArchivo->clear();
+}
+
+void TfrmLiquidacionesGlobales::BuscarArchivo() {
+    QFileDialog dialogo(this, QStringLiteral("Busqueda de hoja de cálculo"));
+    dialogo.setObjectName(QStringLiteral("opdBuscarHojaCalculo"));
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    dialogo.setNameFilters({QStringLiteral("Archivo Microsoft Excel (*.xls)"),
+                            QStringLiteral("Archivo Hoja de Calculo OpenOffice (*.ods)")});
+    if (!ui->edDireccionArchivo->text().isEmpty())
+        dialogo.selectFile(ui->edDireccionArchivo->text());
+    if (dialogo.exec() == QDialog::Accepted && !dialogo.selectedFiles().isEmpty())
+        ArchivoElegido(dialogo.selectedFiles().constFirst());
+}
+
+void TfrmLiquidacionesGlobales::ArchivoElegido(const QString& archivo) {
+    ui->edDireccionArchivo->setText(QDir::toNativeSeparators(archivo));
+    ui->edDireccionArchivo->setCursorPosition(0);
+}
+
+void TfrmLiquidacionesGlobales::spbtnImportarClick() {
+    const TDestinoImportacion destino = Destino();
+    try {
+        // A value typed and not yet stored is stored first, as moving to another line would.
+        grilla_->ConfirmarEdicion();
+        const TResultadoImportacion resultado = [&] {
+            const CursorEspera espera;
+            return TImportacionConcepto(datos_).Importar(
+                QDir::fromNativeSeparators(ui->edDireccionArchivo->text()), destino);
+        }();
+        FiltrarRecibos();
+        MostrarInformacion(this, TImportacionConcepto::MensajeResultado(resultado, destino));
+    } catch (const ErrorHojaCalculo& e) {
+        MostrarError(this, e.Texto());
+    } catch (const std::exception& e) {
+        MostrarError(this, e);
+    }
+}
+
+bool TfrmLiquidacionesGlobales::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == ui->edDireccionArchivo && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_F4) {
+            BuscarArchivo();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
 }
 
 void TfrmLiquidacionesGlobales::closeEvent(QCloseEvent* evento) {

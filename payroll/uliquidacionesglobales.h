@@ -7,6 +7,12 @@
 // The pay-run window makes it, embeds it over itself and calls CargarConceptos. While it is open
 // the receipt-line table object shows one concept's lines of all employees; when it closes it
 // says so (cerrada), and the pay-run window shows its own receipt again.
+//
+// "Importar" fills the chosen concept's typed column (quantity or amount, as the grid lets the
+// clerk type) for every employee from the spreadsheet named in edDireccionArchivo, chosen with
+// its file dialog (TImportacionConcepto); still nothing is computed.
+
+#include "payroll/importacionconcepto.h"
 
 #include <QList>
 #include <QString>
@@ -43,14 +49,23 @@ public:
 
     void cbbElegirConceptoSelect();
     void spbtnLiquidacionIndividualClick();
+    void spbtnLimpiarDireccionClick();
+    void spbtnImportarClick();
+    // The file dialog of edDireccionArchivo: the file chosen becomes its text (ArchivoElegido).
+    void BuscarArchivo();
+    void ArchivoElegido(const QString& archivo);
 
 signals:
     void cerrada();
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // The chosen concept's lines and the columns the grid lets the clerk type.
+    TDestinoImportacion Destino() const;
+
     std::unique_ptr<Ui::TfrmLiquidacionesGlobales> ui;
     TdmSueldos& datos_;
     TGrillaRecibo* grilla_ = nullptr;

@@ -33,6 +33,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void restore(QWidget* control);
+
     QColor colour_;
     // The palette each control had before it took the focus.
     QHash<QWidget*, QPalette> saved_;

@@ -128,6 +128,8 @@ private slots:
     void nuevoTipo_data();
     void nuevoTipo();
     void renumeraUnaVezPorEmpresa();
+    void sinConceptoPorSuPropioTipo_data();
+    void sinConceptoPorSuPropioTipo();
     void fallaAMitadNoCambiaNada();
     void baseNuevaNoSeRenumera();
     void baseAnteriorSinTablaDeRegistro();
@@ -175,13 +177,71 @@ void TestConceptfix::renumeraUnaVezPorEmpresa() {
     // Code 102 takes the kind of its own company's concept in each company; lines of kind 1 and 5
     // take their concept's kind too; garnishment and association lines keep theirs.
     QCOMPARE(TiposRecibos(c), QStringLiteral("1 3 5 0 2 6 7"));
-    // Run copies by their concept; a copy of a deleted concept keeps its kind.
-    QCOMPARE(TiposCopias(c), QStringLiteral("4 2 2"));
+    // Run copies by their concept; a copy of a deleted concept by its own kind.
+    QCOMPARE(TiposCopias(c), QStringLiteral("4 3 2"));
 
     // A second run is refused and changes nothing.
     QVERIFY_THROWS_EXCEPTION(conceptfix::YaRenumerada, conceptfix::ActualizarTipos(c));
     QCOMPARE(TiposConceptos(c), QStringLiteral("1 3 4 2 5 0 2"));
     QCOMPARE(TiposRecibos(c), QStringLiteral("1 3 5 0 2 6 7"));
+}
+
+void TestConceptfix::sinConceptoPorSuPropioTipo_data() {
+    QTest::addColumn<bool>("copia"); // a run copy, not a receipt line
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("empresa");
+    QTest::addColumn<QVariant>("tipo");
+    QTest::addColumn<QString>("esperado"); // "-" for an empty kind
+    const QVariant vacio;
+    // Code 199 names no concept: its concept was deleted.
+    QTest::newRow("descuento de un concepto borrado") << false << "199" << 1 << QVariant(2) << "3";
+    QTest::newRow("asignación de un concepto borrado") << false << "199" << 1 << QVariant(3) << "4";
+    QTest::newRow("no remunerativo de un concepto borrado") << false << "199" << 1 << QVariant(4) << "2";
+    QTest::newRow("remunerativo de un concepto borrado") << false << "199" << 1 << QVariant(1) << "1";
+    QTest::newRow("para cálculos de un concepto borrado") << false << "199" << 1 << QVariant(5) << "5";
+    QTest::newRow("sin tipo, de un concepto borrado") << false << "199" << 1 << vacio << "-";
+    // Code 101 is a concept of company 1 only.
+    QTest::newRow("código de un concepto de otra empresa") << false << "101" << 2 << QVariant(2) << "3";
+    QTest::newRow("con su concepto, el tipo del concepto") << false << "102" << 1 << QVariant(4) << "3";
+    QTest::newRow("embargo") << false << "EMB" << 1 << QVariant(6) << "6";
+    QTest::newRow("embargo con un tipo de concepto") << false << "EMB" << 1 << QVariant(3) << "3";
+    QTest::newRow("asociación con un tipo de concepto") << false << "ASO" << 1 << QVariant(2) << "2";
+    // A run copy names its concept by key; 0 once the concept is gone.
+    QTest::newRow("copia de un concepto borrado") << true << "0" << 1 << QVariant(3) << "4";
+    QTest::newRow("copia con su concepto") << true << "2" << 1 << QVariant(4) << "3";
+}
+
+// A line whose concept no longer exists holds the earlier numbering like its concept did: it is
+// renumbered by its own kind, so the reports count it where it belongs.
+void TestConceptfix::sinConceptoPorSuPropioTipo() {
+    QFETCH(bool, copia);
+    QFETCH(QString, item);
+    QFETCH(int, empresa);
+    QFETCH(QVariant, tipo);
+    QFETCH(QString, esperado);
+    auto base = baseConDatos();
+    base->exec(
+        QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, ACTIVA, ID_EMPRESA) values (3, 'S', 1)"));
+    const QVariant tipoLeido = tipo.isValid() ? tipo : QVariant(QMetaType::fromType<int>());
+    if (copia)
+        base->exec(
+            QStringLiteral("insert into CONCEPTOS_LIQUIDACION (ID_CONCEPTO, ID_LIQUIDACION, CODIGO, "
+                           "DESCRIPCION, FORMULA, TIPO, ID_EMPRESA, ID_PERSONAL) values (:concepto, 3, "
+                           "'900', 'Prueba', '1', :tipo, :empresa, 30)"),
+            {{QStringLiteral("concepto"), item.toInt()},
+             {QStringLiteral("tipo"), tipoLeido},
+             {QStringLiteral("empresa"), empresa}});
+    else
+        base->exec(QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ITEM, TIPO, "
+                                  "ID_EMPRESA) values (100, 30, 3, :item, :tipo, :empresa)"),
+                   {{QStringLiteral("item"), item},
+                    {QStringLiteral("tipo"), tipoLeido},
+                    {QStringLiteral("empresa"), empresa}});
+    conceptfix::ActualizarTipos(base->connection());
+    QCOMPARE(Tipos(base->connection(),
+                   copia ? QStringLiteral("select TIPO from CONCEPTOS_LIQUIDACION where ID_LIQUIDACION = 3")
+                         : QStringLiteral("select TIPO from RECIBOS where ID_RECIBOS = 100")),
+             esperado);
 }
 
 // A statement refused half way leaves every table as it was, and the database can still be

@@ -10,6 +10,7 @@
 #include "tests/core/ventanasprueba.h"
 #include "tests/support/lugares.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -59,6 +60,8 @@ private slots:
     void unCodigoBorradoSigueEnUso();
     void listasDeSugerencias();
     void camposQuietosAlEditar();
+    void colorDelFoco_data();
+    void colorDelFoco();
     void entornoDesdeConfiguracion();
 
 private:
@@ -652,6 +655,44 @@ void TestConceptos::camposQuietosAlEditar() {
     Clic(QStringLiteral("btnVerVariables"));
     QVERIFY(Control<QWidget>(QStringLiteral("lstbSugerencias"))->isVisible());
     VERIFICAR_MISMOS_LUGARES(edicion, LugaresCampos(ventana_));
+}
+
+void TestConceptos::colorDelFoco_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("visor"); // its field is painted by its viewport
+    QTest::addColumn<int>("rol");    // the colour the field is painted with
+    QTest::newRow("código") << "edCodigo" << false << int(QPalette::Base);
+    QTest::newRow("fórmula") << "dbmmFormula" << true << int(QPalette::Base);
+    // A list chosen from, not typed into, is painted as a button.
+    QTest::newRow("quincena") << "cbbTipoQuincena" << false << int(QPalette::Button);
+}
+
+// The control that takes the focus paints its field with the focus colour, and gives the field
+// back its look when the focus leaves.
+void TestConceptos::colorDelFoco() {
+    QFETCH(QString, control);
+    QFETCH(bool, visor);
+    QFETCH(int, rol);
+    Clic(QStringLiteral("btnAgregarEmpresa"));
+    auto* campo = Control<QWidget>(control);
+    QWidget* pintor = visor ? qobject_cast<QAbstractScrollArea*>(campo)->viewport() : campo;
+    // A point of the field, clear of its text, frame and arrow.
+    const auto fondo = [campo] {
+        const QImage imagen = campo->grab().toImage();
+        return imagen.pixelColor(imagen.width() * 3 / 4, imagen.height() / 2);
+    };
+    auto* otro = Control<QWidget>(QStringLiteral("dbchkImprimir"));
+    otro->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(otro->hasFocus());
+    const QColor antes = fondo();
+
+    campo->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(campo->hasFocus());
+    QCOMPARE(pintor->palette().color(static_cast<QPalette::ColorRole>(rol)), QColor(0xF8, 0xC8, 0xAB));
+    QVERIFY(fondo() != antes);
+    otro->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(!campo->hasFocus());
+    QCOMPARE(fondo(), antes);
 }
 
 void TestConceptos::entornoDesdeConfiguracion() {

@@ -66,6 +66,7 @@ private slots:
     void sinDiaFijoCalculaConElDiaDelCalculo();
     void impuestoProgresivo_data();
     void impuestoProgresivo();
+    void impuestoNoBajaCuandoSubeElBruto();
     void fallosDeVariablesSeLanzan();
 
     void identificadoresDeLaEmpresa();
@@ -352,12 +353,14 @@ void TestFormulador::impuestoProgresivo_data() {
     QTest::addColumn<qint64>("bruto");
     QTest::addColumn<qint64>("impuesto");
     QTest::newRow("nothing") << 0LL << 0LL;
-    QTest::newRow("at T1") << 7000000LL << 0LL;
-    QTest::newRow("800") << 8000000LL << 100000LL;
+    // The four worked examples. Taxing only the band the gross lies in would give 0, 10, 0 and 12:
+    // a raise from 899 to 900 would then take the tax from 19.90 to nothing.
+    QTest::newRow("G = 700, at T1") << 7000000LL << 0LL;
+    QTest::newRow("G = 800") << 8000000LL << 100000LL;
+    QTest::newRow("G = 900, at T2") << 9000000LL << 200000LL;
+    QTest::newRow("G = 980") << 9800000LL << 320000LL;
     QTest::newRow("899") << 8990000LL << 199000LL;
-    QTest::newRow("at T2") << 9000000LL << 200000LL;
     QTest::newRow("900.01") << 9000100LL << 200015LL;
-    QTest::newRow("980") << 9800000LL << 320000LL;
     // 0.0001 above T1 owes 0.00001: rounded to the even ten-thousandth, 0.
     QTest::newRow("a ten-thousandth above T1") << 7000001LL << 0LL;
 }
@@ -367,6 +370,21 @@ void TestFormulador::impuestoProgresivo() {
     QFETCH(qint64, impuesto);
     const TInterpreteVariables lector(base_->connection(), *lectura_, Tramos(), Hoy);
     QCOMPARE(lector.ImpuestoSobre(bruto), impuesto);
+}
+
+// From nothing to well above T2, a cent at a time: the tax never falls as the gross rises.
+void TestFormulador::impuestoNoBajaCuandoSubeElBruto() {
+    const TInterpreteVariables lector(base_->connection(), *lectura_, Tramos(), Hoy);
+    std::int64_t anterior = 0;
+    for (std::int64_t bruto = 0; bruto <= 12000000; bruto += 100) {
+        const std::int64_t impuesto = lector.ImpuestoSobre(bruto);
+        if (impuesto < anterior)
+            QFAIL(qPrintable(
+                QStringLiteral("el impuesto baja a %1 con un bruto de %2").arg(impuesto).arg(bruto)));
+        anterior = impuesto;
+    }
+    // 20 of the first band and 45 of the second at 1200.
+    QCOMPARE(anterior, 650000LL);
 }
 
 void TestFormulador::fallosDeVariablesSeLanzan() {

@@ -4,6 +4,7 @@
 #include "core/listavariables.h"
 #include "core/udatos.h"
 #include "payroll/reportepagos.h"
+#include "platform/report/renderer.h"
 #include "tests/payroll/historicoprueba.h"
 
 #include <QDir>
@@ -52,6 +53,7 @@ private slots:
     void cadaLineaCuentaComoSeMuestra();
     void embargosYAsociacionesNoCuentan();
     void pdfDeDosEmpleadosEnDosLiquidaciones();
+    void elNombreVaConSuPrimeraLinea();
     void rangoDeFechas_data();
     void rangoDeFechas();
     void loQueDetieneElReporte_data();
@@ -194,6 +196,80 @@ void TestReportePagos::pdfDeDosEmpleadosEnDosLiquidaciones() {
     QVERIFY(!texto.contains("Salario de la otra"));
     QVERIFY(!texto.contains("20,000.00"));
     QVERIFY(!texto.contains("{{"));
+}
+
+// However many lines the employee before her has, Elena's name is printed on the page of her first
+// line: never alone at the foot of the page before.
+void TestReportePagos::elNombreVaConSuPrimeraLinea() {
+    TdmSueldos& d = *base_->datos;
+    TReportePagos reporte(d);
+    const auto empleado = [&d](int id, const QString& nombre) {
+        d.vTabla1.append();
+        d.vTabla1.setValue(QStringLiteral("ID"), id);
+        d.vTabla1.setValue(QStringLiteral("cod_interno"), QStringLiteral("E%1").arg(id));
+        d.vTabla1.setValue(QStringLiteral("nombres"), nombre);
+        d.vTabla1.setValue(QStringLiteral("primer_apellido"), QStringLiteral("Mora"));
+        d.vTabla1.setValue(QStringLiteral("segundo_apellido"), QStringLiteral("Solís"));
+        d.vTabla1.setValue(QStringLiteral("numero_documento"), QString::number(id));
+        d.vTabla1.post();
+    };
+    const auto linea = [&d](int id, const QString& item, const QString& concepto) {
+        d.vtDetalleReporteGeneralPagos.append();
+        d.vtDetalleReporteGeneralPagos.setValue(QStringLiteral("idEmpleado"), id);
+        d.vtDetalleReporteGeneralPagos.setValue(QStringLiteral("Item"), item);
+        d.vtDetalleReporteGeneralPagos.setValue(QStringLiteral("Concepto"), concepto);
+        d.vtDetalleReporteGeneralPagos.setValue(QStringLiteral("ImporteRemuneracion"),
+                                                QVariant::fromValue(data::Money::fromInteger(100)));
+        d.vtDetalleReporteGeneralPagos.post();
+    };
+    // Rosa with `filas` lines, then Elena with three.
+    const auto llenar = [&](int filas) {
+        reporte.LimpiarTablasReporte();
+        empleado(4, QStringLiteral("Rosa"));
+        empleado(5, QStringLiteral("Elena"));
+        for (int i = 1; i <= filas; ++i)
+            linea(4, QString::number(i), QStringLiteral("Concepto %1 de Rosa").arg(i));
+        for (const char* concepto : {"Salario de Elena", "Bono de Elena", "Seguro de Elena"})
+            linea(5, QStringLiteral("9"), QString::fromUtf8(concepto));
+    };
+    // The other reports' tables the employees' rows link to, as the report object opens them.
+    for (data::MemTable* tabla : {&d.vTablaDetalles, &d.vtDetallePagosEmbargos, &d.vtDetallePagosAsociacion})
+        tabla->open();
+    report::Renderer reporteArmado(report::Layout::load(TReportePagos::ArchivoReporte,
+                                                        base_->carpeta.filePath(QStringLiteral("reportes"))));
+    reporteArmado.addDataset(QStringLiteral("frDSReportes"), d.frDSReportes);
+    reporteArmado.addDataset(QStringLiteral("frDetalleReporteGeneralPagos"), d.frDetalleReporteGeneralPagos);
+
+    const QString nombre = QStringLiteral("E5 - Elena Mora Solís");
+    QList<int> paginasDelNombre;
+    int primeraEnLaSegunda = 0; // Rosa's lines when Elena first starts page 2
+    for (int filas = 20; filas <= 90 && paginasDelNombre.value(paginasDelNombre.size() - 1) < 3; ++filas) {
+        llenar(filas);
+        const int paginaNombre = reporteArmado.find(nombre).page;
+        const int paginaLinea = reporteArmado.find(QStringLiteral("Salario de Elena")).page;
+        QVERIFY2(paginaNombre > 0 && paginaNombre == paginaLinea,
+                 qPrintable(QStringLiteral(
+                                "con %1 líneas de Rosa: el nombre en la página %2, su primera línea en la %3")
+                                .arg(filas)
+                                .arg(paginaNombre)
+                                .arg(paginaLinea)));
+        if (paginaNombre == 2 && primeraEnLaSegunda == 0)
+            primeraEnLaSegunda = filas;
+        paginasDelNombre << paginaNombre;
+    }
+    // Elena's name went from the first page to the second on the way: the foot of the page was met.
+    QVERIFY(paginasDelNombre.contains(1));
+    QVERIFY(primeraEnLaSegunda > 0);
+
+    // The PDF agrees: where Elena first starts page 2, page 1 does not hold her name.
+    llenar(primeraEnLaSegunda);
+    reporte.CargarReporte();
+    const QString ruta = base_->carpeta.filePath("pagos.pdf");
+    QVERIFY(d.frRReporteGeneralPagos.ExportarPdf(ruta) >= 2);
+    const QStringList paginas = TextoPdf(ruta).split(QLatin1Char('\f'));
+    QVERIFY2(!paginas.at(0).contains(nombre), qPrintable(paginas.at(0)));
+    QVERIFY(paginas.at(1).contains(nombre));
+    QVERIFY(paginas.at(1).contains(QStringLiteral("Salario de Elena")));
 }
 
 void TestReportePagos::rangoDeFechas_data() {
