@@ -104,6 +104,11 @@ public:
     // again, what was kept for a receipt is forgotten, and an engine without a fixed day computes
     // with today's.
     void EmpezarCalculo();
+    // The same for the receipt of `recibo` (its employee, company and run), with its first read
+    // made in one request together with the concepts and, with `pendientes`, the receipt's lines
+    // still without amount, which it returns. When there are none, nothing else was read and there
+    // is nothing to compute.
+    std::vector<TLineaLeida> EmpezarRecibo(const TDatosLinea& recibo, bool pendientes);
     // The amount the current line gets (`tipo` is its TIPO); the caller writes it once the
     // receipt is computed, and until then the gross and the sums of the run count it from here.
     void AnotarImporte(int tipo, std::int64_t importe);
@@ -155,6 +160,8 @@ private:
     using Identificadores = std::vector<Identificador>;
 
     void CargarPosiblesIdentificadores(int idEmpresa);
+    // `filas` as TEntradasRecibo::Identificadores holds them.
+    void UsarIdentificadores(const QStringList& filas);
     static Identificadores Preparar(const TArrayString& lista);
     // One pass of SustituirVariables over `texto`, whose words are `palabras`; false when no
     // identifier occurred.
