@@ -588,9 +588,18 @@ TTotalesRecibo TReglasRecibo::CalcularTotales(const TClaveRecibo& recibo) const 
     consulta->close();
     BindRecibo(*consulta, recibo);
     consulta->open();
-    TTotalesPorTipo porTipo;
+    std::vector<std::pair<QVariant, QVariant>> lineas;
     for (; !consulta->eof(); consulta->next())
-        porTipo.Sumar(consulta->value(1).toInt(), ImporteColumna(consulta->value(0)));
+        lineas.emplace_back(consulta->value(1), consulta->value(0));
+    return TotalesDeLineas(lineas);
+}
+
+TTotalesRecibo TReglasRecibo::TotalesDeLineas(const std::vector<std::pair<QVariant, QVariant>>& lineas) {
+    TTotalesPorTipo porTipo;
+    for (const auto& [tipo, importe] : lineas) {
+        if (!Nulo(tipo) && !Nulo(importe))
+            porTipo.Sumar(tipo.toInt(), ImporteColumna(importe));
+    }
     TTotalesRecibo totales;
     totales.Remuneracion = porTipo.Remuneracion + porTipo.NoRemunerativo;
     totales.Descuentos = porTipo.Descuento;
