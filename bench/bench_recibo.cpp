@@ -373,8 +373,8 @@ std::unique_ptr<BaseCrecida> base;
 std::tuple<int, int, bool> clave{0, 0, false};
 
 BaseCrecida& Base(const benchmark::State& estado, bool servidor) {
-    const std::tuple<int, int, bool> pedida{static_cast<int>(estado.range(0)), static_cast<int>(estado.range(1)),
-                                            servidor};
+    const std::tuple<int, int, bool> pedida{static_cast<int>(estado.range(0)),
+                                            static_cast<int>(estado.range(1)), servidor};
     if (!base || clave != pedida) {
         base.reset();
         base = std::make_unique<BaseCrecida>(std::get<0>(pedida), std::get<1>(pedida), servidor);

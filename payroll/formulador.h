@@ -24,10 +24,12 @@
 // values (a division by a variable that is 0 in the check, or the reverse).
 //
 // The company's concepts and the variable names are read when the engine is made, and again at
-// EmpezarCalculo: an engine kept for many computations (the pay-run rules keep one for every
-// receipt they compute) sees a concept edited in between, as a new engine would. The payroll
-// variables are read through statements prepared once for the engine's life, each at most once per
-// line; what the lines of a receipt cannot change is read once per receipt (TInterpreteVariables).
+// EmpezarCalculo or EmpezarRecibo: an engine kept for many computations (the pay-run rules keep one
+// for every receipt they compute) sees a concept edited in between, as a new engine would.
+// EmpezarRecibo reads them in the same request as the receipt's lines and what its variables will
+// need. The payroll variables are read through a statement prepared once for the engine's life, at
+// most once per line; what the lines of a receipt cannot change is read once per receipt
+// (TInterpreteVariables).
 // A line computed earlier in a receipt counts in the gross of the next: the caller tells the engine
 // of each amount it gives a line (AnotarImporte) and writes them all when the receipt is done.
 //

@@ -336,7 +336,9 @@ std::int64_t TInterpreteVariables::Pagado(Recibo& r, const QDate& desde, const Q
     const TVariablesLeidas& g = r.Leidas;
     if (desde < g.PagadasDesde || hasta > g.PagadasHasta)
         throw std::logic_error("TInterpreteVariables: the runs read do not cover the range");
-    const auto pagadaEnRango = [&](const QDate& fecha) { return fecha.isValid() && fecha >= desde && fecha <= hasta; };
+    const auto pagadaEnRango = [&](const QDate& fecha) {
+        return fecha.isValid() && fecha >= desde && fecha <= hasta;
+    };
     std::int64_t suma = 0;
     for (const TCorridaLeida& corrida : g.Pagadas) {
         if (pagadaEnRango(corrida.FechaPago))

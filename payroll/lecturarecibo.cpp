@@ -167,7 +167,8 @@ TEntradasRecibo TLecturaRecibo::Leer(const TPedidoRecibo& pedido) {
         case partesrecibo::Pendientes:
             leidas.Pendientes.push_back({leer.value(Entero).toInt(), leer.value(Codigo).toString(),
                                          leer.value(Texto).toString(), leer.value(Formula).toString(),
-                                         leer.value(Importe), leer.value(OtroImporte), leer.value(OtroEntero)});
+                                         leer.value(Importe), leer.value(OtroImporte),
+                                         leer.value(OtroEntero)});
             break;
         case partesrecibo::Conceptos:
             leidas.Identificadores << QStringLiteral("1") << leer.value(Codigo).toString()
@@ -195,7 +196,8 @@ TEntradasRecibo TLecturaRecibo::Leer(const TPedidoRecibo& pedido) {
             v.BrutoAnterior = importes::DesdeColumna(leer.value(Importe));
             break;
         case partesrecibo::Cerradas:
-            v.Cerradas.push_back({leer.value(Entero).toInt(), QDate(), importes::DesdeColumna(leer.value(Importe))});
+            v.Cerradas.push_back(
+                {leer.value(Entero).toInt(), QDate(), importes::DesdeColumna(leer.value(Importe))});
             break;
         default:
             break;

@@ -41,9 +41,9 @@ struct TPedidoRecibo {
     int IdPersonal = 0;
     int IdEmpresa = 0;
     int IdLiquidacion = 0;
-    QDate Desde;     // Pagadas: the runs paid from this day to Hasta, both included
-    QDate Hasta;     // the day the receipt is computed on
-    QDate InicioMes; // Anterior: the runs paid from this day to Hasta
+    QDate Desde;      // Pagadas: the runs paid from this day to Hasta, both included
+    QDate Hasta;      // the day the receipt is computed on
+    QDate InicioMes;  // Anterior: the runs paid from this day to Hasta
     int Cerradas = 0; // Cerradas: at most this many runs
 };
 

@@ -252,24 +252,30 @@ void TestFormulador::initTestCase() {
     Linea(45, 52, 1, "10000");
     // 70: several remunerative lines a run, in runs of both companies, paid on the edge days of the
     // ranges of 15 March and 20 December 2024, and keys that do not follow the pay dates.
-    for (const auto& [id, pago, activa, empresa] :
-         {std::tuple{201, QDate(2023, 9, 14), "N", Empresa}, std::tuple{202, QDate(2023, 9, 15), "N", OtraEmpresa},
-          std::tuple{203, QDate(2023, 11, 30), "N", Empresa}, std::tuple{204, QDate(2023, 12, 1), "N", OtraEmpresa},
-          std::tuple{205, QDate(2024, 3, 15), "N", Empresa}, std::tuple{206, QDate(2024, 3, 16), "N", OtraEmpresa},
-          std::tuple{207, QDate(2024, 2, 10), "S", OtraEmpresa}, std::tuple{208, QDate(2024, 1, 10), "N", Empresa},
-          std::tuple{209, QDate(2022, 1, 31), "N", Empresa}, std::tuple{210, QDate(2024, 11, 30), "N", Empresa},
-          std::tuple{211, QDate(2024, 12, 1), "N", OtraEmpresa}, std::tuple{212, QDate(2024, 2, 1), "N", Empresa}})
+    for (const auto& [id, pago, activa, empresa] : {std::tuple{201, QDate(2023, 9, 14), "N", Empresa},
+                                                    std::tuple{202, QDate(2023, 9, 15), "N", OtraEmpresa},
+                                                    std::tuple{203, QDate(2023, 11, 30), "N", Empresa},
+                                                    std::tuple{204, QDate(2023, 12, 1), "N", OtraEmpresa},
+                                                    std::tuple{205, QDate(2024, 3, 15), "N", Empresa},
+                                                    std::tuple{206, QDate(2024, 3, 16), "N", OtraEmpresa},
+                                                    std::tuple{207, QDate(2024, 2, 10), "S", OtraEmpresa},
+                                                    std::tuple{208, QDate(2024, 1, 10), "N", Empresa},
+                                                    std::tuple{209, QDate(2022, 1, 31), "N", Empresa},
+                                                    std::tuple{210, QDate(2024, 11, 30), "N", Empresa},
+                                                    std::tuple{211, QDate(2024, 12, 1), "N", OtraEmpresa},
+                                                    std::tuple{212, QDate(2024, 2, 1), "N", Empresa}})
         Liquidacion(id, pago, QString::fromLatin1(activa), empresa);
     for (const auto& [liquidacion, tipo, importe, empresa] :
-         {std::tuple{201, 1, "1000", Empresa}, std::tuple{201, 1, "1", Empresa},
-          std::tuple{202, 1, "2000", OtraEmpresa}, std::tuple{202, 1, "20", OtraEmpresa},
-          std::tuple{203, 1, "300", Empresa}, std::tuple{203, 1, "30", Empresa}, std::tuple{203, 1, "3", Empresa},
-          std::tuple{204, 1, "40000", OtraEmpresa}, std::tuple{204, 1, "4000", OtraEmpresa},
-          std::tuple{204, 2, "999999", OtraEmpresa}, std::tuple{205, 1, "500000", Empresa},
-          std::tuple{205, 1, "50000", Empresa}, std::tuple{206, 1, "6000000", OtraEmpresa},
-          std::tuple{207, 1, "70000000", OtraEmpresa}, std::tuple{208, 3, "123", Empresa},
-          std::tuple{209, 1, "7", Empresa}, std::tuple{209, 1, "8", Empresa}, std::tuple{210, 1, "90000", Empresa},
-          std::tuple{210, 1, "10000", Empresa}, std::tuple{211, 1, "900000", OtraEmpresa}})
+         {std::tuple{201, 1, "1000", Empresa},        std::tuple{201, 1, "1", Empresa},
+          std::tuple{202, 1, "2000", OtraEmpresa},    std::tuple{202, 1, "20", OtraEmpresa},
+          std::tuple{203, 1, "300", Empresa},         std::tuple{203, 1, "30", Empresa},
+          std::tuple{203, 1, "3", Empresa},           std::tuple{204, 1, "40000", OtraEmpresa},
+          std::tuple{204, 1, "4000", OtraEmpresa},    std::tuple{204, 2, "999999", OtraEmpresa},
+          std::tuple{205, 1, "500000", Empresa},      std::tuple{205, 1, "50000", Empresa},
+          std::tuple{206, 1, "6000000", OtraEmpresa}, std::tuple{207, 1, "70000000", OtraEmpresa},
+          std::tuple{208, 3, "123", Empresa},         std::tuple{209, 1, "7", Empresa},
+          std::tuple{209, 1, "8", Empresa},           std::tuple{210, 1, "90000", Empresa},
+          std::tuple{210, 1, "10000", Empresa},       std::tuple{211, 1, "900000", OtraEmpresa}})
         Linea(70, liquidacion, tipo, importe, empresa);
     // 71: hired a month ago, paid once.
     Linea(71, 212, 1, "2500");
@@ -402,13 +408,12 @@ void TestFormulador::historiaDelEmpleado_data() {
     // Then 206 (6000000), 205 (550000), 204 (44000), 203 (333), 202 (2020), 201 (1001).
     QTest::newRow("SUMAREM(CAN) of every closed run")
         << Hoy << QStringList{"SUMAREM(CAN) 70 20"} << QStringList{"7597369"};
-    QTest::newRow("SUMAREM(CAN) of a new employee") << Hoy << QStringList{"SUMAREM(CAN) 71 5"}
-                                                    << QStringList{"2500"};
+    QTest::newRow("SUMAREM(CAN) of a new employee")
+        << Hoy << QStringList{"SUMAREM(CAN) 71 5"} << QStringList{"2500"};
     // What one receipt read serves the next only as far as it goes.
     QTest::newRow("one reader, receipt after receipt")
-        << Hoy
-        << QStringList{"SUMAREM(CAN) 70 1", "SUMAREM(CAN) 70 4", "SUMAREM(CAN) 71 5", "SUMAREM(CAN) 70 2",
-                       "AGUINALDO 71 0", "VACACIONES 70 1"}
+        << Hoy << QStringList{"SUMAREM(CAN) 70 1", "SUMAREM(CAN) 70 4", "SUMAREM(CAN) 71 5",
+                              "SUMAREM(CAN) 70 2", "AGUINALDO 71 0",    "VACACIONES 70 1"}
         << QStringList{"900000", "7000015", "2500", "1000000", "208", "392202"};
 }
 

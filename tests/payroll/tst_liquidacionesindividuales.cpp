@@ -611,9 +611,12 @@ void TestLiquidacionesIndividuales::losTotalesSonDelReciboMostrado() {
 
     base_->datos->ibtbRecibos->setCondition(
         QStringLiteral("ID_PERSONAL = :idper and ID_LIQUIDACION = :idliq and ID_EMPRESA = :idem"),
-        {{QStringLiteral("idper"), Luis}, {QStringLiteral("idliq"), Liquidacion}, {QStringLiteral("idem"), Empresa}});
-    base_->base.exec(QStringLiteral("update RECIBOS set IMPORTE = 7000 where ID_PERSONAL = :p and ITEM = '10'"),
-                     {{QStringLiteral("p"), Ana}});
+        {{QStringLiteral("idper"), Luis},
+         {QStringLiteral("idliq"), Liquidacion},
+         {QStringLiteral("idem"), Empresa}});
+    base_->base.exec(
+        QStringLiteral("update RECIBOS set IMPORTE = 7000 where ID_PERSONAL = :p and ITEM = '10'"),
+        {{QStringLiteral("p"), Ana}});
     QTest::mouseClick(recalcular, Qt::LeftButton);
     QCOMPARE(total(QStringLiteral("edTotalRemuneracion")), Importe("7000"));
     QCOMPARE(total(QStringLiteral("edTotalNeto")), Importe("6500"));

@@ -580,7 +580,8 @@ void TestRecibos::cincoAniosDeHistoriaCuestanLoQueUno() {
     // computed twice before anything is counted.
     for (int vez = 0; vez < 2; ++vez) {
         base_->base.exec(
-            QStringLiteral("update RECIBOS set IMPORTE = null where ID_PERSONAL = :p and ID_LIQUIDACION = :l"),
+            QStringLiteral(
+                "update RECIBOS set IMPORTE = null where ID_PERSONAL = :p and ID_LIQUIDACION = :l"),
             {{QStringLiteral("p"), Antes}, {QStringLiteral("l"), Liquidacion}});
         QCOMPARE(reglas_->RecalcularRecibo({Antes, Liquidacion, Empresa}).Calculadas, 5);
     }
@@ -593,7 +594,8 @@ void TestRecibos::cincoAniosDeHistoriaCuestanLoQueUno() {
         QCOMPARE(reglas_->RecalcularRecibo({personal, Liquidacion, Empresa}).Calculadas, 5);
         paginas[i] = conexion.pageFetches() - antes;
         for (const auto& concepto : conceptos)
-            importes[i] << base_->ImporteLinea(personal, Liquidacion, QString::fromLatin1(std::get<1>(concepto)));
+            importes[i] << base_->ImporteLinea(personal, Liquidacion,
+                                               QString::fromLatin1(std::get<1>(concepto)));
     }
     // Today is 15 March 2024 and the active run is paid on another day. Run L's remunerative lines
     // hold 6500.5 + L. 101: December to February, runs 157 to 159, 3 * 6500.5 + 474 = 19975.5 / 12
@@ -603,8 +605,9 @@ void TestRecibos::cincoAniosDeHistoriaCuestanLoQueUno() {
     const QStringList esperados{"5000.0000", "138.7500", "666.0000", "199.7600", "100.0000"};
     QCOMPARE(importes[0], esperados);
     QCOMPARE(importes[1], esperados);
-    QVERIFY2(paginas[1] <= paginas[0] + paginas[0] / 10,
-             qPrintable(QStringLiteral("one year: %1 pages, five years: %2").arg(paginas[0]).arg(paginas[1])));
+    QVERIFY2(
+        paginas[1] <= paginas[0] + paginas[0] / 10,
+        qPrintable(QStringLiteral("one year: %1 pages, five years: %2").arg(paginas[0]).arg(paginas[1])));
 }
 
 void TestRecibos::listasDeLaVentana() {
