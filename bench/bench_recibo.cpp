@@ -1,33 +1,42 @@
 // Recalculating receipts of 30 lines, as "Recalcular Totales" does it, on a database grown to an
-// office's size: N employees (100, 1,000, 10,000) of one company, each with 12 closed monthly runs
-// of 30 lines (and their run copies) and a receipt of 30 lines in the active run. The formulas
-// mix what real concepts use: the basic salary, quantities and typed amounts, references between
-// concepts, the gross, the salary tax, the year-end bonus, vacations, the earlier runs and the
-// category; the formula-variable names are the installation's. The runs are those of the year
-// before the current month and the active run started on its first day, so the pay-run window,
-// which computes with today's date, reads the same history as the rules.
+// office's size: N employees (100, 1,000, 10,000) of one company, each with 12 (or 60) closed
+// monthly runs of 30 lines (and their run copies) and a receipt of 30 lines in the active run. The
+// formulas mix what real concepts use: the basic salary, quantities and typed amounts, references
+// between concepts, the gross, the salary tax, the year-end bonus, vacations, the earlier runs and
+// the category; the formula-variable names are the installation's. The runs are those of the months
+// before the current one and the active run started on its first day, so the pay-run window, which
+// computes with today's date, reads the same history as the rules. The second argument is the
+// number of closed months: a receipt must cost the same after five years as after one.
 //
 // "Recibo" times one receipt recomputed again and again; "Veinte" twenty different employees,
 // each recomputed once; "Liquidacion" every receipt of the run, one after the other, through the
-// rules the window uses; "Ventana" every receipt of the run as a clerk computes it in the pay-run
-// window: the next employee with the arrow, which shows his receipt, his totals and his earlier
-// runs, then "Recalcular Totales", which reads the lines and the totals again;
-// "RecalcularEnVentana" the same, timing only "Recalcular Totales", and "FlechaEnVentana" timing
-// only the arrow. Each window measure comes twice: "...Pintada" lets the window paint after every
-// click, as it does when a handler returns to the event loop, which is what the clerk waits for;
-// the plain one times the clicks alone. The label names the platform painted on: offscreen by
-// default, the X server's with QT_QPA_PLATFORM=xcb and DISPLAY (under Xvfb, with a window manager
-// running). For medians, run with --benchmark_repetitions=3. Each reports per receipt the
-// statements prepared and run, the transactions started and, over a server, the requests sent to
-// it (TCP segments with data, read from the kernel): a cost that grows with N is a missing index, a
-// cost per line that should be per receipt is a statement prepared too often. The whole runs also
-// report the sum of the amounts they gave, which must not change when the engine does.
+// rules the window uses; "Ventana" the receipts as a clerk computes them in the pay-run window: the
+// next employee with the arrow, which shows his receipt, his totals and his earlier runs, then
+// "Recalcular Totales", which reads the lines and the totals again; "RecalcularEnVentana" the same,
+// timing only "Recalcular Totales", and "FlechaEnVentana" timing only the arrow. A window pass
+// visits every receipt of the run, at most the first 1,000. Each window measure comes twice:
+// "...Pintada" lets the window paint after every click, as it does when a handler returns to the
+// event loop, and waits until the display has drawn it, which is what the clerk waits for; the plain
+// one times the clicks alone. The label names the platform painted on: offscreen by default, the X
+// server's with QT_QPA_PLATFORM=xcb and DISPLAY (under Xvfb, with a window manager running). For
+// medians, run with --benchmark_repetitions=3.
+//
+// What a clerk meets: the first pass of a measure in the process runs once untimed, so caches are
+// warm; before each pass only the receipts it visits lose their amounts, and the old versions that
+// leaves are collected before the clock starts, as a clerk's receipts come from lines added without
+// amount, not from a run blanked a moment ago.
+//
+// Each reports per receipt the pages the engine fetched ("paginas"), the statements prepared and
+// run, the transactions started and, over a server, the requests sent to it (TCP segments with
+// data, read from the kernel): a cost that grows with N or with the months is a read that walks the
+// history, a cost per line that should be per receipt is a statement prepared too often. The whole
+// runs also report the sum of the amounts they gave, which must not change when the engine does.
 //
 // Embedded always; over a Firebird server too when VELTRAX_TEST_SERVER names one ("localhost/3051",
 // with VELTRAX_TEST_SERVER_DIR, ISC_USER and ISC_PASSWORD as the tests take them). The embedded
 // databases are kept between runs in VELTRAX_BENCH_CACHE (default /tmp/veltrax-bench-cache), named
-// after the schema they were made with and the month; the server's are made again in its folder
-// and dropped at the end.
+// after the schema they were made with, the months and the current month; the server's are made
+// again in its folder and dropped at the end.
 
 #include "bench/escenario.h"
 #include "core/esquema.h"
@@ -54,15 +63,19 @@
 
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace {
 
 const int Empresa = 1;
 const int LiquidacionActiva = 100;
 const int Lineas = 30;
-const int MesesCerrados = 12;
+// A window pass visits at most this many receipts: enough for a figure per receipt, and a pass over
+// 10,000 employees would take minutes.
+const int RecibosPorPasada = 1000;
 // Part of the cached databases' names: raise it when Llenar() or the concepts change.
-const int VersionDatos = 2;
+const int VersionDatos = 3;
 
 // The active run started on the first day of the current month.
 QDate InicioMes() {
@@ -146,12 +159,14 @@ std::uint64_t SegmentosEnviados() {
 
 class BaseCrecida {
 public:
-    BaseCrecida(int empleados, bool servidor)
-        : empleados_(empleados), base_(QStringLiteral("recibo-v%1-%2-%3")
-                                           .arg(VersionDatos)
-                                           .arg(empleados)
-                                           .arg(InicioMes().toString(QStringLiteral("yyyyMM"))),
-                                       servidor, false, [this](db::Connection& c) { Llenar(c); }) {
+    BaseCrecida(int empleados, int meses, bool servidor)
+        : empleados_(empleados), meses_(meses),
+          base_(QStringLiteral("recibo-v%1-%2-m%3-%4")
+                    .arg(VersionDatos)
+                    .arg(empleados)
+                    .arg(meses)
+                    .arg(InicioMes().toString(QStringLiteral("yyyyMM"))),
+                servidor, false, [this](db::Connection& c) { Llenar(c); }) {
         // The installation's configuration file: the brackets below are its own.
         if (!QFile::copy(testsupport::sourcePath(QStringLiteral("conf.cfg")),
                          QDir(carpeta_.path()).filePath(QStringLiteral("conf.cfg"))))
@@ -174,6 +189,10 @@ public:
 
     TReglasRecibo& Reglas() { return *reglas_; }
     int Empleados() const { return empleados_; }
+    // The pages the engine has fetched for the database so far, by every attachment.
+    std::uint64_t Paginas() { return datos_->ibDbSueldos.pageFetches(); }
+    // True the first time a measure asks: that pass runs untimed.
+    bool PrimeraVez(const std::string& medida) { return calentadas_.insert(medida).second; }
     // An employee in the middle of the keys, so neither end of an index helps.
     TClaveRecibo Recibo() const { return {empleados_ / 2 + 1, LiquidacionActiva, Empresa}; }
     // Twenty employees spread over the keys.
@@ -184,28 +203,37 @@ public:
         return claves;
     }
 
-    // The active run's lines of these employees (none: of every employee) without amount again.
+    // The active run's lines of these employees (none: of every employee) without amount again, and
+    // the old versions that leaves collected at once: a clerk's receipt starts from lines added
+    // without amount, and the engine should not be timed clearing what the benchmark did.
     void Vaciar(const std::vector<int>& empleados = {}) {
-        QStringList claves;
-        for (int id : empleados)
-            claves << QString::number(id);
-        db::Transaction t(base_.conexion());
-        db::Statement s(
-            t, QStringLiteral("update RECIBOS set IMPORTE = null where ID_LIQUIDACION = :l and "
-                              "TIPO <> 5") +
-                   (claves.isEmpty()
-                        ? QString()
-                        : QStringLiteral(" and ID_PERSONAL in (%1)").arg(claves.join(QLatin1Char(',')))));
-        s.bind(QStringLiteral("l"), LiquidacionActiva);
-        s.execute();
-        t.commit();
+        const QString deEmpleados = EnEmpleados(empleados);
+        {
+            db::Transaction t(base_.conexion());
+            db::Statement s(t,
+                            QStringLiteral("update RECIBOS set IMPORTE = null where ID_LIQUIDACION = :l and "
+                                           "TIPO <> 5") +
+                                deEmpleados);
+            s.bind(QStringLiteral("l"), LiquidacionActiva);
+            s.execute();
+            t.commit();
+        }
+        db::Transaction t(base_.conexion(), {db::Isolation::ReadCommitted, true, 0});
+        db::Statement leer(
+            t, QStringLiteral("select count(*) from RECIBOS where ID_LIQUIDACION = :l and IMPORTE is null") +
+                   deEmpleados);
+        leer.bind(QStringLiteral("l"), LiquidacionActiva);
+        leer.open();
+        leer.next();
     }
 
-    // The active run's lines still without amount, and the sum of all of them (ten-thousandths).
-    std::pair<int, std::int64_t> Resultado() {
+    // The active run's lines of these employees (none: of every employee) still without amount, and
+    // the sum of all of them (ten-thousandths).
+    std::pair<int, std::int64_t> Resultado(const std::vector<int>& empleados = {}) {
         db::Transaction t(base_.conexion());
         db::Statement s(t, QStringLiteral("select count(*) - count(IMPORTE), sum(IMPORTE) from RECIBOS "
-                                          "where ID_LIQUIDACION = :l and TIPO <> 5"));
+                                          "where ID_LIQUIDACION = :l and TIPO <> 5") +
+                               EnEmpleados(empleados));
         s.bind(QStringLiteral("l"), LiquidacionActiva);
         s.open();
         s.next();
@@ -237,6 +265,16 @@ public:
     }
 
 private:
+    // The keys are the benchmark's own numbers, never typed by anyone.
+    static QString EnEmpleados(const std::vector<int>& empleados) {
+        if (empleados.empty())
+            return QString();
+        QStringList claves;
+        for (int id : empleados)
+            claves << QString::number(id);
+        return QStringLiteral(" and ID_PERSONAL in (%1)").arg(claves.join(QLatin1Char(',')));
+    }
+
     void Ejecutar(db::Transaction& t, const QString& sql, bool parametros = true) {
         db::Statement s(t, sql, parametros);
         s.execute();
@@ -271,15 +309,15 @@ private:
             s.bind(QStringLiteral("tipo"), c.tipo);
             s.execute();
         }
-        // The twelve months before the current one, each paid on its last day; the active run
-        // started on the first day of this month.
-        for (int mes = 0; mes < MesesCerrados; ++mes) {
-            const QDate inicio = InicioMes().addMonths(mes - MesesCerrados);
+        // The months before the current one, each paid on its last day; the active run started on
+        // the first day of this month.
+        for (int mes = 0; mes < meses_; ++mes) {
+            const QDate inicio = InicioMes().addMonths(mes - meses_);
             db::Statement s(
                 t, QStringLiteral("insert into LIQUIDACIONES (ID_LIQUIDACION, FECHA_DE_PAGO, ACTIVA, "
                                   "ID_EMPRESA, FECHA_DESDE, FECHA_HASTA) values (:id, :hasta, 'S', "
                                   "1, :desde, :hasta)"));
-            s.bind(QStringLiteral("id"), LiquidacionActiva - MesesCerrados + mes);
+            s.bind(QStringLiteral("id"), LiquidacionActiva - meses_ + mes);
             s.bind(QStringLiteral("desde"), inicio);
             s.bind(QStringLiteral("hasta"), inicio.addMonths(1).addDays(-1));
             s.execute();
@@ -321,22 +359,26 @@ private:
     }
 
     int empleados_;
+    int meses_;
     banco::BaseGuardada base_;
     QTemporaryDir carpeta_{QStringLiteral("/tmp/bench_recibo-XXXXXX")};
     std::unique_ptr<TdmSueldos> datos_;
     std::unique_ptr<TReglasRecibo> reglas_;
     std::unique_ptr<TfrmLiquidacionesIndividuales> ventana_;
+    std::set<std::string> calentadas_;
 };
 
 // One grown database at a time: the next size, or the other mode, replaces it.
 std::unique_ptr<BaseCrecida> base;
-std::pair<int, bool> clave{0, false};
+std::tuple<int, int, bool> clave{0, 0, false};
 
-BaseCrecida& Base(int empleados, bool servidor) {
-    if (!base || clave != std::pair{empleados, servidor}) {
+BaseCrecida& Base(const benchmark::State& estado, bool servidor) {
+    const std::tuple<int, int, bool> pedida{static_cast<int>(estado.range(0)),
+                                            static_cast<int>(estado.range(1)), servidor};
+    if (!base || clave != pedida) {
         base.reset();
-        base = std::make_unique<BaseCrecida>(empleados, servidor);
-        clave = {empleados, servidor};
+        base = std::make_unique<BaseCrecida>(std::get<0>(pedida), std::get<1>(pedida), servidor);
+        clave = pedida;
     }
     return *base;
 }
@@ -344,19 +386,25 @@ BaseCrecida& Base(int empleados, bool servidor) {
 // What the client asked of the engine across the timed part, per receipt.
 class Medida {
 public:
+    explicit Medida(BaseCrecida& grande) : base_(grande) {}
+    // Each reading of the pages is a request of its own: it is made before the segments are
+    // counted, and after they are.
     void Empezar() {
+        paginas_ = base_.Paginas();
         antes_ = db::counters();
         segmentos_ = SegmentosEnviados();
     }
     void Terminar() {
+        segmentosTotal_ += SegmentosEnviados() - segmentos_;
         const db::Counters despues = db::counters();
         preparadas_ += despues.prepares - antes_.prepares;
         ejecutadas_ += despues.executions - antes_.executions;
         transacciones_ += despues.transactionStarts - antes_.transactionStarts;
-        segmentosTotal_ += SegmentosEnviados() - segmentos_;
+        paginasTotal_ += base_.Paginas() - paginas_;
     }
     void Informar(benchmark::State& estado, double recibos, bool servidor) const {
         const double n = recibos * static_cast<double>(estado.iterations());
+        estado.counters["paginas"] = static_cast<double>(paginasTotal_) / n;
         estado.counters["preparadas"] = static_cast<double>(preparadas_) / n;
         estado.counters["ejecutadas"] = static_cast<double>(ejecutadas_) / n;
         estado.counters["transacciones"] = static_cast<double>(transacciones_) / n;
@@ -368,18 +416,21 @@ public:
     }
 
 private:
+    BaseCrecida& base_;
     db::Counters antes_;
+    std::uint64_t paginas_ = 0;
     std::uint64_t segmentos_ = 0;
     std::uint64_t preparadas_ = 0;
     std::uint64_t ejecutadas_ = 0;
     std::uint64_t transacciones_ = 0;
     std::uint64_t segmentosTotal_ = 0;
+    std::uint64_t paginasTotal_ = 0;
 };
 
 // One receipt of 30 lines recomputed: what the operator waits for after "Recalcular Totales".
 void BM_Recibo(benchmark::State& estado, bool servidor) {
-    BaseCrecida& b = Base(static_cast<int>(estado.range(0)), servidor);
-    Medida medida;
+    BaseCrecida& b = Base(estado, servidor);
+    Medida medida(b);
     for (auto _ : estado) {
         estado.PauseTiming();
         b.Vaciar({b.Recibo().IdPersonal});
@@ -399,9 +450,9 @@ void BM_Recibo(benchmark::State& estado, bool servidor) {
 
 // Twenty different employees, each receipt computed once: none of them found warm.
 void BM_Veinte(benchmark::State& estado, bool servidor) {
-    BaseCrecida& b = Base(static_cast<int>(estado.range(0)), servidor);
+    BaseCrecida& b = Base(estado, servidor);
     const std::vector<int> empleados = b.Veinte();
-    Medida medida;
+    Medida medida(b);
     for (auto _ : estado) {
         estado.PauseTiming();
         b.Vaciar(empleados);
@@ -421,9 +472,10 @@ void BM_Veinte(benchmark::State& estado, bool servidor) {
     medida.Informar(estado, static_cast<double>(empleados.size()), servidor);
 }
 
-// The sum of the run's amounts, and a failure when a line was left without one.
-bool Comprobar(benchmark::State& estado, BaseCrecida& b) {
-    const auto [sinImporte, suma] = b.Resultado();
+// The sum of the amounts of these employees' receipts, and a failure when a line was left without
+// one.
+bool Comprobar(benchmark::State& estado, BaseCrecida& b, const std::vector<int>& empleados) {
+    const auto [sinImporte, suma] = b.Resultado(empleados);
     if (sinImporte != 0) {
         estado.SkipWithError("the run did not compute");
         return false;
@@ -434,50 +486,70 @@ bool Comprobar(benchmark::State& estado, BaseCrecida& b) {
 
 // Every receipt of the run recomputed, one employee after the other.
 void BM_Liquidacion(benchmark::State& estado, bool servidor) {
-    BaseCrecida& b = Base(static_cast<int>(estado.range(0)), servidor);
-    Medida medida;
+    BaseCrecida& b = Base(estado, servidor);
+    std::vector<int> empleados;
+    for (const TEmpleadoRecibo& empleado : b.Reglas().EmpleadosActivos(Empresa))
+        empleados.push_back(empleado.IdPersonal);
+    const auto pasada = [&] {
+        for (const int id : empleados)
+            b.Reglas().RecalcularRecibo({id, LiquidacionActiva, Empresa});
+    };
+    if (b.PrimeraVez("Liquidacion")) {
+        b.Vaciar();
+        pasada();
+    }
+    Medida medida(b);
     for (auto _ : estado) {
         estado.PauseTiming();
         b.Vaciar();
         medida.Empezar();
         estado.ResumeTiming();
-        for (const TEmpleadoRecibo& empleado : b.Reglas().EmpleadosActivos(Empresa))
-            b.Reglas().RecalcularRecibo({empleado.IdPersonal, LiquidacionActiva, Empresa});
+        pasada();
         estado.PauseTiming();
         medida.Terminar();
-        const bool bien = Comprobar(estado, b);
+        const bool bien = Comprobar(estado, b, {});
         estado.ResumeTiming();
         if (!bien)
             break;
     }
-    medida.Informar(estado, b.Empleados(), servidor);
+    medida.Informar(estado, static_cast<double>(empleados.size()), servidor);
 }
 
 // What a window measure times of each receipt.
 enum class Tramo { Todo, Recalcular, Flecha };
 
 // A click as the clerk makes it: the handler runs and, with `pintar`, the window then handles
-// what the handler left for the event loop, its repaint first of all.
+// what the handler left for the event loop, its repaint first of all, and the display draws it (on
+// an X server, a round trip returns once it has done what it was sent).
 void Clic(QAbstractButton& boton, bool pintar) {
     boton.click();
-    if (pintar)
+    if (pintar) {
         QCoreApplication::processEvents();
+        QGuiApplication::sync();
+    }
 }
 
-// Every receipt of the run as the clerk computes it in the window: the next employee with the
+// The receipts of the run as the clerk computes them in the window: the next employee with the
 // arrow, then "Recalcular Totales"; `tramo` says which of the two clicks is timed.
-void Ventana(benchmark::State& estado, bool servidor, Tramo tramo, bool pintar) {
-    BaseCrecida& b = Base(static_cast<int>(estado.range(0)), servidor);
+void Ventana(benchmark::State& estado, bool servidor, Tramo tramo, bool pintar, const std::string& nombre) {
+    BaseCrecida& b = Base(estado, servidor);
     TfrmLiquidacionesIndividuales& ventana = b.Ventana();
     auto* adelante = ventana.findChild<QAbstractButton*>(QStringLiteral("btnEmpleadoAdelante"));
     auto* recalcular = ventana.findChild<QAbstractButton*>(QStringLiteral("spbtnCompletarLiquidacion"));
-    auto* empleados = ventana.findChild<QComboBox*>(QStringLiteral("cbbElegirEmpleado"));
-    if (adelante == nullptr || recalcular == nullptr || empleados == nullptr) {
+    auto* combo = ventana.findChild<QComboBox*>(QStringLiteral("cbbElegirEmpleado"));
+    if (adelante == nullptr || recalcular == nullptr || combo == nullptr) {
         estado.SkipWithError("the window has no arrow, recalculation button or employee list");
         return;
     }
     estado.SetLabel(QGuiApplication::platformName().toStdString());
-    Medida medida;
+    // The combo lists the employees in the order the rules give them.
+    std::vector<int> visitados;
+    for (const TEmpleadoRecibo& empleado : b.Reglas().EmpleadosActivos(Empresa)) {
+        if (static_cast<int>(visitados.size()) == std::min(combo->count() - 1, RecibosPorPasada))
+            break;
+        visitados.push_back(empleado.IdPersonal);
+    }
+    Medida medida(b);
     // One click, timed or not: the timer and the counters run across the timed ones only.
     const auto clic = [&](QAbstractButton& boton, bool medido) {
         if (!medido || tramo == Tramo::Todo) {
@@ -490,45 +562,61 @@ void Ventana(benchmark::State& estado, bool servidor, Tramo tramo, bool pintar) 
         estado.PauseTiming();
         medida.Terminar();
     };
-    for (auto _ : estado) {
-        estado.PauseTiming();
-        b.Vaciar();
-        empleados->setCurrentIndex(0);
+    // A pass from the first employee, with the clock stopped (as the loop leaves it).
+    const auto pasada = [&](bool medir) {
+        b.Vaciar(visitados);
+        combo->setCurrentIndex(0);
         if (pintar)
             QCoreApplication::processEvents();
+        for (std::size_t i = 0; i < visitados.size(); ++i) {
+            clic(*adelante, medir && tramo == Tramo::Flecha);
+            clic(*recalcular, medir && tramo == Tramo::Recalcular);
+        }
+    };
+    if (b.PrimeraVez(nombre))
+        pasada(false);
+    for (auto _ : estado) {
+        estado.PauseTiming();
         if (tramo == Tramo::Todo) {
+            b.Vaciar(visitados);
+            combo->setCurrentIndex(0);
+            if (pintar)
+                QCoreApplication::processEvents();
             medida.Empezar();
             estado.ResumeTiming();
-        }
-        for (int i = 1; i < empleados->count(); ++i) {
-            clic(*adelante, tramo == Tramo::Flecha);
-            clic(*recalcular, tramo == Tramo::Recalcular);
-        }
-        if (tramo == Tramo::Todo) {
+            for (std::size_t i = 0; i < visitados.size(); ++i) {
+                Clic(*adelante, pintar);
+                Clic(*recalcular, pintar);
+            }
             estado.PauseTiming();
             medida.Terminar();
+        } else {
+            pasada(true);
         }
-        const bool bien = Comprobar(estado, b);
+        const bool bien = Comprobar(estado, b, visitados);
         estado.ResumeTiming();
         if (!bien)
             break;
     }
-    medida.Informar(estado, b.Empleados(), servidor);
+    medida.Informar(estado, static_cast<double>(visitados.size()), servidor);
 }
 
 void Registrar(bool servidor) {
     const std::string modo = servidor ? "/servidor" : "/embebido";
-    for (int empleados : {100, 1000, 10000}) {
+    // Five years of history only up to 1,000 employees: 10,000 would make a database of 36 million
+    // lines.
+    for (const auto& [empleados, meses] : {std::pair{100, 12}, std::pair{1000, 12}, std::pair{10000, 12},
+                                           std::pair{100, 60}, std::pair{1000, 60}}) {
         benchmark::RegisterBenchmark(("Recibo" + modo).c_str(), BM_Recibo, servidor)
-            ->Arg(empleados)
+            ->Args({empleados, meses})
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("Veinte" + modo).c_str(), BM_Veinte, servidor)
-            ->Arg(empleados)
+            ->Args({empleados, meses})
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("Liquidacion" + modo).c_str(), BM_Liquidacion, servidor)
-            ->Arg(empleados)
+            ->Args({empleados, meses})
             ->Unit(benchmark::kSecond)
             ->UseRealTime()
             ->Iterations(1);
@@ -536,13 +624,15 @@ void Registrar(bool servidor) {
              {std::pair<std::string, Tramo>{"Ventana", Tramo::Todo},
               std::pair<std::string, Tramo>{"RecalcularEnVentana", Tramo::Recalcular},
               std::pair<std::string, Tramo>{"FlechaEnVentana", Tramo::Flecha}})
-            for (const bool pintar : {true, false})
-                benchmark::RegisterBenchmark((nombre + (pintar ? "Pintada" : "") + modo).c_str(), Ventana,
-                                             servidor, tramo, pintar)
-                    ->Arg(empleados)
+            for (const bool pintar : {true, false}) {
+                const std::string completo = nombre + (pintar ? "Pintada" : "");
+                benchmark::RegisterBenchmark((completo + modo).c_str(), Ventana, servidor, tramo, pintar,
+                                             completo)
+                    ->Args({empleados, meses})
                     ->Unit(benchmark::kSecond)
                     ->UseRealTime()
                     ->Iterations(1);
+            }
     }
 }
 

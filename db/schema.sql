@@ -737,6 +737,9 @@ CREATE INDEX IX_RECIBOS_LIQUIDACION ON RECIBOS (ID_LIQUIDACION, ID_PERSONAL);
 CREATE INDEX IX_RECIBOS_PERSONAL_TIPO ON RECIBOS (ID_PERSONAL, TIPO, ID_LIQUIDACION);
 CREATE INDEX IX_LIQUIDACIONES_EMPRESA ON LIQUIDACIONES (ID_EMPRESA, ACTIVA);
 CREATE INDEX IX_LIQUIDACIONES_FECHA_PAGO ON LIQUIDACIONES (FECHA_DE_PAGO);
+-- The payroll variables take an employee's latest closed runs: newest first, so the walk stops at
+-- the last one it needs instead of reading every run since he was hired.
+CREATE DESCENDING INDEX IX_LIQUIDACIONES_ID_DESC ON LIQUIDACIONES (ID_LIQUIDACION);
 CREATE INDEX IX_CONCEPTOS_EMPRESA_CODIGO ON CONCEPTOS (ID_EMPRESA, CODIGO);
 -- Imports and the employee window find an employee by his code, with or without the company:
 -- the code alone narrows the look-up to the few employees who share it.

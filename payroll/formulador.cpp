@@ -117,6 +117,21 @@ void TFormulador::EmpezarCalculo() {
         lector_->Olvidar(hoy_);
 }
 
+std::vector<TLineaLeida> TFormulador::EmpezarRecibo(const TDatosLinea& recibo, bool pendientes) {
+    if (recibo.IdEmpresa != linea_.IdEmpresa)
+        throw std::invalid_argument("TFormulador::EmpezarRecibo: the receipt belongs to another company");
+    hoy_ = DiaDelCalculo(entorno_);
+    linea_ = recibo;
+    valores_.clear();
+    TEntradasRecibo leidas =
+        Lector().EmpezarRecibo(recibo.IdPersonal, recibo.IdEmpresa, recibo.IdLiquidacion, hoy_,
+                               partesrecibo::Conceptos | (pendientes ? partesrecibo::Pendientes : 0u));
+    if ((leidas.Partes & partesrecibo::Conceptos) == 0)
+        return {};
+    UsarIdentificadores(leidas.Identificadores);
+    return std::move(leidas.Pendientes);
+}
+
 TInterpreteVariables& TFormulador::Lector() {
     if (!lector_)
         lector_ = std::make_unique<TInterpreteVariables>(conexion_, lectura_, entorno_.Tramos, hoy_);
@@ -142,6 +157,10 @@ void TFormulador::CargarPosiblesIdentificadores(int idEmpresa) {
     QStringList filas;
     while (leer.next())
         filas << leer.value(0).toString() << leer.value(1).toString() << leer.value(2).toString();
+    UsarIdentificadores(filas);
+}
+
+void TFormulador::UsarIdentificadores(const QStringList& filas) {
     // Nothing edited since the last reading: what was worked out from the lists still holds.
     if (!identificadores_.empty() && filas == filasLeidas_)
         return;

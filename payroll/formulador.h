@@ -24,10 +24,12 @@
 // values (a division by a variable that is 0 in the check, or the reverse).
 //
 // The company's concepts and the variable names are read when the engine is made, and again at
-// EmpezarCalculo: an engine kept for many computations (the pay-run rules keep one for every
-// receipt they compute) sees a concept edited in between, as a new engine would. The payroll
-// variables are read through statements prepared once for the engine's life, each at most once per
-// line; what the lines of a receipt cannot change is read once per receipt (TInterpreteVariables).
+// EmpezarCalculo or EmpezarRecibo: an engine kept for many computations (the pay-run rules keep one
+// for every receipt they compute) sees a concept edited in between, as a new engine would.
+// EmpezarRecibo reads them in the same request as the receipt's lines and what its variables will
+// need. The payroll variables are read through a statement prepared once for the engine's life, at
+// most once per line; what the lines of a receipt cannot change is read once per receipt
+// (TInterpreteVariables).
 // A line computed earlier in a receipt counts in the gross of the next: the caller tells the engine
 // of each amount it gives a line (AnotarImporte) and writes them all when the receipt is done.
 //
@@ -104,6 +106,11 @@ public:
     // again, what was kept for a receipt is forgotten, and an engine without a fixed day computes
     // with today's.
     void EmpezarCalculo();
+    // The same for the receipt of `recibo` (its employee, company and run), with its first read
+    // made in one request together with the concepts and, with `pendientes`, the receipt's lines
+    // still without amount, which it returns. When there are none, nothing else was read and there
+    // is nothing to compute.
+    std::vector<TLineaLeida> EmpezarRecibo(const TDatosLinea& recibo, bool pendientes);
     // The amount the current line gets (`tipo` is its TIPO); the caller writes it once the
     // receipt is computed, and until then the gross and the sums of the run count it from here.
     void AnotarImporte(int tipo, std::int64_t importe);
@@ -155,6 +162,8 @@ private:
     using Identificadores = std::vector<Identificador>;
 
     void CargarPosiblesIdentificadores(int idEmpresa);
+    // `filas` as TEntradasRecibo::Identificadores holds them.
+    void UsarIdentificadores(const QStringList& filas);
     static Identificadores Preparar(const TArrayString& lista);
     // One pass of SustituirVariables over `texto`, whose words are `palabras`; false when no
     // identifier occurred.

@@ -116,36 +116,6 @@ QString EintDatoInvalido::message() const {
 
 namespace {
 
-const char* const TextoConsulta[] = {
-    // ConsultaEmpleado
-    "select BASICO, NRO_CATEGORIA, ID_CATEGORIA from PERSONAL where ID_PERSONAL = :personal",
-    // ConsultaActual: the remunerative lines of the run computed, of any company and of the
-    // receipt's own, and the run's payment date.
-    "select sum(IMPORTE), sum(case when ID_EMPRESA = :empresa then IMPORTE end), "
-    "(select FECHA_DE_PAGO from LIQUIDACIONES where ID_LIQUIDACION = :liquidacion) from RECIBOS "
-    "where ID_PERSONAL = :personal and ID_LIQUIDACION = :liquidacion and TIPO = 1",
-    // ConsultaHistoria: the remunerative lines of every other run, of any company, summed run by
-    // run from the employee's own lines, so the list of every run is never read. The lines are
-    // summed in the order of their index before the runs are joined: each run is then looked up
-    // once, not once per line.
-    "select d.ID_LIQUIDACION, l.FECHA_DE_PAGO, l.ACTIVA, d.SUMA from (select ID_LIQUIDACION, "
-    "sum(IMPORTE) as SUMA from RECIBOS where ID_PERSONAL = :personal and TIPO = 1 and "
-    "ID_LIQUIDACION <> :actual group by ID_LIQUIDACION) d "
-    "join LIQUIDACIONES l on l.ID_LIQUIDACION = d.ID_LIQUIDACION order by d.ID_LIQUIDACION desc",
-    // ConsultaLiquidacionAnterior: the employee's latest other run paid in the range, with its
-    // gross. The current run never counts as its own previous run, or its gross would be taxed
-    // twice.
-    "select first 1 l.ID_LIQUIDACION, (select sum(g.IMPORTE) from RECIBOS g where g.ID_PERSONAL = :personal "
-    "and g.ID_LIQUIDACION = l.ID_LIQUIDACION and g.ID_EMPRESA = :empresa and g.TIPO = 1) "
-    "from LIQUIDACIONES l where l.FECHA_DE_PAGO between :desde and :hasta and l.ID_LIQUIDACION <> :actual "
-    "and exists (select 1 from RECIBOS r where r.ID_LIQUIDACION = l.ID_LIQUIDACION and r.ID_PERSONAL = "
-    ":personal) order by l.ID_LIQUIDACION desc",
-    // ConsultaCategoriaUno .. Tres: the table is chosen by the employee's number, never by text.
-    "select VALOR from CATEGORIAS where ID_CATEGORIA = :categoria",
-    "select VALOR from CATEGORIAS_DOS where ID_CATEGORIA = :categoria",
-    "select VALOR from CATEGORIAS_TRES where ID_CATEGORIA = :categoria",
-};
-
 enum Variable {
     VarBasico,
     VarBruto,
@@ -161,11 +131,22 @@ enum Variable {
     VarSumaRemunerativa,
 };
 
+// The year-end bonus counts from 1 December of last year to 30 November (or today), the
+// vacations the last six months: one range holds both.
+QDate DesdeAguinaldo(const QDate& hoy) {
+    return QDate(hoy.year() - 1, 12, 1);
+}
+
+QDate DesdeVacaciones(const QDate& hoy) {
+    // addMonths keeps the day, or takes the last day of a shorter month (31 August: 28 February).
+    return hoy.addMonths(-6);
+}
+
 } // namespace
 
 TInterpreteVariables::TInterpreteVariables(db::Connection& conexion, db::Transaction& lectura,
                                            const TTramosImpuestoSalario& tramos, const QDate& hoy)
-    : lectura_(lectura), tramos_(tramos), hoy_(hoy) {
+    : tramos_(tramos), hoy_(hoy), lectura_(lectura) {
     if (&lectura.connection() != &conexion)
         throw std::invalid_argument("TInterpreteVariables: the transaction belongs to another connection");
     if (!hoy.isValid())
@@ -174,9 +155,19 @@ TInterpreteVariables::TInterpreteVariables(db::Connection& conexion, db::Transac
 
 TInterpreteVariables::~TInterpreteVariables() = default;
 
+void TInterpreteVariables::Aprender() {
+    // A receipt whose values asked for nothing (all its lines had amounts, or need no variable)
+    // says nothing about the next one.
+    if (recibo_.Usadas == 0)
+        return;
+    aprendidas_ = recibo_.Usadas;
+    cerradasAprendidas_ = recibo_.CerradasUsadas;
+}
+
 void TInterpreteVariables::Olvidar(const QDate& hoy) {
     if (!hoy.isValid())
         throw std::invalid_argument("TInterpreteVariables: invalid date");
+    Aprender();
     hoy_ = hoy;
     recibo_ = Recibo();
 }
@@ -185,12 +176,79 @@ TInterpreteVariables::Recibo& TInterpreteVariables::ReciboDe(int idPersonal, int
                                                              int idLiquidacion) {
     if (recibo_.IdPersonal != idPersonal || recibo_.IdEmpresa != idEmpresa ||
         recibo_.IdLiquidacion != idLiquidacion) {
+        Aprender();
         recibo_ = Recibo();
         recibo_.IdPersonal = idPersonal;
         recibo_.IdEmpresa = idEmpresa;
         recibo_.IdLiquidacion = idLiquidacion;
     }
     return recibo_;
+}
+
+TEntradasRecibo TInterpreteVariables::EmpezarRecibo(int idPersonal, int idEmpresa, int idLiquidacion,
+                                                    const QDate& hoy, unsigned otras) {
+    Olvidar(hoy);
+    Recibo& r = ReciboDe(idPersonal, idEmpresa, idLiquidacion);
+    TEntradasRecibo leidas = lectura_.Leer(Pedido(r, otras | aprendidas_, cerradasAprendidas_));
+    Guardar(r, leidas.Variables);
+    return leidas;
+}
+
+TPedidoRecibo TInterpreteVariables::Pedido(const Recibo& r, unsigned partes, int cerradas) const {
+    TPedidoRecibo pedido;
+    pedido.Partes = partes;
+    pedido.IdPersonal = r.IdPersonal;
+    pedido.IdEmpresa = r.IdEmpresa;
+    pedido.IdLiquidacion = r.IdLiquidacion;
+    pedido.Desde = std::min(DesdeAguinaldo(hoy_), DesdeVacaciones(hoy_));
+    pedido.Hasta = hoy_;
+    pedido.InicioMes = QDate(hoy_.year(), hoy_.month(), 1);
+    pedido.Cerradas = (partes & partesrecibo::Cerradas) != 0 ? cerradas : 0;
+    return pedido;
+}
+
+void TInterpreteVariables::Guardar(Recibo& r, const TVariablesLeidas& leidas) {
+    TVariablesLeidas& g = r.Leidas;
+    if (leidas.Partes & partesrecibo::Empleado) {
+        g.Basico = leidas.Basico;
+        g.NroCategoria = leidas.NroCategoria;
+        g.IdCategoria = leidas.IdCategoria;
+        g.ValorCategoria = leidas.ValorCategoria;
+    }
+    if (leidas.Partes & partesrecibo::Actual) {
+        g.ActualTodas = leidas.ActualTodas;
+        g.ActualEmpresa = leidas.ActualEmpresa;
+        g.FechaPagoActual = leidas.FechaPagoActual;
+    }
+    if (leidas.Partes & partesrecibo::Pagadas) {
+        g.Pagadas = leidas.Pagadas;
+        g.PagadasDesde = leidas.PagadasDesde;
+        g.PagadasHasta = leidas.PagadasHasta;
+    }
+    if (leidas.Partes & partesrecibo::Anterior)
+        g.BrutoAnterior = leidas.BrutoAnterior;
+    if (leidas.Partes & partesrecibo::Cerradas) {
+        g.Cerradas = leidas.Cerradas;
+        g.CerradasPedidas = leidas.CerradasPedidas;
+    }
+    g.Partes |= leidas.Partes;
+}
+
+void TInterpreteVariables::Necesitar(Recibo& r, unsigned partes, int cerradas) {
+    r.Usadas |= partes;
+    r.CerradasUsadas = std::max(r.CerradasUsadas, cerradas);
+    const TVariablesLeidas& g = r.Leidas;
+    unsigned faltan = partes & ~g.Partes;
+    // Fewer runs than were asked for are all there are.
+    if ((partes & ~faltan & partesrecibo::Cerradas) != 0 && cerradas > g.CerradasPedidas &&
+        static_cast<int>(g.Cerradas.size()) >= g.CerradasPedidas)
+        faltan |= partesrecibo::Cerradas;
+    if (faltan == 0)
+        return;
+    // The receipt's first read brings what the last receipt needed too.
+    if (g.Partes == 0)
+        faltan |= aprendidas_;
+    Guardar(r, lectura_.Leer(Pedido(r, faltan, std::max(cerradas, cerradasAprendidas_))).Variables);
 }
 
 void TInterpreteVariables::AnotarImporte(int idPersonal, int idEmpresa, int idLiquidacion, int tipo,
@@ -263,114 +321,45 @@ QString TInterpreteVariables::TraerValor(const QString& nombre, int idPersonal, 
     }
 }
 
-db::Statement& TInterpreteVariables::Sentencia(Consulta consulta) {
-    static_assert(std::size(TextoConsulta) == CantidadConsultas);
-    std::unique_ptr<db::Statement>& sentencia = sentencias_[consulta];
-    if (!sentencia)
-        sentencia = std::make_unique<db::Statement>(lectura_, QString::fromLatin1(TextoConsulta[consulta]));
-    return *sentencia;
-}
-
-QVariant TInterpreteVariables::PrimerValor(Consulta consulta,
-                                           const std::vector<std::pair<QString, QVariant>>& parametros) {
-    db::Statement& sentencia = Sentencia(consulta);
-    for (const auto& [nombre, valor] : parametros)
-        sentencia.bind(nombre, valor);
-    sentencia.open();
-    QVariant valor;
-    if (sentencia.next())
-        valor = sentencia.value(0);
-    sentencia.close();
-    return valor;
-}
-
-void TInterpreteVariables::LeerEmpleado(Recibo& r) {
-    if (r.EmpleadoLeido)
-        return;
-    db::Statement& empleado = Sentencia(ConsultaEmpleado);
-    empleado.bind(QStringLiteral("personal"), r.IdPersonal);
-    empleado.open();
-    if (empleado.next()) {
-        r.Basico = importes::DesdeColumna(empleado.value(0));
-        r.NroCategoria = empleado.value(1);
-        r.IdCategoria = empleado.value(2);
-    }
-    empleado.close();
-    r.EmpleadoLeido = true;
-}
-
-void TInterpreteVariables::LeerActual(Recibo& r) {
-    if (r.ActualLeido)
-        return;
-    db::Statement& sentencia = Sentencia(ConsultaActual);
-    sentencia.bind(QStringLiteral("personal"), r.IdPersonal);
-    sentencia.bind(QStringLiteral("liquidacion"), r.IdLiquidacion);
-    sentencia.bind(QStringLiteral("empresa"), r.IdEmpresa);
-    sentencia.open();
-    if (sentencia.next()) {
-        r.ActualTodas = importes::DesdeColumna(sentencia.value(0));
-        r.ActualEmpresa = importes::DesdeColumna(sentencia.value(1));
-        r.FechaPagoActual = sentencia.value(2);
-    }
-    sentencia.close();
-    r.ActualLeido = true;
-}
-
-const std::vector<TInterpreteVariables::Corrida>& TInterpreteVariables::Historia(Recibo& r) {
-    if (!r.Historia) {
-        db::Statement& sentencia = Sentencia(ConsultaHistoria);
-        sentencia.bind(QStringLiteral("personal"), r.IdPersonal);
-        sentencia.bind(QStringLiteral("actual"), r.IdLiquidacion);
-        sentencia.open();
-        std::vector<Corrida> corridas;
-        while (sentencia.next())
-            corridas.push_back({sentencia.value(0).toInt(), sentencia.value(1),
-                                sentencia.value(2).toString() == QLatin1String("N"),
-                                importes::DesdeColumna(sentencia.value(3))});
-        r.Historia = std::move(corridas);
-    }
-    return *r.Historia;
-}
-
 std::int64_t TInterpreteVariables::Basico(Recibo& r) {
-    LeerEmpleado(r);
-    return r.Basico;
+    Necesitar(r, partesrecibo::Empleado);
+    return r.Leidas.Basico;
 }
 
 std::int64_t TInterpreteVariables::BrutoActual(Recibo& r) {
-    LeerActual(r);
-    return importes::Sumar(r.ActualEmpresa, r.Anotado);
+    Necesitar(r, partesrecibo::Actual);
+    return importes::Sumar(r.Leidas.ActualEmpresa, r.Anotado);
 }
 
 std::int64_t TInterpreteVariables::Pagado(Recibo& r, const QDate& desde, const QDate& hasta) {
-    const auto pagadaEnRango = [&](const QVariant& fecha) {
-        return !fecha.isNull() && fecha.toDate() >= desde && fecha.toDate() <= hasta;
+    Necesitar(r, partesrecibo::Pagadas | partesrecibo::Actual);
+    const TVariablesLeidas& g = r.Leidas;
+    if (desde < g.PagadasDesde || hasta > g.PagadasHasta)
+        throw std::logic_error("TInterpreteVariables: the runs read do not cover the range");
+    const auto pagadaEnRango = [&](const QDate& fecha) {
+        return fecha.isValid() && fecha >= desde && fecha <= hasta;
     };
     std::int64_t suma = 0;
-    for (const Corrida& corrida : Historia(r)) {
+    for (const TCorridaLeida& corrida : g.Pagadas) {
         if (pagadaEnRango(corrida.FechaPago))
             suma = importes::Sumar(suma, corrida.Suma);
     }
     // The run computed counts when it is paid in the range, like any other.
-    LeerActual(r);
-    if (pagadaEnRango(r.FechaPagoActual))
-        suma = importes::Sumar(importes::Sumar(suma, r.ActualTodas), r.Anotado);
+    if (pagadaEnRango(g.FechaPagoActual))
+        suma = importes::Sumar(importes::Sumar(suma, g.ActualTodas), r.Anotado);
     return suma;
 }
 
 std::int64_t TInterpreteVariables::Aguinaldo(Recibo& r) {
     // One twelfth of the remunerative pay from December of last year to November of this one.
-    const int anio = hoy_.year();
-    const QDate desde(anio - 1, 12, 1);
-    const QDate hasta = std::min(QDate(anio, 11, 30), hoy_);
-    return importes::Dividir(Pagado(r, desde, hasta), 12);
+    const QDate hasta = std::min(QDate(hoy_.year(), 11, 30), hoy_);
+    return importes::Dividir(Pagado(r, DesdeAguinaldo(hoy_), hasta), 12);
 }
 
 std::int64_t TInterpreteVariables::Vacaciones(Recibo& r, int cantidad) {
     // The average daily remunerative pay of the last six months, times the days asked for. The
     // division by 180 is exact only in extended precision; it is rounded once, at the end.
-    // addMonths keeps the day, or takes the last day of a shorter month (31 August: 28 February).
-    const std::int64_t suma = Pagado(r, hoy_.addMonths(-6), hoy_);
+    const std::int64_t suma = Pagado(r, DesdeVacaciones(hoy_), hoy_);
     const auto valor = importes::DesdeExtendido(static_cast<long double>(suma) / 6 / 30 * cantidad);
     if (!valor)
         throw EintDatoInvalido(
@@ -407,61 +396,33 @@ std::int64_t TInterpreteVariables::ImpuestoSobre(std::int64_t bruto) const {
 
 std::int64_t TInterpreteVariables::ImpuestoSalario(Recibo& r) {
     // The tax is monthly: the gross of the employee's latest other run paid this month joins it.
-    if (!r.BrutoAnterior) {
-        db::Statement& anterior = Sentencia(ConsultaLiquidacionAnterior);
-        anterior.bind(QStringLiteral("desde"), QDate(hoy_.year(), hoy_.month(), 1));
-        anterior.bind(QStringLiteral("hasta"), hoy_);
-        anterior.bind(QStringLiteral("actual"), r.IdLiquidacion);
-        anterior.bind(QStringLiteral("personal"), r.IdPersonal);
-        anterior.bind(QStringLiteral("empresa"), r.IdEmpresa);
-        anterior.open();
-        r.BrutoAnterior = anterior.next() ? importes::DesdeColumna(anterior.value(1)) : 0;
-        anterior.close();
-    }
-    return ImpuestoSobre(importes::Sumar(BrutoActual(r), *r.BrutoAnterior));
+    // The current run never counts as its own previous run, or its gross would be taxed twice.
+    Necesitar(r, partesrecibo::Anterior | partesrecibo::Actual);
+    return ImpuestoSobre(importes::Sumar(BrutoActual(r), r.Leidas.BrutoAnterior));
 }
 
 std::int64_t TInterpreteVariables::Categoria(Recibo& r) {
-    if (r.Categoria)
-        return *r.Categoria;
-    LeerEmpleado(r);
-    if (r.NroCategoria.isNull() || r.IdCategoria.isNull()) {
-        r.Categoria = 0;
+    Necesitar(r, partesrecibo::Empleado);
+    const TVariablesLeidas& g = r.Leidas;
+    if (g.NroCategoria.isNull() || g.IdCategoria.isNull())
         return 0;
-    }
-    Consulta tabla = CantidadConsultas;
-    switch (r.NroCategoria.toInt()) {
-    case 1:
-        tabla = ConsultaCategoriaUno;
-        break;
-    case 2:
-        tabla = ConsultaCategoriaDos;
-        break;
-    case 3:
-        tabla = ConsultaCategoriaTres;
-        break;
-    default:
+    // The table is chosen by the employee's number, never by text.
+    const int tabla = g.NroCategoria.toInt();
+    if (tabla < 1 || tabla > 3)
         throw EintDatoInvalido(
             QStringLiteral("El empleado tiene la tabla de categorías %1; solo existen las tablas 1, 2 y 3.")
-                .arg(r.NroCategoria.toInt()));
-    }
-    r.Categoria = importes::DesdeColumna(PrimerValor(tabla, {{QStringLiteral("categoria"), r.IdCategoria}}));
-    return *r.Categoria;
+                .arg(tabla));
+    return importes::DesdeColumna(g.ValorCategoria);
 }
 
 std::int64_t TInterpreteVariables::SumaRemunerativaAnterior(Recibo& r, int cantidad) {
     // The closed runs, newest first: the first `cantidad` of them.
     if (cantidad <= 0)
         return 0;
+    Necesitar(r, partesrecibo::Cerradas, cantidad);
     std::int64_t total = 0;
-    int tomadas = 0;
-    for (const Corrida& corrida : Historia(r)) {
-        if (tomadas >= cantidad)
-            break;
-        if (!corrida.Cerrada)
-            continue;
-        total += corrida.Suma;
-        ++tomadas;
-    }
+    const std::vector<TCorridaLeida>& cerradas = r.Leidas.Cerradas;
+    for (std::size_t i = 0; i < cerradas.size() && static_cast<int>(i) < cantidad; ++i)
+        total = importes::Sumar(total, cerradas[i].Suma);
     return total;
 }

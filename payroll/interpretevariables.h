@@ -7,13 +7,13 @@
 // the database's amount columns), so sums and brackets never pick up the drift of binary
 // floating point.
 
+#include "payroll/lecturarecibo.h"
 #include "platform/db/database.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -63,8 +63,8 @@ public:
     QString message() const;
 };
 
-// Reads the variables of receipt lines. Each statement is prepared the first time it is needed
-// and reused for every later value; the reader writes nothing.
+// Reads the variables of receipt lines. What a receipt's values need is read in one request (one
+// prepared statement, reused for every later value); the reader writes nothing.
 //
 // The lines of one receipt are computed one after the other, and most of what their variables
 // read cannot change while that goes on: the employee's row and categories, and the runs other
@@ -74,6 +74,11 @@ public:
 // remunerative lines, which a computation does change, are summed once too and followed from then
 // on through AnotarImporte: the amounts a computation gives its lines count at once, in the gross
 // and the tax of the next line, although they are written only when the receipt is done.
+//
+// The receipts of a run are computed one after the other with the same concepts, so the first read
+// for a receipt also brings what the last receipt's values needed: a receipt then costs one request
+// however many variables its formulas name, and only a variable the last receipt did not ask for
+// costs another.
 class TInterpreteVariables {
 public:
     // `lectura` is a read transaction of `conexion`; `hoy` is the date the line is computed on
@@ -96,6 +101,11 @@ public:
 
     // A new computation: what was kept for a receipt is read again, counting back from `hoy`.
     void Olvidar(const QDate& hoy);
+    // A new computation of the receipt of those keys (as Olvidar), and its first read made at once,
+    // together with the caller's own parts (`otras`, of partesrecibo: its lines, the concepts).
+    // Returns everything that request read; the reader keeps what its values need.
+    TEntradasRecibo EmpezarRecibo(int idPersonal, int idEmpresa, int idLiquidacion, const QDate& hoy,
+                                  unsigned otras);
     // A line of that receipt got an amount that the caller writes once the receipt is computed,
     // in the transaction the reader reads through; until then the reader counts it itself.
     void AnotarImporte(int idPersonal, int idEmpresa, int idLiquidacion, int tipo, std::int64_t importe);
@@ -105,58 +115,30 @@ public:
     std::int64_t ImpuestoSobre(std::int64_t bruto) const;
 
 private:
-    enum Consulta {
-        ConsultaEmpleado,
-        ConsultaActual,
-        ConsultaHistoria,
-        ConsultaLiquidacionAnterior,
-        ConsultaCategoriaUno,
-        ConsultaCategoriaDos,
-        ConsultaCategoriaTres,
-        CantidadConsultas
-    };
-
-    // An earlier run (or another company's) as the employee's remunerative lines show it.
-    struct Corrida {
-        int IdLiquidacion = 0;
-        QVariant FechaPago; // null when the run has none
-        bool Cerrada = false;
-        std::int64_t Suma = 0;
-    };
-
     // What is read once for the receipt being computed.
     struct Recibo {
         int IdPersonal = 0;
         int IdEmpresa = 0;
         int IdLiquidacion = 0;
-        // The employee's row.
-        bool EmpleadoLeido = false;
-        std::int64_t Basico = 0;
-        QVariant NroCategoria;
-        QVariant IdCategoria;
-        std::optional<std::int64_t> Categoria;
-        // The current run: its remunerative lines of any company and of the receipt's own as read,
-        // and its payment date; Anotado is what the computation gave its lines since.
-        bool ActualLeido = false;
-        std::int64_t ActualTodas = 0;
-        std::int64_t ActualEmpresa = 0;
-        QVariant FechaPagoActual;
+        // The parts read so far.
+        TVariablesLeidas Leidas;
+        // What the computation gave the current run's remunerative lines since they were read.
         std::int64_t Anotado = 0;
-        // Every other run with remunerative lines of the employee, newest first: the year-end
-        // bonus, the vacations and the earlier runs' total all count from it.
-        std::optional<std::vector<Corrida>> Historia;
-        std::optional<std::int64_t> BrutoAnterior;
+        // The parts its values needed, and the most closed runs one of them asked for.
+        unsigned Usadas = 0;
+        int CerradasUsadas = 0;
     };
 
-    db::Statement& Sentencia(Consulta consulta);
-    // The first column of the first row, or a null QVariant.
-    QVariant PrimerValor(Consulta consulta, const std::vector<std::pair<QString, QVariant>>& parametros);
     // The receipt that a line of those keys belongs to; what was kept for another is forgotten.
     Recibo& ReciboDe(int idPersonal, int idEmpresa, int idLiquidacion);
-
-    void LeerEmpleado(Recibo& r);
-    void LeerActual(Recibo& r);
-    const std::vector<Corrida>& Historia(Recibo& r);
+    // The receipt left behind says what the next one will need.
+    void Aprender();
+    // The request for `partes` of the receipt `r`, with at most `cerradas` closed runs.
+    TPedidoRecibo Pedido(const Recibo& r, unsigned partes, int cerradas) const;
+    // The parts read for `r` (with at least `cerradas` closed runs, or all there are), and noted as
+    // needed.
+    void Necesitar(Recibo& r, unsigned partes, int cerradas = 0);
+    static void Guardar(Recibo& r, const TVariablesLeidas& leidas);
 
     // The amounts behind the texts, in ten-thousandths, for the receipt `r`.
     std::int64_t Basico(Recibo& r);
@@ -171,9 +153,11 @@ private:
     std::int64_t SumaRemunerativaAnterior(Recibo& r, int cantidad);
     std::int64_t Tramo(const std::optional<double>& valor, const char* columna) const;
 
-    db::Transaction& lectura_;
     TTramosImpuestoSalario tramos_;
     QDate hoy_;
-    std::array<std::unique_ptr<db::Statement>, CantidadConsultas> sentencias_;
+    TLecturaRecibo lectura_;
     Recibo recibo_;
+    // What the last receipt computed needed, for the first read of the next.
+    unsigned aprendidas_ = 0;
+    int cerradasAprendidas_ = 0;
 };

@@ -364,18 +364,6 @@ int TReglasRecibo::AgregarAsociacion(const TClaveRecibo& recibo, const TAsociaci
 
 namespace {
 
-// The lines a recalculation computes, remunerative first so the gross and the tax see them.
-const QString kLeerPendientes =
-    QStringLiteral(
-        "select ID_RECIBOS, ITEM, CONCEPTO, FORMULA, CANTIDAD, IMPPARCIAL, TIPO from RECIBOS where ") +
-    kCondicionRecibo +
-    QStringLiteral(" and IMPORTE is null and (TIPO is null or TIPO not in (%1, %2, %3)) "
-                   "order by case when TIPO = %4 then 0 else 1 end, ID_RECIBOS")
-        .arg(tipolinea::ParaCalculos)
-        .arg(tipolinea::Embargo)
-        .arg(tipolinea::Asociacion)
-        .arg(tipolinea::Remunerativo);
-
 // Amounts written this many lines to a request; the unused places of the last one hold no key.
 constexpr int kImportesPorEscritura = 32;
 
@@ -419,10 +407,11 @@ struct TReglasRecibo::Calculo {
         : datos(modulo), transaccion(t), entorno(entornoFormulas) {}
 
     // The engine for a new computation of the company's receipts: the kept one, when it is of the
-    // same company, reads the concepts again.
-    TFormulador& Motor(int idEmpresa) {
+    // same company, reads the concepts again (with `empezar`; else the caller starts it).
+    TFormulador& Motor(int idEmpresa, bool empezar = true) {
         if (motor && empresa == idEmpresa) {
-            motor->EmpezarCalculo();
+            if (empezar)
+                motor->EmpezarCalculo();
         } else {
             motor.reset();
             motor = std::make_unique<TFormulador>(datos.ibDbSueldos, transaccion, entorno,
@@ -461,7 +450,6 @@ struct TReglasRecibo::Calculo {
     TEntornoFormulas entorno;
     std::unique_ptr<TFormulador> motor;
     int empresa = 0;
-    std::unique_ptr<db::Statement> leerPendientes;
     std::unique_ptr<db::Statement> guardarImportes;
     std::unique_ptr<db::Statement> leerLinea;
     std::unique_ptr<db::Statement> vaciarLinea;
@@ -508,21 +496,17 @@ TResultadoCalculo TReglasRecibo::CalcularPendientes(db::Transaction& transaccion
     Calculo& calculo = ajeno ? *ajeno : CalculoPropio();
 
     TResultadoCalculo resultado;
+    // The lines, the concepts and what the variables will ask for, in one request: remunerative
+    // lines first, so the gross and the tax see them.
+    TFormulador& motor = calculo.Motor(recibo.IdEmpresa, false);
     std::vector<LineaPendiente> pendientes;
-    {
-        db::Statement& leer = calculo.Sentencia(calculo.leerPendientes, kLeerPendientes);
-        BindRecibo(leer, recibo);
-        leer.open();
-        while (leer.next()) {
-            pendientes.push_back({leer.value(0).toInt(), recibo, leer.value(1).toString(),
-                                  leer.value(2).toString(), leer.value(3).toString(),
-                                  CantidadEntera(leer.value(4)), ImporteColumna(leer.value(5)),
-                                  Nulo(leer.value(6)) ? 0 : leer.value(6).toInt()});
-        }
-    }
+    for (const TLineaLeida& leida :
+         motor.EmpezarRecibo({recibo.IdEmpresa, recibo.IdLiquidacion, recibo.IdPersonal, 0, 0}, true))
+        pendientes.push_back({leida.IdRecibo, recibo, leida.Item, leida.Concepto, leida.Formula,
+                              CantidadEntera(leida.Cantidad), ImporteColumna(leida.ImpParcial),
+                              Nulo(leida.Tipo) ? 0 : leida.Tipo.toInt()});
     if (pendientes.empty())
         return resultado;
-    TFormulador& motor = calculo.Motor(recibo.IdEmpresa);
     // The amounts are written when every line is computed; the engine counts them meanwhile.
     std::vector<std::pair<int, data::Money>> importes;
     for (const LineaPendiente& linea : pendientes) {
@@ -604,9 +588,18 @@ TTotalesRecibo TReglasRecibo::CalcularTotales(const TClaveRecibo& recibo) const 
     consulta->close();
     BindRecibo(*consulta, recibo);
     consulta->open();
-    TTotalesPorTipo porTipo;
+    std::vector<std::pair<QVariant, QVariant>> lineas;
     for (; !consulta->eof(); consulta->next())
-        porTipo.Sumar(consulta->value(1).toInt(), ImporteColumna(consulta->value(0)));
+        lineas.emplace_back(consulta->value(1), consulta->value(0));
+    return TotalesDeLineas(lineas);
+}
+
+TTotalesRecibo TReglasRecibo::TotalesDeLineas(const std::vector<std::pair<QVariant, QVariant>>& lineas) {
+    TTotalesPorTipo porTipo;
+    for (const auto& [tipo, importe] : lineas) {
+        if (!Nulo(tipo) && !Nulo(importe))
+            porTipo.Sumar(tipo.toInt(), ImporteColumna(importe));
+    }
     TTotalesRecibo totales;
     totales.Remuneracion = porTipo.Remuneracion + porTipo.NoRemunerativo;
     totales.Descuentos = porTipo.Descuento;

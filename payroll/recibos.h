@@ -197,6 +197,8 @@ public:
     void BlanquearRecibo(const TClaveRecibo& recibo);
     // From the stored lines, each rounded to cents as the receipt shows it (TTotalesPorTipo).
     TTotalesRecibo CalcularTotales(const TClaveRecibo& recibo) const;
+    // The same from lines the caller has just read: TIPO and IMPORTE as the database gives them.
+    static TTotalesRecibo TotalesDeLineas(const std::vector<std::pair<QVariant, QVariant>>& lineas);
 
 private:
     struct LineaPendiente {

@@ -268,15 +268,36 @@ void TfrmLiquidacionesIndividuales::MostrarPeriodoLiquidado() {
                              fecha(d.FechaHasta));
 }
 
+namespace {
+
+const QString kCondicionLineas =
+    QStringLiteral("ID_PERSONAL = :idper and ID_LIQUIDACION = :idliq and ID_EMPRESA = :idem");
+
+data::Parameters ParametrosLineas(int idPersonal, int idLiquidacion, int idEmpresa) {
+    return {{QStringLiteral("idper"), idPersonal},
+            {QStringLiteral("idliq"), idLiquidacion},
+            {QStringLiteral("idem"), idEmpresa}};
+}
+
+// The lines are pointed at a receipt by this window, whichever.
+bool LineasDeUnRecibo(const data::Table& recibos) {
+    return recibos.isOpen() && !recibos.isFiltered() && recibos.statement().isEmpty() &&
+           recibos.condition() == kCondicionLineas;
+}
+
+} // namespace
+
+bool TfrmLiquidacionesIndividuales::LineasDelRecibo() const {
+    const data::Table& recibos = *datos_.ibtbRecibos;
+    return LineasDeUnRecibo(recibos) && !recibos.isEditing() &&
+           recibos.conditionParameters() == ParametrosLineas(IdPersonal_, IdLiquidacion_, IdEmpresa_);
+}
+
 void TfrmLiquidacionesIndividuales::FiltrarRecibosGrid(int idPersonal, int idLiquidacion, int idEmpresa) {
     data::Table& recibos = *datos_.ibtbRecibos;
-    const QString condicion =
-        QStringLiteral("ID_PERSONAL = :idper and ID_LIQUIDACION = :idliq and ID_EMPRESA = :idem");
-    const data::Parameters parametros{{QStringLiteral("idper"), idPersonal},
-                                      {QStringLiteral("idliq"), idLiquidacion},
-                                      {QStringLiteral("idem"), idEmpresa}};
-    if (recibos.isOpen() && !recibos.isFiltered() && recibos.statement().isEmpty() &&
-        recibos.condition() == condicion) {
+    const QString& condicion = kCondicionLineas;
+    const data::Parameters parametros = ParametrosLineas(idPersonal, idLiquidacion, idEmpresa);
+    if (LineasDeUnRecibo(recibos)) {
         // Still pointed at a receipt by this window: the next employee's lines are read in place,
         // so the grid repaints only the cells that differ from the lines shown.
         grilla_->Releer([&] {
@@ -337,7 +358,7 @@ void TfrmLiquidacionesIndividuales::cbbElegirEmpleadoSelect() {
     // Whatever page is shown, the loaded lines are always the chosen employee's: adding and
     // recalculating work on them.
     FiltrarRecibosGrid(IdPersonal_, IdLiquidacion_, IdEmpresa_);
-    CalcularTotales();
+    CalcularTotales(true);
     CargarOtrasLiquidaciones();
     FiltrarAsociacionesEmpleado(IdPersonal_);
     FiltrarEmbargosEmpleado(IdPersonal_);
@@ -610,12 +631,25 @@ void TfrmLiquidacionesIndividuales::RecalcularRecibo() {
     // One read of the lines for the whole receipt, however many were computed; the grid repaints
     // the amounts that changed.
     grilla_->Releer([this] { datos_.ibtbRecibos->refresh(); });
-    CalcularTotales();
+    CalcularTotales(true);
     MostrarFallos(calculo.Fallos);
 }
 
-void TfrmLiquidacionesIndividuales::CalcularTotales() {
-    const TTotalesRecibo totales = reglas_.CalcularTotales(Recibo());
+void TfrmLiquidacionesIndividuales::CalcularTotales(bool deLineasLeidas) {
+    TTotalesRecibo totales;
+    if (deLineasLeidas && LineasDelRecibo()) {
+        // Read a moment ago from the database: asking it again for the same lines would cost a
+        // request to the server on every arrow and every recalculation.
+        data::Table& recibos = *datos_.ibtbRecibos;
+        const int tipo = recibos.columnIndex(QStringLiteral("TIPO"));
+        const int importe = recibos.columnIndex(QStringLiteral("IMPORTE"));
+        std::vector<std::pair<QVariant, QVariant>> lineas;
+        for (int fila = 0; fila < recibos.rowCount(); ++fila)
+            lineas.emplace_back(recibos.value(fila, tipo), recibos.value(fila, importe));
+        totales = TReglasRecibo::TotalesDeLineas(lineas);
+    } else {
+        totales = reglas_.CalcularTotales(Recibo());
+    }
     // A total that reads the same is not set again, so it is not painted again.
     const auto mostrar = [](QLineEdit* total, const data::Money& importe) {
         const QString texto = importe.format(kPatronImporte);

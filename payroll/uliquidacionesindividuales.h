@@ -116,7 +116,9 @@ public:
     // Computes the current receipt line again ("Calcular Concepto").
     void CalcularImporteConcepto();
     void RecalcularRecibo();
-    void CalcularTotales();
+    // `deLineasLeidas`: the receipt's lines were read a moment ago into the receipt grid, and the
+    // totals are taken from them when they are still there as read.
+    void CalcularTotales(bool deLineasLeidas = false);
     void ExcluirDeRecibo();
     void CerrarEmbargosYAsociaciones();
     // The copy list's entries are the employee combo's, each with its employee key.
@@ -140,6 +142,10 @@ private:
     void actualizarAccionesLinea();
     void habilitarBotonesRecibo();
     TClaveRecibo Recibo() const;
+    // True when the receipt grid's lines are this receipt's as the database gave them: pointed
+    // at it by this window (another window may have pointed them elsewhere since), unfiltered,
+    // no line in edit.
+    bool LineasDelRecibo() const;
     bool HayLinea() const;
     void MostrarFallos(const std::vector<TFalloCalculo>& fallos);
     // The copy list lies over the lower left of the window, above the totals.

@@ -52,6 +52,7 @@ public:
     void setCondition(const QString& condition, const Parameters& params = {});
     void clearCondition() { setCondition(QString()); }
     QString condition() const { return condition_; }
+    const Parameters& conditionParameters() const { return conditionParams_; }
     // The text sent to the server.
     QString effectiveStatement() const;
 

@@ -394,6 +394,24 @@ QString Connection::serverVersion() {
         .toString();
 }
 
+std::uint64_t Connection::pageFetches() {
+    if (!attachment_)
+        throw Error(QStringLiteral("No hay conexión con la base de datos."));
+    const unsigned char items[] = {isc_info_fetches, isc_info_end};
+    unsigned char buffer[32] = {};
+    guarded([&](ThrowStatusWrapper* st) {
+        attachment_->getInfo(st, sizeof items, items, sizeof buffer, buffer);
+    });
+    // The item, its length in two bytes, then the count in that many bytes, least significant first.
+    const short length =
+        buffer[0] == isc_info_fetches
+            ? static_cast<short>(isc_vax_integer(reinterpret_cast<const char*>(buffer + 1), 2))
+            : 0;
+    if (length <= 0 || 3 + length > static_cast<short>(sizeof buffer))
+        throw Error(QStringLiteral("El motor no informó cuántas páginas leyó."));
+    return static_cast<std::uint64_t>(isc_portable_integer(buffer + 3, length));
+}
+
 // ---------------------------------------------------------------------------------------------
 Transaction::Transaction(Connection& connection, TransactionOptions options)
     : connection_(connection), options_(options) {}

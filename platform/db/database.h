@@ -138,6 +138,10 @@ public:
 
     // "3.0.11" as the engine reports it.
     QString serverVersion();
+    // The pages the engine has fetched for this database since it opened it, for every attachment
+    // of that engine: what reads and writes cost, whatever its cache held. Benchmarks and tests
+    // compare two readings of it.
+    std::uint64_t pageFetches();
 
     Firebird::IAttachment* handle() const { return attachment_; }
 

@@ -64,6 +64,8 @@ private slots:
     void variables_data();
     void variables();
     void sinDiaFijoCalculaConElDiaDelCalculo();
+    void historiaDelEmpleado_data();
+    void historiaDelEmpleado();
     void impuestoProgresivo_data();
     void impuestoProgresivo();
     void impuestoNoBajaCuandoSubeElBruto();
@@ -249,6 +251,35 @@ void TestFormulador::initTestCase() {
     Linea(45, 19, 1, "300");
     Linea(45, LiquidacionActual, 1, "500");
     Linea(45, 52, 1, "10000");
+    // 70: several remunerative lines a run, in runs of both companies, paid on the edge days of the
+    // ranges of 15 March and 20 December 2024, and keys that do not follow the pay dates.
+    for (const auto& [id, pago, activa, empresa] : {std::tuple{201, QDate(2023, 9, 14), "N", Empresa},
+                                                    std::tuple{202, QDate(2023, 9, 15), "N", OtraEmpresa},
+                                                    std::tuple{203, QDate(2023, 11, 30), "N", Empresa},
+                                                    std::tuple{204, QDate(2023, 12, 1), "N", OtraEmpresa},
+                                                    std::tuple{205, QDate(2024, 3, 15), "N", Empresa},
+                                                    std::tuple{206, QDate(2024, 3, 16), "N", OtraEmpresa},
+                                                    std::tuple{207, QDate(2024, 2, 10), "S", OtraEmpresa},
+                                                    std::tuple{208, QDate(2024, 1, 10), "N", Empresa},
+                                                    std::tuple{209, QDate(2022, 1, 31), "N", Empresa},
+                                                    std::tuple{210, QDate(2024, 11, 30), "N", Empresa},
+                                                    std::tuple{211, QDate(2024, 12, 1), "N", OtraEmpresa},
+                                                    std::tuple{212, QDate(2024, 2, 1), "N", Empresa}})
+        Liquidacion(id, pago, QString::fromLatin1(activa), empresa);
+    for (const auto& [liquidacion, tipo, importe, empresa] :
+         {std::tuple{201, 1, "1000", Empresa},        std::tuple{201, 1, "1", Empresa},
+          std::tuple{202, 1, "2000", OtraEmpresa},    std::tuple{202, 1, "20", OtraEmpresa},
+          std::tuple{203, 1, "300", Empresa},         std::tuple{203, 1, "30", Empresa},
+          std::tuple{203, 1, "3", Empresa},           std::tuple{204, 1, "40000", OtraEmpresa},
+          std::tuple{204, 1, "4000", OtraEmpresa},    std::tuple{204, 2, "999999", OtraEmpresa},
+          std::tuple{205, 1, "500000", Empresa},      std::tuple{205, 1, "50000", Empresa},
+          std::tuple{206, 1, "6000000", OtraEmpresa}, std::tuple{207, 1, "70000000", OtraEmpresa},
+          std::tuple{208, 3, "123", Empresa},         std::tuple{209, 1, "7", Empresa},
+          std::tuple{209, 1, "8", Empresa},           std::tuple{210, 1, "90000", Empresa},
+          std::tuple{210, 1, "10000", Empresa},       std::tuple{211, 1, "900000", OtraEmpresa}})
+        Linea(70, liquidacion, tipo, importe, empresa);
+    // 71: hired a month ago, paid once.
+    Linea(71, 212, 1, "2500");
     // 61: paid yesterday, whatever day the tests run.
     Liquidacion(60, QDate::currentDate().addDays(-1), QStringLiteral("N"), Empresa);
     Linea(61, 60, 1, "1800");
@@ -347,6 +378,58 @@ void TestFormulador::sinDiaFijoCalculaConElDiaDelCalculo() {
     const TDatosLinea linea{Empresa, LiquidacionActual, 61, 1, 0};
     QCOMPARE(Motor(linea, QDate())->TraerResultado(QStringLiteral("VACACIONES")), QStringLiteral("10"));
     QCOMPARE(Motor(linea, Hoy)->TraerResultado(QStringLiteral("VACACIONES")), QStringLiteral("0"));
+}
+
+// The runs that count are reached by their pay date or their key, whatever lies before them: the
+// edge days of each range, runs of both companies, several remunerative lines in one run. Each row
+// asks one reader in turn ("VARIABLE employee quantity"), as the receipts of a run are computed.
+void TestFormulador::historiaDelEmpleado_data() {
+    QTest::addColumn<QDate>("hoy");
+    QTest::addColumn<QStringList>("pedidos");
+    QTest::addColumn<QStringList>("valores");
+
+    // On 15 March 2024: 204 (44000) + 205, paid today (550000), + 207, another company's active
+    // run (70000000) = 70594000 / 12; 203 was paid the day before the range, 206 the day after.
+    QTest::newRow("AGUINALDO from 1 December to today")
+        << Hoy << QStringList{"AGUINALDO 70 0"} << QStringList{"5882833"};
+    // On 20 December: 204 + 205 + 206 + 207 + 210, paid on 30 November (100000) = 76694000 / 12;
+    // 211 was paid on 1 December.
+    QTest::newRow("AGUINALDO up to 30 November")
+        << QDate(2024, 12, 20) << QStringList{"AGUINALDO 70 0"} << QStringList{"6391167"};
+    // From 15 September: 202, paid that day in the other company (2020), + 203 (333) + 204 + 205 +
+    // 207 = 70596353 / 180 = 392201.96; 201 was paid on the 14th.
+    QTest::newRow("VACACIONES from the same day six months back")
+        << Hoy << QStringList{"VACACIONES 70 1"} << QStringList{"392202"};
+    QTest::newRow("VACACIONES for 2 days") << Hoy << QStringList{"VACACIONES 70 2"} << QStringList{"784404"};
+    // By key, newest first, whatever the pay date: 211 (900000), 210 (100000 in two lines), 209,
+    // paid two years ago (15); 208 has no remunerative line and 207 is active. By lines it would be
+    // 900000 + 90000 + 10000.
+    QTest::newRow("SUMAREM(CAN) takes runs, not lines")
+        << Hoy << QStringList{"SUMAREM(CAN) 70 3"} << QStringList{"1000015"};
+    // Then 206 (6000000), 205 (550000), 204 (44000), 203 (333), 202 (2020), 201 (1001).
+    QTest::newRow("SUMAREM(CAN) of every closed run")
+        << Hoy << QStringList{"SUMAREM(CAN) 70 20"} << QStringList{"7597369"};
+    QTest::newRow("SUMAREM(CAN) of a new employee")
+        << Hoy << QStringList{"SUMAREM(CAN) 71 5"} << QStringList{"2500"};
+    // What one receipt read serves the next only as far as it goes.
+    QTest::newRow("one reader, receipt after receipt")
+        << Hoy << QStringList{"SUMAREM(CAN) 70 1", "SUMAREM(CAN) 70 4", "SUMAREM(CAN) 71 5",
+                              "SUMAREM(CAN) 70 2", "AGUINALDO 71 0",    "VACACIONES 70 1"}
+        << QStringList{"900000", "7000015", "2500", "1000000", "208", "392202"};
+}
+
+void TestFormulador::historiaDelEmpleado() {
+    QFETCH(QDate, hoy);
+    QFETCH(QStringList, pedidos);
+    QFETCH(QStringList, valores);
+    TInterpreteVariables lector(base_->connection(), *lectura_, Tramos(), hoy);
+    QStringList leidos;
+    for (const QString& pedido : pedidos) {
+        const QStringList partes = pedido.split(QLatin1Char(' '));
+        leidos << lector.TraerValor(partes.at(0), partes.at(1).toInt(), Empresa, LiquidacionActual,
+                                    partes.at(2).toInt(), 0);
+    }
+    QCOMPARE(leidos, valores);
 }
 
 void TestFormulador::impuestoProgresivo_data() {

@@ -71,6 +71,7 @@ private slots:
     void editarCantidadYConfirmar();
     void reciboVacioSinAccionesDeLinea();
     void excluirYBlanquear();
+    void losTotalesSonDelReciboMostrado();
     void unaAccionRepintaSoloLoQueCambio();
     void liquidacionCerradaPorOtroUsuario_data();
     void liquidacionCerradaPorOtroUsuario();
@@ -582,6 +583,43 @@ void TestLiquidacionesIndividuales::excluirYBlanquear() {
     for (const char* nombre :
          {"edTotalRemuneracion", "edTotalDescuento", "edTotalAsignaciones", "edTotalNeto"})
         QCOMPARE(total(QLatin1String(nombre)), data::Money().format());
+    QVERIFY(dialogos_->mensajes().isEmpty());
+}
+
+// After "Recalcular Totales" and the arrow the totals are the shown receipt's, also when another
+// window left the shared receipt lines pointed at another employee's receipt.
+void TestLiquidacionesIndividuales::losTotalesSonDelReciboMostrado() {
+    base_->Empleado(Ana, Empresa, QStringLiteral("10000"), QStringLiteral("Ana"));
+    base_->Empleado(Luis, Empresa, QStringLiteral("2000"), QStringLiteral("Luis"));
+    abrir();
+    for (const int persona : {Ana, Luis})
+        for (const int concepto : {1, 5})
+            QVERIFY(ventana_->Reglas().AgregarConcepto({persona, Liquidacion, Empresa},
+                                                       *ventana_->Reglas().Concepto(concepto), 0,
+                                                       data::Money()) > 0);
+    auto* recalcular = ventana_->findChild<QPushButton*>(QStringLiteral("spbtnCompletarLiquidacion"));
+    elegir(2);
+    QTest::mouseClick(recalcular, Qt::LeftButton);
+    // Luis: 1000, less a tenth of it.
+    QCOMPARE(total(QStringLiteral("edTotalNeto")), Importe("900"));
+    QTest::mouseClick(ventana_->findChild<QToolButton*>(QStringLiteral("btnEmpleadoAtras")), Qt::LeftButton);
+    QCOMPARE(ventana_->IdPersonal(), Ana);
+    QCOMPARE(total(QStringLiteral("edTotalNeto")), Importe("0"));
+    QTest::mouseClick(recalcular, Qt::LeftButton);
+    QCOMPARE(total(QStringLiteral("edTotalRemuneracion")), Importe("5000"));
+    QCOMPARE(total(QStringLiteral("edTotalNeto")), Importe("4500"));
+
+    base_->datos->ibtbRecibos->setCondition(
+        QStringLiteral("ID_PERSONAL = :idper and ID_LIQUIDACION = :idliq and ID_EMPRESA = :idem"),
+        {{QStringLiteral("idper"), Luis},
+         {QStringLiteral("idliq"), Liquidacion},
+         {QStringLiteral("idem"), Empresa}});
+    base_->base.exec(
+        QStringLiteral("update RECIBOS set IMPORTE = 7000 where ID_PERSONAL = :p and ITEM = '10'"),
+        {{QStringLiteral("p"), Ana}});
+    QTest::mouseClick(recalcular, Qt::LeftButton);
+    QCOMPARE(total(QStringLiteral("edTotalRemuneracion")), Importe("7000"));
+    QCOMPARE(total(QStringLiteral("edTotalNeto")), Importe("6500"));
     QVERIFY(dialogos_->mensajes().isEmpty());
 }
 

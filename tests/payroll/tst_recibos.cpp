@@ -46,6 +46,7 @@ private slots:
     void unRecalculoFallidoNoDejaNada();
     void variosRecibosSeguidosDanLosImportesDeSiempre();
     void loEditadoEntreDosCalculosSeVe();
+    void cincoAniosDeHistoriaCuestanLoQueUno();
     void listasDeLaVentana();
     void lecturas_data();
     void lecturas();
@@ -512,6 +513,101 @@ void TestRecibos::loEditadoEntreDosCalculosSeVe() {
     base_->base.exec(QStringLiteral("update CONCEPTOS set FORMULA = 'BASICO' where CODIGO = '10'"));
     QVERIFY(!reglas_->CalcularLinea(IdLinea(QStringLiteral("30"))).has_value());
     QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("30")), QStringLiteral("1000.0000"));
+}
+
+// Two employees whose last year is the same, one with four more years before it: their receipts,
+// whose concepts take the year-end bonus, the vacations, the earlier runs and the tax, get the same
+// amounts, and the engine fetches about as many pages for the longer history (page fetches are
+// counted by the engine itself, whatever its cache holds): a read that walks every run the employee
+// was ever paid in would fetch several times more.
+void TestRecibos::cincoAniosDeHistoriaCuestanLoQueUno() {
+    const int Uno = 30;
+    const int Cinco = 31;
+    const int Antes = 32; // computed before anything is counted
+    for (const int id : {Uno, Cinco, Antes})
+        base_->Empleado(id, Empresa, QStringLiteral("10000"), QStringLiteral("Empleado"));
+    {
+        // Runs 100 to 159 paid on the last day of each month from March 2019 to February 2024,
+        // three remunerative lines and a deduction a run; open while the lines go in.
+        db::Transaction t(base_->base.connection());
+        db::Statement historia(t, QStringLiteral(R"(execute block as
+            declare variable L integer = 100;
+            declare variable P integer;
+            declare variable R integer = 9000;
+            begin
+                while (L <= 159) do
+                begin
+                    insert into LIQUIDACIONES (ID_LIQUIDACION, FECHA_DE_PAGO, ACTIVA, ID_EMPRESA)
+                    values (:L, dateadd(-1 day to dateadd(:L - 99 month to date '2019-03-01')), 'S', 1);
+                    for select ID_PERSONAL from PERSONAL where ID_PERSONAL in (30, 31, 32) into :P do
+                        if (P = 31 or L >= 148) then
+                        begin
+                            insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, TIPO, IMPORTE)
+                            values (:R, :P, :L, 1, 'A', 1, 5000 + :L);
+                            insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, TIPO, IMPORTE)
+                            values (:R + 1, :P, :L, 1, 'B', 1, 1200.5);
+                            insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, TIPO, IMPORTE)
+                            values (:R + 2, :P, :L, 1, 'C', 1, 300);
+                            insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, TIPO, IMPORTE)
+                            values (:R + 3, :P, :L, 1, 'D', 3, 700);
+                            R = R + 4;
+                        end
+                    L = L + 1;
+                end
+                update LIQUIDACIONES set ACTIVA = 'N' where ID_LIQUIDACION between 100 and 159;
+            end)"),
+                               false);
+        historia.execute();
+        t.commit();
+    }
+    const std::tuple<int, const char*, const char*, int> conceptos[] = {
+        {100, "100", "BASICO / 2", tipolinea::Remunerativo},
+        {101, "101", "AGUINALDO / 12", tipolinea::Remunerativo},
+        {102, "102", "VACACIONES", tipolinea::Remunerativo},
+        {103, "103", "SUMAREM(CAN) / 100", tipolinea::Remunerativo},
+        {104, "104", "IMPUESTO_SALARIO", tipolinea::Descuento},
+    };
+    for (const auto& [id, codigo, formula, tipo] : conceptos)
+        base_->Concepto(id, QString::fromLatin1(codigo), QString::fromLatin1(formula), tipo, Empresa);
+    for (const int personal : {Uno, Cinco, Antes})
+        for (const auto& concepto : conceptos) {
+            const int id = std::get<0>(concepto);
+            QVERIFY(reglas_->AgregarConcepto({personal, Liquidacion, Empresa}, Concepto(id),
+                                             id == 102 || id == 103 ? 3 : 0, data::Money()) > 0);
+        }
+
+    // The first receipts of a run prepare the statements and learn what the variables read: one is
+    // computed twice before anything is counted.
+    for (int vez = 0; vez < 2; ++vez) {
+        base_->base.exec(
+            QStringLiteral(
+                "update RECIBOS set IMPORTE = null where ID_PERSONAL = :p and ID_LIQUIDACION = :l"),
+            {{QStringLiteral("p"), Antes}, {QStringLiteral("l"), Liquidacion}});
+        QCOMPARE(reglas_->RecalcularRecibo({Antes, Liquidacion, Empresa}).Calculadas, 5);
+    }
+    db::Connection& conexion = base_->base.connection();
+    std::uint64_t paginas[2] = {};
+    QStringList importes[2];
+    for (const int i : {0, 1}) {
+        const int personal = i == 0 ? Uno : Cinco;
+        const std::uint64_t antes = conexion.pageFetches();
+        QCOMPARE(reglas_->RecalcularRecibo({personal, Liquidacion, Empresa}).Calculadas, 5);
+        paginas[i] = conexion.pageFetches() - antes;
+        for (const auto& concepto : conceptos)
+            importes[i] << base_->ImporteLinea(personal, Liquidacion,
+                                               QString::fromLatin1(std::get<1>(concepto)));
+    }
+    // Today is 15 March 2024 and the active run is paid on another day. Run L's remunerative lines
+    // hold 6500.5 + L. 101: December to February, runs 157 to 159, 3 * 6500.5 + 474 = 19975.5 / 12
+    // = 1664.63 -> 1665 / 12 = 138.75; 102: from 15 September, runs 154 to 159, 6 * 6500.5 + 939 =
+    // 39942 / 180 * 3 = 665.7 -> 666; 103: runs 159, 158 and 157, 19975.5 -> 19976 / 100 = 199.76;
+    // 104: 10 % of the gross above 5000, 5000 + 138.75 + 666 + 199.76 = 6004.51 -> 100.45 -> 100.
+    const QStringList esperados{"5000.0000", "138.7500", "666.0000", "199.7600", "100.0000"};
+    QCOMPARE(importes[0], esperados);
+    QCOMPARE(importes[1], esperados);
+    QVERIFY2(
+        paginas[1] <= paginas[0] + paginas[0] / 10,
+        qPrintable(QStringLiteral("one year: %1 pages, five years: %2").arg(paginas[0]).arg(paginas[1])));
 }
 
 void TestRecibos::listasDeLaVentana() {
