@@ -35,9 +35,9 @@ const std::vector<Objeto>& Objetos() {
 }
 
 bool Existe(db::Transaction& t, const Objeto& objeto) {
-    return !db::queryValue(t,
-                           QStringLiteral("select 1 from %1 where %2 = :nombre").arg(objeto.sistema, objeto.columna),
-                           {{QStringLiteral("nombre"), objeto.nombre}})
+    return !db::queryValue(
+                t, QStringLiteral("select 1 from %1 where %2 = :nombre").arg(objeto.sistema, objeto.columna),
+                {{QStringLiteral("nombre"), objeto.nombre}})
                 .isNull();
 }
 
@@ -101,7 +101,8 @@ Paso PasoRecibosLiquidacionCerrada() {
                     db::Transaction t(c, {db::Isolation::ReadCommitted, true, 0});
                     for (const Objeto& objeto : Objetos()) {
                         if (!Existe(t, objeto))
-                            objetos << QStringLiteral("CREATE ") + objeto.clase + QLatin1Char(' ') + objeto.nombre;
+                            objetos << QStringLiteral("CREATE ") + objeto.clase + QLatin1Char(' ') +
+                                           objeto.nombre;
                     }
                     reemplazar = ExisteDisparador(t);
                     objetos << QStringLiteral("CREATE TRIGGER ") + kDisparador +

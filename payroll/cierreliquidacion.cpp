@@ -158,8 +158,9 @@ struct TCierreLiquidacion::Proceso {
             transaccion.rollback();
             QuitarMarcaCierre(transaccion.connection(), marcada->first, marcada->second);
         } catch (const db::Error&) {
-            // The connection is gone as well: the mark stays until the run is closed again, which
-            // replaces it, and the clerk is told why the closing failed by the error on its way.
+            // The connection is gone as well: the server rolls the closing's transaction back, so
+            // its mark stops nobody and the next writer of the run removes it; the clerk is told
+            // why the closing failed by the error on its way.
         }
     }
 

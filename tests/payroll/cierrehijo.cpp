@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     }
     try {
         TdmSueldos datos(argumentos.at(2));
-        datos.Conectar(db::ConnectOptions{argumentos.at(1), qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA")),
+        datos.Conectar(db::ConnectOptions{argumentos.at(1),
+                                          qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA")),
                                           qEnvironmentVariable("ISC_PASSWORD")});
         datos.ActivarTablas();
         TCierreLiquidacion(datos).NuevaLiquidacion(

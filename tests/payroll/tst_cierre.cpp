@@ -421,27 +421,30 @@ void TestCierre::unProblemaNoCambiaNada_data() {
     const QString doblar = QStringLiteral("alter trigger RECIBOS_LIQUIDACION_ACTIVA inactive;\n%1\n"
                                           "alter trigger RECIBOS_LIQUIDACION_ACTIVA active;");
     QTest::newRow("concept twice in one receipt")
-        << doblar.arg("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, "
-                      "CONCEPTO, FORMULA, IMPORTE, TIPO) values (205, 10, 20, 1, '30', 'Deducción', '1', 1, 3);")
+        << doblar.arg(
+               "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, "
+               "CONCEPTO, FORMULA, IMPORTE, TIPO) values (205, 10, 20, 1, '30', 'Deducción', '1', 1, 3);")
         << "no se modificó nada.\n\nEmpleado E10 Ana Mora Solís: el concepto 30 está 2 veces en el recibo.";
     // One line for the receipt, not one per concept.
     QTest::newRow("a receipt copied twice over itself")
-        << doblar.arg("set term ^ ;\n"
-                      "execute block as declare i integer = 1; begin while (i <= 7) do begin "
-                      "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, "
-                      "FORMULA, IMPORTE, TIPO) select 600 + 10 * :i + r, 11, 20, 1, 'C' || :i, 'Copia', '1', 1, 3 "
-                      "from (select 1 as r from rdb$database union all select 2 from rdb$database); "
-                      "i = i + 1; end end^\nset term ; ^")
+        << doblar.arg(
+               "set term ^ ;\n"
+               "execute block as declare i integer = 1; begin while (i <= 7) do begin "
+               "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, "
+               "FORMULA, IMPORTE, TIPO) select 600 + 10 * :i + r, 11, 20, 1, 'C' || :i, 'Copia', '1', 1, 3 "
+               "from (select 1 as r from rdb$database union all select 2 from rdb$database); "
+               "i = i + 1; end end^\nset term ; ^")
         << "no se modificó nada.\n\nEmpleado E11 Luis Mora Solís: 7 conceptos están más de una vez en el "
            "recibo (C1, C2, C3, C4, C5 y 2 más); quite las líneas repetidas.";
     // Past the first receipts the message counts the rest.
     QTest::newRow("twenty doubled receipts")
-        << doblar.arg("set term ^ ;\n"
-                      "execute block as declare i integer = 1; begin while (i <= 20) do begin "
-                      "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, "
-                      "FORMULA, IMPORTE, TIPO) select 700 + 2 * :i + r, 1000 + :i, 20, 1, '10', 'Básico', '1', 1, 1 "
-                      "from (select 0 as r from rdb$database union all select 1 from rdb$database); "
-                      "i = i + 1; end end^\nset term ; ^")
+        << doblar.arg(
+               "set term ^ ;\n"
+               "execute block as declare i integer = 1; begin while (i <= 20) do begin "
+               "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, "
+               "FORMULA, IMPORTE, TIPO) select 700 + 2 * :i + r, 1000 + :i, 20, 1, '10', 'Básico', '1', 1, 1 "
+               "from (select 0 as r from rdb$database union all select 1 from rdb$database); "
+               "i = i + 1; end end^\nset term ; ^")
         << "no se modificó nada.\n\nEmpleado con clave 1001: el concepto 10 está 2 veces en el recibo.\n"
            "Empleado con clave 1002: el concepto 10 está 2 veces en el recibo.\n"
            "Empleado con clave 1003: el concepto 10 está 2 veces en el recibo.\n"

@@ -285,8 +285,9 @@ void TestCopiaRecibo::variosCopianAlMismoRecibo() {
     const QSet<QString> posibles = {"40", "10 11 60 90", "10 60", "11 60", "10 11 EMB/100", ""};
     const auto clave = [](db::Statement& fila) {
         const QString item = fila.value(0).toString();
-        return fila.value(1).toInt() == tipolinea::Embargo ? item + QLatin1Char('/') + fila.value(2).toString()
-                                                           : item;
+        return fila.value(1).toInt() == tipolinea::Embargo
+                   ? item + QLatin1Char('/') + fila.value(2).toString()
+                   : item;
     };
 
     enum Accion { CopiaLuis, CopiaEva, CopiaOlga, ImportaEnero, Blanquea };
@@ -331,7 +332,9 @@ void TestCopiaRecibo::variosCopianAlMismoRecibo() {
                     ++hechas;
                 }
             } catch (const std::exception& e) {
-                falta(QStringLiteral("oficinista %1 rechazado: %2").arg(int(accion)).arg(QString::fromUtf8(e.what())));
+                falta(QStringLiteral("oficinista %1 rechazado: %2")
+                          .arg(int(accion))
+                          .arg(QString::fromUtf8(e.what())));
             }
             ++terminados;
         });
@@ -342,8 +345,9 @@ void TestCopiaRecibo::variosCopianAlMismoRecibo() {
     vigia.attach(b.base.options());
     const auto leer = [&] {
         db::Transaction foto(vigia, {db::Isolation::Snapshot, true, 0});
-        db::Statement lineas(foto, QStringLiteral("select ITEM, TIPO, FORMULA from RECIBOS where ID_PERSONAL = 10 "
-                                                  "and ID_LIQUIDACION = 20 order by ITEM"));
+        db::Statement lineas(foto,
+                             QStringLiteral("select ITEM, TIPO, FORMULA from RECIBOS where ID_PERSONAL = 10 "
+                                            "and ID_LIQUIDACION = 20 order by ITEM"));
         lineas.open();
         QStringList claves;
         while (lineas.next())

@@ -385,7 +385,8 @@ void TestLiquidacionCerrada::cadaCaminoRechazado() {
         }
         const QString mensaje = escribir();
         escribiendo.commit();
-        QVERIFY2(cierre.Cerrada() == Marzo, qPrintable(QStringLiteral("the closing failed: ") + cierre.Error()));
+        QVERIFY2(cierre.Cerrada() == Marzo,
+                 qPrintable(QStringLiteral("the closing failed: ") + cierre.Error()));
         QCOMPARE(mensaje, EnCierre);
         QCOMPARE(LineasDeMarzo(), antes);
         QCOMPARE(Volcado(base_->base, QStringLiteral("select ID_PERSONAL, CODIGO from CONCEPTOS_LIQUIDACION "
@@ -590,15 +591,19 @@ void TestLiquidacionCerrada::cierreConVariosUsuariosEscribiendo() {
 
 // A closing that dies halfway, its connection cut by the server or its program ended while it
 // waits for a line being written: the server undoes what it did, its mark stops nobody from then
-// on, nothing of the run is left half closed, and the next closing goes through.
+// on, nothing of the run is left half closed, and the next closing goes through, whether a clerk
+// wrote the run before it or not.
 void TestLiquidacionCerrada::cierreInterrumpido_data() {
     QTest::addColumn<bool>("programaTerminado"); // else its attachment is deleted
-    QTest::newRow("connection cut") << false;
-    QTest::newRow("program ended") << true;
+    QTest::addColumn<bool>("escribeAntes");      // a clerk writes the run before the next closing
+    QTest::newRow("connection cut") << false << true;
+    QTest::newRow("connection cut, closed again at once") << false << false;
+    QTest::newRow("program ended") << true << true;
 }
 
 void TestLiquidacionCerrada::cierreInterrumpido() {
     QFETCH(bool, programaTerminado);
+    QFETCH(bool, escribeAntes);
     BaseLiquidacion& b = *base_;
     if (programaTerminado && !b.base.onServer())
         QSKIP("The embedded engine runs inside the closing's own program.");
@@ -622,9 +627,9 @@ void TestLiquidacionCerrada::cierreInterrumpido() {
                          (programa ? programa->Salida() : (hilo->Cerrada(), hilo->Error()))));
     }
     // The attachment that holds the closing's transaction, the one its mark names.
-    const QString deLaMarca = QStringLiteral(
-        "select T.MON$ATTACHMENT_ID from MON$TRANSACTIONS T join CIERRES_EN_CURSO C on "
-        "C.TRANSACCION = T.MON$TRANSACTION_ID where C.ID_LIQUIDACION = 20");
+    const QString deLaMarca =
+        QStringLiteral("select T.MON$ATTACHMENT_ID from MON$TRANSACTIONS T join CIERRES_EN_CURSO C on "
+                       "C.TRANSACCION = T.MON$TRANSACTION_ID where C.ID_LIQUIDACION = 20");
     const int conexionDelCierre = Volcado(b.base, deLaMarca).value(0).toInt();
     QVERIFY(conexionDelCierre > 0);
     if (programa) {
@@ -633,7 +638,8 @@ void TestLiquidacionCerrada::cierreInterrumpido() {
         b.base.exec(QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = :id"),
                     {{QStringLiteral("id"), conexionDelCierre}});
         QCOMPARE(hilo->Cerrada(), 0);
-        QVERIFY2(hilo->Error().startsWith(QStringLiteral("Se perdió la conexión")), qPrintable(hilo->Error()));
+        QVERIFY2(hilo->Error().startsWith(QStringLiteral("Se perdió la conexión")),
+                 qPrintable(hilo->Error()));
     }
     // Once the server has let the closing go, which it does as soon as it notices.
     QVERIFY(EsperarEstado(b.base.options(),
@@ -645,21 +651,25 @@ void TestLiquidacionCerrada::cierreInterrumpido() {
     // Nothing of the closing is left but its mark, which names a transaction that is gone.
     QCOMPARE(VolcadoCompleto(b.base), antes + QStringList{QStringLiteral("20")});
     // The clerks write March at once, and the first of them takes the dead mark away.
-    try {
-        reglas_->AgregarConcepto(ReciboAna, *reglas_->Concepto(3), 0, data::Money());
-        reglas_->RecalcularRecibo(ReciboAna);
-    } catch (const std::exception& e) {
-        QFAIL(qPrintable(QStringLiteral("the run is still locked: ") + QString::fromUtf8(e.what())));
+    if (escribeAntes) {
+        try {
+            reglas_->AgregarConcepto(ReciboAna, *reglas_->Concepto(3), 0, data::Money());
+            reglas_->RecalcularRecibo(ReciboAna);
+        } catch (const std::exception& e) {
+            QFAIL(qPrintable(QStringLiteral("the run is still locked: ") + QString::fromUtf8(e.what())));
+        }
+        QCOMPARE(Volcado(b.base, MarcaDeMarzo), QStringList{"0"});
     }
-    QCOMPARE(Volcado(b.base, MarcaDeMarzo), QStringList{"0"});
     try {
-        QCOMPARE(TCierreLiquidacion(*b.datos).NuevaLiquidacion(Marzo, Abril, Ahora).IdLiquidacionCerrada, Marzo);
+        QCOMPARE(TCierreLiquidacion(*b.datos).NuevaLiquidacion(Marzo, Abril, Ahora).IdLiquidacionCerrada,
+                 Marzo);
     } catch (const std::exception& e) {
         QFAIL(qPrintable(QStringLiteral("the next closing failed: ") + QString::fromUtf8(e.what())));
     }
     QCOMPARE(Volcado(b.base, QStringLiteral("select ID_PERSONAL, CODIGO from CONCEPTOS_LIQUIDACION where "
                                             "ID_LIQUIDACION = 20 order by 1, 2")),
-             (QStringList{"10|10", "10|20", "11|10"}));
+             escribeAntes ? QStringList({"10|10", "10|20", "11|10"}) : QStringList({"10|10", "11|10"}));
+    QCOMPARE(Volcado(b.base, QStringLiteral("select count(*) from CIERRES_EN_CURSO")), QStringList{"0"});
 }
 
 // Two clerks open "Nuevo Pago" on the same state and both accept: the first closes the run he saw
@@ -751,14 +761,15 @@ void TestLiquidacionCerrada::reglaDeLaBase_data() {
         "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, FORMULA, "
         "IMPORTE, TIPO) select 900 + R, 10, 20, 1, '%1', '%2', iif(R = 1, '%3', '%4'), 75, %5 from (select "
         "1 as R from RDB$DATABASE union all select 2 from RDB$DATABASE)");
-    QTest::newRow("a concept the receipt holds")
-        << ninguno
-        << "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, IMPORTE, "
-           "TIPO) values (900, 11, 20, 1, '10', 'Salario', 1, 1)"
-        << repetido.arg("E11 Luis Mora Solís", "10 (Salario)");
+    QTest::newRow("a concept the receipt holds") << ninguno
+                                                 << "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, "
+                                                    "ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, IMPORTE, "
+                                                    "TIPO) values (900, 11, 20, 1, '10', 'Salario', 1, 1)"
+                                                 << repetido.arg("E11 Luis Mora Solís", "10 (Salario)");
     QTest::newRow("the concept in another employee's receipt")
         << ninguno
-        << "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, IMPORTE, "
+        << "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, "
+           "IMPORTE, "
            "TIPO) values (900, 12, 20, 1, '10', 'Salario', 1, 1)"
         << "";
     QTest::newRow("a line moved into a receipt that holds its concept")
@@ -767,9 +778,8 @@ void TestLiquidacionCerrada::reglaDeLaBase_data() {
     QTest::newRow("one garnishment twice")
         << ninguno << dosLineas.arg("EMB", "Pensión", "100", "100").arg(tipolinea::Embargo)
         << repetido.arg("E10 Ana Mora Solís", "EMB (Pensión)");
-    QTest::newRow("two garnishments") << ninguno
-                                      << dosLineas.arg("EMB", "Pensión", "100", "101").arg(tipolinea::Embargo)
-                                      << "";
+    QTest::newRow("two garnishments")
+        << ninguno << dosLineas.arg("EMB", "Pensión", "100", "101").arg(tipolinea::Embargo) << "";
     QTest::newRow("one association twice")
         << ninguno << dosLineas.arg("ASO", "Asociación", "ASO1", "ASO1").arg(tipolinea::Asociacion)
         << repetido.arg("E10 Ana Mora Solís", "ASO (Asociación)");
@@ -808,7 +818,8 @@ void TestLiquidacionCerrada::unaBaseAnteriorRecibeLaRegla_data() {
     const QStringList sinTurnos = {QStringLiteral("drop procedure TOMAR_TURNO_RECIBO"),
                                    QStringLiteral("drop table TURNOS_RECIBOS"),
                                    QStringLiteral("drop exception RECIBO_CONCEPTO_REPETIDO")};
-    QTest::newRow("no rule") << QStringList{QStringLiteral("drop trigger RECIBOS_LIQUIDACION_ACTIVA")} + sinTurnos +
+    QTest::newRow("no rule") << QStringList{QStringLiteral("drop trigger RECIBOS_LIQUIDACION_ACTIVA")} +
+                                    sinTurnos +
                                     QStringList{QStringLiteral("drop exception LIQUIDACION_CERRADA"),
                                                 QStringLiteral("drop table CIERRES_EN_CURSO")};
     QTest::newRow("the rule without the closing's mark")
@@ -862,10 +873,11 @@ void TestLiquidacionCerrada::unaBaseAnteriorRecibeLaRegla() {
     }
     QCOMPARE(rechazo(importe211.arg(3)), QString());
     QCOMPARE(Volcado(base_->base, MarcaDeMarzo), QStringList{"0"});
-    QCOMPARE(rechazo(QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, "
-                                    "ITEM, TIPO) values (900, 11, 20, 1, '10', 1)")),
-             QStringLiteral("El recibo de E11 Luis Mora Solís ya tiene el concepto 10: un recibo no lleva dos "
-                            "veces el mismo concepto."));
+    QCOMPARE(
+        rechazo(QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, "
+                               "ITEM, TIPO) values (900, 11, 20, 1, '10', 1)")),
+        QStringLiteral("El recibo de E11 Luis Mora Solís ya tiene el concepto 10: un recibo no lleva dos "
+                       "veces el mismo concepto."));
     QCOMPARE(Volcado(base_->base,
                      QStringLiteral("select IMPORTE from RECIBOS where ID_RECIBOS in (101, 211) order by 1")),
              (QStringList{"1.0000", "3.0000"}));

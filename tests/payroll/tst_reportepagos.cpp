@@ -117,8 +117,9 @@ void TestReportePagos::sumaPorConceptoYTipoDeCadaLinea() {
 void TestReportePagos::cadaLineaCuentaComoSeMuestra() {
     base_->Liquidacion(103, Empresa, QStringLiteral("N"), QDate(2024, 4, 15));
     for (const int liquidacion : {Abril, 103})
-        Linea(*base_, {liquidacion + 900, Luis, liquidacion, Empresa, QStringLiteral("20"), tipolinea::Asignacion,
-                       QStringLiteral("75"), Numero(QStringLiteral("0.005")), QStringLiteral("Bono")});
+        Linea(*base_,
+              {liquidacion + 900, Luis, liquidacion, Empresa, QStringLiteral("20"), tipolinea::Asignacion,
+               QStringLiteral("75"), Numero(QStringLiteral("0.005")), QStringLiteral("Bono")});
     TdmSueldos& d = *base_->datos;
     const TTotalesPorTipo totales =
         TReportePagos(d).LlenarDetallePagos({Luis}, QDate(2024, 4, 1), QDate(2024, 4, 30));
