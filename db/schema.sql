@@ -719,6 +719,7 @@ DECLARE VARIABLE LIQUIDACION INTEGER;
 DECLARE VARIABLE ACTIVA VARCHAR(1);
 DECLARE VARIABLE PERIODO VARCHAR(40);
 DECLARE VARIABLE CIERRE BIGINT;
+DECLARE VARIABLE VIVO INTEGER;
 DECLARE VARIABLE EMPLEADO VARCHAR(200);
 BEGIN
     PERMISO = RDB$GET_CONTEXT('USER_TRANSACTION', 'ESCRITURA_LIQUIDACION_CERRADA');
@@ -758,7 +759,21 @@ BEGIN
         SELECT TRANSACCION FROM CIERRES_EN_CURSO WHERE ID_LIQUIDACION = :LIQUIDACION INTO :CIERRE;
         IF (CIERRE IS NOT NULL) THEN
         BEGIN
-            IF (EXISTS(SELECT 1 FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = :CIERRE)) THEN
+            -- Asked in a transaction of its own: the engine shows a transaction the running
+            -- transactions as they were the first time it looked, and this write may have looked
+            -- before that closing began. A closing that is gone loses its mark there, whatever
+            -- becomes of this write; another writer removing it at the same moment is no fault.
+            VIVO = 0;
+            IN AUTONOMOUS TRANSACTION DO
+            BEGIN
+                IF (EXISTS(SELECT 1 FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = :CIERRE)) THEN
+                    VIVO = 1;
+                ELSE
+                    DELETE FROM CIERRES_EN_CURSO WHERE ID_LIQUIDACION = :LIQUIDACION AND TRANSACCION = :CIERRE;
+                WHEN GDSCODE DEADLOCK, GDSCODE LOCK_CONFLICT, GDSCODE UPDATE_CONFLICT DO
+                    VIVO = 0;
+            END
+            IF (VIVO = 1) THEN
             BEGIN
                 SELECT PERIODO_LIQUIDADO FROM LIQUIDACIONES WHERE ID_LIQUIDACION = :LIQUIDACION
                     INTO :PERIODO;
@@ -766,9 +781,6 @@ BEGIN
                     'La liquidación ' || COALESCE(NULLIF(TRIM(PERIODO), ''), LIQUIDACION) ||
                     ' se está cerrando: sus recibos no se pueden modificar.';
             END
-            -- A closing that is gone: its mark goes too, whatever becomes of this write.
-            IN AUTONOMOUS TRANSACTION DO
-                DELETE FROM CIERRES_EN_CURSO WHERE ID_LIQUIDACION = :LIQUIDACION AND TRANSACCION = :CIERRE;
         END
         SELECT ACTIVA, PERIODO_LIQUIDADO FROM LIQUIDACIONES WHERE ID_LIQUIDACION = :LIQUIDACION
             INTO :ACTIVA, :PERIODO;

@@ -206,6 +206,7 @@ private slots:
     void cierreConVariosUsuariosEscribiendo();
     void cierreInterrumpido_data();
     void cierreInterrumpido();
+    void laMarcaDeUnCierreNuevoSeVeEnLaMismaEscritura();
     void dosPedidosDeNuevoPago_data();
     void dosPedidosDeNuevoPago();
     void reglaDeLaBase_data();
@@ -670,6 +671,38 @@ void TestLiquidacionCerrada::cierreInterrumpido() {
                                             "ID_LIQUIDACION = 20 order by 1, 2")),
              escribeAntes ? QStringList({"10|10", "10|20", "11|10"}) : QStringList({"10|10", "11|10"}));
     QCOMPARE(Volcado(b.base, QStringLiteral("select count(*) from CIERRES_EN_CURSO")), QStringList{"0"});
+}
+
+// A clerk's write meets the mark of a closing that is gone and, before it commits, the mark of a
+// closing that began after it: that one is alive and refuses the write. The engine shows one
+// transaction the server's running transactions as they were the first time it looked.
+void TestLiquidacionCerrada::laMarcaDeUnCierreNuevoSeVeEnLaMismaEscritura() {
+    BaseLiquidacion& b = *base_;
+    const QString importe = QStringLiteral("update RECIBOS set IMPORTE = %1 where ID_RECIBOS = 211");
+    b.base.exec(QStringLiteral("insert into CIERRES_EN_CURSO (ID_LIQUIDACION, TRANSACCION) values (20, 1)"));
+    db::Connection oficinista;
+    oficinista.attach(b.base.options());
+    db::Transaction escritura(oficinista, TdmSueldos::OpcionesEscritura());
+    db::Statement(escritura, importe.arg(2)).execute();
+    QCOMPARE(Volcado(b.base, MarcaDeMarzo), QStringList{"0"});
+
+    db::Connection deOtro;
+    deOtro.attach(b.base.options());
+    db::Transaction cierre(deOtro, TdmSueldos::OpcionesEscritura());
+    const qlonglong numero =
+        db::queryValue(cierre, QStringLiteral("select current_transaction from rdb$database")).toLongLong();
+    b.base.exec(QStringLiteral("insert into CIERRES_EN_CURSO (ID_LIQUIDACION, TRANSACCION) values (20, :tr)"),
+                {{QStringLiteral("tr"), numero}});
+    QString mensaje;
+    try {
+        db::Statement(escritura, importe.arg(3)).execute();
+    } catch (const db::Error& e) {
+        mensaje = e.message();
+    }
+    escritura.rollback();
+    QCOMPARE(mensaje, EnCierre);
+    QCOMPARE(Volcado(b.base, MarcaDeMarzo), QStringList{"1"});
+    cierre.rollback();
 }
 
 // Two clerks open "Nuevo Pago" on the same state and both accept: the first closes the run he saw
