@@ -134,8 +134,10 @@ void Relevo::Bombear(Par* par) {
                 break;
             }
             for (ssize_t escritos = 0; escritos < leidos;) {
-                const ssize_t n =
-                    ::write(extremos[1 - lado].fd, bloque + escritos, static_cast<size_t>(leidos - escritos));
+                // An end the other side has closed is the end of the pair, not of the program:
+                // write() would raise SIGPIPE there.
+                const ssize_t n = ::send(extremos[1 - lado].fd, bloque + escritos,
+                                         static_cast<size_t>(leidos - escritos), MSG_NOSIGNAL);
                 if (n <= 0) {
                     fin = true;
                     break;

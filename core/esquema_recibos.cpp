@@ -2,18 +2,42 @@
 
 #include <QFile>
 
+#include <vector>
+
 namespace esquema {
 
 namespace {
 
-const QString kExcepcion = QStringLiteral("LIQUIDACION_CERRADA");
 const QString kDisparador = QStringLiteral("RECIBOS_LIQUIDACION_ACTIVA");
-const QString kCierres = QStringLiteral("CIERRES_EN_CURSO");
 
-bool ExisteExcepcion(db::Transaction& t) {
-    return !db::queryValue(t,
-                           QStringLiteral("select 1 from RDB$EXCEPTIONS where RDB$EXCEPTION_NAME = :nombre"),
-                           {{QStringLiteral("nombre"), kExcepcion}})
+// What the rule needs besides its trigger, in the order db/schema.sql makes them.
+struct Objeto {
+    QString clase; // as the schema's statement names it: "TABLE", "EXCEPTION", "PROCEDURE"
+    QString nombre;
+    QString sistema; // the system table that lists it
+    QString columna; // its name's column there
+};
+
+const std::vector<Objeto>& Objetos() {
+    static const std::vector<Objeto> objetos = {
+        {QStringLiteral("TABLE"), QStringLiteral("CIERRES_EN_CURSO"), QStringLiteral("RDB$RELATIONS"),
+         QStringLiteral("RDB$RELATION_NAME")},
+        {QStringLiteral("EXCEPTION"), QStringLiteral("LIQUIDACION_CERRADA"), QStringLiteral("RDB$EXCEPTIONS"),
+         QStringLiteral("RDB$EXCEPTION_NAME")},
+        {QStringLiteral("TABLE"), QStringLiteral("TURNOS_RECIBOS"), QStringLiteral("RDB$RELATIONS"),
+         QStringLiteral("RDB$RELATION_NAME")},
+        {QStringLiteral("EXCEPTION"), QStringLiteral("RECIBO_CONCEPTO_REPETIDO"),
+         QStringLiteral("RDB$EXCEPTIONS"), QStringLiteral("RDB$EXCEPTION_NAME")},
+        {QStringLiteral("PROCEDURE"), QStringLiteral("TOMAR_TURNO_RECIBO"), QStringLiteral("RDB$PROCEDURES"),
+         QStringLiteral("RDB$PROCEDURE_NAME")},
+    };
+    return objetos;
+}
+
+bool Existe(db::Transaction& t, const Objeto& objeto) {
+    return !db::queryValue(
+                t, QStringLiteral("select 1 from %1 where %2 = :nombre").arg(objeto.sistema, objeto.columna),
+                {{QStringLiteral("nombre"), objeto.nombre}})
                 .isNull();
 }
 
@@ -24,16 +48,23 @@ bool ExisteDisparador(db::Transaction& t) {
 }
 
 // The trigger of earlier versions let a writer wait for the closing instead of refusing him at
-// once: it did not look for the closing's mark.
-bool DisparadorMiraCierres(db::Transaction& t) {
+// once (it did not look for the closing's mark), kept the mark of a closing that was gone (it did
+// not ask whether the closing's transaction was alive), or let two writers add the same concept to
+// a receipt (it did not take the receipt's turn).
+bool DisparadorActual(db::Transaction& t) {
     return !db::queryValue(t,
                            QStringLiteral("select 1 from RDB$TRIGGERS where RDB$TRIGGER_NAME = :nombre and "
-                                          "RDB$TRIGGER_SOURCE containing :tabla"),
-                           {{QStringLiteral("nombre"), kDisparador}, {QStringLiteral("tabla"), kCierres}})
+                                          "RDB$TRIGGER_SOURCE containing :cierres and RDB$TRIGGER_SOURCE "
+                                          "containing :vivas and RDB$TRIGGER_SOURCE containing :turno"),
+                           {{QStringLiteral("nombre"), kDisparador},
+                            {QStringLiteral("cierres"), QStringLiteral("CIERRES_EN_CURSO")},
+                            {QStringLiteral("vivas"), QStringLiteral("MON$TRANSACTIONS")},
+                            {QStringLiteral("turno"), QStringLiteral("TOMAR_TURNO_RECIBO")}})
                 .isNull();
 }
 
-// The statements of db/schema.sql that create `objeto` ("CREATE EXCEPTION LIQUIDACION_CERRADA").
+// The statements of db/schema.sql that create `objetos` ("CREATE EXCEPTION LIQUIDACION_CERRADA"),
+// in the schema's order.
 QStringList SentenciasDelEsquema(const QStringList& objetos) {
     QFile archivo(QStringLiteral(":/db/schema.sql"));
     if (!archivo.open(QIODevice::ReadOnly))
@@ -55,25 +86,30 @@ QStringList SentenciasDelEsquema(const QStringList& objetos) {
 } // namespace
 
 Paso PasoRecibosLiquidacionCerrada() {
-    return {QStringLiteral("recibos de liquidaciones cerradas"),
+    return {QStringLiteral("recibos de liquidaciones cerradas y conceptos repetidos"),
             [](db::Transaction& t) {
-                return !ExisteExcepcion(t) || !ExisteTabla(t, kCierres) || !DisparadorMiraCierres(t);
+                for (const Objeto& objeto : Objetos()) {
+                    if (!Existe(t, objeto))
+                        return true;
+                }
+                return !DisparadorActual(t);
             },
             [](db::Connection& c) {
                 QStringList objetos;
                 bool reemplazar = false;
                 {
                     db::Transaction t(c, {db::Isolation::ReadCommitted, true, 0});
-                    if (!ExisteExcepcion(t))
-                        objetos << QStringLiteral("CREATE EXCEPTION ") + kExcepcion;
-                    if (!ExisteTabla(t, kCierres))
-                        objetos << QStringLiteral("CREATE TABLE ") + kCierres;
+                    for (const Objeto& objeto : Objetos()) {
+                        if (!Existe(t, objeto))
+                            objetos << QStringLiteral("CREATE ") + objeto.clase + QLatin1Char(' ') +
+                                           objeto.nombre;
+                    }
                     reemplazar = ExisteDisparador(t);
                     objetos << QStringLiteral("CREATE TRIGGER ") + kDisparador +
                                    QStringLiteral(" FOR RECIBOS");
                 }
                 QStringList sentencias = SentenciasDelEsquema(objetos);
-                // The trigger comes last in the schema, after the table it reads.
+                // The trigger comes last in the schema, after everything it uses.
                 if (reemplazar) {
                     QString& disparador = sentencias.last();
                     const qsizetype inicio =

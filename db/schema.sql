@@ -626,8 +626,13 @@ SET TERM ; ^
 -- closing's read, which waits for him, so the line is recorded. A writer that comes after it finds
 -- the mark and is refused at once: nothing the closing holds is read on his way, so he neither
 -- waits for the closing nor makes it wait. The closing removes the mark when it marks the run
--- closed, in its own transaction; one that fails removes it too, and one that was cut off leaves
--- it until the run is closed again.
+-- closed, in its own transaction; one that fails removes it too.
+-- A mark counts only while the transaction it names is alive (MON$TRANSACTIONS, which the engine
+-- keeps): the transaction of a closing whose program was killed, or whose connection was cut, is
+-- rolled back by the server, and its mark then stops nobody. The first writer that meets such a
+-- mark removes it, in a transaction of its own, and goes on; a mark written by hand for a
+-- transaction that is not running is ignored the same way. The program's account sees every
+-- attachment of that account, so it sees the closings of every clerk.
 -- Two writers, and only they, announce themselves in their transaction
 -- (ESCRITURA_LIQUIDACION_CERRADA): the run history deleting a closed run or a receipt of it
 -- (BORRAR) and the concept-kind utility, which changes nothing but TIPO (RENUMERAR).
@@ -642,7 +647,68 @@ CREATE TABLE CIERRES_EN_CURSO (
 
 CREATE EXCEPTION LIQUIDACION_CERRADA 'La liquidación ya fue cerrada: sus recibos no se pueden modificar.';
 
+-- One concept once in a receipt
+--
+-- The closing records one run copy per concept of a receipt, one payment per garnishment and one
+-- contribution per association: a receipt holding a concept twice pays it twice. So the lines of
+-- one employee in one run are written one writer after another, and a line whose concept the
+-- receipt already holds is refused. A concept line is known by its ITEM (the concept's code); a
+-- garnishment or association line (TIPO 6 or 7) by its FORMULA (the garnishment's key, the
+-- association's code).
+-- Every writer that adds lines to a receipt, or changes what a line is, first takes the receipt's
+-- turn: it updates the receipt's row of TURNOS_RECIBOS, which another writer of the same receipt
+-- then waits for (within the lock timeout) until the first one's transaction ends. Only then does
+-- it look for the concept among the receipt's lines, and sees every line the writer before it
+-- committed. The trigger below takes the turn for every line it is asked to add; a writer that
+-- replaces a receipt (a copy, an import, blanking it) takes it before it deletes the old lines, so
+-- the next writer finds the new ones and replaces them in turn rather than adding to them.
+-- Writing amounts (a recalculation) adds no line and takes no turn.
+-- Receipts an earlier version let double stay readable and their amounts can be written; the
+-- closing names them so they are mended first.
+
+CREATE TABLE TURNOS_RECIBOS (
+    ID_PERSONAL    INTEGER NOT NULL,
+    ID_LIQUIDACION INTEGER NOT NULL,
+    -- The transaction that took the turn last.
+    TRANSACCION    BIGINT,
+    CONSTRAINT PK_TURNOS_RECIBOS PRIMARY KEY (ID_PERSONAL, ID_LIQUIDACION)
+);
+
+CREATE EXCEPTION RECIBO_CONCEPTO_REPETIDO 'El concepto ya existe dentro del recibo';
+
 SET TERM ^ ;
+
+CREATE PROCEDURE TOMAR_TURNO_RECIBO (PERSONAL INTEGER, LIQUIDACION INTEGER)
+AS
+DECLARE VARIABLE ESPERA INTEGER;
+DECLARE VARIABLE LIMITE TIMESTAMP;
+DECLARE VARIABLE INTENTOS INTEGER = 0;
+BEGIN
+    -- Seconds the caller's transaction waits for a lock: -1 without limit, 0 not at all.
+    ESPERA = RDB$GET_CONTEXT('SYSTEM', 'LOCK_TIMEOUT');
+    LIMITE = DATEADD(ESPERA SECOND TO CAST('NOW' AS TIMESTAMP));
+    WHILE (1 = 1) DO
+    BEGIN
+        INTENTOS = INTENTOS + 1;
+        UPDATE TURNOS_RECIBOS SET TRANSACCION = CURRENT_TRANSACTION
+            WHERE ID_PERSONAL = :PERSONAL AND ID_LIQUIDACION = :LIQUIDACION;
+        IF (ROW_COUNT > 0) THEN
+            LEAVE;
+        -- The receipt's first writer makes its row.
+        INSERT INTO TURNOS_RECIBOS (ID_PERSONAL, ID_LIQUIDACION, TRANSACCION)
+            VALUES (:PERSONAL, :LIQUIDACION, CURRENT_TRANSACTION);
+        LEAVE;
+        -- When the turn is given up, every writer waiting for it reads the row again, and one of
+        -- them changes it first: the others are told of a conflict with a writer that already
+        -- committed, and wait for the new one instead. So does a writer that made the row at the
+        -- same moment as another. A wait that ran out of its time is not tried again.
+        WHEN GDSCODE DEADLOCK, GDSCODE UNIQUE_KEY_VIOLATION DO
+        BEGIN
+            IF (ESPERA <= 0 OR INTENTOS >= 50 OR CAST('NOW' AS TIMESTAMP) >= LIMITE) THEN
+                EXCEPTION;
+        END
+    END
+END^
 
 CREATE TRIGGER RECIBOS_LIQUIDACION_ACTIVA FOR RECIBOS
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
@@ -652,6 +718,9 @@ DECLARE VARIABLE PENDIENTES INTEGER;
 DECLARE VARIABLE LIQUIDACION INTEGER;
 DECLARE VARIABLE ACTIVA VARCHAR(1);
 DECLARE VARIABLE PERIODO VARCHAR(40);
+DECLARE VARIABLE CIERRE BIGINT;
+DECLARE VARIABLE VIVO INTEGER;
+DECLARE VARIABLE EMPLEADO VARCHAR(200);
 BEGIN
     PERMISO = RDB$GET_CONTEXT('USER_TRANSACTION', 'ESCRITURA_LIQUIDACION_CERRADA');
     IF (DELETING AND PERMISO = 'BORRAR') THEN
@@ -685,13 +754,33 @@ BEGIN
     BEGIN
         ACTIVA = NULL;
         PERIODO = NULL;
+        CIERRE = NULL;
         -- The closing's mark is looked at before the run's row, which the closing changes.
-        IF (EXISTS(SELECT 1 FROM CIERRES_EN_CURSO WHERE ID_LIQUIDACION = :LIQUIDACION)) THEN
+        SELECT TRANSACCION FROM CIERRES_EN_CURSO WHERE ID_LIQUIDACION = :LIQUIDACION INTO :CIERRE;
+        IF (CIERRE IS NOT NULL) THEN
         BEGIN
-            SELECT PERIODO_LIQUIDADO FROM LIQUIDACIONES WHERE ID_LIQUIDACION = :LIQUIDACION INTO :PERIODO;
-            EXCEPTION LIQUIDACION_CERRADA
-                'La liquidación ' || COALESCE(NULLIF(TRIM(PERIODO), ''), LIQUIDACION) ||
-                ' se está cerrando: sus recibos no se pueden modificar.';
+            -- Asked in a transaction of its own: the engine shows a transaction the running
+            -- transactions as they were the first time it looked, and this write may have looked
+            -- before that closing began. A closing that is gone loses its mark there, whatever
+            -- becomes of this write; another writer removing it at the same moment is no fault.
+            VIVO = 0;
+            IN AUTONOMOUS TRANSACTION DO
+            BEGIN
+                IF (EXISTS(SELECT 1 FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = :CIERRE)) THEN
+                    VIVO = 1;
+                ELSE
+                    DELETE FROM CIERRES_EN_CURSO WHERE ID_LIQUIDACION = :LIQUIDACION AND TRANSACCION = :CIERRE;
+                WHEN GDSCODE DEADLOCK, GDSCODE LOCK_CONFLICT, GDSCODE UPDATE_CONFLICT DO
+                    VIVO = 0;
+            END
+            IF (VIVO = 1) THEN
+            BEGIN
+                SELECT PERIODO_LIQUIDADO FROM LIQUIDACIONES WHERE ID_LIQUIDACION = :LIQUIDACION
+                    INTO :PERIODO;
+                EXCEPTION LIQUIDACION_CERRADA
+                    'La liquidación ' || COALESCE(NULLIF(TRIM(PERIODO), ''), LIQUIDACION) ||
+                    ' se está cerrando: sus recibos no se pueden modificar.';
+            END
         END
         SELECT ACTIVA, PERIODO_LIQUIDADO FROM LIQUIDACIONES WHERE ID_LIQUIDACION = :LIQUIDACION
             INTO :ACTIVA, :PERIODO;
@@ -705,6 +794,36 @@ BEGIN
         PENDIENTES = PENDIENTES - 1;
         LIQUIDACION = OLD.ID_LIQUIDACION;
     END
+
+    IF (DELETING) THEN
+        EXIT;
+    IF (UPDATING) THEN
+        IF (NEW.ID_PERSONAL = OLD.ID_PERSONAL
+            AND NEW.ID_LIQUIDACION IS NOT DISTINCT FROM OLD.ID_LIQUIDACION
+            AND NEW.ITEM IS NOT DISTINCT FROM OLD.ITEM
+            AND NEW.TIPO IS NOT DISTINCT FROM OLD.TIPO
+            AND (COALESCE(NEW.TIPO, 0) NOT IN (6, 7) OR NEW.FORMULA IS NOT DISTINCT FROM OLD.FORMULA)) THEN
+            EXIT;
+    EXECUTE PROCEDURE TOMAR_TURNO_RECIBO(NEW.ID_PERSONAL, NEW.ID_LIQUIDACION);
+    IF (COALESCE(NEW.TIPO, 0) IN (6, 7)) THEN
+    BEGIN
+        IF (NOT EXISTS(SELECT 1 FROM RECIBOS R WHERE R.ID_PERSONAL = NEW.ID_PERSONAL
+                AND R.ID_LIQUIDACION = NEW.ID_LIQUIDACION AND R.ID_RECIBOS <> NEW.ID_RECIBOS
+                AND R.TIPO = NEW.TIPO AND R.FORMULA = NEW.FORMULA)) THEN
+            EXIT;
+    END
+    ELSE IF (NOT EXISTS(SELECT 1 FROM RECIBOS R WHERE R.ID_PERSONAL = NEW.ID_PERSONAL
+            AND R.ID_LIQUIDACION = NEW.ID_LIQUIDACION AND R.ID_RECIBOS <> NEW.ID_RECIBOS
+            AND R.ITEM = NEW.ITEM AND COALESCE(R.TIPO, 0) NOT IN (6, 7))) THEN
+        EXIT;
+    SELECT TRIM(COALESCE(COD_INTERNO, '') || ' ' || TRIM(COALESCE(NOMBRES, '') || ' ' ||
+        TRIM(COALESCE(PRIMER_APELLIDO, '') || ' ' || COALESCE(SEGUNDO_APELLIDO, ''))))
+        FROM PERSONAL WHERE ID_PERSONAL = NEW.ID_PERSONAL INTO :EMPLEADO;
+    EXCEPTION RECIBO_CONCEPTO_REPETIDO
+        'El recibo de ' || COALESCE(NULLIF(EMPLEADO, ''), 'el empleado ' || NEW.ID_PERSONAL) ||
+        ' ya tiene el concepto ' || TRIM(NEW.ITEM) ||
+        COALESCE(' (' || NULLIF(TRIM(NEW.CONCEPTO), '') || ')', '') ||
+        ': un recibo no lleva dos veces el mismo concepto.';
 END^
 
 SET TERM ; ^

@@ -158,8 +158,9 @@ struct TCierreLiquidacion::Proceso {
             transaccion.rollback();
             QuitarMarcaCierre(transaccion.connection(), marcada->first, marcada->second);
         } catch (const db::Error&) {
-            // The connection is gone as well: the mark stays until the run is closed again, which
-            // replaces it, and the clerk is told why the closing failed by the error on its way.
+            // The connection is gone as well: the server rolls the closing's transaction back, so
+            // its mark stops nobody and the next writer of the run removes it; the clerk is told
+            // why the closing failed by the error on its way.
         }
     }
 
@@ -246,9 +247,36 @@ TCierreLiquidacion::TCierreLiquidacion(TdmSueldos& datos) : datos_(datos) {}
 
 namespace {
 
+// Problems the message names one by one; past them it only counts. A database an earlier version
+// filled with doubled receipts would otherwise give a box taller than the screen.
+constexpr int kProblemasNombrados = 15;
+// Concepts named for one doubled receipt.
+constexpr int kConceptosNombrados = 5;
+
 QString MensajeProblemas(const QStringList& problemas) {
+    QStringList lineas = problemas.mid(0, kProblemasNombrados);
+    if (problemas.size() > kProblemasNombrados)
+        lineas << QStringLiteral("… y %1 problemas más.").arg(problemas.size() - kProblemasNombrados);
     return QStringLiteral("No se puede cerrar la liquidación actual; no se modificó nada.\n\n") +
-           problemas.join(QLatin1Char('\n'));
+           lineas.join(QLatin1Char('\n'));
+}
+
+// "el concepto 30 está 2 veces en el recibo", or for several concepts the first few of them and how
+// many there are: one line for one receipt, however doubled.
+QString TextoConceptosRepetidos(const QList<std::pair<QString, int>>& repetidos) {
+    if (repetidos.size() == 1)
+        return QStringLiteral("el concepto %1 está %2 veces en el recibo.")
+            .arg(repetidos.front().first)
+            .arg(repetidos.front().second);
+    QStringList codigos;
+    for (qsizetype i = 0; i < repetidos.size() && i < kConceptosNombrados; ++i)
+        codigos << repetidos.at(i).first;
+    QString lista = codigos.join(QStringLiteral(", "));
+    if (repetidos.size() > kConceptosNombrados)
+        lista += QStringLiteral(" y %1 más").arg(repetidos.size() - kConceptosNombrados);
+    return QStringLiteral("%1 conceptos están más de una vez en el recibo (%2); quite las líneas repetidas.")
+        .arg(repetidos.size())
+        .arg(lista);
 }
 
 } // namespace
@@ -467,16 +495,28 @@ void TCierreLiquidacion::ComprobarConceptos(Proceso& proceso, int idLiquidacion)
                 .arg(tipolinea::Asociacion));
     leer.bind(QStringLiteral("idliq"), idLiquidacion);
     leer.open();
+    // The rows come employee by employee: each receipt is told in one line.
+    int idPersonal = 0;
+    QString empleado;
+    QList<std::pair<QString, int>> repetidos;
+    const auto contarRecibo = [&] {
+        if (!repetidos.isEmpty())
+            proceso.problemas << empleado + QStringLiteral(": ") + TextoConceptosRepetidos(repetidos);
+        repetidos.clear();
+    };
     while (leer.next()) {
-        const QString empleado = TextoEmpleado(leer, 3, leer.value(0).toInt());
+        if (leer.value(0).toInt() != idPersonal || empleado.isEmpty()) {
+            contarRecibo();
+            idPersonal = leer.value(0).toInt();
+            empleado = TextoEmpleado(leer, 3, idPersonal);
+        }
         if (Nulo(leer.value(1)))
             proceso.problemas << empleado +
                                      QStringLiteral(": una línea del recibo no tiene código de concepto.");
         else
-            proceso.problemas << empleado + QStringLiteral(": el concepto %1 está %2 veces en el recibo.")
-                                                .arg(leer.value(1).toString())
-                                                .arg(leer.value(2).toInt());
+            repetidos.append({leer.value(1).toString(), leer.value(2).toInt()});
     }
+    contarRecibo();
 }
 
 void TCierreLiquidacion::PrepararHistoricos(Proceso& proceso, int idLiquidacion) {

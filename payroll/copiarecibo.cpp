@@ -104,6 +104,9 @@ void TCopiaRecibo::CopiarReciboDeLiquidacion(const TClaveRecibo& recibo, int idL
 
 void TCopiaRecibo::Reemplazar(db::Transaction& transaccion, const TClaveRecibo& recibo,
                               const TClaveRecibo& origen, const QString& filtro, const QString& importe) {
+    // Before the old lines are read: another clerk's copy into the same receipt ends first, and
+    // its lines are among those deleted here.
+    TomarTurnoRecibo(transaccion, recibo);
     db::Statement borrar(transaccion, QStringLiteral("delete from RECIBOS where ") + kCondicionRecibo);
     BindRecibo(borrar, recibo);
     borrar.execute();

@@ -10,7 +10,10 @@
 // lines, garnishments and contributions included, with the amounts they had.
 //
 // Each replacement is one transaction: the old lines are deleted, the new ones written and, for a
-// copy, computed; a failure leaves the receipt as it was.
+// copy, computed; a failure leaves the receipt as it was. Two clerks replacing the same receipt at
+// once take turns: the second waits for the first and replaces what the first wrote, so the
+// receipt ends as one of the two copies, never both. A source holding a concept twice (a receipt
+// an earlier version let double) is refused by the database, naming the concept.
 //
 //     TCopiaRecibo copia(*dmSueldos, EntornoDesdeConfiguracion());
 //     const TResultadoCalculo hecho = copia.CopiarReciboDeEmpleado(recibo, idPersonalOrigen);

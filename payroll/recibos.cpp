@@ -49,6 +49,13 @@ bool Nulo(const QVariant& valor) {
 
 } // namespace
 
+void TomarTurnoRecibo(db::Transaction& transaccion, const TClaveRecibo& recibo) {
+    db::Statement tomar(transaccion, QStringLiteral("execute procedure TOMAR_TURNO_RECIBO(:idper, :idliq)"));
+    tomar.bind(QStringLiteral("idper"), recibo.IdPersonal);
+    tomar.bind(QStringLiteral("idliq"), recibo.IdLiquidacion);
+    tomar.execute();
+}
+
 bool TConceptoRecibo::TieneCantidad() const {
     return FormulaTieneCantidad(Formula);
 }
@@ -569,6 +576,8 @@ void TReglasRecibo::ExcluirLinea(int idRecibo) {
 
 void TReglasRecibo::BlanquearRecibo(const TClaveRecibo& recibo) {
     db::Transaction escritura(datos_.ibDbSueldos, TdmSueldos::OpcionesEscritura());
+    // A copy under way into the receipt is finished first, and its lines blanked too.
+    TomarTurnoRecibo(escritura, recibo);
     db::Statement borrar(escritura, QStringLiteral("delete from RECIBOS where ") + kCondicionRecibo);
     BindRecibo(borrar, recibo);
     borrar.execute();

@@ -53,6 +53,12 @@ struct TClaveRecibo {
     int IdEmpresa = 0;
 };
 
+// Takes the receipt's turn for the rest of `transaccion`: another writer that replaces or adds to
+// the same receipt waits until this transaction ends (db/schema.sql, TURNOS_RECIBOS), so what it
+// reads of the receipt is what this one left. A writer that replaces the receipt takes it before
+// it deletes the old lines; a line added alone takes it in the database.
+void TomarTurnoRecibo(db::Transaction& transaccion, const TClaveRecibo& recibo);
+
 // A concept as a receipt line copies it.
 struct TConceptoRecibo {
     int IdConcepto = 0;

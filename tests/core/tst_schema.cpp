@@ -347,6 +347,9 @@ const ColumnSpec kColumns[] = {
     {"CIERRES_EN_CURSO", "ID_LIQUIDACION", "INTEGER", true},
     {"CIERRES_EN_CURSO", "TRANSACCION", "BIGINT", true},
     {"CIERRES_EN_CURSO", "INICIO", "TIMESTAMP", false},
+    {"TURNOS_RECIBOS", "ID_PERSONAL", "INTEGER", true},
+    {"TURNOS_RECIBOS", "ID_LIQUIDACION", "INTEGER", true},
+    {"TURNOS_RECIBOS", "TRANSACCION", "BIGINT", false},
     {"CONF_CSV", "FORMATO_FECHA", "VARCHAR(20)", false},
     {"CONF_CSV", "FORMATO_HORA", "VARCHAR(20)", false},
 };
@@ -397,6 +400,7 @@ const KeySpec kPrimaryKeys[] = {
     {"CONF_CSV", "ID_CONF_CSV"},
     {"ACTUALIZACIONES_DATOS", "NOMBRE"},
     {"CIERRES_EN_CURSO", "ID_LIQUIDACION"},
+    {"TURNOS_RECIBOS", "ID_PERSONAL,ID_LIQUIDACION"},
 };
 
 struct GeneratorSpec {
@@ -643,7 +647,7 @@ void TestSchema::tablesAreExactlyTheExpectedOnes() {
                                      QStringLiteral("select rdb$relation_name from rdb$relations"
                                                     " where rdb$system_flag = 0 and rdb$view_blr is null"));
     tables.sort();
-    QCOMPARE(tables.size(), 40);
+    QCOMPARE(tables.size(), 41);
     QCOMPARE(tables, expectedTables());
 }
 

@@ -416,11 +416,51 @@ void TestCierre::unProblemaNoCambiaNada_data() {
         << "Empleado E10 Ana Mora Solís: el embargo \"Pensión\" (clave 100) ya no existe y no tiene pagos "
            "anteriores "
            "de los que tomar el saldo.";
+    // Receipts an earlier version let double: the database's rule, which refuses them now, is set
+    // aside while they are written.
+    const QString doblar = QStringLiteral("alter trigger RECIBOS_LIQUIDACION_ACTIVA inactive;\n%1\n"
+                                          "alter trigger RECIBOS_LIQUIDACION_ACTIVA active;");
     QTest::newRow("concept twice in one receipt")
-        << "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, "
-           "FORMULA, "
-           "IMPORTE, TIPO) values (205, 10, 20, 1, '30', 'Deducción', '1', 1, 3);"
-        << "Empleado E10 Ana Mora Solís: el concepto 30 está 2 veces en el recibo.";
+        << doblar.arg(
+               "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, "
+               "CONCEPTO, FORMULA, IMPORTE, TIPO) values (205, 10, 20, 1, '30', 'Deducción', '1', 1, 3);")
+        << "no se modificó nada.\n\nEmpleado E10 Ana Mora Solís: el concepto 30 está 2 veces en el recibo.";
+    // One line for the receipt, not one per concept.
+    QTest::newRow("a receipt copied twice over itself")
+        << doblar.arg(
+               "set term ^ ;\n"
+               "execute block as declare i integer = 1; begin while (i <= 7) do begin "
+               "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, "
+               "FORMULA, IMPORTE, TIPO) select 600 + 10 * :i + r, 11, 20, 1, 'C' || :i, 'Copia', '1', 1, 3 "
+               "from (select 1 as r from rdb$database union all select 2 from rdb$database); "
+               "i = i + 1; end end^\nset term ; ^")
+        << "no se modificó nada.\n\nEmpleado E11 Luis Mora Solís: 7 conceptos están más de una vez en el "
+           "recibo (C1, C2, C3, C4, C5 y 2 más); quite las líneas repetidas.";
+    // Past the first receipts the message counts the rest.
+    QTest::newRow("twenty doubled receipts")
+        << doblar.arg(
+               "set term ^ ;\n"
+               "execute block as declare i integer = 1; begin while (i <= 20) do begin "
+               "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, "
+               "FORMULA, IMPORTE, TIPO) select 700 + 2 * :i + r, 1000 + :i, 20, 1, '10', 'Básico', '1', 1, 1 "
+               "from (select 0 as r from rdb$database union all select 1 from rdb$database); "
+               "i = i + 1; end end^\nset term ; ^")
+        << "no se modificó nada.\n\nEmpleado con clave 1001: el concepto 10 está 2 veces en el recibo.\n"
+           "Empleado con clave 1002: el concepto 10 está 2 veces en el recibo.\n"
+           "Empleado con clave 1003: el concepto 10 está 2 veces en el recibo.\n"
+           "Empleado con clave 1004: el concepto 10 está 2 veces en el recibo.\n"
+           "Empleado con clave 1005: el concepto 10 está 2 veces en el recibo.\n"
+           "Empleado con clave 1006: el concepto 10 está 2 veces en el recibo.\n"
+           "Empleado con clave 1007: el concepto 10 está 2 veces en el recibo.\n"
+           "Empleado con clave 1008: el concepto 10 está 2 veces en el recibo.\n"
+           "Empleado con clave 1009: el concepto 10 está 2 veces en el recibo.\n"
+           "Empleado con clave 1010: el concepto 10 está 2 veces en el recibo.\n"
+           "Empleado con clave 1011: el concepto 10 está 2 veces en el recibo.\n"
+           "Empleado con clave 1012: el concepto 10 está 2 veces en el recibo.\n"
+           "Empleado con clave 1013: el concepto 10 está 2 veces en el recibo.\n"
+           "Empleado con clave 1014: el concepto 10 está 2 veces en el recibo.\n"
+           "Empleado con clave 1015: el concepto 10 está 2 veces en el recibo.\n"
+           "… y 5 problemas más.";
     // The last write of the closing fails in the database: everything before it is undone too.
     QTest::newRow("database failure while writing")
         << "create exception E_PRUEBA 'El disco está lleno';\n"
@@ -448,7 +488,7 @@ void TestCierre::unProblemaNoCambiaNada() {
     } catch (const db::Error& e) {
         mensaje = e.message();
     }
-    QVERIFY2(mensaje.contains(esperado), qPrintable(mensaje));
+    QVERIFY2(mensaje.endsWith(esperado), qPrintable(mensaje));
     QCOMPARE(VolcadoCompleto(base_->base), antes);
     QCOMPARE(base_->datos->TraerLiquidacionActiva(), Liquidacion);
 }

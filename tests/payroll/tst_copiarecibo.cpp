@@ -6,6 +6,11 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <tuple>
+
 namespace {
 
 const int Empresa = 1;
@@ -46,6 +51,9 @@ private slots:
     void copiaALiquidacionQuitada();
     void importaConSusImportes();
     void liquidacionesAnteriores();
+    void unReciboDobladoNoSeCopia_data();
+    void unReciboDobladoNoSeCopia();
+    void variosCopianAlMismoRecibo();
 
 private:
     void LineaLuis(int id, const char* item, int tipo, const char* formula, const char* importe,
@@ -217,6 +225,148 @@ void TestCopiaRecibo::liquidacionesAnteriores() {
     QVERIFY(copia_->OtrasLiquidaciones({Luis, Liquidacion, Empresa}).empty());
     QCOMPARE(TCopiaRecibo::TextoSinLiquidacion(),
              QStringLiteral("              ----------Leer Liquidación----------"));
+}
+
+// A receipt an earlier version let double (the database's rule set aside while it is written) is
+// not copied: the database refuses the second line of the concept, names it, and the receipt shown
+// stays as it was.
+void TestCopiaRecibo::unReciboDobladoNoSeCopia_data() {
+    QTest::addColumn<bool>("deOtroEmpleado"); // else imported from an earlier run
+    QTest::addColumn<QString>("mensaje");
+    const QString mensaje = QStringLiteral(
+        "El recibo de E10 Ana Mora Solís ya tiene el concepto 10 (Línea): un recibo no lleva dos veces el "
+        "mismo concepto.");
+    QTest::newRow("another employee's receipt") << true << mensaje;
+    QTest::newRow("an earlier run") << false << mensaje;
+}
+
+void TestCopiaRecibo::unReciboDobladoNoSeCopia() {
+    QFETCH(bool, deOtroEmpleado);
+    QFETCH(QString, mensaje);
+    BaseLiquidacion& b = *base_;
+    b.base.exec(QStringLiteral("alter trigger RECIBOS_LIQUIDACION_ACTIVA inactive"));
+    Linea(b, {deOtroEmpleado ? 219 : 162, deOtroEmpleado ? Luis : Ana, deOtroEmpleado ? Liquidacion : 16,
+              Empresa, QStringLiteral("10"), tipolinea::Remunerativo, QStringLiteral("BASICO / 2"),
+              Numero(QStringLiteral("4800"))});
+    b.base.exec(QStringLiteral("alter trigger RECIBOS_LIQUIDACION_ACTIVA active"));
+    const QStringList antes = VolcadoCompleto(b.base);
+    try {
+        if (deOtroEmpleado)
+            copia_->CopiarReciboDeEmpleado(ReciboAna, Luis);
+        else
+            copia_->CopiarReciboDeLiquidacion(ReciboAna, 16);
+        QFAIL("the doubled receipt was copied");
+    } catch (const db::Error& e) {
+        QCOMPARE(e.message(), mensaje);
+    }
+    QCOMPARE(VolcadoCompleto(b.base), antes);
+}
+
+// Five clerks replace Ana's receipt at the same time, over and over, each on a connection of his
+// own: three copy another employee's receipt, one imports her January, one blanks it. Whatever the
+// order, every state of the receipt anyone can read is one of those whole receipts, each concept
+// once, and every clerk's replacement goes through after the ones before it. Any refusal is named
+// with its Spanish text.
+void TestCopiaRecibo::variosCopianAlMismoRecibo() {
+    BaseLiquidacion& b = *base_;
+    const int eva = 12, olga = 13;
+    b.Empleado(eva, Empresa, QStringLiteral("6000"), QStringLiteral("Eva"));
+    b.Empleado(olga, Empresa, QStringLiteral("7000"), QStringLiteral("Olga"));
+    // The copies' keys come after every line of the fixture.
+    b.base.exec(QStringLiteral("set generator GEN_RECIBOS_ID to 1000"));
+    for (const auto& [id, personal, item, formula] :
+         std::vector<std::tuple<int, int, const char*, const char*>>{{231, eva, "10", "BASICO / 2"},
+                                                                     {232, eva, "60", "BASICO"},
+                                                                     {241, olga, "11", "CAN * 100"},
+                                                                     {242, olga, "60", "BASICO"}})
+        Linea(b, {id, personal, Liquidacion, Empresa, QString::fromLatin1(item), tipolinea::Remunerativo,
+                  QString::fromLatin1(formula), QVariant()});
+    // What the receipt may hold: as it was, each clerk's whole receipt, or nothing.
+    const QSet<QString> posibles = {"40", "10 11 60 90", "10 60", "11 60", "10 11 EMB/100", ""};
+    const auto clave = [](db::Statement& fila) {
+        const QString item = fila.value(0).toString();
+        return fila.value(1).toInt() == tipolinea::Embargo
+                   ? item + QLatin1Char('/') + fila.value(2).toString()
+                   : item;
+    };
+
+    enum Accion { CopiaLuis, CopiaEva, CopiaOlga, ImportaEnero, Blanquea };
+    constexpr int kVueltas = 15;
+    std::mutex cerrojo;
+    QStringList faltas;
+    // The first fault ends the rounds: a broken ordering is told at once, not after every wait.
+    std::atomic<bool> fallo{false};
+    const auto falta = [&](const QString& texto) {
+        std::lock_guard<std::mutex> guarda(cerrojo);
+        faltas << texto;
+        fallo = true;
+    };
+    std::atomic<int> hechas{0}, terminados{0};
+    std::vector<std::thread> oficinistas;
+    for (const Accion accion : {CopiaLuis, CopiaEva, CopiaOlga, ImportaEnero, Blanquea}) {
+        oficinistas.emplace_back([&, accion] {
+            TdmSueldos datos(b.carpeta.path());
+            try {
+                datos.Conectar(b.base.options());
+                datos.ActivarTablas();
+                TCopiaRecibo copia(datos, Entorno());
+                TReglasRecibo reglas(datos, Entorno());
+                for (int vuelta = 0; vuelta < kVueltas && !fallo; ++vuelta) {
+                    switch (accion) {
+                    case CopiaLuis:
+                        copia.CopiarReciboDeEmpleado(ReciboAna, Luis);
+                        break;
+                    case CopiaEva:
+                        copia.CopiarReciboDeEmpleado(ReciboAna, eva);
+                        break;
+                    case CopiaOlga:
+                        copia.CopiarReciboDeEmpleado(ReciboAna, olga);
+                        break;
+                    case ImportaEnero:
+                        copia.CopiarReciboDeLiquidacion(ReciboAna, 15);
+                        break;
+                    case Blanquea:
+                        reglas.BlanquearRecibo(ReciboAna);
+                        break;
+                    }
+                    ++hechas;
+                }
+            } catch (const std::exception& e) {
+                falta(QStringLiteral("oficinista %1 rechazado: %2")
+                          .arg(int(accion))
+                          .arg(QString::fromUtf8(e.what())));
+            }
+            ++terminados;
+        });
+    }
+    // Every committed state, read whole: a snapshot sees one moment of the receipt.
+    int lecturas = 0;
+    db::Connection vigia;
+    vigia.attach(b.base.options());
+    const auto leer = [&] {
+        db::Transaction foto(vigia, {db::Isolation::Snapshot, true, 0});
+        db::Statement lineas(foto,
+                             QStringLiteral("select ITEM, TIPO, FORMULA from RECIBOS where ID_PERSONAL = 10 "
+                                            "and ID_LIQUIDACION = 20 order by ITEM"));
+        lineas.open();
+        QStringList claves;
+        while (lineas.next())
+            claves << clave(lineas);
+        ++lecturas;
+        const QString estado = claves.join(QLatin1Char(' '));
+        if (!posibles.contains(estado))
+            falta(QStringLiteral("el recibo quedó con: %1").arg(estado));
+    };
+    while (terminados < 5)
+        leer();
+    for (std::thread& oficinista : oficinistas)
+        oficinista.join();
+    leer();
+    QVERIFY2(faltas.isEmpty(), qPrintable(faltas.join(QLatin1Char('\n'))));
+    // Each clerk waits at most for the other four's replacements, far less than the seconds a
+    // write waits for a lock: none is refused.
+    QCOMPARE(hechas.load(), 5 * kVueltas);
+    QVERIFY(lecturas > 0);
 }
 
 QTEST_GUILESS_MAIN(TestCopiaRecibo)

@@ -150,8 +150,10 @@ void TestFormulador::CerrarLiquidaciones() {
 
 void TestFormulador::Linea(int idPersonal, int idLiquidacion, int tipo, const char* importe, int idEmpresa) {
     base_->exec(
-        QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ITEM, IMPORTE, TIPO, "
-                       "ID_EMPRESA) values (:id, :personal, :liquidacion, '1', :importe, :tipo, :empresa)"),
+        // Each line a concept of its own: a receipt holds a concept once.
+        QStringLiteral(
+            "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ITEM, IMPORTE, TIPO, "
+            "ID_EMPRESA) values (:id, :personal, :liquidacion, 'L' || :id, :importe, :tipo, :empresa)"),
         {{QStringLiteral("id"), siguienteRecibo_++},
          {QStringLiteral("personal"), idPersonal},
          {QStringLiteral("liquidacion"), idLiquidacion},

@@ -12,6 +12,7 @@
 #include "payroll/recibos.h"
 #include "tests/payroll/cierreprueba.h"
 
+#include <QProcess>
 #include <QtTest>
 
 #include <atomic>
@@ -71,17 +72,23 @@ const QString LeyendoRecibos =
     QStringLiteral("select count(*) from MON$STATEMENTS where MON$STATE = 1 and MON$ATTACHMENT_ID <> "
                    "current_connection and MON$SQL_TEXT containing 'from RECIBOS'");
 
-// Looks at the database from a connection of its own until `consulta` counts a row; false when a
+// Looks at the database from a connection of its own until `consulta` counts a row; false when
+// `terminado` says the other side has ended without showing it (a closing that failed), or when a
 // minute passes first. The pause between looks only paces the polling: the test goes on when the
 // state is there, however long that takes.
-bool EsperarEstado(const db::ConnectOptions& opciones, const QString& consulta) {
+bool EsperarEstado(const db::ConnectOptions& opciones, const QString& consulta,
+                   const std::function<bool()>& terminado = {}) {
     db::Connection vigia;
     vigia.attach(opciones);
     const QDeadlineTimer limite(60000);
     while (!limite.hasExpired()) {
-        db::Transaction mira(vigia, {db::Isolation::ReadCommitted, true, 0});
-        if (db::queryValue(mira, consulta).toInt() > 0)
-            return true;
+        {
+            db::Transaction mira(vigia, {db::Isolation::ReadCommitted, true, 0});
+            if (db::queryValue(mira, consulta).toInt() > 0)
+                return true;
+        }
+        if (terminado && terminado())
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
@@ -89,6 +96,8 @@ bool EsperarEstado(const db::ConnectOptions& opciones, const QString& consulta) 
 
 // Commits `transaccion` on another thread once each state of `estados` holds, in turn: a change
 // of another clerk that is under way until this thread has reached the point the test is about.
+// Abandonar tells it that the point will not come (the closing it waits for has failed): it stops
+// waiting and commits at once.
 class ConfirmacionAlLlegar {
 public:
     ConfirmacionAlLlegar(db::Transaction& transaccion, const db::ConnectOptions& opciones,
@@ -96,14 +105,16 @@ public:
         : hilo_([this, &transaccion, opciones, estados] {
               bool todos = true;
               for (const QString& estado : estados)
-                  todos = todos && EsperarEstado(opciones, estado);
+                  todos = todos && EsperarEstado(opciones, estado, [this] { return abandonada_.load(); });
               alcanzados_ = todos;
               transaccion.commit();
           }) {}
     ~ConfirmacionAlLlegar() {
+        Abandonar();
         if (hilo_.joinable())
             hilo_.join();
     }
+    void Abandonar() { abandonada_ = true; }
     // Waits for the commit; false when a state was never reached.
     bool Confirmada() {
         hilo_.join();
@@ -112,6 +123,7 @@ public:
 
 private:
     std::atomic<bool> alcanzados_{false};
+    std::atomic<bool> abandonada_{false};
     std::thread hilo_;
 };
 
@@ -127,6 +139,7 @@ public:
               } catch (const std::exception& e) {
                   error_ = QString::fromUtf8(e.what());
               }
+              terminado_ = true;
           }) {}
     ~CierreEnOtroHilo() {
         if (hilo_.joinable())
@@ -134,15 +147,48 @@ public:
     }
     // The run it closed, once it has ended; 0 when it failed (Error).
     int Cerrada() {
-        hilo_.join();
+        if (hilo_.joinable())
+            hilo_.join();
         return cerrada_;
     }
+    bool Terminado() const { return terminado_; }
+    // Read once Terminado or Cerrada says it has ended.
     QString Error() const { return error_; }
 
 private:
     int cerrada_ = 0;
     QString error_;
+    std::atomic<bool> terminado_{false};
     std::thread hilo_;
+};
+
+// A clerk's program that closes March and does nothing else (cierrehijo), so that a test can end it
+// in the middle of the closing.
+class CierreEnOtroPrograma {
+public:
+    explicit CierreEnOtroPrograma(BaseLiquidacion& base) {
+        programa_.setProcessChannelMode(QProcess::MergedChannels);
+        // The account goes in the environment the tests already hold, never on the command line.
+        programa_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/cierrehijo"),
+                        {base.base.options().location, base.carpeta.path(), QString::number(Marzo)});
+    }
+    ~CierreEnOtroPrograma() {
+        if (programa_.state() != QProcess::NotRunning) {
+            programa_.kill();
+            programa_.waitForFinished(30000);
+        }
+    }
+    bool Terminado() const { return programa_.state() == QProcess::NotRunning; }
+    qint64 Pid() const { return programa_.processId(); }
+    // Ends it as a power cut or the task manager does: no chance to say goodbye to the server.
+    void Matar() {
+        programa_.kill();
+        programa_.waitForFinished(30000);
+    }
+    QString Salida() { return QString::fromUtf8(programa_.readAll()); }
+
+private:
+    QProcess programa_;
 };
 
 } // namespace
@@ -158,6 +204,9 @@ private slots:
     void elCierreEsperaLaLineaQueSeEstaEscribiendo();
     void loEscritoDespuesDeLeerSeRechaza();
     void cierreConVariosUsuariosEscribiendo();
+    void cierreInterrumpido_data();
+    void cierreInterrumpido();
+    void laMarcaDeUnCierreNuevoSeVeEnLaMismaEscritura();
     void dosPedidosDeNuevoPago_data();
     void dosPedidosDeNuevoPago();
     void reglaDeLaBase_data();
@@ -314,6 +363,8 @@ void TestLiquidacionCerrada::cadaCaminoRechazado() {
             Escribir(static_cast<Camino>(camino));
         } catch (const db::Error& e) {
             return e.isRuleRefusal() ? e.message() : QStringLiteral("(otro error) ") + e.message();
+        } catch (const std::exception& e) {
+            return QStringLiteral("(otro error) ") + QString::fromUtf8(e.what());
         }
         return QString();
     };
@@ -327,10 +378,16 @@ void TestLiquidacionCerrada::cadaCaminoRechazado() {
         LineaDeEva(escribiendo);
         const QStringList antes = LineasDeMarzo();
         CierreEnOtroHilo cierre(*base_);
-        QVERIFY(EsperarEstado(base_->base.options(), MarcaDeMarzo));
+        if (!EsperarEstado(base_->base.options(), MarcaDeMarzo, [&] { return cierre.Terminado(); })) {
+            escribiendo.rollback();
+            cierre.Cerrada();
+            QFAIL(qPrintable(QStringLiteral("the closing ended without telling the clerks first: ") +
+                             cierre.Error()));
+        }
         const QString mensaje = escribir();
         escribiendo.commit();
-        QCOMPARE(cierre.Cerrada(), Marzo);
+        QVERIFY2(cierre.Cerrada() == Marzo,
+                 qPrintable(QStringLiteral("the closing failed: ") + cierre.Error()));
         QCOMPARE(mensaje, EnCierre);
         QCOMPARE(LineasDeMarzo(), antes);
         QCOMPARE(Volcado(base_->base, QStringLiteral("select ID_PERSONAL, CODIGO from CONCEPTOS_LIQUIDACION "
@@ -353,12 +410,21 @@ void TestLiquidacionCerrada::elCierreEsperaLaLineaQueSeEstaEscribiendo() {
     db::Transaction escribiendo(otro, TdmSueldos::OpcionesEscritura());
     LineaDeEva(escribiendo);
     TResultadoCierre hecho;
+    QString error;
+    bool alcanzado = false;
     {
         // Committed only once the closing has told the clerks and is reading the lines.
         ConfirmacionAlLlegar confirmacion(escribiendo, base_->base.options(), {MarcaDeMarzo, LeyendoRecibos});
-        hecho = TCierreLiquidacion(*base_->datos).NuevaLiquidacion(Marzo, Abril, Ahora);
-        QVERIFY(confirmacion.Confirmada());
+        try {
+            hecho = TCierreLiquidacion(*base_->datos).NuevaLiquidacion(Marzo, Abril, Ahora);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+            confirmacion.Abandonar();
+        }
+        alcanzado = confirmacion.Confirmada();
     }
+    QVERIFY2(error.isEmpty(), qPrintable(QStringLiteral("the closing failed: ") + error));
+    QVERIFY2(alcanzado, "the closing went through without telling the clerks and reading the lines");
     QCOMPARE(hecho.ConceptosCopiados, 3);
     QCOMPARE(
         Volcado(base_->base, QStringLiteral("select ID_PERSONAL, CODIGO from CONCEPTOS_LIQUIDACION where "
@@ -524,6 +590,121 @@ void TestLiquidacionCerrada::cierreConVariosUsuariosEscribiendo() {
              lineas);
 }
 
+// A closing that dies halfway, its connection cut by the server or its program ended while it
+// waits for a line being written: the server undoes what it did, its mark stops nobody from then
+// on, nothing of the run is left half closed, and the next closing goes through, whether a clerk
+// wrote the run before it or not.
+void TestLiquidacionCerrada::cierreInterrumpido_data() {
+    QTest::addColumn<bool>("programaTerminado"); // else its attachment is deleted
+    QTest::addColumn<bool>("escribeAntes");      // a clerk writes the run before the next closing
+    QTest::newRow("connection cut") << false << true;
+    QTest::newRow("connection cut, closed again at once") << false << false;
+    QTest::newRow("program ended") << true << true;
+}
+
+void TestLiquidacionCerrada::cierreInterrumpido() {
+    QFETCH(bool, programaTerminado);
+    QFETCH(bool, escribeAntes);
+    BaseLiquidacion& b = *base_;
+    if (programaTerminado && !b.base.onServer())
+        QSKIP("The embedded engine runs inside the closing's own program.");
+    const QStringList antes = VolcadoCompleto(b.base);
+    db::Connection otro;
+    otro.attach(b.base.options());
+    db::Transaction escribiendo(otro, TdmSueldos::OpcionesEscritura());
+    LineaDeEva(escribiendo);
+
+    std::unique_ptr<CierreEnOtroHilo> hilo;
+    std::unique_ptr<CierreEnOtroPrograma> programa;
+    if (programaTerminado)
+        programa = std::make_unique<CierreEnOtroPrograma>(b);
+    else
+        hilo = std::make_unique<CierreEnOtroHilo>(b);
+    const auto terminado = [&] { return programa ? programa->Terminado() : hilo->Terminado(); };
+    if (!EsperarEstado(b.base.options(), MarcaDeMarzo, terminado) ||
+        !EsperarEstado(b.base.options(), LeyendoRecibos, terminado)) {
+        escribiendo.rollback();
+        QFAIL(qPrintable(QStringLiteral("the closing ended before it was reading the lines: ") +
+                         (programa ? programa->Salida() : (hilo->Cerrada(), hilo->Error()))));
+    }
+    // The attachment that holds the closing's transaction, the one its mark names.
+    const QString deLaMarca =
+        QStringLiteral("select T.MON$ATTACHMENT_ID from MON$TRANSACTIONS T join CIERRES_EN_CURSO C on "
+                       "C.TRANSACCION = T.MON$TRANSACTION_ID where C.ID_LIQUIDACION = 20");
+    const int conexionDelCierre = Volcado(b.base, deLaMarca).value(0).toInt();
+    QVERIFY(conexionDelCierre > 0);
+    if (programa) {
+        programa->Matar();
+    } else {
+        b.base.exec(QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = :id"),
+                    {{QStringLiteral("id"), conexionDelCierre}});
+        QCOMPARE(hilo->Cerrada(), 0);
+        QVERIFY2(hilo->Error().startsWith(QStringLiteral("Se perdió la conexión")),
+                 qPrintable(hilo->Error()));
+    }
+    // Once the server has let the closing go, which it does as soon as it notices.
+    QVERIFY(EsperarEstado(b.base.options(),
+                          QStringLiteral("select count(*) from RDB$DATABASE where not exists (select 1 from "
+                                         "MON$ATTACHMENTS where MON$ATTACHMENT_ID = %1)")
+                              .arg(conexionDelCierre)));
+    escribiendo.rollback();
+
+    // Nothing of the closing is left but its mark, which names a transaction that is gone.
+    QCOMPARE(VolcadoCompleto(b.base), antes + QStringList{QStringLiteral("20")});
+    // The clerks write March at once, and the first of them takes the dead mark away.
+    if (escribeAntes) {
+        try {
+            reglas_->AgregarConcepto(ReciboAna, *reglas_->Concepto(3), 0, data::Money());
+            reglas_->RecalcularRecibo(ReciboAna);
+        } catch (const std::exception& e) {
+            QFAIL(qPrintable(QStringLiteral("the run is still locked: ") + QString::fromUtf8(e.what())));
+        }
+        QCOMPARE(Volcado(b.base, MarcaDeMarzo), QStringList{"0"});
+    }
+    try {
+        QCOMPARE(TCierreLiquidacion(*b.datos).NuevaLiquidacion(Marzo, Abril, Ahora).IdLiquidacionCerrada,
+                 Marzo);
+    } catch (const std::exception& e) {
+        QFAIL(qPrintable(QStringLiteral("the next closing failed: ") + QString::fromUtf8(e.what())));
+    }
+    QCOMPARE(Volcado(b.base, QStringLiteral("select ID_PERSONAL, CODIGO from CONCEPTOS_LIQUIDACION where "
+                                            "ID_LIQUIDACION = 20 order by 1, 2")),
+             escribeAntes ? QStringList({"10|10", "10|20", "11|10"}) : QStringList({"10|10", "11|10"}));
+    QCOMPARE(Volcado(b.base, QStringLiteral("select count(*) from CIERRES_EN_CURSO")), QStringList{"0"});
+}
+
+// A clerk's write meets the mark of a closing that is gone and, before it commits, the mark of a
+// closing that began after it: that one is alive and refuses the write. The engine shows one
+// transaction the server's running transactions as they were the first time it looked.
+void TestLiquidacionCerrada::laMarcaDeUnCierreNuevoSeVeEnLaMismaEscritura() {
+    BaseLiquidacion& b = *base_;
+    const QString importe = QStringLiteral("update RECIBOS set IMPORTE = %1 where ID_RECIBOS = 211");
+    b.base.exec(QStringLiteral("insert into CIERRES_EN_CURSO (ID_LIQUIDACION, TRANSACCION) values (20, 1)"));
+    db::Connection oficinista;
+    oficinista.attach(b.base.options());
+    db::Transaction escritura(oficinista, TdmSueldos::OpcionesEscritura());
+    db::Statement(escritura, importe.arg(2)).execute();
+    QCOMPARE(Volcado(b.base, MarcaDeMarzo), QStringList{"0"});
+
+    db::Connection deOtro;
+    deOtro.attach(b.base.options());
+    db::Transaction cierre(deOtro, TdmSueldos::OpcionesEscritura());
+    const qlonglong numero =
+        db::queryValue(cierre, QStringLiteral("select current_transaction from rdb$database")).toLongLong();
+    b.base.exec(QStringLiteral("insert into CIERRES_EN_CURSO (ID_LIQUIDACION, TRANSACCION) values (20, :tr)"),
+                {{QStringLiteral("tr"), numero}});
+    QString mensaje;
+    try {
+        db::Statement(escritura, importe.arg(3)).execute();
+    } catch (const db::Error& e) {
+        mensaje = e.message();
+    }
+    escritura.rollback();
+    QCOMPARE(mensaje, EnCierre);
+    QCOMPARE(Volcado(b.base, MarcaDeMarzo), QStringList{"1"});
+    cierre.rollback();
+}
+
 // Two clerks open "Nuevo Pago" on the same state and both accept: the first closes the run he saw
 // and makes the new one, the second is told and changes nothing, so the run just made stays open.
 void TestLiquidacionCerrada::dosPedidosDeNuevoPago_data() {
@@ -605,6 +786,39 @@ void TestLiquidacionCerrada::reglaDeLaBase_data() {
         << renumerar << "update RECIBOS set TIPO = 4, IMPORTE = 1 where ID_RECIBOS = 101" << febrero;
     QTest::newRow("the renumbering deletes nothing")
         << renumerar << "delete from RECIBOS where ID_RECIBOS = 101" << febrero;
+
+    // One concept once in a receipt, whoever writes it.
+    const QString repetido = QStringLiteral("El recibo de %1 ya tiene el concepto %2: un recibo no lleva dos "
+                                            "veces el mismo concepto.");
+    const QString dosLineas = QStringLiteral(
+        "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, FORMULA, "
+        "IMPORTE, TIPO) select 900 + R, 10, 20, 1, '%1', '%2', iif(R = 1, '%3', '%4'), 75, %5 from (select "
+        "1 as R from RDB$DATABASE union all select 2 from RDB$DATABASE)");
+    QTest::newRow("a concept the receipt holds") << ninguno
+                                                 << "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, "
+                                                    "ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, IMPORTE, "
+                                                    "TIPO) values (900, 11, 20, 1, '10', 'Salario', 1, 1)"
+                                                 << repetido.arg("E11 Luis Mora Solís", "10 (Salario)");
+    QTest::newRow("the concept in another employee's receipt")
+        << ninguno
+        << "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, CONCEPTO, "
+           "IMPORTE, "
+           "TIPO) values (900, 12, 20, 1, '10', 'Salario', 1, 1)"
+        << "";
+    QTest::newRow("a line moved into a receipt that holds its concept")
+        << ninguno << "update RECIBOS set ID_PERSONAL = 10 where ID_RECIBOS = 211"
+        << repetido.arg("E10 Ana Mora Solís", "10 (Salario)");
+    QTest::newRow("one garnishment twice")
+        << ninguno << dosLineas.arg("EMB", "Pensión", "100", "100").arg(tipolinea::Embargo)
+        << repetido.arg("E10 Ana Mora Solís", "EMB (Pensión)");
+    QTest::newRow("two garnishments")
+        << ninguno << dosLineas.arg("EMB", "Pensión", "100", "101").arg(tipolinea::Embargo) << "";
+    QTest::newRow("one association twice")
+        << ninguno << dosLineas.arg("ASO", "Asociación", "ASO1", "ASO1").arg(tipolinea::Asociacion)
+        << repetido.arg("E10 Ana Mora Solís", "ASO (Asociación)");
+    QTest::newRow("a line for calculations twice")
+        << ninguno << dosLineas.arg("60", "Base", "BASICO", "BASICO").arg(tipolinea::ParaCalculos)
+        << repetido.arg("E10 Ana Mora Solís", "60 (Base)");
 }
 
 void TestLiquidacionCerrada::reglaDeLaBase() {
@@ -628,17 +842,28 @@ void TestLiquidacionCerrada::reglaDeLaBase() {
         QCOMPARE(VolcadoCompleto(base_->base), antes);
 }
 
-// A database made before the rule existed, or with the rule of an earlier version that let a
-// writer wait for a closing instead of refusing him, gets the rule when the program opens it, the
-// same as a new database.
+// A database made before the rule existed, or with the rule of an earlier version (one that let a
+// writer wait for a closing instead of refusing him, or that trusted every closing's mark and let
+// two writers add one concept to a receipt), gets the rule when the program opens it, the same as
+// a new database.
 void TestLiquidacionCerrada::unaBaseAnteriorRecibeLaRegla_data() {
     QTest::addColumn<QStringList>("ddl");
-    QTest::newRow("no rule") << QStringList{QStringLiteral("drop trigger RECIBOS_LIQUIDACION_ACTIVA"),
-                                            QStringLiteral("drop exception LIQUIDACION_CERRADA"),
-                                            QStringLiteral("drop table CIERRES_EN_CURSO")};
-    QTest::newRow("the earlier rule")
-        << QStringList{QStringLiteral("alter trigger RECIBOS_LIQUIDACION_ACTIVA as begin end"),
-                       QStringLiteral("drop table CIERRES_EN_CURSO")};
+    const QStringList sinTurnos = {QStringLiteral("drop procedure TOMAR_TURNO_RECIBO"),
+                                   QStringLiteral("drop table TURNOS_RECIBOS"),
+                                   QStringLiteral("drop exception RECIBO_CONCEPTO_REPETIDO")};
+    QTest::newRow("no rule") << QStringList{QStringLiteral("drop trigger RECIBOS_LIQUIDACION_ACTIVA")} +
+                                    sinTurnos +
+                                    QStringList{QStringLiteral("drop exception LIQUIDACION_CERRADA"),
+                                                QStringLiteral("drop table CIERRES_EN_CURSO")};
+    QTest::newRow("the rule without the closing's mark")
+        << QStringList{QStringLiteral("alter trigger RECIBOS_LIQUIDACION_ACTIVA as begin end")} + sinTurnos +
+               QStringList{QStringLiteral("drop table CIERRES_EN_CURSO")};
+    const QString confiada = QStringLiteral(
+        "alter trigger RECIBOS_LIQUIDACION_ACTIVA as begin if (exists(select 1 from CIERRES_EN_CURSO where "
+        "ID_LIQUIDACION = new.ID_LIQUIDACION)) then exception LIQUIDACION_CERRADA; end");
+    QTest::newRow("the rule that trusted every mark") << QStringList{confiada} + sinTurnos;
+    // An upgrade cut off after the receipts' turns were made, before the trigger was replaced.
+    QTest::newRow("only the trigger left to replace") << QStringList{confiada};
 }
 
 void TestLiquidacionCerrada::unaBaseAnteriorRecibeLaRegla() {
@@ -656,16 +881,39 @@ void TestLiquidacionCerrada::unaBaseAnteriorRecibeLaRegla() {
         }
         return QString();
     };
+    const QString importe211 = QStringLiteral("update RECIBOS set IMPORTE = %1 where ID_RECIBOS = 211");
     QCOMPARE(
         rechazo(QStringLiteral("update RECIBOS set IMPORTE = 2 where ID_RECIBOS = 101")),
         QStringLiteral("La liquidación Pago Mensual FEBRERO 2024 ya fue cerrada: sus recibos no se pueden "
                        "modificar."));
+    // A mark naming a transaction that is not running stops nobody, and the first writer removes it.
     base_->base.exec(
         QStringLiteral("insert into CIERRES_EN_CURSO (ID_LIQUIDACION, TRANSACCION) values (20, 1)"));
-    QCOMPARE(rechazo(QStringLiteral("update RECIBOS set IMPORTE = 2 where ID_RECIBOS = 211")), EnCierre);
+    QCOMPARE(rechazo(importe211.arg(2)), QString());
+    QCOMPARE(Volcado(base_->base, MarcaDeMarzo), QStringList{"0"});
+    // One naming a transaction that runs stops every writer of the run, for as long as it runs.
+    {
+        db::Connection otra;
+        otra.attach(base_->base.options());
+        db::Transaction viva(otra, TdmSueldos::OpcionesEscritura());
+        const qlonglong numero =
+            db::queryValue(viva, QStringLiteral("select current_transaction from rdb$database")).toLongLong();
+        base_->base.exec(QStringLiteral("insert into CIERRES_EN_CURSO (ID_LIQUIDACION, TRANSACCION) values "
+                                        "(20, :tr)"),
+                         {{QStringLiteral("tr"), numero}});
+        QCOMPARE(rechazo(importe211.arg(5)), EnCierre);
+        viva.rollback();
+    }
+    QCOMPARE(rechazo(importe211.arg(3)), QString());
+    QCOMPARE(Volcado(base_->base, MarcaDeMarzo), QStringList{"0"});
+    QCOMPARE(
+        rechazo(QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, "
+                               "ITEM, TIPO) values (900, 11, 20, 1, '10', 1)")),
+        QStringLiteral("El recibo de E11 Luis Mora Solís ya tiene el concepto 10: un recibo no lleva dos "
+                       "veces el mismo concepto."));
     QCOMPARE(Volcado(base_->base,
                      QStringLiteral("select IMPORTE from RECIBOS where ID_RECIBOS in (101, 211) order by 1")),
-             (QStringList{"1.0000", "4000.0000"}));
+             (QStringList{"1.0000", "3.0000"}));
 }
 
 QTEST_GUILESS_MAIN(TestLiquidacionCerrada)

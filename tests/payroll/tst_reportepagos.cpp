@@ -114,11 +114,14 @@ void TestReportePagos::sumaPorConceptoYTipoDeCadaLinea() {
     QCOMPARE(d.vtDetalleReporteGeneralPagos.rowCount(), 0);
 }
 
-// Each line counts as its receipt showed it, in cents: two bonuses of 0.005 were paid as 0.01 each.
+// Each line counts as its receipt showed it, in cents: two bonuses of 0.005, in two runs paid in
+// April, were paid as 0.01 each.
 void TestReportePagos::cadaLineaCuentaComoSeMuestra() {
-    for (int id : {950, 951})
-        Linea(*base_, {id, Luis, Abril, Empresa, QStringLiteral("20"), tipolinea::Asignacion,
-                       QStringLiteral("75"), Numero(QStringLiteral("0.005")), QStringLiteral("Bono")});
+    base_->Liquidacion(103, Empresa, QStringLiteral("N"), QDate(2024, 4, 15));
+    for (const int liquidacion : {Abril, 103})
+        Linea(*base_,
+              {liquidacion + 900, Luis, liquidacion, Empresa, QStringLiteral("20"), tipolinea::Asignacion,
+               QStringLiteral("75"), Numero(QStringLiteral("0.005")), QStringLiteral("Bono")});
     TdmSueldos& d = *base_->datos;
     const TTotalesPorTipo totales =
         TReportePagos(d).LlenarDetallePagos({Luis}, QDate(2024, 4, 1), QDate(2024, 4, 30));
