@@ -342,6 +342,8 @@ private:
     // Shows `window` and waits until the window manager has framed it, the program has looked, and
     // the frame is placed and has the keyboard.
     bool showFramed(QWidget* window);
+    // The program's main window at `place`, shown and framed.
+    bool showMain(QWidget& main, const QRect& place);
     std::unique_ptr<QWidget> owner_;
 };
 
@@ -363,6 +365,12 @@ bool TestPlacement::showFramed(QWidget* window) {
     return QTest::qWaitFor([window] { return window->isActiveWindow(); });
 }
 
+bool TestPlacement::showMain(QWidget& main, const QRect& place) {
+    main.setWindowTitle(QStringLiteral("Veltrax5"));
+    main.setGeometry(place);
+    return showFramed(&main);
+}
+
 void TestPlacement::listOpensAtItsBox_data() {
     QTest::addColumn<int>("framing");
     QTest::newRow("framed at the screen's corner, then placed") << int(AtTheCorner);
@@ -373,9 +381,7 @@ void TestPlacement::listOpensAtItsBox() {
     QFETCH(int, framing);
     windowManager->framing = Framing(framing);
     QWidget owner;
-    owner.setWindowTitle(QStringLiteral("Veltrax5"));
-    owner.setGeometry(200, 120, 900, 700);
-    QVERIFY(showFramed(&owner));
+    QVERIFY(showMain(owner, QRect(200, 120, 900, 700)));
 
     Dialog dialog(&owner);
     QVERIFY(showFramed(&dialog));
@@ -412,9 +418,7 @@ void TestPlacement::windowOpensOverItsOwnersCentre() {
     QFETCH(QPoint, movedBy);
     windowManager->framing = Framing(framing);
     QWidget main;
-    main.setWindowTitle(QStringLiteral("Veltrax5"));
-    main.setGeometry(100, 80, 1000, 800);
-    QVERIFY(showFramed(&main));
+    QVERIFY(showMain(main, QRect(100, 80, 1000, 800)));
 
     Dialog owner(&main);
     owner.show();
