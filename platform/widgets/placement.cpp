@@ -11,7 +11,6 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -91,7 +90,7 @@ void keepWindowPlacesTrue() {
 }
 
 void centreOverOwner(QWidget* window) {
-    QWidget* owner =
+    const QWidget* owner =
         window->parentWidget() != nullptr ? window->parentWidget()->window() : QApplication::activeWindow();
     if (owner == window || (owner != nullptr && !owner->isVisible()))
         owner = nullptr;
