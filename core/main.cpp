@@ -7,6 +7,7 @@
 #include "core/senales.h"
 #include "core/uconfiguracionini.h"
 #include "core/uprincipal.h"
+#include "platform/widgets/placement.h"
 
 #include <QApplication>
 
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltrax5"));
     PrepararIdioma(app);
+    widgets::keepWindowPlacesTrue();
 
     int senal = 0;
     std::unique_ptr<Programa> programa = IniciarPrograma(UbicacionBaseDatos, {}, &senal);

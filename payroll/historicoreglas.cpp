@@ -160,10 +160,13 @@ void THistoricoReglas::FiltrarPersonal(int idLiquidacion, const TFiltroPersonalH
         parametros.emplace_back(QStringLiteral("codigo"), filtro.Codigo);
     }
     sql += QStringLiteral(" order by NOMBRES");
+    // Active employees only, whatever filter another window left on the table.
+    datos_.RestaurarFiltroPersonal();
     Abrir(*datos_.ibtbPersonal, sql, parametros);
 }
 
 void THistoricoReglas::MostrarTodoPersonal(int idEmpresa) {
+    datos_.RestaurarFiltroPersonal();
     Abrir(*datos_.ibtbPersonal, QStringLiteral("select * from PERSONAL where ID_EMPRESA = :idem"),
           {{QStringLiteral("idem"), idEmpresa}});
 }

@@ -78,6 +78,8 @@ void agregarResumen(TdmSueldos& datos, ConsultaGeneral& personal, int id, const 
 } // namespace
 
 std::optional<EmpleadoEstado> PrimerEmpleadoEmpresaActiva(TdmSueldos& datos) {
+    // The first active employee, whatever filter another window left on the table.
+    datos.RestaurarFiltroPersonal();
     data::Table& personal = *datos.ibtbPersonal;
     personal.setStatement(
         QStringLiteral("SELECT * FROM PERSONAL WHERE ID_EMPRESA = :empresa ORDER BY NOMBRES"),

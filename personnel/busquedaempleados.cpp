@@ -22,6 +22,9 @@ void FiltrarPersonalBusqueda(TdmSueldos& datos, const QString& texto, bool verTo
     QString sql = QStringLiteral("SELECT * FROM PERSONAL");
     if (!condiciones.isEmpty())
         sql += QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
+    // The employee-schedules window leaves a department's employees filtered when it closes, and the
+    // personnel window its inactive ones shown: the list starts from the standing filter.
+    datos.RestaurarFiltroPersonal();
     data::Table& tabla = *datos.ibtbPersonal;
     tabla.setStatement(sql, parametros);
     if (!tabla.isOpen())

@@ -10,8 +10,8 @@ class TdmSueldos;
 
 // The employee table object reads the employees whose code, first names or surnames contain
 // `texto` (any letter case; every employee when the text is empty), of the active company unless
-// `verTodos`. With no active company and `verTodos` off, nobody. The table object's standing
-// client-side filter still applies (active employees only, as a rule).
+// `verTodos`. With no active company and `verTodos` off, nobody. Active employees only: the table
+// object's standing client-side filter, put back in place of whatever filter another window left.
 void FiltrarPersonalBusqueda(TdmSueldos& datos, const QString& texto, bool verTodos);
 // The longest search text: the search boxes take no more.
 constexpr int kLargoTextoBusqueda = 100;

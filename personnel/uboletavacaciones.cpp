@@ -23,6 +23,9 @@ TfrmBoletaVacaciones::TfrmBoletaVacaciones(TdmSueldos& datos, int idUsuario, QWi
     PrepararDialogoLicencias(*this);
     const QDate hoy = QDate::currentDate();
     ui->eddtFechaSalida->setDate(hoy);
+    // Empty while the days are missing or refused: a return worked out from days typed before
+    // would be taken for the one these days give.
+    ui->eddtFechaRegreso->setNullable(true);
     ui->eddtFechaRegreso->setDate(hoy);
     ListarEmpleadosEmpresaActiva(datos_);
     PrepararComboEmpleados(*ui->lookupNombreEmpleado, datos_);
@@ -42,17 +45,16 @@ TfrmBoletaVacaciones::TfrmBoletaVacaciones(TdmSueldos& datos, int idUsuario, QWi
 TfrmBoletaVacaciones::~TfrmBoletaVacaciones() = default;
 
 void TfrmBoletaVacaciones::edCantidadDiasExit() {
-    // An empty box leaves the return date alone; "Aceptar" says what is missing.
-    if (ui->edCantidadDias->text().isEmpty())
-        return;
-    int dias = 0;
-    try {
-        dias = DiasTecleados();
-    } catch (const data::ValidationError&) {
-        // Days being typed ("1,") or not days at all move nothing; "Aceptar" says what is wrong.
-        return;
+    QDate regreso;
+    if (!ui->edCantidadDias->text().isEmpty()) {
+        try {
+            regreso = vacaciones::FechaRegreso(ui->eddtFechaSalida->date(), DiasTecleados());
+        } catch (const data::ValidationError&) {
+            // Days being typed ("1,") or not days at all give no return; "Aceptar" says what is
+            // wrong with them.
+        }
     }
-    ui->eddtFechaRegreso->setDate(vacaciones::FechaRegreso(ui->eddtFechaSalida->date(), dias));
+    ui->eddtFechaRegreso->setDate(regreso);
 }
 
 int TfrmBoletaVacaciones::DiasTecleados() const {
@@ -65,6 +67,9 @@ int TfrmBoletaVacaciones::DiasTecleados() const {
 }
 
 void TfrmBoletaVacaciones::eddtFechaRegresoChange() {
+    // Emptied, by the clerk or for days that are not days: the days stay as typed.
+    if (ui->eddtFechaRegreso->isNull())
+        return;
     const QString dias =
         QString::number(vacaciones::DiasEntre(ui->eddtFechaSalida->date(), ui->eddtFechaRegreso->date()));
     // The same number written back would move the cursor of a clerk typing it, and rewrite what
@@ -106,6 +111,12 @@ void TfrmBoletaVacaciones::btnAceptarClick() {
     } catch (const data::ValidationError& e) {
         MostrarInformacion(this, e.message());
         ui->edCantidadDias->setFocus();
+        return;
+    }
+    if (!solicitud.regreso.isValid()) {
+        MostrarInformacion(this,
+                           QStringLiteral("El campo : fecha regreso ,es un campo requerido por el sistema."));
+        ui->eddtFechaRegreso->setFocus();
         return;
     }
     solicitud.comentarios = ui->memoComentarios->toPlainText();

@@ -1,11 +1,13 @@
 #include "platform/report/preview.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -13,8 +15,33 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
+#include <QValidator>
 
 namespace report {
+
+namespace {
+
+// The pages a report has, and no other: the dialog's own box let "7" be typed over a report of one
+// page, and kept it there beside "/ 1".
+class PageValidator : public QValidator {
+public:
+    PageValidator(const QPrintPreviewWidget& pages, QObject* parent) : QValidator(parent), pages_(pages) {}
+
+    State validate(QString& input, int&) const override {
+        if (input.isEmpty())
+            return Intermediate;
+        bool number = !input.startsWith(u'0');
+        for (const QChar c : std::as_const(input))
+            number = number && c >= u'0' && c <= u'9';
+        const int page = number ? input.toInt(&number) : 0;
+        return number && page >= 1 && page <= pages_.pageCount() ? Acceptable : Invalid;
+    }
+
+private:
+    const QPrintPreviewWidget& pages_;
+};
+
+} // namespace
 
 const QString PreviewTools::PdfFilter = QStringLiteral("Documento PDF (*.pdf)");
 const QString PreviewTools::SavedFilter = QStringLiteral("Reporte guardado (*.html)");
@@ -42,6 +69,19 @@ PreviewTools::PreviewTools(QPrintPreviewDialog& dialog, MessageHandler onError)
     bar->addSeparator();
     add("accionAyuda", QStringLiteral("Ayuda"), QStyle::SP_DialogHelpButton, &PreviewTools::help);
     add("accionSalir", QStringLiteral("Salir"), QStyle::SP_DialogCloseButton, &PreviewTools::exit);
+
+    // The page box is the tool bar's one line edit outside a combo box (the zoom's). The dialog
+    // gives it a new validator whenever the pages change, before this one is told.
+    QList<QLineEdit*> boxes = bar->findChildren<QLineEdit*>();
+    boxes.removeIf(
+        [](const QLineEdit* box) { return qobject_cast<QComboBox*>(box->parentWidget()) != nullptr; });
+    if (boxes.size() == 1) {
+        QLineEdit* pageBox = boxes.constFirst();
+        auto* validator = new PageValidator(*pages_, pageBox);
+        const auto limit = [pageBox, validator] { pageBox->setValidator(validator); };
+        limit();
+        connect(pages_, &QPrintPreviewWidget::previewChanged, pageBox, limit);
+    }
 }
 
 QString PreviewTools::startFolder() {

@@ -49,6 +49,8 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::CostaRica)); }
     void empleadosDeLaEmpresaActiva();
     void asignarAlEmpleadoElegidoAlAbrir();
+    void fechaInicioSeVeEntera_data();
+    void fechaInicioSeVeEntera();
     void asignacionConInicioPasadoJuzgaLasMarcas();
     void ordenRepetidoDejaLaVentanaAbierta();
     void sinEmpleadoNoSeAsigna();
@@ -119,6 +121,51 @@ void TestHorariosEmpleados::asignarAlEmpleadoElegidoAlAbrir() {
     QCOMPARE(b.contar(QStringLiteral("select count(*) from HORARIOS_EMPLEADOS")), 1);
     elegirEmpleado(b, 10);
     QCOMPARE(filas(&v, "grdHorariosAsignados"), 1);
+}
+
+void TestHorariosEmpleados::fechaInicioSeVeEntera_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("es_CR") << "es_CR"
+                           << "28/12/2026";
+    QTest::newRow("en_US") << "en_US"
+                           << "12/28/2026";
+}
+
+// The start date shows whole in its box, in the machine's order: a clerk reading "8/12/2026"
+// would take it for another date.
+void TestHorariosEmpleados::fechaInicioSeVeEntera() {
+    QFETCH(QString, locale);
+    QFETCH(QString, texto);
+    const QLocale antes;
+    QLocale::setDefault(QLocale(locale));
+    BaseAsistencia b;
+    RespuestaCajas cajas;
+    TfrmHorariosEmpleados v(*b.datos);
+    v.show();
+    elegirDepartamento(b, 5);
+    TfrmAsignacionHorariosEmpleados* asignar = v.btnAsigHorarioClick();
+    QVERIFY(QTest::qWaitForWindowExposed(asignar));
+    auto* inicio = control<widgets::DateEdit>(asignar, "eddtFechaInicio");
+    inicio->setDate(QDate(2026, 12, 28));
+    QLocale::setDefault(antes);
+    QCOMPARE(inicio->text(), texto);
+    // However narrow the window may be made: the row's buttons take their room, the date keeps its.
+    asignar->resize(asignar->minimumSizeHint());
+    QTRY_COMPARE(asignar->width(), asignar->minimumSizeHint().width());
+    // The cursor moved from the first character to the last travels the whole text: nothing of it
+    // was scrolled out of sight.
+    inicio->setCursorPosition(0);
+    inicio->repaint();
+    const int primero = inicio->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    inicio->setCursorPosition(int(texto.size()));
+    inicio->repaint();
+    const int ultimo = inicio->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    QCOMPARE(ultimo - primero, inicio->fontMetrics().horizontalAdvance(texto));
+    inicio->setCursorPosition(0);
+    inicio->repaint();
+    QCOMPARE(inicio->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(), primero);
+    asignar->close();
 }
 
 // A clock file of last month imported after the schedule is assigned: with the assignment starting

@@ -160,6 +160,7 @@ private slots:
     void listaElHistoricoDelPrimerEmpleado_data();
     void listaElHistoricoDelPrimerEmpleado();
     void grillasMuestranLoBuscadoEnOtrasTablas();
+    void primerEmpleadoSinElFiltroDeOtraVentana();
     void sinEmpleadosActivos_data();
     void sinEmpleadosActivos();
     void cambiarEmpleado_data();
@@ -256,6 +257,23 @@ void TestEstadoPagos::listaElHistoricoDelPrimerEmpleado() {
     ponerFechas(ventana.get(), desde, hasta);
     hijo<QPushButton>(ventana.get(), "btnAplicarFiltro")->click();
     QCOMPARE(liquidacionesListadas(ventana.get()), liquidaciones);
+    QCOMPARE(cajas.textos(), QStringList());
+}
+
+// "Horarios de Empleados" leaves the employee table filtered on one department when it closes:
+// here Pedro's. The window still starts with the company's first active employee.
+void TestEstadoPagos::primerEmpleadoSinElFiltroDeOtraVentana() {
+    base_->base.exec(QStringLiteral("update PERSONAL set ID_DEPARTAMENTO = 8 where ID_PERSONAL = 13"));
+    data::Table& personal = *base_->datos->ibtbPersonal;
+    personal.refresh();
+    personal.setFiltered(false);
+    personal.setFilter(QStringLiteral("ID_DEPARTAMENTO = 8 and ID_EMPRESA = 1"));
+    personal.setFiltered(true);
+    RespuestaCajas cajas;
+    auto ventana = abrirEstado(*base_->datos, QStringLiteral("embargos"));
+    QCOMPARE(ventana->IdEmpleado(), 10);
+    QCOMPARE(empleadoMostrado(ventana.get()),
+             (QStringList{QStringLiteral("E10"), QStringLiteral("Ana Mora")}));
     QCOMPARE(cajas.textos(), QStringList());
 }
 

@@ -46,6 +46,7 @@ private slots:
 
     void muestraLasCerradasSusEmpleadosYElRecibo();
     void filtrarPorFechaDePago();
+    void sinElFiltroDeOtraVentana();
     void unReciboALaVez_data();
     void unReciboALaVez();
     void elReciboTieneLaAlturaDeLaVentana();
@@ -131,6 +132,25 @@ void TestHistoricoVentana::filtrarPorFechaDePago() {
     QCOMPARE(Columna(Control<QTableView>("grdEmpleados"), 1).size(), 2);
     QTest::mouseClick(Control<QPushButton>("btnVerTodoLiquidaciones"), Qt::LeftButton);
     QCOMPARE(Control<QTableView>("grdLiquidaciones")->model()->rowCount(), 2);
+}
+
+// "Horarios de Empleados" leaves the employee table filtered on one department when it closes: the
+// history lists the employees of the run all the same, and "Ver todo" every active one.
+void TestHistoricoVentana::sinElFiltroDeOtraVentana() {
+    ventana_.reset();
+    data::Table& personal = *base_->datos->ibtbPersonal;
+    personal.setFiltered(false);
+    personal.setFilter(QStringLiteral("ID_DEPARTAMENTO = 99 and ID_EMPRESA = 1"));
+    personal.setFiltered(true);
+    ventana_ = std::make_unique<TfrmHistoricoLiquidaciones>(*base_->datos);
+    ventana_->show();
+    QCOMPARE(Columna(Control<QTableView>("grdEmpleados"), 0), (QStringList{"E10", "E11"}));
+    personal.setFiltered(false);
+    personal.setFilter(QStringLiteral("ID_DEPARTAMENTO = 99 and ID_EMPRESA = 1"));
+    personal.setFiltered(true);
+    QTest::mouseClick(Control<QPushButton>("btnVerTodoPersonal"), Qt::LeftButton);
+    QCOMPARE(Columna(Control<QTableView>("grdEmpleados"), 0).size(), 2);
+    QVERIFY(cajas_->vistas().isEmpty());
 }
 
 bool TestHistoricoVentana::ReciboDelResaltado() {

@@ -1,8 +1,11 @@
 // The employee search and selection dialogs: who is listed for a search text and the company
 // box, how the search dialog delivers the chosen keys to the report window that opened it (and
 // to nobody else), and which key the selection dialog leaves for its caller.
+#include "companies/uhorariosempleados.h"
+#include "core/uprincipal.h"
 #include "personnel/busquedaempleados.h"
 #include "personnel/ubuscadorempleado.h"
+#include "personnel/upersonal.h"
 #include "personnel/useleccionempleado.h"
 #include "tests/personnel/basepersonal.h"
 #include "tests/personnel/teclado.h"
@@ -65,6 +68,8 @@ private slots:
     void listaPorTextoYEmpresa_data();
     void listaPorTextoYEmpresa();
     void sinEmpresaActivaNoListaANadie();
+    void sinElFiltroDeOtraVentana_data();
+    void sinElFiltroDeOtraVentana();
     void entregaLasClavesAlLlamador();
     void usableSobreUnaVentanaModal();
     void noEntrega_data();
@@ -131,6 +136,65 @@ void TestBuscador::sinEmpresaActivaNoListaANadie() {
     QCOMPARE(idsListados(*base_->datos, grilla), QList<qint32>{});
     buscador.findChild<QCheckBox*>(QStringLiteral("chkEmpresaActiva"))->setChecked(true);
     QCOMPARE(ordenados(idsListados(*base_->datos, grilla)), (QList<qint32>{10, 12, 13}));
+}
+
+void TestBuscador::sinElFiltroDeOtraVentana_data() {
+    QTest::addColumn<QString>("ventana");
+    QTest::newRow("Horarios de Empleados, un departamento elegido") << "horarios";
+    QTest::newRow("Veltrax Humano, los inactivos a la vista") << "personal";
+}
+
+void TestBuscador::sinElFiltroDeOtraVentana() {
+    QFETCH(QString, ventana);
+    // Ana, Luis (no longer active) and Mariana work in Ventas (5), Pedro in Bodega (8).
+    base_->base.exec(QStringLiteral("update PERSONAL set ID_DEPARTAMENTO = 5"));
+    base_->base.exec(QStringLiteral("update PERSONAL set ID_DEPARTAMENTO = 8 where ID_PERSONAL = 13"));
+    base_->datos->ibtbPersonal->refresh();
+    RespuestaCajas cajas;
+    if (ventana == QLatin1String("horarios")) {
+        TfrmHorariosEmpleados horarios(*base_->datos);
+        horarios.show();
+        auto* departamentos = horarios.findChild<QTableView*>(QStringLiteral("grdDepartamentos"));
+        data::Dataset& tabla = *base_->datos->ibtbDepartamentos;
+        int ventas = -1;
+        for (int fila = 0; fila < tabla.rowCount() && ventas < 0; ++fila)
+            if (tabla.value(fila, tabla.columnIndex(QStringLiteral("ID_DEPARTAMENTOS"))).toInt() == 5)
+                ventas = fila;
+        QVERIFY(ventas >= 0);
+        clicEnFila(departamentos, ventas, Qt::NoModifier);
+        QCOMPARE(ordenados(idsListados(*base_->datos,
+                                       horarios.findChild<QTableView*>(QStringLiteral("grdEmpleados")))),
+                 (QList<qint32>{10, 11}));
+        horarios.close();
+    } else {
+        TfrmPrincipal principal(*base_->datos);
+        TfrmPersonal personal(*base_->datos, &principal);
+        personal.show();
+        personal.findChild<QCheckBox*>(QStringLiteral("CheckInactivos"))->setChecked(true);
+        personal.close();
+    }
+
+    // From the garnishment report's "...", as the clerk opens it next.
+    VentanaReporte reporte;
+    reporte.show();
+    reporte.buscar(*base_->datos, OrigenEmisionReportePagoEmbargo);
+    QVERIFY(QTest::qWaitForWindowExposed(reporte.buscador));
+    auto* grilla = reporte.buscador->findChild<QTableView*>(QStringLiteral("grdEmpleados"));
+    auto* texto = reporte.buscador->findChild<QLineEdit*>(QStringLiteral("edBuscarPor"));
+    auto* todos = reporte.buscador->findChild<QCheckBox*>(QStringLiteral("chkEmpresaActiva"));
+    QCOMPARE(ordenados(idsListados(*base_->datos, grilla)), (QList<qint32>{10, 13}));
+    Teclear(texto, QStringLiteral("pedro"));
+    QCOMPARE(idsListados(*base_->datos, grilla), QList<qint32>{13});
+    texto->clear();
+    todos->setChecked(true);
+    QCOMPARE(ordenados(idsListados(*base_->datos, grilla)), (QList<qint32>{10, 12, 13}));
+
+    TfrmSeleccionEmpleado seleccion(*base_->datos);
+    seleccion.show();
+    QCOMPARE(ordenados(idsListados(*base_->datos,
+                                   seleccion.findChild<QTableView*>(QStringLiteral("grdEmpleados")))),
+             (QList<qint32>{10, 13}));
+    QCOMPARE(cajas.textos(), QStringList());
 }
 
 void TestBuscador::entregaLasClavesAlLlamador() {

@@ -42,6 +42,9 @@ private slots:
     void saldoDeVacaciones();
     void fallaAlGuardarNoDescuentaSaldo();
     void boletaCalculaDiasYFechas();
+    void regresoVacioMientrasNoHayDias_data();
+    void regresoVacioMientrasNoHayDias();
+    void regresoBorradoSePide();
     void salidaDiasYRegresoConcuerdan_data();
     void salidaDiasYRegresoConcuerdan();
     void solicitudQueNoConcuerdaSeRechaza();
@@ -208,12 +211,87 @@ void TestVacaciones::boletaCalculaDiasYFechas() {
     regreso->setDate(lunes.addDays(-4));
     QCOMPARE(cantidad->text(), QStringLiteral("4"));
 
-    // What is typed stays as typed, and a text that is not days moves nothing.
+    // What is typed stays as typed.
     cantidad->clear();
     QTest::keyClicks(cantidad, QStringLiteral("-1a2345678"));
     QCOMPARE(cantidad->text(), QStringLiteral("-1a2345678"));
+}
+
+// While the days box holds no days, the return shows no date: never the one days typed before
+// gave. Days again give a return again.
+void TestVacaciones::regresoVacioMientrasNoHayDias_data() {
+    QTest::addColumn<QString>("dias");
+    QTest::addColumn<QString>("mensaje");
+    const QString campo = QStringLiteral("\"Cantidad de Dias\"");
+    QTest::newRow("letras") << "-1a2"
+                            << QStringLiteral("El valor \"-1a2\" no es válido para el campo %1.").arg(campo);
+    QTest::newRow("a medio teclear")
+        << "1," << QStringLiteral("El valor \"1,\" no es válido para el campo %1.").arg(campo);
+    QTest::newRow("negativo") << "-3"
+                              << QStringLiteral("El campo %1 admite valores de 0 a 99999.").arg(campo);
+    QTest::newRow("seis cifras") << "100000"
+                                 << QStringLiteral("El campo %1 admite valores de 0 a 99999.").arg(campo);
+    QTest::newRow("vacío") << ""
+                           << QStringLiteral(
+                                  "El campo : cantidad de dias ,es un campo requerido por el sistema.");
+}
+
+void TestVacaciones::regresoVacioMientrasNoHayDias() {
+    QFETCH(QString, dias);
+    QFETCH(QString, mensaje);
+    const QLocale antes;
+    QLocale::setDefault(QLocale::c());
+    TfrmBoletaVacaciones boleta(*base_->datos, kUsuario);
+    boleta.show();
+    QVERIFY(ElegirEnCombo(*boleta.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado")), 10));
+    auto* salida = boleta.findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaSalida"));
+    auto* regreso = boleta.findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaRegreso"));
+    auto* cantidad = boleta.findChild<QLineEdit*>(QStringLiteral("edCantidadDias"));
+    salida->setDate(QDate(2026, 3, 2));
+    cantidad->setFocus();
+    cantidad->selectAll();
+    QTest::keyClicks(cantidad, QStringLiteral("5"));
+    QCOMPARE(regreso->date(), QDate(2026, 3, 7));
+
+    // Typed over the 5, key by key, then left.
+    cantidad->selectAll();
+    QTest::keyClick(cantidad, Qt::Key_Backspace);
+    QTest::keyClicks(cantidad, dias);
     emit cantidad->editingFinished();
-    QCOMPARE(regreso->date(), lunes.addDays(-4));
+    QCOMPARE(cantidad->text(), dias);
+    QVERIFY(regreso->isNull());
+    QCOMPARE(regreso->text(), widgets::TypedDateTimeEdit::emptyText());
+    // A new departure gives no return either.
+    salida->setDate(QDate(2026, 3, 9));
+    QVERIFY(regreso->isNull());
+    QCOMPARE(cantidad->text(), dias);
+    Boton(boleta, "btnAceptar")->click();
+    QLocale::setDefault(antes);
+    QCOMPARE(cajas_->textos(), QStringList{mensaje});
+    QCOMPARE(base_->leer(QStringLiteral("select count(*) from VACACIONES")).toInt(), 0);
+
+    cantidad->selectAll();
+    QTest::keyClicks(cantidad, QStringLiteral("2"));
+    QCOMPARE(regreso->date(), QDate(2026, 3, 11));
+}
+
+// A return the clerk erased is asked for, as a missing departure would be.
+void TestVacaciones::regresoBorradoSePide() {
+    TfrmBoletaVacaciones boleta(*base_->datos, kUsuario);
+    boleta.show();
+    QVERIFY(ElegirEnCombo(*boleta.findChild<QComboBox*>(QStringLiteral("lookupNombreEmpleado")), 10));
+    auto* regreso = boleta.findChild<widgets::DateEdit*>(QStringLiteral("eddtFechaRegreso"));
+    auto* cantidad = boleta.findChild<QLineEdit*>(QStringLiteral("edCantidadDias"));
+    regreso->setFocus();
+    regreso->selectAll();
+    QTest::keyClick(regreso, Qt::Key_Delete);
+    QVERIFY(regreso->commitText());
+    QVERIFY(regreso->isNull());
+    QCOMPARE(cantidad->text(), QStringLiteral("1"));
+    Boton(boleta, "btnAceptar")->click();
+    QCOMPARE(cajas_->textos(),
+             QStringList{QStringLiteral("El campo : fecha regreso ,es un campo requerido por el sistema.")});
+    QCOMPARE(base_->leer(QStringLiteral("select count(*) from VACACIONES")).toInt(), 0);
 }
 
 // Days are whole and typed as the machine writes numbers: read exactly or refused naming the

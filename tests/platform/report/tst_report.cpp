@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -11,6 +12,7 @@
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintPreviewDialog>
@@ -23,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 using report::Error;
 using report::Layout;
@@ -115,6 +118,8 @@ private slots:
     void layoutErrors();
     void printerPrintsItsPageRange();
     void previewShowsEveryPage();
+    void pageBoxTakesThePagesOfTheReportOnly_data();
+    void pageBoxTakesThePagesOfTheReportOnly();
     void savedReportShowsTheSamePages();
     void savedReportKeepsBracesOfTheData();
     void findGivesThePageOfEachPlace();
@@ -466,6 +471,72 @@ void TstReport::previewShowsEveryPage() {
     renderer.preview();
     QCOMPARE(title, "Pagos de prueba");
     QCOMPARE(shown, expected);
+}
+
+void TstReport::pageBoxTakesThePagesOfTheReportOnly_data() {
+    // "last" stands for the report's number of pages, "past" for one more.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("page");
+    QTest::newRow("the last page") << "last"
+                                   << "last" << -1;
+    QTest::newRow("a page past the last") << "past"
+                                          << "1" << 1;
+    QTest::newRow("a page far past the last") << "70"
+                                              << "1" << 1;
+    QTest::newRow("page 0") << "0"
+                            << "1" << 1;
+    QTest::newRow("a letter after a page") << "2a"
+                                           << "2" << 2;
+}
+
+void TstReport::pageBoxTakesThePagesOfTheReportOnly() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, page);
+    Payments payments;
+    const Renderer renderer = payments.renderer();
+    const int pages = renderer.exportPdf(dir_.filePath("paginas.pdf"));
+    QVERIFY(pages >= 2);
+    const auto pageText = [pages](const QString& text) {
+        return text == QLatin1String("last")   ? QString::number(pages)
+               : text == QLatin1String("past") ? QString::number(pages + 1)
+                                               : text;
+    };
+    QString box;
+    QString label;
+    int current = 0;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        auto* widget = dialog->findChild<QPrintPreviewWidget*>();
+        widget->updatePreview();
+        // The box beside "/ n"; the zoom's is inside its combo box.
+        QLineEdit* pageBox = nullptr;
+        for (QLineEdit* edit : dialog->findChild<QToolBar*>()->findChildren<QLineEdit*>())
+            if (qobject_cast<QComboBox*>(edit->parentWidget()) == nullptr)
+                pageBox = edit;
+        if (pageBox == nullptr) {
+            dialog->reject();
+            return;
+        }
+        pageBox->setFocus();
+        pageBox->selectAll();
+        QTest::keyClicks(pageBox, pageText(typed));
+        QTest::keyClick(pageBox, Qt::Key_Return);
+        box = pageBox->text();
+        for (QLabel* l : dialog->findChild<QToolBar*>()->findChildren<QLabel*>())
+            if (l->text().startsWith(QLatin1String("/ ")))
+                label = l->text();
+        current = widget->currentPage();
+        dialog->reject();
+    });
+    renderer.preview();
+    QCOMPARE(box, pageText(shown));
+    QCOMPARE(label, QStringLiteral("/ %1").arg(pages));
+    QCOMPARE(current, page < 0 ? pages : page);
 }
 
 void TstReport::savedReportShowsTheSamePages() {
