@@ -14,6 +14,12 @@ namespace {
 // Read from the zip a block at a time; a token longer than that makes the buffer grow, to no more
 // than the token itself.
 constexpr qint64 kBlock = 256 * 1024;
+// No tag, run of text, CDATA section or instruction a suite writes is longer: the longest is a
+// cell's text, at most kMaxCellText characters, and even written as character references of ten
+// bytes each that is a third of this. A longer one could only make the buffer grow with what the
+// file inflates to, so it is a damaged file. Comments hold nothing and are passed over as they
+// come, however long.
+constexpr qsizetype kLongestToken = 1024 * 1024;
 
 Error damagedXml() {
     return Error(QStringLiteral("El contenido del libro OpenDocument está dañado."), Error::Reason::Damaged);
@@ -124,7 +130,7 @@ bool XmlScanner::fill() {
 }
 
 // Where `what` starts, counted from the token's start, searching from `from` on; -1 when the
-// document ends first.
+// document ends first. A token that runs on past the longest any suite writes is damaged.
 qsizetype XmlScanner::find(QByteArrayView what, qsizetype from) {
     for (;;) {
         const std::string_view here(buffer_.constData() + at_, static_cast<size_t>(buffer_.size() - at_));
@@ -132,9 +138,30 @@ qsizetype XmlScanner::find(QByteArrayView what, qsizetype from) {
                                        static_cast<size_t>(from));
         if (found != std::string_view::npos)
             return static_cast<qsizetype>(found);
+        if (buffer_.size() - at_ > kLongestToken)
+            throw damagedXml();
         from = std::max<qsizetype>(from, buffer_.size() - at_ - what.size() + 1);
         if (!fill())
             return -1;
+    }
+}
+
+// Moves past the next `what`, from `from` on, keeping no more of what it passes than could be the
+// start of `what`.
+void XmlScanner::skipPast(QByteArrayView what, qsizetype from) {
+    for (;;) {
+        const std::string_view here(buffer_.constData() + at_, static_cast<size_t>(buffer_.size() - at_));
+        const size_t found = here.find(std::string_view(what.data(), static_cast<size_t>(what.size())),
+                                       static_cast<size_t>(from));
+        if (found != std::string_view::npos) {
+            at_ += static_cast<qsizetype>(found) + what.size();
+            return;
+        }
+        at_ += std::max<qsizetype>(std::min<qsizetype>(from, buffer_.size() - at_),
+                                   buffer_.size() - at_ - what.size() + 1);
+        from = 0;
+        if (!fill())
+            throw damagedXml();
     }
 }
 
@@ -160,7 +187,7 @@ qsizetype XmlScanner::tagEnd(qsizetype from) {
                 throw damagedXml();
             }
         }
-        if (!fill())
+        if (n > kLongestToken || !fill())
             throw damagedXml();
     }
 }
@@ -416,10 +443,7 @@ XmlScanner::Token XmlScanner::next() {
             continue;
         }
         if (here.startsWith("<!--")) {
-            const qsizetype end = find("-->", 4);
-            if (end < 0)
-                throw damagedXml();
-            at_ += end + 3;
+            skipPast("-->", 4);
             continue;
         }
         if (here.startsWith("<![CDATA[")) {

@@ -59,6 +59,7 @@ private:
 
     bool fill();
     qsizetype find(QByteArrayView what, qsizetype from);
+    void skipPast(QByteArrayView what, qsizetype from);
     qsizetype tagEnd(qsizetype from);
     void startElement(qsizetype end);
     void endElement(qsizetype end);
