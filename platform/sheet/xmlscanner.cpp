@@ -115,7 +115,11 @@ bool XmlScanner::fill() {
     if (ended_)
         return false;
     if (at_ > 0) {
-        buffer_.remove(0, at_);
+        // What is left moves to the front of the same buffer: releasing it and asking for another
+        // at every block would cost more than the reading.
+        const qsizetype left = buffer_.size() - at_;
+        std::memmove(buffer_.data(), buffer_.constData() + at_, static_cast<size_t>(left));
+        buffer_.truncate(left);
         at_ = 0;
     }
     const qsizetype had = buffer_.size();
