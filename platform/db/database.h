@@ -242,6 +242,23 @@ private:
         unsigned charSet = 0;
     };
     std::vector<Place> places_;
+    // What each parameter was last sent as (type 0: as the server has it), and where it lies in
+    // that message.
+    struct InputShape {
+        unsigned type = 0;
+        unsigned length = 0;
+        int scale = 0;
+        unsigned charSet = 0;
+        bool operator==(const InputShape&) const = default;
+    };
+    std::vector<unsigned> serverInputTypes_;
+    std::vector<InputShape> inShapes_;
+    struct InputPlace {
+        unsigned nullOffset = 0;
+        unsigned offset = 0;
+        unsigned type = 0;
+    };
+    std::vector<InputPlace> inPlaces_;
     std::vector<QVariant> row_;
     Firebird::IStatement* statement_ = nullptr;
     Firebird::IResultSet* cursor_ = nullptr;
