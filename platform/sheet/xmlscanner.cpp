@@ -300,10 +300,9 @@ void XmlScanner::startElement(qsizetype end) {
             throw damagedXml();
         const QByteArrayView value(p + valueAt, i - valueAt);
         ++i;
-        if (name == "xmlns") {
-            scopes_.push_back({std::string(), namespaceOf(value), depth});
-        } else if (name.startsWith("xmlns:")) {
-            const QByteArrayView prefix = name.sliced(6);
+        // The first letter spares most attributes the comparisons.
+        if (name[0] == 'x' && (name == "xmlns" || name.startsWith("xmlns:"))) {
+            const QByteArrayView prefix = name.size() > 6 ? name.sliced(6) : QByteArrayView();
             scopes_.push_back(
                 {std::string(prefix.data(), static_cast<size_t>(prefix.size())), namespaceOf(value), depth});
         } else if (count < 16) {
@@ -436,7 +435,9 @@ XmlScanner::Token XmlScanner::next() {
             at_ += length;
             return Token::Characters;
         }
-        if (here.startsWith("<?")) {
+        // Most tokens are elements: the second character tells them from the rest.
+        const char second = here.size() > 1 ? here[1] : '\0';
+        if (second == '?') {
             const qsizetype end = find("?>", 2);
             if (end < 0)
                 throw damagedXml();
@@ -446,11 +447,11 @@ XmlScanner::Token XmlScanner::next() {
             at_ += end + 2;
             continue;
         }
-        if (here.startsWith("<!--")) {
+        if (second == '!' && here.startsWith("<!--")) {
             skipPast("-->", 4);
             continue;
         }
-        if (here.startsWith("<![CDATA[")) {
+        if (second == '!' && here.startsWith("<![CDATA[")) {
             const qsizetype end = find("]]>", 9);
             if (end < 0 || openLengths_.empty())
                 throw damagedXml();
@@ -458,9 +459,9 @@ XmlScanner::Token XmlScanner::next() {
             at_ += end + 3;
             return Token::Characters;
         }
-        if (here.startsWith("<!"))
+        if (second == '!')
             throw damagedXml(); // a document type: no OpenDocument file has one
-        if (here.startsWith("</")) {
+        if (second == '/') {
             endElement(tagEnd(2));
             close();
             return Token::EndElement;
