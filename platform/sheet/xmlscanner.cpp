@@ -5,6 +5,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -28,6 +29,14 @@ Error damagedXml() {
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
+
+// The characters that matter inside a tag; a table spares the rest of its bytes four comparisons.
+constexpr auto kTagMarks = [] {
+    std::array<bool, 256> marks{};
+    for (const char c : {'"', '\'', '<', '>'})
+        marks[static_cast<unsigned char>(c)] = true;
+    return marks;
+}();
 
 bool endsName(char c) {
     return isSpace(c) || c == '>' || c == '/' || c == '=';
@@ -178,6 +187,8 @@ qsizetype XmlScanner::tagEnd(qsizetype from) {
         const qsizetype n = buffer_.size() - at_;
         for (; i < n; ++i) {
             const char c = p[i];
+            if (!kTagMarks[static_cast<unsigned char>(c)])
+                continue;
             if (quote) {
                 if (c == quote)
                     quote = 0;
@@ -200,7 +211,7 @@ XmlScanner::Namespace XmlScanner::resolve(QByteArrayView prefix, bool element) c
     if (prefix.isEmpty() && !element)
         return Other; // an attribute without a prefix is in no namespace
     for (auto s = scopes_.rbegin(); s != scopes_.rend(); ++s)
-        if (QByteArrayView(s->prefix) == prefix)
+        if (same(QByteArrayView(s->prefix), prefix))
             return s->ns;
     if (prefix.isEmpty() || prefix == "xml")
         return Other;
@@ -358,7 +369,7 @@ void XmlScanner::startElement(qsizetype end) {
 
 QByteArrayView XmlScanner::attribute(Namespace ns, QByteArrayView local) const {
     for (const Attribute& a : attributes_) {
-        if (a.ns == ns && a.local == local) {
+        if (a.ns == ns && same(a.local, local)) {
             if (a.decodedAt < 0)
                 return a.value;
             return QByteArrayView(decoded_.data() + a.decodedAt, a.decodedSize);
@@ -377,7 +388,7 @@ void XmlScanner::endElement(qsizetype end) {
         throw damagedXml();
     const qsizetype length = openLengths_.back();
     const QByteArrayView open(openNames_.data() + openNames_.size() - length, length);
-    if (qname != open)
+    if (!same(qname, open))
         throw damagedXml();
     QByteArrayView prefix;
     const qsizetype colon = qname.indexOf(':');
