@@ -622,7 +622,7 @@ void Statement::prepare() {
         }
         places_.resize(count);
         for (unsigned i = 0; i < count; ++i)
-            places_[i] = {outMeta_->getNullOffset(st, i), outMeta_->getOffset(st, i),
+            places_[i] = {{outMeta_->getNullOffset(st, i), outMeta_->getOffset(st, i)},
                           outMeta_->getCharSet(st, i)};
         outBuffer_.assign(outMeta_->getMessageLength(st), 0);
         if (!namedParameters_) {
@@ -791,8 +791,7 @@ void Statement::writeInputs() {
             inShapes_ = std::move(shapes);
             inPlaces_.resize(inputs_.size());
             for (unsigned i = 0; i < inputs_.size(); ++i)
-                inPlaces_[i] = {inMeta_->getNullOffset(st, i), inMeta_->getOffset(st, i),
-                                inMeta_->getType(st, i)};
+                inPlaces_[i] = {inMeta_->getNullOffset(st, i), inMeta_->getOffset(st, i)};
             inBuffer_.assign(inMeta_->getMessageLength(st), 0);
         }
 
@@ -806,7 +805,7 @@ void Statement::writeInputs() {
                 continue;
             }
             *nullFlag = 0;
-            switch (inPlaces_[i].type) {
+            switch (inShapes_[i].type != 0 ? inShapes_[i].type : serverInputTypes_[i]) {
             case SQL_VARYING: {
                 const auto len = static_cast<unsigned short>(texts[i].size());
                 std::memcpy(data, &len, sizeof len);

@@ -235,13 +235,15 @@ private:
     QStringList names_;            // one per '?' in order
     std::vector<QVariant> inputs_; // one per position
     std::vector<ColumnInfo> columns_;
-    // Where each column lies in the output message, asked of the metadata once, not per row.
-    struct Place {
+    // Where a value lies in a message, asked of the metadata once, not per row.
+    struct Offsets {
         unsigned nullOffset = 0;
         unsigned offset = 0;
+    };
+    struct Place : Offsets {
         unsigned charSet = 0;
     };
-    std::vector<Place> places_;
+    std::vector<Place> places_; // of the columns
     // What each parameter was last sent as (type 0: as the server has it), and where it lies in
     // that message.
     struct InputShape {
@@ -253,12 +255,7 @@ private:
     };
     std::vector<unsigned> serverInputTypes_;
     std::vector<InputShape> inShapes_;
-    struct InputPlace {
-        unsigned nullOffset = 0;
-        unsigned offset = 0;
-        unsigned type = 0;
-    };
-    std::vector<InputPlace> inPlaces_;
+    std::vector<Offsets> inPlaces_;
     std::vector<QVariant> row_;
     Firebird::IStatement* statement_ = nullptr;
     Firebird::IResultSet* cursor_ = nullptr;
