@@ -474,6 +474,22 @@ private slots:
                               .Agregar(QByteArray(512 * 1024, 'x') + "<text:s/>", 2000)
                               .Agregar(textCellEnd + PieOds()))
             << damaged << 256;
+        // A cell holds as many characters as a suite keeps, and one more is no cell a suite wrote.
+        const auto textOf = [&](const QByteArray& text) {
+            return Ods(row("<table:table-cell office:value-type=\"string\"><text:p>" + text +
+                           "</text:p></table:table-cell>"));
+        };
+        const auto valueOf = [&](const QByteArray& text) {
+            return Ods(row(cell("office:value-type=\"string\" office:string-value=\"" + text + "\"")));
+        };
+        const QByteArray longest(sheet::kMaxCellText, 'x');
+        QTest::newRow("ods: a cell of the most characters a cell holds")
+            << "a.ods" << textOf(longest)
+            << QStringLiteral("filas 1 columnas 1 primera ") + QString::fromLatin1(longest) << 256;
+        QTest::newRow("ods: a cell of one character more")
+            << "a.ods" << textOf(longest + 'x') << damaged << 256;
+        QTest::newRow("ods: a value of one character more")
+            << "a.ods" << valueOf(longest + 'x') << damaged << 256;
         QTest::newRow("ods inflated: a value of a gigabyte")
             << "a.ods"
             << OdsInflado(Inflado()
