@@ -75,6 +75,9 @@ db::TransactionOptions TdmSueldos::OpcionesEscritura() {
 }
 
 void TdmSueldos::ComprobarFechaRegistro(const QDate& fecha, const QString& campo) {
+    // Every mark of an imported file passes here: a date within the range costs two comparisons.
+    if (fecha.isValid() && fecha >= PrimeraFechaRegistro() && fecha <= UltimaFechaRegistro())
+        return;
     data::checkRange(fecha, PrimeraFechaRegistro(), UltimaFechaRegistro(), campo);
 }
 

@@ -8,7 +8,7 @@ VELTRAX_PACKAGES=(
   qt6-base-dev qt6-translations-l10n libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
   libsodium-dev libbenchmark-dev libmuparser-dev libkainjow-mustache-dev
-  libgsf-1-dev poppler-utils locales xvfb
+  libgsf-1-dev zlib1g-dev poppler-utils locales xvfb
 )
 
 as_root() {

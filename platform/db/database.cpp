@@ -640,7 +640,7 @@ void Statement::prepare() {
         }
         places_.resize(count);
         for (unsigned i = 0; i < count; ++i)
-            places_[i] = {outMeta_->getNullOffset(st, i), outMeta_->getOffset(st, i),
+            places_[i] = {{outMeta_->getNullOffset(st, i), outMeta_->getOffset(st, i)},
                           outMeta_->getCharSet(st, i)};
         outBuffer_.assign(outMeta_->getMessageLength(st), 0);
         if (!namedParameters_) {
@@ -658,9 +658,39 @@ void Statement::prepare() {
     row_.assign(columns_.size(), QVariant());
 }
 
+namespace {
+
+// Whether `name` as a caller writes it names the parameter `upper` (kept upper-cased), told
+// without a copy for names in plain ASCII letters. A statement run for every row of a file binds
+// its few names again and again.
+bool namesParameter(QStringView name, const QString& upper) {
+    if (name.size() != upper.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        const char16_t u = upper[i].unicode();
+        if (c != u && !(c >= u'a' && c <= u'z' && c - (u'a' - u'A') == u))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void Statement::bind(const QString& name, const QVariant& value) {
-    const QString upper = name.startsWith(QLatin1Char(':')) ? name.mid(1).toUpper() : name.toUpper();
+    const QStringView wanted =
+        name.startsWith(QLatin1Char(':')) ? QStringView(name).mid(1) : QStringView(name);
     bool found = false;
+    for (qsizetype i = 0; i < names_.size(); ++i) {
+        if (namesParameter(wanted, names_.at(i))) {
+            inputs_[static_cast<std::size_t>(i)] = value;
+            found = true;
+        }
+    }
+    if (found)
+        return;
+    // Letters beyond ASCII are compared as the names were kept.
+    const QString upper = wanted.toString().toUpper();
     for (qsizetype i = 0; i < names_.size(); ++i) {
         if (names_.at(i) == upper) {
             inputs_[static_cast<std::size_t>(i)] = value;
@@ -682,42 +712,46 @@ void Statement::clearBindings() {
 }
 
 void Statement::writeInputs() {
-    if (inMeta_) {
-        inMeta_->release();
-        inMeta_ = nullptr;
-    }
-    if (inputs_.empty())
+    if (inputs_.empty()) {
+        if (inMeta_) {
+            inMeta_->release();
+            inMeta_ = nullptr;
+        }
         return;
+    }
     ITransaction* t = transaction_.ensureStarted();
     IAttachment* att = transaction_.connection().handle();
     guarded([&](ThrowStatusWrapper* st) {
-        IMessageMetadata* serverMeta = statement_->getInputMetadata(st);
-        IMetadataBuilder* builder = serverMeta->getBuilder(st);
-        // Text travels in its own length so the server, not the client, decides what fits.
+        if (serverInputTypes_.empty()) {
+            IMessageMetadata* serverMeta = statement_->getInputMetadata(st);
+            for (unsigned i = 0; i < inputs_.size(); ++i)
+                serverInputTypes_.push_back(serverMeta->getType(st, i));
+            serverMeta->release();
+        }
+        // What each value is sent as. Text travels in its own length so the server, not the
+        // client, decides what fits.
         std::vector<QByteArray> texts(inputs_.size());
+        std::vector<InputShape> shapes(inputs_.size());
         for (unsigned i = 0; i < inputs_.size(); ++i) {
             const QVariant& v = inputs_[i];
-            const unsigned serverType = serverMeta->getType(st, i);
-            if (!v.isValid() || v.isNull() || serverType == SQL_BLOB)
+            InputShape& shape = shapes[i];
+            if (!v.isValid() || v.isNull() || serverInputTypes_[i] == SQL_BLOB)
                 continue;
             switch (v.metaType().id()) {
-            case QMetaType::QString: {
+            case QMetaType::QString:
                 texts[i] = toWin1252(v.toString());
                 checkTextLength(texts[i], i);
-                builder->setType(st, i, SQL_VARYING);
-                builder->setLength(st, i, static_cast<unsigned>(std::max<qsizetype>(texts[i].size(), 1)));
-                builder->setCharSet(st, i, kWin1252);
+                shape = {SQL_VARYING, static_cast<unsigned>(std::max<qsizetype>(texts[i].size(), 1)), 0,
+                         kWin1252};
                 break;
-            }
             case QMetaType::QByteArray:
                 texts[i] = v.toByteArray();
                 checkTextLength(texts[i], i);
-                builder->setType(st, i, SQL_VARYING);
-                builder->setLength(st, i, static_cast<unsigned>(std::max<qsizetype>(texts[i].size(), 1)));
-                builder->setCharSet(st, i, kOctets);
+                shape = {SQL_VARYING, static_cast<unsigned>(std::max<qsizetype>(texts[i].size(), 1)), 0,
+                         kOctets};
                 break;
             case QMetaType::Bool:
-                if (serverType == SQL_BOOLEAN)
+                if (serverInputTypes_[i] == SQL_BOOLEAN)
                     break;
                 [[fallthrough]];
             case QMetaType::Int:
@@ -727,56 +761,69 @@ void Statement::writeInputs() {
             case QMetaType::Long:
             case QMetaType::LongLong:
             case QMetaType::ULongLong:
-                builder->setType(st, i, SQL_INT64);
-                builder->setLength(st, i, sizeof(ISC_INT64));
-                builder->setScale(st, i, 0);
+                shape = {SQL_INT64, sizeof(ISC_INT64), 0, 0};
                 break;
             case QMetaType::Double:
             case QMetaType::Float:
-                builder->setType(st, i, SQL_DOUBLE);
-                builder->setLength(st, i, sizeof(double));
-                builder->setScale(st, i, 0);
+                shape = {SQL_DOUBLE, sizeof(double), 0, 0};
                 break;
             case QMetaType::QDate:
-                builder->setType(st, i, SQL_TYPE_DATE);
-                builder->setLength(st, i, sizeof(ISC_DATE));
+                shape = {SQL_TYPE_DATE, sizeof(ISC_DATE), 0, 0};
                 break;
             case QMetaType::QTime:
-                builder->setType(st, i, SQL_TYPE_TIME);
-                builder->setLength(st, i, sizeof(ISC_TIME));
+                shape = {SQL_TYPE_TIME, sizeof(ISC_TIME), 0, 0};
                 break;
             case QMetaType::QDateTime:
-                builder->setType(st, i, SQL_TIMESTAMP);
-                builder->setLength(st, i, sizeof(ISC_TIMESTAMP));
+                shape = {SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP), 0, 0};
                 break;
             default:
-                if (v.canConvert<Numeric>()) {
-                    const auto num = v.value<Numeric>();
-                    builder->setType(st, i, SQL_INT64);
-                    builder->setLength(st, i, sizeof(ISC_INT64));
-                    builder->setScale(st, i, -num.scale);
-                } else {
+                if (v.canConvert<Numeric>())
+                    shape = {SQL_INT64, sizeof(ISC_INT64), -v.value<Numeric>().scale, 0};
+                else
                     throw Error(QStringLiteral("Tipo de valor no admitido en el parámetro %1.").arg(i + 1));
-                }
             }
         }
-        inMeta_ = builder->getMetadata(st);
-        builder->release();
-        serverMeta->release();
+        // A statement run again and again with values of the same kinds (a row of marks after
+        // another) keeps the message it had: building one costs more than the values in it.
+        if (!inMeta_ || shapes != inShapes_) {
+            if (inMeta_) {
+                inMeta_->release();
+                inMeta_ = nullptr;
+            }
+            IMessageMetadata* serverMeta = statement_->getInputMetadata(st);
+            IMetadataBuilder* builder = serverMeta->getBuilder(st);
+            for (unsigned i = 0; i < inputs_.size(); ++i) {
+                const InputShape& shape = shapes[i];
+                if (shape.type == 0)
+                    continue; // null, a blob, or a boolean: as the server has it
+                builder->setType(st, i, shape.type);
+                builder->setLength(st, i, shape.length);
+                if (shape.type == SQL_VARYING)
+                    builder->setCharSet(st, i, shape.charSet);
+                else if (shape.type == SQL_INT64 || shape.type == SQL_DOUBLE)
+                    builder->setScale(st, i, shape.scale);
+            }
+            inMeta_ = builder->getMetadata(st);
+            builder->release();
+            serverMeta->release();
+            inShapes_ = std::move(shapes);
+            inPlaces_.resize(inputs_.size());
+            for (unsigned i = 0; i < inputs_.size(); ++i)
+                inPlaces_[i] = {inMeta_->getNullOffset(st, i), inMeta_->getOffset(st, i)};
+            inBuffer_.assign(inMeta_->getMessageLength(st), 0);
+        }
 
-        inBuffer_.assign(inMeta_->getMessageLength(st), 0);
         unsigned char* buf = inBuffer_.data();
         for (unsigned i = 0; i < inputs_.size(); ++i) {
             const QVariant& v = inputs_[i];
-            auto* nullFlag = reinterpret_cast<short*>(buf + inMeta_->getNullOffset(st, i));
-            unsigned char* data = buf + inMeta_->getOffset(st, i);
+            auto* nullFlag = reinterpret_cast<short*>(buf + inPlaces_[i].nullOffset);
+            unsigned char* data = buf + inPlaces_[i].offset;
             if (!v.isValid() || v.isNull()) {
                 *nullFlag = -1;
                 continue;
             }
             *nullFlag = 0;
-            const unsigned type = inMeta_->getType(st, i);
-            switch (type) {
+            switch (inShapes_[i].type != 0 ? inShapes_[i].type : serverInputTypes_[i]) {
             case SQL_VARYING: {
                 const auto len = static_cast<unsigned short>(texts[i].size());
                 std::memcpy(data, &len, sizeof len);

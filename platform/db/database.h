@@ -239,13 +239,27 @@ private:
     QStringList names_;            // one per '?' in order
     std::vector<QVariant> inputs_; // one per position
     std::vector<ColumnInfo> columns_;
-    // Where each column lies in the output message, asked of the metadata once, not per row.
-    struct Place {
+    // Where a value lies in a message, asked of the metadata once, not per row.
+    struct Offsets {
         unsigned nullOffset = 0;
         unsigned offset = 0;
+    };
+    struct Place : Offsets {
         unsigned charSet = 0;
     };
-    std::vector<Place> places_;
+    std::vector<Place> places_; // of the columns
+    // What each parameter was last sent as (type 0: as the server has it), and where it lies in
+    // that message.
+    struct InputShape {
+        unsigned type = 0;
+        unsigned length = 0;
+        int scale = 0;
+        unsigned charSet = 0;
+        bool operator==(const InputShape&) const = default;
+    };
+    std::vector<unsigned> serverInputTypes_;
+    std::vector<InputShape> inShapes_;
+    std::vector<Offsets> inPlaces_;
     std::vector<QVariant> row_;
     Firebird::IStatement* statement_ = nullptr;
     Firebird::IResultSet* cursor_ = nullptr;

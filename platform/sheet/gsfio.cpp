@@ -118,7 +118,7 @@ QByteArray readAll(GsfInput* child, qint64 size, const char* name) {
 
 } // namespace
 
-std::unique_ptr<QIODevice> zipMemberStream(const QByteArray& zip, const char* member) {
+std::unique_ptr<QIODevice> zipMemberStream(const QByteArray& zip, const char* member, qint64 most) {
     initialise();
     Ref<GsfInput> input(
         gsf_input_memory_new(reinterpret_cast<const guint8*>(zip.constData()), zip.size(), FALSE));
@@ -142,13 +142,14 @@ std::unique_ptr<QIODevice> zipMemberStream(const QByteArray& zip, const char* me
     if (!child)
         return nullptr;
     const qint64 size = gsf_input_size(child.get());
-    if (size < 0 || size > kMostInflatedPerByte * zip.size())
+    // No more is ever read than the size the archive gives, so bounding it bounds the reading.
+    if (size < 0 || size > kMostInflatedPerByte * zip.size() || size > most)
         throw damagedMember(member);
     return std::make_unique<ZipMemberDevice>(std::move(input), std::move(archive), std::move(child));
 }
 
-std::optional<QByteArray> zipMember(const QByteArray& zip, const char* member) {
-    const std::unique_ptr<QIODevice> stream = zipMemberStream(zip, member);
+std::optional<QByteArray> zipMember(const QByteArray& zip, const char* member, qint64 most) {
+    const std::unique_ptr<QIODevice> stream = zipMemberStream(zip, member, most);
     if (!stream)
         return std::nullopt;
     QByteArray bytes;

@@ -5,6 +5,10 @@
 // likes. Positions are kept in 64 bits and never grow past the sheet's limits, repeated empty
 // cells are counted, not stored, and what repeats may cost beyond the bytes of the file itself
 // is bounded: past it the workbook is refused as damaged.
+//
+// So is what content.xml inflates to, which can be a thousand times the file: it is read as it is
+// inflated, never held whole; a cell's text is held to what a suite keeps, and a row or a cell
+// past the last one a sheet may have ends the reading as damaged rather than going on to the end.
 #include "platform/sheet/sheet_p.h"
 #include "platform/sheet/xmlscanner_p.h"
 
@@ -43,6 +47,13 @@ public:
 private:
     qint64 left_ = kRepeatBudgetBytes;
 };
+
+// The most content.xml may inflate to. A sheet as tall as the format allows, of a few columns of
+// text, dates and times, is about half of it; reading this much takes a few seconds, reading what
+// a crafted file of some megabytes inflates to would take minutes.
+constexpr qint64 kMostContentBytes = qint64(1) << 30;
+// The manifest lists a workbook's members: some kilobytes.
+constexpr qint64 kMostManifestBytes = 1024 * 1024;
 
 // Past any sheet's rows and columns: a larger count means the same, and sums of such counts stay
 // far from overflowing.
@@ -182,12 +193,24 @@ double numberOf(QByteArrayView text) {
     return value;
 }
 
+// A cell's text, refused when it is longer than a suite keeps.
+QString cellText(QString text) {
+    if (text.size() > kMaxCellText)
+        throw damaged();
+    return text;
+}
+
 // The text of a cell: its paragraphs, one a line, with the spaces, tabs and breaks they hold.
 QString readCellText(XmlScanner& x, Budget& budget) {
     std::string text;
+    // In UTF-8 no character takes more than three bytes for each of its UTF-16 units: past this
+    // the text is longer than any cell holds, however it is written.
+    constexpr size_t kMostBytes = 3 * static_cast<size_t>(kMaxCellText);
     int paragraphs = 0;
     int depth = 1;
     while (depth > 0) {
+        if (text.size() > kMostBytes)
+            throw damaged();
         switch (x.next()) {
         case XmlScanner::Token::StartElement:
             ++depth;
@@ -196,6 +219,8 @@ QString readCellText(XmlScanner& x, Budget& budget) {
                     text += '\n';
                 } else if (x.is(XmlScanner::Text, "s")) {
                     const qint64 spaces = countOf(x.attribute(XmlScanner::Text, "c"), 1, kRepeatBudgetBytes);
+                    if (spaces > kMaxCellText)
+                        throw damaged();
                     budget.spend(spaces * static_cast<qint64>(sizeof(QChar)));
                     text.append(static_cast<size_t>(spaces), ' ');
                 } else if (x.is(XmlScanner::Text, "tab")) {
@@ -218,7 +243,7 @@ QString readCellText(XmlScanner& x, Budget& budget) {
             throw damaged();
         }
     }
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return cellText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 // The table being read: where the next row and cell go, and what is kept of them.
@@ -226,13 +251,19 @@ class TableReader {
 public:
     explicit TableReader(Sheet& sheet) : sheet_(sheet) {}
 
+    // A row or a cell that starts past the sheet's last one is no part of any sheet: whatever
+    // follows is not read.
     void startRow(qint64 repeat) {
+        if (row_ >= kOdsMaxRows)
+            throw damaged();
         rowRepeat_ = repeat;
         column_ = 0;
     }
     void endRow() { row_ = std::min<qint64>(row_ + rowRepeat_, kOdsMaxRows + 1); }
 
     void cell(qint64 repeat, const QVariant& value, const QColor& fill, const QString& shown = {}) {
+        if (column_ >= kOdsMaxColumns)
+            throw damaged();
         const bool keep = value.isValid() || (fill.isValid() && repeat * rowRepeat_ <= kMaxFilledRun);
         if (keep) {
             // A cell that holds something lies inside the sheet, or the file is damaged.
@@ -270,10 +301,10 @@ private:
 Sheet readOds(const QByteArray& bytes) {
     // A workbook saved with a password keeps its manifest in the clear and says there which
     // members are encrypted; content.xml is then no XML at all.
-    const std::optional<QByteArray> manifest = zipMember(bytes, "META-INF/manifest.xml");
+    const std::optional<QByteArray> manifest = zipMember(bytes, "META-INF/manifest.xml", kMostManifestBytes);
     if (manifest && manifest->contains("encryption-data"))
         throw Error(QStringLiteral("El libro está cifrado."), Error::Reason::Protected);
-    const std::unique_ptr<QIODevice> xml = zipMemberStream(bytes, "content.xml");
+    const std::unique_ptr<QIODevice> xml = zipMemberStream(bytes, "content.xml", kMostContentBytes);
     if (!xml)
         throw Error(QStringLiteral("El libro no contiene content.xml."), Error::Reason::NotAWorkbook);
     XmlScanner x(*xml);
@@ -328,7 +359,8 @@ Sheet readOds(const QByteArray& bytes) {
         const QByteArrayView type = x.attribute(XmlScanner::Office, "value-type");
         const bool isString = type == "string";
         QVariant value;
-        const QString stringValue = QString::fromUtf8(x.attribute(XmlScanner::Office, "string-value"));
+        const QString stringValue =
+            cellText(QString::fromUtf8(x.attribute(XmlScanner::Office, "string-value")));
         const bool needsText = type.isEmpty() || (isString && stringValue.isEmpty());
         const bool isFloat = type == "float";
         if (type == "float" || type == "percentage" || type == "currency")

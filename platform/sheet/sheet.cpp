@@ -9,6 +9,8 @@
 #include <QTime>
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 namespace sheet {
 
@@ -172,6 +174,8 @@ static QString unreadableMessage(const QString& fileName, Format format, Error::
         return QStringLiteral("El libro \"%1\" está protegido con contraseña. Ábralo en la hoja de cálculo, "
                               "guárdelo sin contraseña y vuelva a intentarlo.")
             .arg(name);
+    case Error::Reason::OutOfMemory:
+        return QStringLiteral("No hay memoria suficiente para leer el libro \"%1\".").arg(name);
     case Error::Reason::Damaged:
     case Error::Reason::Other:
         break;
@@ -187,6 +191,14 @@ Sheet readFirstSheet(const QString& fileName, Format format) {
         return format == Format::Xls ? detail::readXls(bytes) : detail::readOds(bytes);
     } catch (const Error& error) {
         throw Error(unreadableMessage(fileName, format, error.reason()), error.reason());
+    } catch (const std::exception& other) {
+        // The readers hold a workbook to memory of the order of its file: running out is a machine
+        // short of that. Any other library's own words, in English, are no reason the operator
+        // can act on.
+        const bool memory =
+            dynamic_cast<const std::bad_alloc*>(&other) || dynamic_cast<const std::length_error*>(&other);
+        const Error::Reason reason = memory ? Error::Reason::OutOfMemory : Error::Reason::Damaged;
+        throw Error(unreadableMessage(fileName, format, reason), reason);
     }
 }
 

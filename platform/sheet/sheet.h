@@ -23,6 +23,7 @@ public:
         NotAWorkbook, // not a workbook of the format its name gives
         Protected,    // encrypted with a password
         Damaged,      // a workbook, but cut short or corrupt
+        OutOfMemory,  // more than the machine can hold
     };
     explicit Error(const QString& message, Reason reason = Reason::Other)
         : std::runtime_error(message.toStdString()), reason_(reason) {}
@@ -41,6 +42,8 @@ inline constexpr int kXlsMaxColumns = 256;
 // An OpenDocument sheet holds this many rows and columns.
 inline constexpr int kOdsMaxRows = 1048576;
 inline constexpr int kOdsMaxColumns = 16384;
+// The most characters a cell holds in an office suite; a workbook whose cell holds more is damaged.
+inline constexpr int kMaxCellText = 32767;
 
 // The format named by the file's extension (case-insensitive), none for any other name.
 std::optional<Format> formatOf(const QString& fileName);
@@ -96,7 +99,8 @@ private:
 };
 
 // Reads the first sheet of the workbook; the format comes from the extension. Throws Error, whose
-// message says in Spanish, naming the file (without its folder), why the workbook cannot be read.
+// message says in Spanish, naming the file (without its folder), why the workbook cannot be read;
+// no other exception comes out of it.
 Sheet readFirstSheet(const QString& fileName);
 Sheet readFirstSheet(const QString& fileName, Format format);
 // Writes the sheet as the only sheet of a new workbook, replacing the file only once the whole

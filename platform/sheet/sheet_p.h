@@ -20,11 +20,12 @@ void replaceFile(const QString& fileName, const QByteArray& bytes);
 
 // Containers, held by libgsf.
 // A member of a zip archive, none when the archive lacks it. Throws Error (NotAWorkbook, or
-// Damaged for a zip archive cut short) when `zip` is no archive that can be read.
-std::optional<QByteArray> zipMember(const QByteArray& zip, const char* member);
+// Damaged for a zip archive cut short) when `zip` is no archive that can be read, and Error
+// (Damaged) when the member inflates to more than `most` bytes.
+std::optional<QByteArray> zipMember(const QByteArray& zip, const char* member, qint64 most);
 // The same member inflated as it is read, never held whole; `zip` must outlive it. A read that
 // fails half way (a damaged archive) ends the stream early, with an error from read().
-std::unique_ptr<QIODevice> zipMemberStream(const QByteArray& zip, const char* member);
+std::unique_ptr<QIODevice> zipMemberStream(const QByteArray& zip, const char* member, qint64 most);
 struct ZipMember {
     const char* name;
     QByteArray bytes;

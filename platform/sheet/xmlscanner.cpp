@@ -5,6 +5,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -14,6 +15,12 @@ namespace {
 // Read from the zip a block at a time; a token longer than that makes the buffer grow, to no more
 // than the token itself.
 constexpr qint64 kBlock = 256 * 1024;
+// No tag, run of text, CDATA section or instruction a suite writes is longer: the longest is a
+// cell's text, at most kMaxCellText characters, and even written as character references of ten
+// bytes each that is a third of this. A longer one could only make the buffer grow with what the
+// file inflates to, so it is a damaged file. Comments hold nothing and are passed over as they
+// come, however long.
+constexpr qsizetype kLongestToken = 1024 * 1024;
 
 Error damagedXml() {
     return Error(QStringLiteral("El contenido del libro OpenDocument está dañado."), Error::Reason::Damaged);
@@ -22,6 +29,14 @@ Error damagedXml() {
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
+
+// The characters that matter inside a tag; a table spares the rest of its bytes four comparisons.
+constexpr auto kTagMarks = [] {
+    std::array<bool, 256> marks{};
+    for (const char c : {'"', '\'', '<', '>'})
+        marks[static_cast<unsigned char>(c)] = true;
+    return marks;
+}();
 
 bool endsName(char c) {
     return isSpace(c) || c == '>' || c == '/' || c == '=';
@@ -109,7 +124,11 @@ bool XmlScanner::fill() {
     if (ended_)
         return false;
     if (at_ > 0) {
-        buffer_.remove(0, at_);
+        // What is left moves to the front of the same buffer: releasing it and asking for another
+        // at every block would cost more than the reading.
+        const qsizetype left = buffer_.size() - at_;
+        std::memmove(buffer_.data(), buffer_.constData() + at_, static_cast<size_t>(left));
+        buffer_.truncate(left);
         at_ = 0;
     }
     const qsizetype had = buffer_.size();
@@ -124,7 +143,7 @@ bool XmlScanner::fill() {
 }
 
 // Where `what` starts, counted from the token's start, searching from `from` on; -1 when the
-// document ends first.
+// document ends first. A token that runs on past the longest any suite writes is damaged.
 qsizetype XmlScanner::find(QByteArrayView what, qsizetype from) {
     for (;;) {
         const std::string_view here(buffer_.constData() + at_, static_cast<size_t>(buffer_.size() - at_));
@@ -132,9 +151,30 @@ qsizetype XmlScanner::find(QByteArrayView what, qsizetype from) {
                                        static_cast<size_t>(from));
         if (found != std::string_view::npos)
             return static_cast<qsizetype>(found);
+        if (buffer_.size() - at_ > kLongestToken)
+            throw damagedXml();
         from = std::max<qsizetype>(from, buffer_.size() - at_ - what.size() + 1);
         if (!fill())
             return -1;
+    }
+}
+
+// Moves past the next `what`, from `from` on, keeping no more of what it passes than could be the
+// start of `what`.
+void XmlScanner::skipPast(QByteArrayView what, qsizetype from) {
+    for (;;) {
+        const std::string_view here(buffer_.constData() + at_, static_cast<size_t>(buffer_.size() - at_));
+        const size_t found = here.find(std::string_view(what.data(), static_cast<size_t>(what.size())),
+                                       static_cast<size_t>(from));
+        if (found != std::string_view::npos) {
+            at_ += static_cast<qsizetype>(found) + what.size();
+            return;
+        }
+        at_ += std::max<qsizetype>(std::min<qsizetype>(from, buffer_.size() - at_),
+                                   buffer_.size() - at_ - what.size() + 1);
+        from = 0;
+        if (!fill())
+            throw damagedXml();
     }
 }
 
@@ -147,6 +187,8 @@ qsizetype XmlScanner::tagEnd(qsizetype from) {
         const qsizetype n = buffer_.size() - at_;
         for (; i < n; ++i) {
             const char c = p[i];
+            if (!kTagMarks[static_cast<unsigned char>(c)])
+                continue;
             if (quote) {
                 if (c == quote)
                     quote = 0;
@@ -160,7 +202,7 @@ qsizetype XmlScanner::tagEnd(qsizetype from) {
                 throw damagedXml();
             }
         }
-        if (!fill())
+        if (n > kLongestToken || !fill())
             throw damagedXml();
     }
 }
@@ -169,7 +211,7 @@ XmlScanner::Namespace XmlScanner::resolve(QByteArrayView prefix, bool element) c
     if (prefix.isEmpty() && !element)
         return Other; // an attribute without a prefix is in no namespace
     for (auto s = scopes_.rbegin(); s != scopes_.rend(); ++s)
-        if (QByteArrayView(s->prefix) == prefix)
+        if (same(QByteArrayView(s->prefix), prefix))
             return s->ns;
     if (prefix.isEmpty() || prefix == "xml")
         return Other;
@@ -269,10 +311,9 @@ void XmlScanner::startElement(qsizetype end) {
             throw damagedXml();
         const QByteArrayView value(p + valueAt, i - valueAt);
         ++i;
-        if (name == "xmlns") {
-            scopes_.push_back({std::string(), namespaceOf(value), depth});
-        } else if (name.startsWith("xmlns:")) {
-            const QByteArrayView prefix = name.sliced(6);
+        // The first letter spares most attributes the comparisons.
+        if (name[0] == 'x' && (name == "xmlns" || name.startsWith("xmlns:"))) {
+            const QByteArrayView prefix = name.size() > 6 ? name.sliced(6) : QByteArrayView();
             scopes_.push_back(
                 {std::string(prefix.data(), static_cast<size_t>(prefix.size())), namespaceOf(value), depth});
         } else if (count < 16) {
@@ -328,7 +369,7 @@ void XmlScanner::startElement(qsizetype end) {
 
 QByteArrayView XmlScanner::attribute(Namespace ns, QByteArrayView local) const {
     for (const Attribute& a : attributes_) {
-        if (a.ns == ns && a.local == local) {
+        if (a.ns == ns && same(a.local, local)) {
             if (a.decodedAt < 0)
                 return a.value;
             return QByteArrayView(decoded_.data() + a.decodedAt, a.decodedSize);
@@ -347,7 +388,7 @@ void XmlScanner::endElement(qsizetype end) {
         throw damagedXml();
     const qsizetype length = openLengths_.back();
     const QByteArrayView open(openNames_.data() + openNames_.size() - length, length);
-    if (qname != open)
+    if (!same(qname, open))
         throw damagedXml();
     QByteArrayView prefix;
     const qsizetype colon = qname.indexOf(':');
@@ -405,7 +446,9 @@ XmlScanner::Token XmlScanner::next() {
             at_ += length;
             return Token::Characters;
         }
-        if (here.startsWith("<?")) {
+        // Most tokens are elements: the second character tells them from the rest.
+        const char second = here.size() > 1 ? here[1] : '\0';
+        if (second == '?') {
             const qsizetype end = find("?>", 2);
             if (end < 0)
                 throw damagedXml();
@@ -415,14 +458,11 @@ XmlScanner::Token XmlScanner::next() {
             at_ += end + 2;
             continue;
         }
-        if (here.startsWith("<!--")) {
-            const qsizetype end = find("-->", 4);
-            if (end < 0)
-                throw damagedXml();
-            at_ += end + 3;
+        if (second == '!' && here.startsWith("<!--")) {
+            skipPast("-->", 4);
             continue;
         }
-        if (here.startsWith("<![CDATA[")) {
+        if (second == '!' && here.startsWith("<![CDATA[")) {
             const qsizetype end = find("]]>", 9);
             if (end < 0 || openLengths_.empty())
                 throw damagedXml();
@@ -430,9 +470,9 @@ XmlScanner::Token XmlScanner::next() {
             at_ += end + 3;
             return Token::Characters;
         }
-        if (here.startsWith("<!"))
+        if (second == '!')
             throw damagedXml(); // a document type: no OpenDocument file has one
-        if (here.startsWith("</")) {
+        if (second == '/') {
             endElement(tagEnd(2));
             close();
             return Token::EndElement;

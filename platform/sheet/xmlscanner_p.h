@@ -15,6 +15,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,12 +37,19 @@ public:
     void skipElement();
 
     // The element's namespace and local name, for StartElement and EndElement.
-    bool is(Namespace ns, QByteArrayView local) const { return ns_ == ns && local_ == local; }
+    bool is(Namespace ns, QByteArrayView local) const { return ns_ == ns && same(local_, local); }
     Namespace ns() const { return ns_; }
     // An attribute of the StartElement, with its entities replaced; a null view when absent.
     QByteArrayView attribute(Namespace ns, QByteArrayView local) const;
     // The text of a Characters token, entities replaced.
     QByteArrayView text() const { return text_; }
+
+    // Equal bytes; names differ most often in their length or first letter, told without a call.
+    static bool same(QByteArrayView a, QByteArrayView b) {
+        return a.size() == b.size() &&
+               (a.isEmpty() ||
+                (a[0] == b[0] && std::memcmp(a.data(), b.data(), static_cast<size_t>(a.size())) == 0));
+    }
 
 private:
     struct Attribute {
@@ -59,6 +67,7 @@ private:
 
     bool fill();
     qsizetype find(QByteArrayView what, qsizetype from);
+    void skipPast(QByteArrayView what, qsizetype from);
     qsizetype tagEnd(qsizetype from);
     void startElement(qsizetype end);
     void endElement(qsizetype end);

@@ -69,6 +69,7 @@ private slots:
     void refusedValueWritesNothing_data();
     void refusedValueWritesNothing();
     void exactAmountsStayExact();
+    void oneStatementTakesValuesOfOtherKindsInTurn();
     void commitIsSeenBySecondAttachment();
     void serverMessageReachesCaller();
     void attachFailureToldInSpanish_data();
@@ -180,6 +181,60 @@ void TestDatabaseLayer::refusedValueWritesNothing() {
     }
     db::Transaction t(db.connection());
     QCOMPARE(db::queryValue(t, QStringLiteral("select count(*) from tipos")).toInt(), 0);
+}
+
+// A statement run again keeps the message it sent while its values are of the same kinds; a value
+// of another kind, a longer text or a null in between must still arrive whole. Its parameters are
+// named in any case, with or without the colon, in letters beyond ASCII too.
+void TestDatabaseLayer::oneStatementTakesValuesOfOtherKindsInTurn() {
+    TestDatabase db;
+    makeTypesTable(db);
+    const QString longer = QString::fromUtf8("un texto más largo que el de antes, ñ €");
+    const std::vector<std::vector<QVariant>> rows{
+        {1, QStringLiteral("abc"), QVariant::fromValue(db::Numeric{12345, 4}), QDate(2026, 1, 31),
+         QByteArray("ab")},
+        {2, longer, 2.5, QVariant(), QByteArray(70000, 'z')},
+        {3, QVariant(), 7, QDate(2026, 2, 1), QVariant()},
+        {4, QStringLiteral("x"), QStringLiteral("-0.5"), QDate(2026, 2, 2), QByteArray("c")},
+        {5, QStringLiteral("y"), QVariant::fromValue(db::Numeric{-3, 0}), QDate(2026, 2, 3), QByteArray("d")},
+    };
+    {
+        db::Transaction t(db.connection(), {db::Isolation::ReadCommitted, false, 0});
+        db::Statement insert(
+            t, QString::fromUtf8("insert into tipos (id, t, n, f, foto) values (:id, :TEXTO, :monto, "
+                                 ":DÍA, :foto)"));
+        for (const auto& row : rows) {
+            int at = 0;
+            for (const char* name : {"ID", ":texto", "Monto", "día", ":Foto"})
+                insert.bind(QString::fromUtf8(name), row[static_cast<std::size_t>(at++)]);
+            insert.execute();
+        }
+        t.commit();
+    }
+    db::Transaction t(db.connection(), {db::Isolation::ReadCommitted, true, 0});
+    db::Statement read(t, QStringLiteral("select t, n, f, foto from tipos order by id"));
+    read.open();
+    const std::vector<std::vector<QVariant>> expected{
+        {QStringLiteral("abc"), QVariant::fromValue(db::Numeric{12345, 4}), QDate(2026, 1, 31),
+         QByteArray("ab")},
+        {longer, QVariant::fromValue(db::Numeric{25000, 4}), QVariant(), QByteArray(70000, 'z')},
+        {QVariant(), QVariant::fromValue(db::Numeric{70000, 4}), QDate(2026, 2, 1), QVariant()},
+        {QStringLiteral("x"), QVariant::fromValue(db::Numeric{-5000, 4}), QDate(2026, 2, 2), QByteArray("c")},
+        {QStringLiteral("y"), QVariant::fromValue(db::Numeric{-30000, 4}), QDate(2026, 2, 3),
+         QByteArray("d")},
+    };
+    for (const auto& want : expected) {
+        QVERIFY(read.next());
+        for (int c = 0; c < 4; ++c) {
+            const QVariant got = read.value(c);
+            QCOMPARE(got.isNull(), want[static_cast<std::size_t>(c)].isNull());
+            if (want[static_cast<std::size_t>(c)].metaType() == QMetaType::fromType<db::Numeric>())
+                QCOMPARE(got.value<db::Numeric>(), want[static_cast<std::size_t>(c)].value<db::Numeric>());
+            else if (!got.isNull())
+                QCOMPARE(got, want[static_cast<std::size_t>(c)]);
+        }
+    }
+    QVERIFY(!read.next());
 }
 
 void TestDatabaseLayer::exactAmountsStayExact() {

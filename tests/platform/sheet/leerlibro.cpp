@@ -2,8 +2,8 @@
 // address space than it starts with, and says what came of it:
 //   leerlibro <file> <megabytes allowed beyond the start>
 // Exit 0 and "filas N columnas M primera T" (T the first cell's text) when read, 1 and the Spanish
-// message when refused, 2 for anything else (out of memory included). The last line is always "memoria KB",
-// the peak resident size.
+// message when refused, 2 for anything else (a raw std::bad_alloc included). The last line is
+// always "memoria KB", the peak resident size.
 #include "platform/sheet/sheet.h"
 
 #include <QCoreApplication>
@@ -18,18 +18,18 @@
 
 namespace {
 
-#if !defined(__SANITIZE_ADDRESS__)
-// Address space in use now, from the kernel's own account.
-long long virtualBytes() {
+// A figure of the kernel's account of this process ("VmSize:", "VmHWM:"), in kilobytes; -1 when
+// it cannot be read. The peak is this program's own, not that of the process it was started
+// from, which getrusage would also count.
+long long statusKb(const QByteArray& field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmSize:"))
-            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong();
     return -1;
 }
-#endif
 
 void limitAddressSpace(long long extraMegabytes) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -37,19 +37,13 @@ void limitAddressSpace(long long extraMegabytes) {
     // tells there.
     (void)extraMegabytes;
 #else
-    const long long now = virtualBytes();
+    const long long now = statusKb("VmSize:");
     if (now <= 0)
         return;
-    const auto limit = static_cast<rlim_t>(now + extraMegabytes * 1024 * 1024);
+    const auto limit = static_cast<rlim_t>((now + extraMegabytes * 1024) * 1024);
     const rlimit bound{limit, limit};
     setrlimit(RLIMIT_AS, &bound);
 #endif
-}
-
-long long peakResidentKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 } // namespace
@@ -81,6 +75,6 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         out << error.what() << '\n';
     }
-    out << "memoria " << peakResidentKb() << '\n';
+    out << "memoria " << statusKb("VmHWM:") << '\n';
     return code;
 }

@@ -10,6 +10,11 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <zlib.h>
+
+#include <utility>
+#include <vector>
+
 namespace librosilegibles {
 
 namespace detalle {
@@ -172,21 +177,28 @@ inline QByteArray OdsContenido(const QByteArray& contenido) {
                                     {"content.xml", contenido, false}});
 }
 
+// content.xml up to the opening of its table, whose automatic styles are `estilos`.
+inline QByteArray CabeceraOds(const QByteArray& estilos = {}) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+           "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+           "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+           "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+           "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\">"
+           "<office:automatic-styles>" +
+           estilos +
+           "</office:automatic-styles><office:body><office:spreadsheet><table:table table:name=\"Hoja1\">";
+}
+
+// content.xml from the closing of its table on.
+inline QByteArray PieOds() {
+    return "</table:table></office:spreadsheet></office:body></office:document-content>";
+}
+
 // An OpenDocument workbook whose table holds `filas` (table-row elements) and whose automatic
 // styles are `estilos`.
 inline QByteArray Ods(const QByteArray& filas, const QByteArray& estilos = {}) {
-    const QByteArray contenido =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\">"
-        "<office:automatic-styles>" +
-        estilos +
-        "</office:automatic-styles><office:body><office:spreadsheet><table:table table:name=\"Hoja1\">" +
-        filas + "</table:table></office:spreadsheet></office:body></office:document-content>";
-    return OdsContenido(contenido);
+    return OdsContenido(CabeceraOds(estilos) + filas + PieOds());
 }
 
 // The same zip with what its headers say of the uncompressed size of `miembro` changed to `tamano`.
@@ -217,6 +229,126 @@ inline QByteArray ConFlujoDeclarado(QByteArray compuesto, const QString& flujo, 
     detalle::U32(valor, tamano);
     compuesto.replace(en + 120, 4, valor);
     return compuesto;
+}
+
+// A zip archive of members written one after another, then its central directory, each member
+// given as its compressed bytes with what it inflates to (its CRC and size).
+class Zip {
+public:
+    // Stored as it stands.
+    void Guardado(const QByteArray& nombre, const QByteArray& contenido) {
+        Miembro(nombre, contenido, Crc(contenido), static_cast<quint64>(contenido.size()), 0);
+    }
+    // Deflated.
+    void Miembro(const QByteArray& nombre, const QByteArray& comprimido, uLong crc, quint64 tamano,
+                 quint16 metodo = 8) {
+        using detalle::U16;
+        using detalle::U32;
+        const auto cabecera = [&](QByteArray& en) {
+            U16(en, 20);
+            U16(en, 0);
+            U16(en, metodo);
+            U16(en, 0);      // 00:00
+            U16(en, 0x0021); // 1 January 1980
+            U32(en, static_cast<quint32>(crc));
+            U32(en, static_cast<quint32>(comprimido.size()));
+            U32(en, static_cast<quint32>(tamano));
+            U16(en, static_cast<quint16>(nombre.size()));
+            U16(en, 0);
+        };
+        QByteArray central;
+        U32(central, 0x02014b50);
+        U16(central, 20);
+        cabecera(central);
+        for (int i = 0; i < 3; ++i)
+            U16(central, 0); // comment, disk, internal attributes
+        U32(central, 0);
+        U32(central, static_cast<quint32>(datos_.size()));
+        directorio_ += central + nombre;
+        U32(datos_, 0x04034b50);
+        cabecera(datos_);
+        datos_ += nombre + comprimido;
+        ++miembros_;
+    }
+    QByteArray Terminar() const {
+        using detalle::U16;
+        using detalle::U32;
+        QByteArray zip = datos_ + directorio_;
+        U32(zip, 0x06054b50);
+        U16(zip, 0);
+        U16(zip, 0);
+        U16(zip, miembros_);
+        U16(zip, miembros_);
+        U32(zip, static_cast<quint32>(directorio_.size()));
+        U32(zip, static_cast<quint32>(datos_.size()));
+        U16(zip, 0);
+        return zip;
+    }
+
+    static uLong Crc(const QByteArray& datos) {
+        return crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(datos.constData()),
+                     static_cast<uInt>(datos.size()));
+    }
+
+private:
+    QByteArray datos_;
+    QByteArray directorio_;
+    quint16 miembros_ = 0;
+};
+
+// What a zip member inflates to, spelled as pieces each repeated many times: a gigabyte of it
+// costs the test the compression of each piece once and a few kilobytes. Each piece is deflated
+// on its own and flushed to a byte boundary with nothing carried over, so its bytes can stand any
+// number of times in a row and still inflate to the piece each time.
+class Inflado {
+public:
+    Inflado& Agregar(const QByteArray& pieza, qint64 veces = 1) {
+        const QByteArray comprimida = Comprimir(pieza, Z_FULL_FLUSH);
+        const uLong crcPieza = Zip::Crc(pieza);
+        for (qint64 i = 0; i < veces; ++i) {
+            crc_ = crc32_combine(crc_, crcPieza, static_cast<z_off_t>(pieza.size()));
+            comprimido_ += comprimida;
+        }
+        tamano_ += static_cast<quint64>(pieza.size()) * static_cast<quint64>(veces);
+        return *this;
+    }
+    void EnZip(Zip& zip, const QByteArray& nombre) const {
+        zip.Miembro(nombre, comprimido_ + Comprimir({}, Z_FINISH), crc_, tamano_);
+    }
+
+private:
+    static QByteArray Comprimir(const QByteArray& datos, int final) {
+        z_stream z{};
+        if (deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+            qFatal("zlib no se pudo iniciar");
+        QByteArray salida(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(datos.size()))) + 64,
+                          '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(datos.constData()));
+        z.avail_in = static_cast<uInt>(datos.size());
+        z.next_out = reinterpret_cast<Bytef*>(salida.data());
+        z.avail_out = static_cast<uInt>(salida.size());
+        const int hecho = deflate(&z, final);
+        if (hecho != (final == Z_FINISH ? Z_STREAM_END : Z_OK) || z.avail_in != 0)
+            qFatal("zlib no comprimió la pieza");
+        salida.truncate(static_cast<qsizetype>(z.total_out));
+        deflateEnd(&z);
+        return salida;
+    }
+
+    QByteArray comprimido_;
+    uLong crc_ = crc32(0, nullptr, 0);
+    quint64 tamano_ = 0;
+};
+
+// An OpenDocument workbook whose content.xml inflates to `contenido`, with a manifest that
+// inflates to `manifiesto` when one is given.
+inline QByteArray OdsInflado(const Inflado& contenido, const Inflado* manifiesto = nullptr) {
+    Zip zip;
+    zip.Guardado("mimetype", "application/vnd.oasis.opendocument.spreadsheet");
+    if (manifiesto)
+        manifiesto->EnZip(zip, "META-INF/manifest.xml");
+    contenido.EnZip(zip, "content.xml");
+    return zip.Terminar();
 }
 
 } // namespace librosilegibles

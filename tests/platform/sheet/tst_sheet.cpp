@@ -358,16 +358,18 @@ private slots:
         }
     }
 
-    // Counts and sizes a damaged or crafted file declares are claims, not orders: each of these
-    // few-kilobyte workbooks once made the readers allocate gigabytes or loop for minutes. Each
-    // is read in a process of its own held to a little more address space than it starts with;
-    // it is refused in Spanish, or read for what it really holds, within seconds and a few
-    // megabytes.
+    // Counts and sizes a damaged or crafted file declares are claims, not orders, and what its
+    // content inflates to may be a thousand times the file: each of these workbooks of a few
+    // kilobytes, or of a megabyte or two that inflate to a gigabyte, once made the readers
+    // allocate gigabytes or run for minutes. Each is read in a process of its own held to a little
+    // more address space than it starts with; it is refused in Spanish, or read for what it really
+    // holds, within seconds and a few megabytes.
     void declaredSizesCostNothing_data() {
         using namespace librosilegibles;
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("outcome");
+        QTest::addColumn<int>("megabytes"); // address space allowed beyond the reader's start
         const QString damaged =
             QStringLiteral("El libro \"%1\" está dañado o incompleto y no se puede leer.");
         const auto cell = [](const QByteArray& attributes) {
@@ -382,52 +384,54 @@ private slots:
             << "a.ods"
             << Ods(row(cell("table:number-columns-repeated=\"2147483647\" office:value-type=\"float\" "
                             "office:value=\"1\"")))
-            << damaged;
+            << damaged << 256;
         QTest::newRow("ods: value after four billion empty columns")
             << "a.ods"
             << Ods(row(cell("table:number-columns-repeated=\"2147483647\"") +
                        cell("table:number-columns-repeated=\"2147483647\"") + one))
-            << damaged;
+            << damaged << 256;
         QTest::newRow("ods: value repeated two billion rows")
-            << "a.ods" << Ods(row(one, "table:number-rows-repeated=\"2147483647\"")) << damaged;
+            << "a.ods" << Ods(row(one, "table:number-rows-repeated=\"2147483647\"")) << damaged << 256;
         QTest::newRow("ods: value over the whole sheet")
             << "a.ods"
             << Ods(row(cell("table:number-columns-repeated=\"16384\" office:value-type=\"float\" "
                             "office:value=\"1\""),
                        "table:number-rows-repeated=\"1048576\""))
-            << damaged;
+            << damaged << 256;
         QTest::newRow("ods: value past the last row")
-            << "a.ods" << Ods(row(cell({}), "table:number-rows-repeated=\"1048576\"") + row(one)) << damaged;
+            << "a.ods" << Ods(row(cell({}), "table:number-rows-repeated=\"1048576\"") + row(one)) << damaged
+            << 256;
         QTest::newRow("ods: two billion spaces")
             << "a.ods"
             << Ods(row("<table:table-cell office:value-type=\"string\"><text:p>a<text:s "
                        "text:c=\"2000000000\"/>b</text:p></table:table-cell>"))
-            << damaged;
+            << damaged << 256;
         QTest::newRow("ods: number that is no number")
-            << "a.ods" << Ods(row(cell("office:value-type=\"float\" office:value=\"NaN\""))) << damaged;
+            << "a.ods" << Ods(row(cell("office:value-type=\"float\" office:value=\"NaN\""))) << damaged
+            << 256;
         QTest::newRow("ods: content.xml claims two gigabytes")
-            << "a.ods" << ConTamanoDeclarado(Ods(row(one)), "content.xml", 0x7FFFFFF0u) << damaged;
+            << "a.ods" << ConTamanoDeclarado(Ods(row(one)), "content.xml", 0x7FFFFFF0u) << damaged << 256;
         QTest::newRow("ods: content.xml claims less than it holds")
-            << "a.ods" << ConTamanoDeclarado(Ods(row(one)), "content.xml", 100) << damaged;
+            << "a.ods" << ConTamanoDeclarado(Ods(row(one)), "content.xml", 100) << damaged << 256;
         QByteArray farRight;
         for (int r = 0; r < 2000; ++r)
             farRight += row(cell("table:number-columns-repeated=\"16383\"") + one);
         QTest::newRow("ods: one cell at the last column of each row")
-            << "a.ods" << Ods(farRight) << "filas 2000 columnas 16384 primera 1";
+            << "a.ods" << Ods(farRight) << "filas 2000 columnas 16384 primera 1" << 256;
         QTest::newRow("ods: a time of 35,791,395 minutes")
             << "a.ods" << Ods(row(cell("office:value-type=\"time\" office:time-value=\"PT0H35791395M0S\"")))
-            << "filas 1 columnas 1 primera 03:15:00";
+            << "filas 1 columnas 1 primera 03:15:00" << 256;
 
         QByteArray sstCount;
         detalle::U32(sstCount, 0xFFFFFFFFu);
         detalle::U32(sstCount, 0xFFFFFFFFu);
         sstCount += QByteArray("\x01\x00\x00a", 4);
         QTest::newRow("xls: four billion shared strings")
-            << "a.xls" << Xls(RegistroXls(0x00FC, sstCount), {}) << damaged;
+            << "a.xls" << Xls(RegistroXls(0x00FC, sstCount), {}) << damaged << 256;
         QByteArray farRightXls;
         for (quint16 r = 0; r < 2000; ++r)
             farRightXls += Numero(r, 0xFFFF, 0, 1);
-        QTest::newRow("xls: cells at column 65535") << "a.xls" << Xls({}, farRightXls) << damaged;
+        QTest::newRow("xls: cells at column 65535") << "a.xls" << Xls({}, farRightXls) << damaged << 256;
         QByteArray mulrk;
         for (const quint16 v : {0, 250})
             detalle::U16(mulrk, v);
@@ -437,25 +441,125 @@ private slots:
         }
         detalle::U16(mulrk, 259);
         QTest::newRow("xls: numbers past the last column")
-            << "a.xls" << Xls({}, RegistroXls(0x00BD, mulrk)) << damaged;
+            << "a.xls" << Xls({}, RegistroXls(0x00BD, mulrk)) << damaged << 256;
         QTest::newRow("xls: date that is no number")
             << "a.xls" << Xls(XfFormato(14), Numero(0, 0, 0, std::numeric_limits<double>::quiet_NaN()))
-            << damaged;
+            << damaged << 256;
         QTest::newRow("xls: infinite date")
             << "a.xls" << Xls(XfFormato(14), Numero(0, 0, 0, std::numeric_limits<double>::infinity()))
-            << damaged;
-        QTest::newRow("xls: date past the calendar")
-            << "a.xls" << Xls(XfFormato(14), Numero(0, 0, 0, 1e300)) << "filas 1 columnas 1 primera 1e+300";
+            << damaged << 256;
+        QTest::newRow("xls: date past the calendar") << "a.xls" << Xls(XfFormato(14), Numero(0, 0, 0, 1e300))
+                                                     << "filas 1 columnas 1 primera 1e+300" << 256;
         QTest::newRow("xls: stream longer than the file")
             << "a.xls"
             << ConFlujoDeclarado(Xls({}, Numero(0, 0, 0, 1)), QStringLiteral("Workbook"), 0x7FFFFFF0u)
-            << damaged;
+            << damaged << 256;
+
+        const QByteArray megaOfX(1024 * 1024, 'x');
+        const QByteArray rowOfOne = row(one);
+        const QByteArray textCell =
+            "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>";
+        const QByteArray textCellEnd = "</text:p></table:table-cell></table:table-row>";
+        QTest::newRow("ods inflated: a cell of a gigabyte of text")
+            << "a.ods"
+            << OdsInflado(Inflado()
+                              .Agregar(CabeceraOds() + textCell)
+                              .Agregar(megaOfX, 1000)
+                              .Agregar(textCellEnd + PieOds()))
+            << damaged << 256;
+        QTest::newRow("ods inflated: a cell of a gigabyte of text in runs of half a megabyte")
+            << "a.ods"
+            << OdsInflado(Inflado()
+                              .Agregar(CabeceraOds() + textCell)
+                              .Agregar(QByteArray(512 * 1024, 'x') + "<text:s/>", 2000)
+                              .Agregar(textCellEnd + PieOds()))
+            << damaged << 256;
+        // A cell holds as many characters as a suite keeps, and one more is no cell a suite wrote.
+        const auto textOf = [&](const QByteArray& text) {
+            return Ods(row("<table:table-cell office:value-type=\"string\"><text:p>" + text +
+                           "</text:p></table:table-cell>"));
+        };
+        const auto valueOf = [&](const QByteArray& text) {
+            return Ods(row(cell("office:value-type=\"string\" office:string-value=\"" + text + "\"")));
+        };
+        const QByteArray longest(sheet::kMaxCellText, 'x');
+        QTest::newRow("ods: a cell of the most characters a cell holds")
+            << "a.ods" << textOf(longest)
+            << QStringLiteral("filas 1 columnas 1 primera ") + QString::fromLatin1(longest) << 256;
+        QTest::newRow("ods: a cell of one character more")
+            << "a.ods" << textOf(longest + 'x') << damaged << 256;
+        QTest::newRow("ods: a value of one character more")
+            << "a.ods" << valueOf(longest + 'x') << damaged << 256;
+        QTest::newRow("ods inflated: a value of a gigabyte")
+            << "a.ods"
+            << OdsInflado(Inflado()
+                              .Agregar(CabeceraOds() +
+                                       "<table:table-row><table:table-cell office:value-type=\"string\" "
+                                       "office:string-value=\"")
+                              .Agregar(megaOfX, 1000)
+                              .Agregar("\"/></table:table-row>" + PieOds()))
+            << damaged << 256;
+        QTest::newRow("ods inflated: a gigabyte of blanks between rows")
+            << "a.ods"
+            << OdsInflado(Inflado()
+                              .Agregar(CabeceraOds() + rowOfOne)
+                              .Agregar(QByteArray(1024 * 1024, ' '), 1000)
+                              .Agregar(rowOfOne + PieOds()))
+            << damaged << 256;
+        QTest::newRow("ods inflated: a comment of a gigabyte between rows")
+            << "a.ods"
+            << OdsInflado(Inflado()
+                              .Agregar(CabeceraOds() + rowOfOne + "<!--")
+                              .Agregar(megaOfX, 1000)
+                              .Agregar("-->" + rowOfOne + PieOds()))
+            << "filas 2 columnas 1 primera 1" << 256;
+        QTest::newRow("ods inflated: empty rows past the last row")
+            << "a.ods"
+            << OdsInflado(Inflado()
+                              .Agregar(CabeceraOds())
+                              .Agregar(row(cell({})).repeated(16384), 65)
+                              .Agregar(PieOds()))
+            << damaged << 256;
+        QTest::newRow("ods inflated: empty cells past the last column")
+            << "a.ods"
+            << OdsInflado(
+                   Inflado().Agregar(CabeceraOds() + row(cell({}).repeated(20000)) + rowOfOne + PieOds()))
+            << damaged << 256;
+        QTest::newRow("ods inflated: content.xml of a gigabyte and a half")
+            << "a.ods"
+            << OdsInflado(Inflado()
+                              .Agregar(CabeceraOds())
+                              .Agregar(rowOfOne + QByteArray(64 * 1024, ' '), 24000)
+                              .Agregar(PieOds()))
+            << damaged << 256;
+        const Inflado manifest =
+            Inflado()
+                .Agregar("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<manifest:manifest xmlns:manifest="
+                         "\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">")
+                .Agregar(QByteArray(1024 * 1024, ' '), 512)
+                .Agregar("</manifest:manifest>");
+        QTest::newRow("ods inflated: a manifest of half a gigabyte")
+            << "a.ods" << OdsInflado(Inflado().Agregar(CabeceraOds() + rowOfOne + PieOds()), &manifest)
+            << damaged << 256;
+        // Nothing here is damaged: 300,000 cells of text are more than 16 megabytes can hold.
+        QTest::newRow("ods inflated: more cells than the memory allowed")
+            << "a.ods"
+            << OdsInflado(Inflado()
+                              .Agregar(CabeceraOds())
+                              .Agregar((textCell + "abc" + textCellEnd).repeated(10000), 30)
+                              .Agregar(PieOds()))
+            << QStringLiteral("No hay memoria suficiente para leer el libro \"%1\".") << 16;
     }
     void declaredSizesCostNothing() {
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
         QFETCH(QString, outcome);
-        QVERIFY2(content.size() < 64 * 1024, "the workbook should be small");
+        QFETCH(int, megabytes);
+#if defined(__SANITIZE_ADDRESS__)
+        if (megabytes < 256)
+            QSKIP("The sanitiser's reader runs without a bound on its address space");
+#endif
+        QVERIFY2(content.size() < 4 * 1024 * 1024, "the workbook should be small");
         QTemporaryDir dir;
         const QString file = dir.filePath(name);
         {
@@ -466,7 +570,7 @@ private slots:
         QProcess reader;
         // Room for what the reader legitimately needs, not for what the file claims.
         reader.start(QCoreApplication::applicationDirPath() + QStringLiteral("/leerlibro"),
-                     {file, QStringLiteral("256")});
+                     {file, QString::number(megabytes)});
         // Generous for a loaded machine: the faults took minutes, or never ended.
         QVERIFY2(reader.waitForFinished(60000), "the reader did not finish within a minute");
         QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
