@@ -1,5 +1,7 @@
 // The Firebird layer against a real engine: every column type survives a round trip, text the
 // database cannot hold never reaches it, and a commit is seen at once by another attachment.
+#include "tests/support/deadline.h"
+#include "tests/support/tcprelay.h"
 #include "tests/support/testdatabase.h"
 
 #include <QDir>
@@ -75,6 +77,8 @@ private slots:
     void attachFailureToldInSpanish();
     void rollbackLeavesNothing();
     void cutConnectionToldInSpanish();
+    void lostConnectionSendsNothingMore_data();
+    void lostConnectionSendsNothingMore();
     void serverVersion();
     void scriptKeepsProceduralVariables();
 
@@ -337,6 +341,72 @@ void TestDatabaseLayer::cutConnectionToldInSpanish() {
     } catch (const db::Error& e) {
         QCOMPARE(e.message(), perdida);
     }
+}
+
+void TestDatabaseLayer::lostConnectionSendsNothingMore_data() {
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("the server tells the attachment was cut") << false;
+    // As the server was seen doing after an attachment was deleted: it keeps the socket and never
+    // answers the next request.
+    QTest::newRow("the server falls silent") << true;
+}
+
+// A connection cut while a transaction holds uncommitted work: the request that finds it out says
+// so in Spanish, and from then on nothing is sent on it and nothing waits on the server; rolling
+// back, ending the statement and detaching all return. The deadline is a hang's limit, not a speed.
+void TestDatabaseLayer::lostConnectionSendsNothingMore() {
+    QFETCH(bool, silent);
+    const testsupport::Deadline deadline(std::chrono::seconds(120), "a request on a cut connection");
+    TestDatabase db;
+    makeTypesTable(db);
+    const std::unique_ptr<testsupport::TcpRelay> relay = testsupport::relayToTestServer();
+    if (silent && !relay)
+        QSKIP("Only a connection through a server can fall silent.");
+    db::ConnectOptions options = db.options();
+    if (relay)
+        options.location = relay->location(db.ubicacion());
+    db::Connection cut;
+    cut.attach(options);
+    db::Transaction writing(cut);
+    auto insert =
+        std::make_unique<db::Statement>(writing, QStringLiteral("insert into tipos (id) values (1)"));
+    insert->execute();
+    const int attachment =
+        db::queryValue(writing, QStringLiteral("select current_connection from rdb$database")).toInt();
+    db.exec(QStringLiteral("delete from mon$attachments where mon$attachment_id = :id"),
+            {{"id", attachment}});
+    if (silent)
+        relay->silence();
+
+    const QString lost = QStringLiteral(
+        "Se perdió la conexión con el servidor de la base de datos.\nLo que no alcanzó a guardar no quedó "
+        "guardado: cierre el programa, verifique la red o el servidor y vuelva a ingresar.");
+    try {
+        insert->execute();
+        QFAIL("a cut connection must not take a write");
+    } catch (const db::Error& e) {
+        QCOMPARE(e.message(), lost);
+        QVERIFY(e.isConnectionLost());
+    }
+    QVERIFY(cut.isLost());
+    if (relay)
+        relay->countFromNow();
+    writing.rollback();
+    QVERIFY(!writing.isActive());
+    try {
+        db::Transaction again(cut);
+        again.start();
+        QFAIL("a lost connection must not start a transaction");
+    } catch (const db::Error& e) {
+        QCOMPARE(e.message(), lost);
+    }
+    insert.reset();
+    cut.detach();
+    QVERIFY(!cut.isAttached());
+    if (relay)
+        QCOMPARE(relay->counted(), 0);
+    db::Transaction reading(db.connection());
+    QCOMPARE(db::queryValue(reading, QStringLiteral("select count(*) from tipos")).toInt(), 0);
 }
 
 void TestDatabaseLayer::serverVersion() {
