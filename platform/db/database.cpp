@@ -124,6 +124,14 @@ QString textForClerk(const intptr_t* vector, int gds) {
     if (carries(vector, isc_login))
         return QStringLiteral("El servidor de la base de datos no aceptó la cuenta (usuario o clave) con "
                               "la que se conectó el programa.");
+    if (carries(vector, isc_already_opened))
+        // The engine inside another program of this machine has the file and keeps it for itself.
+        return QStringLiteral(
+            "La base de datos está abierta en otro programa de esta computadora, que la usa "
+            "directamente (sin servidor de base de datos); mientras ese programa la tenga "
+            "abierta, ningún otro puede abrirla.\nCierre ese programa y vuelva a "
+            "intentarlo. Para que varios programas usen la base a la vez, instálela en un "
+            "servidor de base de datos.");
     if (carries(vector, isc_io_error)) {
         // Opening a file that is not there, or that the server may not read; other I/O failures
         // keep the engine's own detail.

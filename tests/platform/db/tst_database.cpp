@@ -5,6 +5,8 @@
 #include "tests/support/testdatabase.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -75,6 +77,7 @@ private slots:
     void serverMessageReachesCaller();
     void attachFailureToldInSpanish_data();
     void attachFailureToldInSpanish();
+    void fileOpenInAnotherProgramToldInSpanish();
     void rollbackLeavesNothing();
     void cutConnectionToldInSpanish();
     void lostConnectionSendsNothingMore_data();
@@ -289,6 +292,52 @@ void TestDatabaseLayer::attachFailureToldInSpanish() {
         QCOMPARE(e.message(), message.replace(QStringLiteral("<dir>"), dir.path()));
     }
     QVERIFY(!connection.isAttached());
+}
+
+// Another program of this machine (here the engine's own command-line tool) holds a database file
+// with the engine inside it: the engine keeps the file for that process alone, and the clerk is
+// told so in Spanish, with what to do, instead of the engine's "lock" failure in English.
+void TestDatabaseLayer::fileOpenInAnotherProgramToldInSpanish() {
+    const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+    if (isql.isEmpty())
+        QSKIP("The engine's command-line tool (isql-fb) is not installed.");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("abierta.fdb"));
+    db::ConnectOptions options;
+    options.location = path;
+    options.user = QStringLiteral("SYSDBA");
+    {
+        db::Connection creating;
+        creating.create(options);
+    }
+    QProcess other;
+    other.start(isql, {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), path});
+    QVERIFY(other.waitForStarted());
+    // Once it answers a query, it holds the file.
+    other.write("select 'ABIERTA' from rdb$database;\n");
+    QString said;
+    while (!said.contains(QLatin1String("ABIERTA")) && other.state() == QProcess::Running) {
+        other.waitForReadyRead(1000);
+        said += QString::fromUtf8(other.readAllStandardOutput() + other.readAllStandardError());
+    }
+    QVERIFY2(said.contains(QLatin1String("ABIERTA")), qPrintable(said));
+
+    db::Connection connection;
+    try {
+        connection.attach(options);
+        QFAIL("a file another program holds must not open");
+    } catch (const db::Error& e) {
+        QCOMPARE(
+            e.message(),
+            QStringLiteral("La base de datos está abierta en otro programa de esta computadora, que la "
+                           "usa directamente (sin servidor de base de datos); mientras ese programa la "
+                           "tenga abierta, ningún otro puede abrirla.\nCierre ese programa y vuelva a "
+                           "intentarlo. Para que varios programas usen la base a la vez, instálela en un "
+                           "servidor de base de datos."));
+    }
+    QVERIFY(!connection.isAttached());
+    other.closeWriteChannel();
+    QVERIFY(other.waitForFinished());
 }
 
 void TestDatabaseLayer::rollbackLeavesNothing() {
