@@ -219,6 +219,21 @@ template <typename Handle> void releaseOn(const std::shared_ptr<detail::Link>& l
     handle->release();
 }
 
+// Ends a statement or a cursor on the server, or lets it go here: on a lost connection, or when
+// the server already dropped it with its transaction or attachment (the end then fails).
+template <typename Handle, typename End>
+void endOrLetGo(const std::shared_ptr<detail::Link>& link, Handle* handle, End&& end) {
+    if (!link->lost) {
+        try {
+            request(link, [&](ThrowStatusWrapper* st) { end(handle, st); });
+            return;
+        } catch (const Error&) {
+            // Nothing is left of it on the server.
+        }
+    }
+    releaseOn(link, handle);
+}
+
 // The attachment's number on the server (MON$ATTACHMENT_ID), by which the watch asks about it.
 std::int64_t attachmentId(const std::shared_ptr<detail::Link>& link) {
     const unsigned char items[] = {isc_info_attachment_id, isc_info_end};
@@ -408,6 +423,7 @@ void Connection::open(const ConnectOptions& options, const QByteArray& dpb, bool
         }
     }
 }
+
 void Connection::executeScript(const QString& script) {
     Transaction transaction(*this);
     for (const QString& statement : splitScript(script)) {
@@ -752,17 +768,8 @@ Statement::~Statement() {
         inMeta_->release();
     if (outMeta_)
         outMeta_->release();
-    if (!statement_)
-        return;
-    if (!link_->lost) {
-        try {
-            request(link_, [&](ThrowStatusWrapper* st) { statement_->free(st); });
-            return;
-        } catch (const Error&) {
-            // The attachment is gone; the server freed the statement with it.
-        }
-    }
-    releaseOn(link_, statement_);
+    if (statement_)
+        endOrLetGo(link_, statement_, [](IStatement* s, ThrowStatusWrapper* st) { s->free(st); });
 }
 
 void Statement::prepare() {
@@ -1067,15 +1074,7 @@ void Statement::close() {
         return;
     IResultSet* c = cursor_;
     cursor_ = nullptr;
-    if (!link_->lost) {
-        try {
-            request(link_, [&](ThrowStatusWrapper* st) { c->close(st); });
-            return;
-        } catch (const Error&) {
-            // A cursor whose transaction ended is already closed on the server.
-        }
-    }
-    releaseOn(link_, c);
+    endOrLetGo(link_, c, [](IResultSet* r, ThrowStatusWrapper* st) { r->close(st); });
 }
 
 void Statement::decodeRow() {
