@@ -94,7 +94,9 @@ int main(int argc, char* argv[]) {
         const db::ConnectOptions opciones{ubicacion, cuenta.usuario, cuenta.clave};
         const bool local = !ubicacion.contains(QLatin1Char(':'));
         if (local && QFileInfo::exists(ubicacion)) {
-            std::cout << "Base de datos existente: " << VerificarBaseDatos(opciones).toStdString() << "\n";
+            // Checked before anything is printed: a database that cannot be opened is told on its own.
+            const QString estado = VerificarBaseDatos(opciones);
+            std::cout << "Base de datos existente: " << estado.toStdString() << "\n";
             return 0;
         }
         QString clave;

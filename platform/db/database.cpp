@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/link.h"
 
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -123,6 +124,14 @@ QString textForClerk(const intptr_t* vector, int gds) {
     if (carries(vector, isc_login))
         return QStringLiteral("El servidor de la base de datos no aceptó la cuenta (usuario o clave) con "
                               "la que se conectó el programa.");
+    if (carries(vector, isc_already_opened))
+        // The engine inside another program of this machine has the file and keeps it for itself.
+        return QStringLiteral(
+            "La base de datos está abierta en otro programa de esta computadora, que la usa "
+            "directamente (sin servidor de base de datos); mientras ese programa la tenga "
+            "abierta, ningún otro puede abrirla.\nCierre ese programa y vuelva a "
+            "intentarlo. Para que varios programas usen la base a la vez, instálela en un "
+            "servidor de base de datos.");
     if (carries(vector, isc_io_error)) {
         // Opening a file that is not there, or that the server may not read; other I/O failures
         // keep the engine's own detail.
@@ -178,6 +187,74 @@ template <typename F> auto guarded(F&& call) {
     }
 }
 
+Error lostError() {
+    Error error(lostConnectionText(), 0, isc_network_error);
+    error.setConnectionLost();
+    return error;
+}
+
+// One request to the server on the attachment of `link`. Nothing is sent on a connection known to
+// be lost; one that the request finds lost, or that the watch cut while it waited, is let go at
+// once.
+template <typename F> auto request(const std::shared_ptr<detail::Link>& link, F&& call) {
+    if (link->lost)
+        throw lostError();
+    const detail::Waiting waiting(link);
+    try {
+        return guarded(std::forward<F>(call));
+    } catch (const Error& e) {
+        if (!e.isConnectionLost() && !link->cut)
+            throw;
+        detail::letGo(*link);
+        if (e.isConnectionLost())
+            throw;
+        throw lostError();
+    }
+}
+
+// Lets a handle of the attachment go. The client library may still tell the server about it, and
+// that wait is watched like any request's.
+template <typename Handle> void releaseOn(const std::shared_ptr<detail::Link>& link, Handle* handle) {
+    const detail::Waiting waiting(link);
+    handle->release();
+}
+
+// Ends a statement or a cursor on the server, or lets it go here: on a lost connection, or when
+// the server already dropped it with its transaction or attachment (the end then fails).
+template <typename Handle, typename End>
+void endOrLetGo(const std::shared_ptr<detail::Link>& link, Handle* handle, End&& end) {
+    if (!link->lost) {
+        try {
+            request(link, [&](ThrowStatusWrapper* st) { end(handle, st); });
+            return;
+        } catch (const Error&) {
+            // Nothing is left of it on the server.
+        }
+    }
+    releaseOn(link, handle);
+}
+
+// The attachment's number on the server (MON$ATTACHMENT_ID), by which the watch asks about it.
+std::int64_t attachmentId(const std::shared_ptr<detail::Link>& link) {
+    const unsigned char items[] = {isc_info_attachment_id, isc_info_end};
+    unsigned char answer[16] = {};
+    request(link, [&](ThrowStatusWrapper* st) {
+        link->attachment->getInfo(st, sizeof items, items, sizeof answer, answer);
+    });
+    const int length = answer[1] | (answer[2] << 8);
+    if (answer[0] != isc_info_attachment_id || length < 1 || length > 8)
+        throw Error(QStringLiteral("El servidor no dio el número de la conexión."));
+    return isc_portable_integer(answer + 3, static_cast<short>(length));
+}
+
+// Takes the attachment from the link, so that the watch no longer reaches it.
+IAttachment* forget(detail::Link& link) {
+    std::lock_guard lock(link.mutex);
+    IAttachment* attachment = link.attachment;
+    link.attachment = nullptr;
+    return attachment;
+}
+
 QByteArray dpbFor(const ConnectOptions& options, bool creating, int pageSize, bool forcedWrites) {
     return guarded([&](ThrowStatusWrapper* st) {
         IXpbBuilder* dpb = master()->getUtilInterface()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
@@ -186,6 +263,9 @@ QByteArray dpbFor(const ConnectOptions& options, bool creating, int pageSize, bo
             dpb->insertString(st, isc_dpb_password, options.password.toUtf8().constData());
         dpb->insertString(st, isc_dpb_lc_ctype, "WIN1252");
         dpb->insertInt(st, isc_dpb_sql_dialect, 3);
+        // A server that does not answer the first packet is given up after this many seconds
+        // (the client's own default is three minutes).
+        dpb->insertInt(st, isc_dpb_connect_timeout, 15);
         if (creating) {
             dpb->insertString(st, isc_dpb_set_db_charset, "WIN1252");
             dpb->insertInt(st, isc_dpb_page_size, pageSize);
@@ -300,44 +380,48 @@ QString Numeric::toString() const {
 Connection::Connection() = default;
 
 Connection::~Connection() {
-    if (attachment_) {
-        try {
-            detach();
-        } catch (const Error&) {
-            // Nothing can be reported from a destructor; the attachment is gone either way.
-            attachment_ = nullptr;
-        }
+    try {
+        detach();
+    } catch (const Error&) {
+        // Nothing can be reported from a destructor; the attachment is gone either way.
     }
 }
 
 void Connection::attach(const ConnectOptions& options) {
-    if (attachment_)
-        throw Error(QStringLiteral("La conexión ya está abierta."));
-    const QByteArray dpb = dpbFor(options, false, 0, true);
-    attachment_ = guarded([&](ThrowStatusWrapper* st) {
-        IProvider* provider = master()->getDispatcher();
-        IAttachment* a = provider->attachDatabase(st, options.location.toUtf8().constData(),
-                                                  static_cast<unsigned>(dpb.size()),
-                                                  reinterpret_cast<const unsigned char*>(dpb.constData()));
-        provider->release();
-        return a;
-    });
-    location_ = options.location;
+    open(options, dpbFor(options, false, 0, true), false);
 }
 
 void Connection::create(const ConnectOptions& options, int pageSize, bool forcedWrites) {
-    if (attachment_)
+    open(options, dpbFor(options, true, pageSize, forcedWrites), true);
+}
+
+void Connection::open(const ConnectOptions& options, const QByteArray& dpb, bool creating) {
+    if (isAttached())
         throw Error(QStringLiteral("La conexión ya está abierta."));
-    const QByteArray dpb = dpbFor(options, true, pageSize, forcedWrites);
-    attachment_ = guarded([&](ThrowStatusWrapper* st) {
+    auto link = std::make_shared<detail::Link>();
+    link->options = options;
+    link->throughServer = detail::goesThroughServer(options.location);
+    link->attachment = guarded([&](ThrowStatusWrapper* st) {
         IProvider* provider = master()->getDispatcher();
-        IAttachment* a = provider->createDatabase(st, options.location.toUtf8().constData(),
-                                                  static_cast<unsigned>(dpb.size()),
-                                                  reinterpret_cast<const unsigned char*>(dpb.constData()));
+        const QByteArray location = options.location.toUtf8();
+        const auto* parameters = reinterpret_cast<const unsigned char*>(dpb.constData());
+        IAttachment* a = creating ? provider->createDatabase(st, location.constData(),
+                                                             static_cast<unsigned>(dpb.size()), parameters)
+                                  : provider->attachDatabase(st, location.constData(),
+                                                             static_cast<unsigned>(dpb.size()), parameters);
         provider->release();
         return a;
     });
+    link_ = link;
     location_ = options.location;
+    if (link->throughServer) {
+        try {
+            link->id = attachmentId(link);
+        } catch (const Error&) {
+            detach();
+            throw;
+        }
+    }
 }
 
 void Connection::executeScript(const QString& script) {
@@ -368,23 +452,80 @@ void Connection::executeScript(const QString& script) {
 }
 
 void Connection::detach() {
-    if (!attachment_)
+    const std::shared_ptr<detail::Link> link = std::move(link_);
+    link_.reset();
+    if (!link || link->attachment == nullptr)
         return;
-    IAttachment* a = attachment_;
-    attachment_ = nullptr;
-    guarded([&](ThrowStatusWrapper* st) { a->detach(st); });
+    if (link->lost) {
+        release(link);
+        return;
+    }
+    // The watch may cut the attachment while the server is asked to end it: the handle stays valid
+    // until both are done (a detach that works releases one reference).
+    IAttachment* a = link->attachment;
+    a->addRef();
+    try {
+        request(link, [&](ThrowStatusWrapper* st) { a->detach(st); });
+    } catch (const Error& e) {
+        release(link);
+        if (!e.isConnectionLost())
+            throw;
+        a->release();
+        return;
+    }
+    release(link);
 }
 
 void Connection::drop() {
-    if (!attachment_)
+    const std::shared_ptr<detail::Link> link = std::move(link_);
+    link_.reset();
+    if (!link || link->attachment == nullptr)
         return;
-    IAttachment* a = attachment_;
-    attachment_ = nullptr;
-    guarded([&](ThrowStatusWrapper* st) { a->dropDatabase(st); });
+    if (link->lost) {
+        release(link);
+        throw lostError();
+    }
+    IAttachment* a = link->attachment;
+    a->addRef();
+    try {
+        request(link, [&](ThrowStatusWrapper* st) { a->dropDatabase(st); });
+    } catch (const Error& e) {
+        release(link);
+        if (e.isConnectionLost())
+            a->release();
+        throw;
+    }
+    release(link);
+}
+
+void Connection::release(const std::shared_ptr<detail::Link>& link) {
+    IAttachment* a = forget(*link);
+    if (a == nullptr)
+        return;
+    if (!link->lost) {
+        a->release();
+        return;
+    }
+    // A lost attachment is ended by a detach all the same: its socket was shut when the loss was
+    // found, so nothing reaches the server and the call returns at once, and it is what makes the
+    // client library forget the attachment (a handle only released stays on the library's books,
+    // and the library waits for it without end when the program exits). What the detach reports
+    // is already known.
+    CheckStatusWrapper status(master()->getStatus());
+    a->detach(&status);
+    status.dispose();
 }
 
 bool Connection::isAttached() const {
-    return attachment_ != nullptr;
+    return link_ && link_->attachment != nullptr;
+}
+
+bool Connection::isLost() const {
+    return link_ && link_->lost;
+}
+
+IAttachment* Connection::handle() const {
+    return link_ ? link_->attachment : nullptr;
 }
 
 QString Connection::serverVersion() {
@@ -395,12 +536,12 @@ QString Connection::serverVersion() {
 }
 
 std::uint64_t Connection::pageFetches() {
-    if (!attachment_)
+    if (!isAttached())
         throw Error(QStringLiteral("No hay conexión con la base de datos."));
     const unsigned char items[] = {isc_info_fetches, isc_info_end};
     unsigned char buffer[32] = {};
-    guarded([&](ThrowStatusWrapper* st) {
-        attachment_->getInfo(st, sizeof items, items, sizeof buffer, buffer);
+    request(link_, [&](ThrowStatusWrapper* st) {
+        link_->attachment->getInfo(st, sizeof items, items, sizeof buffer, buffer);
     });
     // The item, its length in two bytes, then the count in that many bytes, least significant first.
     const short length =
@@ -417,13 +558,11 @@ Transaction::Transaction(Connection& connection, TransactionOptions options)
     : connection_(connection), options_(options) {}
 
 Transaction::~Transaction() {
-    if (transaction_) {
-        try {
-            rollback();
-        } catch (const Error&) {
-            // The attachment may already be gone; the server rolls back what it was holding.
-            transaction_ = nullptr;
-        }
+    try {
+        rollback();
+    } catch (const Error&) {
+        // The attachment may already be gone; the server rolls back what it was holding.
+        transaction_ = nullptr;
     }
 }
 
@@ -432,7 +571,8 @@ void Transaction::start() {
         return;
     if (!connection_.handle())
         throw Error(QStringLiteral("No hay conexión con la base de datos."));
-    transaction_ = guarded([&](ThrowStatusWrapper* st) {
+    const std::shared_ptr<detail::Link> link = connection_.link_;
+    transaction_ = request(link, [&](ThrowStatusWrapper* st) {
         IXpbBuilder* tpb = master()->getUtilInterface()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0);
         tpb->insertTag(st, options_.readOnly ? isc_tpb_read : isc_tpb_write);
         if (options_.isolation == Isolation::ReadCommitted) {
@@ -451,10 +591,11 @@ void Transaction::start() {
             tpb->insertTag(st, isc_tpb_nowait);
         }
         ITransaction* t =
-            connection_.handle()->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
+            link->attachment->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
         tpb->dispose();
         return t;
     });
+    link_ = link;
     ++contadores.transactionStarts;
 }
 
@@ -463,31 +604,72 @@ ITransaction* Transaction::ensureStarted() {
     return transaction_;
 }
 
+void Transaction::abandon() {
+    ITransaction* t = transaction_;
+    transaction_ = nullptr;
+    if (t)
+        releaseOn(link_, t);
+}
+
 void Transaction::commit() {
     if (!transaction_)
         return;
-    guarded([&](ThrowStatusWrapper* st) { transaction_->commit(st); });
+    try {
+        request(link_, [&](ThrowStatusWrapper* st) { transaction_->commit(st); });
+    } catch (const Error& e) {
+        if (e.isConnectionLost())
+            abandon();
+        throw;
+    }
     transaction_ = nullptr;
 }
 
 void Transaction::commitRetaining() {
     if (!transaction_)
         return;
-    guarded([&](ThrowStatusWrapper* st) { transaction_->commitRetaining(st); });
+    try {
+        request(link_, [&](ThrowStatusWrapper* st) { transaction_->commitRetaining(st); });
+    } catch (const Error& e) {
+        if (e.isConnectionLost())
+            abandon();
+        throw;
+    }
 }
 
 void Transaction::rollback() {
     if (!transaction_)
         return;
-    ITransaction* t = transaction_;
+    if (link_->lost) {
+        abandon();
+        return;
+    }
+    try {
+        request(link_, [&](ThrowStatusWrapper* st) { transaction_->rollback(st); });
+    } catch (const Error& e) {
+        if (e.isConnectionLost()) {
+            abandon();
+            return;
+        }
+        transaction_ = nullptr;
+        throw;
+    }
     transaction_ = nullptr;
-    guarded([&](ThrowStatusWrapper* st) { t->rollback(st); });
 }
 
 void Transaction::rollbackRetaining() {
     if (!transaction_)
         return;
-    guarded([&](ThrowStatusWrapper* st) { transaction_->rollbackRetaining(st); });
+    if (link_->lost) {
+        abandon();
+        return;
+    }
+    try {
+        request(link_, [&](ThrowStatusWrapper* st) { transaction_->rollbackRetaining(st); });
+    } catch (const Error& e) {
+        if (!e.isConnectionLost())
+            throw;
+        abandon();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -604,13 +786,8 @@ Statement::~Statement() {
         inMeta_->release();
     if (outMeta_)
         outMeta_->release();
-    if (statement_) {
-        try {
-            guarded([&](ThrowStatusWrapper* st) { statement_->free(st); });
-        } catch (const Error&) {
-            // The attachment is gone; the server freed the statement with it.
-        }
-    }
+    if (statement_)
+        endOrLetGo(link_, statement_, [](IStatement* s, ThrowStatusWrapper* st) { s->free(st); });
 }
 
 void Statement::prepare() {
@@ -620,10 +797,10 @@ void Statement::prepare() {
     inputs_.assign(static_cast<std::size_t>(names_.size()), QVariant());
     const QByteArray text = toWin1252(translated.sql);
     ITransaction* t = transaction_.ensureStarted();
-    guarded([&](ThrowStatusWrapper* st) {
-        statement_ = transaction_.connection().handle()->prepare(st, t, static_cast<unsigned>(text.size()),
-                                                                 text.constData(), 3,
-                                                                 IStatement::PREPARE_PREFETCH_METADATA);
+    link_ = transaction_.link_;
+    request(link_, [&](ThrowStatusWrapper* st) {
+        statement_ = link_->attachment->prepare(st, t, static_cast<unsigned>(text.size()), text.constData(),
+                                                3, IStatement::PREPARE_PREFETCH_METADATA);
         outMeta_ = statement_->getOutputMetadata(st);
         const unsigned count = outMeta_->getCount(st);
         columns_.resize(count);
@@ -720,8 +897,8 @@ void Statement::writeInputs() {
         return;
     }
     ITransaction* t = transaction_.ensureStarted();
-    IAttachment* att = transaction_.connection().handle();
-    guarded([&](ThrowStatusWrapper* st) {
+    IAttachment* att = link_->attachment;
+    request(link_, [&](ThrowStatusWrapper* st) {
         if (serverInputTypes_.empty()) {
             IMessageMetadata* serverMeta = statement_->getInputMetadata(st);
             for (unsigned i = 0; i < inputs_.size(); ++i)
@@ -895,7 +1072,7 @@ void Statement::execute() {
     ITransaction* t = transaction_.ensureStarted();
     ++contadores.executions;
     try {
-        guarded([&](ThrowStatusWrapper* st) {
+        request(link_, [&](ThrowStatusWrapper* st) {
             statement_->execute(st, t, inMeta_, inputs_.empty() ? nullptr : inBuffer_.data(),
                                 columns_.empty() ? nullptr : outMeta_,
                                 columns_.empty() ? nullptr : outBuffer_.data());
@@ -913,7 +1090,7 @@ void Statement::open() {
     ITransaction* t = transaction_.ensureStarted();
     ++contadores.executions;
     try {
-        cursor_ = guarded([&](ThrowStatusWrapper* st) {
+        cursor_ = request(link_, [&](ThrowStatusWrapper* st) {
             return statement_->openCursor(st, t, inMeta_, inputs_.empty() ? nullptr : inBuffer_.data(),
                                           outMeta_, 0);
         });
@@ -927,9 +1104,10 @@ void Statement::open() {
 // is gone, that is what the clerk is told. The server is asked only after a failure, so a working connection
 // pays nothing.
 void Statement::throwWithConnectionState(const Error& e) {
-    if (!e.isConnectionLost()) {
+    IAttachment* attachment = link_->attachment;
+    if (!e.isConnectionLost() && !link_->lost && attachment != nullptr) {
         try {
-            guarded([&](ThrowStatusWrapper* st) { transaction_.connection().handle()->ping(st); });
+            request(link_, [&](ThrowStatusWrapper* st) { attachment->ping(st); });
         } catch (const Error& ping) {
             if (ping.isConnectionLost())
                 throw ping;
@@ -943,7 +1121,8 @@ bool Statement::next() {
         return false;
     int result = IStatus::RESULT_NO_DATA;
     try {
-        result = guarded([&](ThrowStatusWrapper* st) { return cursor_->fetchNext(st, outBuffer_.data()); });
+        result =
+            request(link_, [&](ThrowStatusWrapper* st) { return cursor_->fetchNext(st, outBuffer_.data()); });
     } catch (const Error& e) {
         throwWithConnectionState(e);
     }
@@ -960,18 +1139,13 @@ void Statement::close() {
         return;
     IResultSet* c = cursor_;
     cursor_ = nullptr;
-    try {
-        guarded([&](ThrowStatusWrapper* st) { c->close(st); });
-    } catch (const Error&) {
-        // A cursor whose transaction ended is already closed on the server.
-        c->release();
-    }
+    endOrLetGo(link_, c, [](IResultSet* r, ThrowStatusWrapper* st) { r->close(st); });
 }
 
 void Statement::decodeRow() {
     ITransaction* t = transaction_.handle();
-    IAttachment* att = transaction_.connection().handle();
-    guarded([&](ThrowStatusWrapper* st) {
+    IAttachment* att = link_->attachment;
+    request(link_, [&](ThrowStatusWrapper* st) {
         const unsigned char* buf = outBuffer_.data();
         for (unsigned i = 0; i < columns_.size(); ++i) {
             const ColumnInfo& c = columns_[i];
@@ -1120,8 +1294,9 @@ bool Statement::isNull(int index) const {
 }
 
 qint64 Statement::affectedRows() const {
-    return guarded(
-        [&](ThrowStatusWrapper* st) { return static_cast<qint64>(statement_->getAffectedRecords(st)); });
+    return request(link_, [&](ThrowStatusWrapper* st) {
+        return static_cast<qint64>(statement_->getAffectedRecords(st));
+    });
 }
 
 std::vector<std::vector<QVariant>> Statement::fetchAll() {

@@ -29,6 +29,12 @@ class IMessageMetadata;
 
 namespace db {
 
+namespace detail {
+// What a connection, its transactions and its statements share about the attachment: whether it
+// is lost, and the watch over requests that wait on a server (database.cpp).
+struct Link;
+} // namespace detail
+
 // Every failure of this layer. `what()` holds the server's own message (UTF-8), so a
 // window can show it as it is.
 class Error : public std::runtime_error {
@@ -47,8 +53,8 @@ public:
     // The server refused the values themselves: a required column empty, a check, a key that
     // exists or is missing, a text or number that does not fit.
     bool isConstraintViolation() const;
-    // The connection to the server broke (network, server stopped, attachment cut): nothing more
-    // can be done on it.
+    // The connection to the server broke (network, server stopped, attachment cut, or a request
+    // that the server no longer answered): nothing more can be done on it.
     bool isConnectionLost() const { return connectionLost_; }
     void setConnectionLost() { connectionLost_ = true; }
 
@@ -116,6 +122,12 @@ struct ConnectOptions {
 class Transaction;
 class Statement;
 
+// Once a connection is known to be lost, nothing more is sent on it: new requests fail at once
+// with the lost-connection error, and its transactions, statements and the attachment itself are
+// let go here without asking the server (which already dropped what they held). A request that
+// waits on a server is watched: when the server, asked on a second attachment, no longer holds
+// this one, or keeps failing to say that it is working on it, the connection is cut on this side
+// and the request ends as lost. Nothing waits on a server without a limit.
 class Connection {
 public:
     Connection();
@@ -130,10 +142,13 @@ public:
     // Runs a script of statements separated by ';' (with "SET TERM x ;" switching the
     // terminator for procedural bodies) in one transaction, committing DDL as it goes.
     void executeScript(const QString& script);
+    // On a lost connection, lets the attachment go without asking the server, and does not throw.
     void detach();
     // Drops the attached database (tests clean up with it).
     void drop();
     bool isAttached() const;
+    // True once the connection is known to be lost (see above).
+    bool isLost() const;
     QString location() const { return location_; }
 
     // "3.0.11" as the engine reports it.
@@ -143,10 +158,15 @@ public:
     // compare two readings of it.
     std::uint64_t pageFetches();
 
-    Firebird::IAttachment* handle() const { return attachment_; }
+    Firebird::IAttachment* handle() const;
 
 private:
-    Firebird::IAttachment* attachment_ = nullptr;
+    friend class Transaction;
+    friend class Statement;
+    void open(const ConnectOptions& options, const QByteArray& dpb, bool creating);
+    void release(const std::shared_ptr<detail::Link>& link);
+
+    std::shared_ptr<detail::Link> link_;
     QString location_;
 };
 
@@ -159,8 +179,12 @@ public:
 
     void start();
     bool isActive() const { return transaction_ != nullptr; }
+    // On a lost connection the work is not saved: the lost-connection error, and the transaction
+    // is no longer active.
     void commit();
     void commitRetaining();
+    // On a lost connection the server already dropped the work: the transaction is let go
+    // without asking it, and these do not throw.
     void rollback();
     void rollbackRetaining();
 
@@ -171,9 +195,14 @@ public:
     Firebird::ITransaction* ensureStarted();
 
 private:
+    friend class Statement;
+    // Lets the transaction go without asking the server.
+    void abandon();
+
     Connection& connection_;
     TransactionOptions options_;
     Firebird::ITransaction* transaction_ = nullptr;
+    std::shared_ptr<detail::Link> link_; // of the attachment it was started on
 };
 
 // The shape of one column of a result.
@@ -234,6 +263,7 @@ private:
     [[noreturn]] void throwWithConnectionState(const Error& e);
 
     Transaction& transaction_;
+    std::shared_ptr<detail::Link> link_; // of the attachment it was prepared on
     QString sql_;
     bool namedParameters_ = true;
     QStringList names_;            // one per '?' in order

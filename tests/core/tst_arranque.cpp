@@ -16,6 +16,10 @@
 
 #include <csignal>
 
+#include <functional>
+
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,20 +59,29 @@ bool hayVentanaVisible() {
     return false;
 }
 
-// Root reads every file whatever its permissions: an unreadable file is looked at from a child
-// process that has become an ordinary user, and the text it read comes back through a pipe.
-QString motivoComoUsuarioComun(const QString& ruta) {
+// An ordinary user of the machine, for what root cannot be shown: root reads every file whatever
+// its permissions.
+constexpr uid_t kUsuarioComun = 65534;
+
+QString nombreUsuario(uid_t uid) {
+    const passwd* usuario = ::getpwuid(uid);
+    return usuario ? QString::fromLocal8Bit(usuario->pw_name) : QString::number(uid);
+}
+
+// What `mirar` finds when an ordinary user runs it: in a child process that has become one, the
+// text it found coming back through a pipe. Run as it is by anyone but root.
+QString comoUsuarioComun(const std::function<QString()>& mirar) {
     if (::geteuid() != 0)
-        return MotivoSinUbicacion(ruta);
+        return mirar();
     int tubo[2];
     if (::pipe(tubo) != 0)
         qFatal("pipe");
     const pid_t hijo = ::fork();
     if (hijo == 0) {
         ::close(tubo[0]);
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kUsuarioComun) != 0 || ::setuid(kUsuarioComun) != 0)
             ::_exit(2);
-        const QByteArray texto = MotivoSinUbicacion(ruta).toUtf8();
+        const QByteArray texto = mirar().toUtf8();
         const bool escrito =
             ::write(tubo[1], texto.constData(), static_cast<size_t>(texto.size())) == texto.size();
         ::_exit(escrito ? 0 : 3);
@@ -85,6 +98,10 @@ QString motivoComoUsuarioComun(const QString& ruta) {
     if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0)
         return QStringLiteral("(el proceso hijo terminó con %1)").arg(estado);
     return QString::fromUtf8(leido);
+}
+
+QString motivoComoUsuarioComun(const QString& ruta) {
+    return comoUsuarioComun([&ruta] { return MotivoSinUbicacion(ruta); });
 }
 
 } // namespace
@@ -213,27 +230,86 @@ void TestArranque::reasonWithoutLocation() {
 }
 
 void TestArranque::accountFile_data() {
-    QTest::addColumn<int>("permisos");
-    QTest::addColumn<bool>("rechazado");
-    QTest::newRow("owner only") << 0600 << false;
-    QTest::newRow("owner read only") << 0400 << false;
-    QTest::newRow("group may read") << 0640 << true;
-    QTest::newRow("everyone may read") << 0644 << true;
-    QTest::newRow("others may write") << 0602 << true;
+    QTest::addColumn<int>("permisos"); // -1: a folder where the file should be
+    QTest::addColumn<int>("permisosCarpeta");
+    QTest::addColumn<QString>("deOtroUsuario"); // "archivo", "carpeta" or nothing
+    QTest::addColumn<bool>("leeUsuarioComun");
+    // Empty when the file is used; <ruta>, <carpeta> and <usuario> (who runs the program) filled in.
+    QTest::addColumn<QString>("motivo");
+    const QString expuesto =
+        QStringLiteral("El archivo \"<ruta>\" guarda la clave de la base de datos y otros usuarios de esta "
+                       "computadora pueden leerlo o cambiarlo, así que el programa no lo usa.\nDéjelo solo "
+                       "para su dueño (por ejemplo con: chmod 600 \"<ruta>\") y vuelva a intentarlo.");
+    const QString carpetaExpuesta = QStringLiteral(
+        "La carpeta \"<carpeta>\" del archivo \"<ruta>\", que guarda la clave de la base de datos, puede ser "
+        "modificada por otros usuarios de esta computadora, que podrían cambiar el archivo, así que el "
+        "programa no lo usa.\nQuítele a la carpeta ese permiso (por ejemplo con: chmod go-w \"<carpeta>\") y "
+        "vuelva a intentarlo.");
+    QTest::newRow("owner only") << 0600 << 0700 << "" << false << "";
+    QTest::newRow("owner read only") << 0400 << 0700 << "" << false << "";
+    QTest::newRow("group may read") << 0640 << 0700 << "" << false << expuesto;
+    QTest::newRow("everyone may read") << 0644 << 0700 << "" << false << expuesto;
+    QTest::newRow("others may write") << 0602 << 0700 << "" << false << expuesto;
+    QTest::newRow("another user's file")
+        << 0600 << 0700 << "archivo" << false
+        << "El archivo \"<ruta>\" guarda la clave de la base de datos pero pertenece a otro usuario de esta "
+           "computadora, que podría cambiarlo, así que el programa no lo usa.\nDéjelo a nombre del usuario "
+           "que ejecuta el programa (por ejemplo con: chown <usuario> \"<ruta>\") y vuelva a intentarlo.";
+    QTest::newRow("folder others may write") << 0600 << 0777 << "" << false << carpetaExpuesta;
+    QTest::newRow("folder group may write") << 0600 << 0770 << "" << false << carpetaExpuesta;
+    QTest::newRow("another user's folder")
+        << 0600 << 0700 << "carpeta" << false
+        << "La carpeta \"<carpeta>\" del archivo \"<ruta>\", que guarda la clave de la base de datos, "
+           "pertenece a otro usuario de esta computadora, que podría cambiar el archivo, así que el programa "
+           "no lo usa.\nDeje la carpeta a nombre del usuario que ejecuta el programa (por ejemplo con: chown "
+           "<usuario> \"<carpeta>\") y vuelva a intentarlo.";
+    QTest::newRow("a file its user cannot read")
+        << 0200 << 0755 << "" << true
+        << "El archivo \"<ruta>\", que guarda la cuenta de la base de datos, existe, pero este usuario no "
+           "tiene permiso para leerlo, así que el programa no sabe con qué cuenta conectarse.\nDéjelo a "
+           "nombre del usuario que ejecuta el programa y legible solo por él (por ejemplo con: chown "
+           "<usuario> \"<ruta>\" y chmod 600 \"<ruta>\") y vuelva a intentarlo.";
+    QTest::newRow("a folder in its place")
+        << -1 << 0700 << "" << false
+        << "\"<ruta>\", donde el programa busca la cuenta de la base de datos, no es un archivo de "
+           "configuración (un archivo común de pocos kilobytes), así que el programa no sabe con qué cuenta "
+           "conectarse.\nQuítelo o reemplácelo por el archivo de la cuenta y vuelva a intentarlo.";
 }
 
+// The account file is used only as ssh uses a private key: its own, readable by its owner alone,
+// in a folder nobody else may write; a file there that cannot be used is told, never passed over
+// for the default account.
 void TestArranque::accountFile() {
     QFETCH(int, permisos);
-    QFETCH(bool, rechazado);
+    QFETCH(int, permisosCarpeta);
+    QFETCH(QString, deOtroUsuario);
+    QFETCH(bool, leeUsuarioComun);
+    QFETCH(QString, motivo);
+    const bool comoRoot = ::geteuid() == 0;
+    if (!deOtroUsuario.isEmpty() && !comoRoot)
+        QSKIP("Only root can give a file to another user: the owner rows need the tests run as root.");
     QTemporaryDir configuracion;
+    // The ordinary user of a row must be able to reach the folder.
+    QCOMPARE(::chmod(QFile::encodeName(configuracion.path()).constData(), 0755), 0);
+    const QString carpeta = configuracion.filePath(QStringLiteral("veltrax5"));
     QVERIFY(QDir(configuracion.path()).mkdir(QStringLiteral("veltrax5")));
-    const QString ruta = configuracion.filePath(QStringLiteral("veltrax5/cuenta.ini"));
-    {
+    const QString ruta = carpeta + QStringLiteral("/cuenta.ini");
+    if (permisos < 0) {
+        QVERIFY(QDir(carpeta).mkdir(QStringLiteral("cuenta.ini")));
+    } else {
         QFile archivo(ruta);
         QVERIFY(archivo.open(QIODevice::WriteOnly));
         archivo.write("[BaseDatos]\nusuario=OFICINA\nclave=secreta\n");
+        archivo.close();
+        QCOMPARE(::chmod(QFile::encodeName(ruta).constData(), static_cast<mode_t>(permisos)), 0);
     }
-    QCOMPARE(::chmod(QFile::encodeName(ruta).constData(), static_cast<mode_t>(permisos)), 0);
+    QCOMPARE(::chmod(QFile::encodeName(carpeta).constData(), static_cast<mode_t>(permisosCarpeta)), 0);
+    const uid_t lector = leeUsuarioComun && comoRoot ? kUsuarioComun : ::geteuid();
+    if (deOtroUsuario == QLatin1String("archivo") || lector != ::geteuid())
+        QCOMPARE(::chown(QFile::encodeName(ruta).constData(), kUsuarioComun, kUsuarioComun), 0);
+    if (deOtroUsuario == QLatin1String("carpeta"))
+        QCOMPARE(::chown(QFile::encodeName(carpeta).constData(), kUsuarioComun, kUsuarioComun), 0);
+
     const QByteArray usuario = qgetenv("ISC_USER");
     const QByteArray clave = qgetenv("ISC_PASSWORD");
     const QByteArray config = qgetenv("XDG_CONFIG_HOME");
@@ -249,20 +325,21 @@ void TestArranque::accountFile() {
                 qputenv(nombre, valor);
         }
     });
-    try {
-        const CuentaBaseDatos cuenta = LeerCuentaBaseDatos();
-        QVERIFY2(!rechazado, "a file others may read must not be used");
-        QCOMPARE(cuenta.usuario, QStringLiteral("OFICINA"));
-        QCOMPARE(cuenta.clave, QStringLiteral("secreta"));
-    } catch (const db::Error& e) {
-        QVERIFY2(rechazado, qPrintable(e.message()));
-        QCOMPARE(e.message(),
-                 QStringLiteral("El archivo \"%1\" guarda la clave de la base de datos y otros "
-                                "usuarios de esta computadora pueden leerlo o cambiarlo, así que el "
-                                "programa no lo usa.\nDéjelo solo para su dueño (por ejemplo con: "
-                                "chmod 600 \"%1\") y vuelva a intentarlo.")
-                     .arg(ruta));
-    }
+    const auto leer = [] {
+        try {
+            const CuentaBaseDatos cuenta = LeerCuentaBaseDatos();
+            return cuenta.usuario + QLatin1Char('/') + cuenta.clave;
+        } catch (const db::Error& e) {
+            return e.message();
+        }
+    };
+    const QString leido = leeUsuarioComun ? comoUsuarioComun(leer) : leer();
+    if (motivo.isEmpty())
+        QCOMPARE(leido, QStringLiteral("OFICINA/secreta"));
+    else
+        QCOMPARE(leido, motivo.replace(QStringLiteral("<ruta>"), ruta)
+                            .replace(QStringLiteral("<carpeta>"), carpeta)
+                            .replace(QStringLiteral("<usuario>"), nombreUsuario(lector)));
 }
 
 void TestArranque::qtTextsInSpanish() {

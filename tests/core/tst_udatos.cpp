@@ -5,6 +5,8 @@
 #include "core/udatos.h"
 #include "core/esquema.h"
 
+#include "tests/support/deadline.h"
+#include "tests/support/tcprelay.h"
 #include "tests/support/testdatabase.h"
 
 #include <QFile>
@@ -138,6 +140,8 @@ private slots:
     void resetearGeneradores();
     void resetearGeneradoresSigueTrasUnFallo();
     void actualizarEsquemaTraeLaClaveNueva();
+    void conexionCortadaDejaCerrar_data();
+    void conexionCortadaDejaCerrar();
 
 private:
     void preparar(Content contenido);
@@ -886,3 +890,63 @@ void TestUdatos::actualizarEsquemaTraeLaClaveNueva() {
 
 QTEST_GUILESS_MAIN(TestUdatos)
 #include "tst_udatos.moc"
+
+void TestUdatos::conexionCortadaDejaCerrar_data() {
+    QTest::addColumn<bool>("silencioso");
+    QTest::addColumn<bool>("leeAntes");
+    QTest::newRow("the server says so, the clerk reads, then closes") << false << true;
+    QTest::newRow("the server says so, the clerk closes at once") << false << false;
+    // As the server was seen doing after an attachment was deleted: it keeps the socket and never
+    // answers.
+    QTest::newRow("the server falls silent, the clerk reads, then closes") << true << true;
+    QTest::newRow("the server falls silent, the clerk closes at once") << true << false;
+}
+
+// The module's connection is cut while its write transaction holds work that was not committed:
+// the next read tells the clerk in Spanish, and closing the program (which rolls back and
+// detaches) ends instead of waiting on the server; the work is not kept. The deadline only stops a
+// hang.
+void TestUdatos::conexionCortadaDejaCerrar() {
+    QFETCH(bool, silencioso);
+    QFETCH(bool, leeAntes);
+    const std::unique_ptr<testsupport::TcpRelay> relevo = testsupport::relayToTestServer();
+    if (silencioso && !relevo)
+        QSKIP("Only a connection through a server can fall silent.");
+    const testsupport::Deadline limite(std::chrono::seconds(150), "closing the program on a cut connection");
+    crearBase(Content::SchemaOnly);
+    db::ConnectOptions opciones = db_->options();
+    if (relevo)
+        opciones.location = relevo->location(db_->ubicacion());
+    dm_ = std::make_unique<TdmSueldos>(carpeta_->path());
+    dm_->Conectar(opciones);
+    {
+        db::Statement alta(dm_->ibtrEscribe, QStringLiteral("insert into PROVINCIAS (ID_PROVINCIA, NOMBRE) "
+                                                            "values (1, 'San José')"));
+        alta.execute();
+    }
+    const int adjunto =
+        db::queryValue(dm_->ibtrEscribe, QStringLiteral("select current_connection from rdb$database"))
+            .toInt();
+    db_->exec(QStringLiteral("delete from mon$attachments where mon$attachment_id = :id"), {{"id", adjunto}});
+    if (silencioso)
+        relevo->silence();
+
+    if (leeAntes) {
+        try {
+            dm_->ibsqlLee.close();
+            dm_->ibsqlLee.setSql(QStringLiteral("select count(*) from PROVINCIAS"));
+            dm_->ibsqlLee.open();
+            QFAIL("a cut connection must not give rows");
+        } catch (const db::Error& e) {
+            QCOMPARE(
+                e.message(),
+                QStringLiteral("Se perdió la conexión con el servidor de la base de datos.\nLo que no "
+                               "alcanzó a guardar no quedó guardado: cierre el programa, verifique la red "
+                               "o el servidor y vuelva a ingresar."));
+        }
+    }
+    dm_->Desconectar();
+    QVERIFY(!dm_->ibDbSueldos.isAttached());
+    dm_.reset();
+    QCOMPARE(otraConexion(QStringLiteral("select count(*) from PROVINCIAS")).toInt(), 0);
+}

@@ -1,8 +1,12 @@
 // The Firebird layer against a real engine: every column type survives a round trip, text the
 // database cannot hold never reaches it, and a commit is seen at once by another attachment.
+#include "tests/support/deadline.h"
+#include "tests/support/tcprelay.h"
 #include "tests/support/testdatabase.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -74,8 +78,11 @@ private slots:
     void serverMessageReachesCaller();
     void attachFailureToldInSpanish_data();
     void attachFailureToldInSpanish();
+    void fileOpenInAnotherProgramToldInSpanish();
     void rollbackLeavesNothing();
     void cutConnectionToldInSpanish();
+    void lostConnectionSendsNothingMore_data();
+    void lostConnectionSendsNothingMore();
     void serverVersion();
     void scriptKeepsProceduralVariables();
 
@@ -342,6 +349,52 @@ void TestDatabaseLayer::attachFailureToldInSpanish() {
     QVERIFY(!connection.isAttached());
 }
 
+// Another program of this machine (here the engine's own command-line tool) holds a database file
+// with the engine inside it: the engine keeps the file for that process alone, and the clerk is
+// told so in Spanish, with what to do, instead of the engine's "lock" failure in English.
+void TestDatabaseLayer::fileOpenInAnotherProgramToldInSpanish() {
+    const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+    if (isql.isEmpty())
+        QSKIP("The engine's command-line tool (isql-fb) is not installed.");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("abierta.fdb"));
+    db::ConnectOptions options;
+    options.location = path;
+    options.user = QStringLiteral("SYSDBA");
+    {
+        db::Connection creating;
+        creating.create(options);
+    }
+    QProcess other;
+    other.start(isql, {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), path});
+    QVERIFY(other.waitForStarted());
+    // Once it answers a query, it holds the file.
+    other.write("select 'ABIERTA' from rdb$database;\n");
+    QString said;
+    while (!said.contains(QLatin1String("ABIERTA")) && other.state() == QProcess::Running) {
+        other.waitForReadyRead(1000);
+        said += QString::fromUtf8(other.readAllStandardOutput() + other.readAllStandardError());
+    }
+    QVERIFY2(said.contains(QLatin1String("ABIERTA")), qPrintable(said));
+
+    db::Connection connection;
+    try {
+        connection.attach(options);
+        QFAIL("a file another program holds must not open");
+    } catch (const db::Error& e) {
+        QCOMPARE(
+            e.message(),
+            QStringLiteral("La base de datos está abierta en otro programa de esta computadora, que la "
+                           "usa directamente (sin servidor de base de datos); mientras ese programa la "
+                           "tenga abierta, ningún otro puede abrirla.\nCierre ese programa y vuelva a "
+                           "intentarlo. Para que varios programas usen la base a la vez, instálela en un "
+                           "servidor de base de datos."));
+    }
+    QVERIFY(!connection.isAttached());
+    other.closeWriteChannel();
+    QVERIFY(other.waitForFinished());
+}
+
 void TestDatabaseLayer::rollbackLeavesNothing() {
     TestDatabase db;
     makeTypesTable(db);
@@ -392,6 +445,72 @@ void TestDatabaseLayer::cutConnectionToldInSpanish() {
     } catch (const db::Error& e) {
         QCOMPARE(e.message(), perdida);
     }
+}
+
+void TestDatabaseLayer::lostConnectionSendsNothingMore_data() {
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("the server tells the attachment was cut") << false;
+    // As the server was seen doing after an attachment was deleted: it keeps the socket and never
+    // answers the next request.
+    QTest::newRow("the server falls silent") << true;
+}
+
+// A connection cut while a transaction holds uncommitted work: the request that finds it out says
+// so in Spanish, and from then on nothing is sent on it and nothing waits on the server; rolling
+// back, ending the statement and detaching all return. The deadline is a hang's limit, not a speed.
+void TestDatabaseLayer::lostConnectionSendsNothingMore() {
+    QFETCH(bool, silent);
+    const testsupport::Deadline deadline(std::chrono::seconds(120), "a request on a cut connection");
+    TestDatabase db;
+    makeTypesTable(db);
+    const std::unique_ptr<testsupport::TcpRelay> relay = testsupport::relayToTestServer();
+    if (silent && !relay)
+        QSKIP("Only a connection through a server can fall silent.");
+    db::ConnectOptions options = db.options();
+    if (relay)
+        options.location = relay->location(db.ubicacion());
+    db::Connection cut;
+    cut.attach(options);
+    db::Transaction writing(cut);
+    auto insert =
+        std::make_unique<db::Statement>(writing, QStringLiteral("insert into tipos (id) values (1)"));
+    insert->execute();
+    const int attachment =
+        db::queryValue(writing, QStringLiteral("select current_connection from rdb$database")).toInt();
+    db.exec(QStringLiteral("delete from mon$attachments where mon$attachment_id = :id"),
+            {{"id", attachment}});
+    if (silent)
+        relay->silence();
+
+    const QString lost = QStringLiteral(
+        "Se perdió la conexión con el servidor de la base de datos.\nLo que no alcanzó a guardar no quedó "
+        "guardado: cierre el programa, verifique la red o el servidor y vuelva a ingresar.");
+    try {
+        insert->execute();
+        QFAIL("a cut connection must not take a write");
+    } catch (const db::Error& e) {
+        QCOMPARE(e.message(), lost);
+        QVERIFY(e.isConnectionLost());
+    }
+    QVERIFY(cut.isLost());
+    if (relay)
+        relay->countFromNow();
+    writing.rollback();
+    QVERIFY(!writing.isActive());
+    try {
+        db::Transaction again(cut);
+        again.start();
+        QFAIL("a lost connection must not start a transaction");
+    } catch (const db::Error& e) {
+        QCOMPARE(e.message(), lost);
+    }
+    insert.reset();
+    cut.detach();
+    QVERIFY(!cut.isAttached());
+    if (relay)
+        QCOMPARE(relay->counted(), 0);
+    db::Transaction reading(db.connection());
+    QCOMPARE(db::queryValue(reading, QStringLiteral("select count(*) from tipos")).toInt(), 0);
 }
 
 void TestDatabaseLayer::serverVersion() {
