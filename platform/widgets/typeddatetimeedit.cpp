@@ -96,7 +96,7 @@ void TypedDateTimeEdit::showRefusal(QWidget* field, const QString& message) {
     if (refusalHandler())
         refusalHandler()(field, message);
     else
-        QMessageBox::warning(field, QStringLiteral("Atención"), message);
+        QMessageBox::information(field, QStringLiteral("Atención"), message);
     focusField(field);
     if (auto* edit = qobject_cast<QLineEdit*>(field))
         edit->selectAll();

@@ -43,7 +43,7 @@ public:
     static bool commitAll(const QWidget* window);
 
     // Shows a refusal; the program routes it through its own message box. Without one, a plain
-    // warning box is shown.
+    // information box is shown: a refused text is a notice to the clerk, not a failure.
     using RefusalHandler = std::function<void(QWidget* field, const QString& message)>;
     static void setRefusalHandler(RefusalHandler handler);
     // Shows a refusal about any field as these fields show theirs, and takes the clerk back to
