@@ -310,9 +310,9 @@ void TdmSueldos::definirCampos() {
     ibtbHorariosEmpleados->setRange(QStringLiteral("ORDEN"), 0);
     ibtbEmpresas->setRange(QStringLiteral("CONSECUTIVO_BANCARIO"), 1);
     // A clock file's columns and characters are counted from 1.
-    for (const char* columna : {"CANTIDAD_COLUMNAS", "P_COD_EMPLEADO", "T_COD_EMPLEADO", "P_FECHA_MARCACION",
-                                "T_FECHA_MARCACION", "P_HORA_MARCACION", "T_HORA_MARCACION", "P_TIPO_MARCACION",
-                                "T_TIPO_MARCACION"})
+    for (const char* columna :
+         {"CANTIDAD_COLUMNAS", "P_COD_EMPLEADO", "T_COD_EMPLEADO", "P_FECHA_MARCACION", "T_FECHA_MARCACION",
+          "P_HORA_MARCACION", "T_HORA_MARCACION", "P_TIPO_MARCACION", "T_TIPO_MARCACION"})
         ibtbConfCSV->setRange(QString::fromLatin1(columna), 1, 9999);
     for (const char* columna : {"MINUTOS_TARDE", "MINUTOS_TEMPRANO"})
         ibtbPeriodos->setRange(QString::fromLatin1(columna), 0, 9999);

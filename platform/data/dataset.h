@@ -274,7 +274,8 @@ protected:
     void checkRequiredAndWidths(const Row& values, const std::vector<int>& skip) const;
     // One stored column's value as post checks it: a value when `required`, the width, the range;
     // refusals name the field `label`.
-    virtual void checkColumnValue(int column, const QVariant& value, bool required, const QString& label) const;
+    virtual void checkColumnValue(int column, const QVariant& value, bool required,
+                                  const QString& label) const;
     [[noreturn]] void failNotOpen() const;
     int requireColumn(const QString& name) const;
 

@@ -28,9 +28,9 @@ QString fieldOrder(const QString& format) {
 QString orderWords(const QString& format) {
     QStringList words;
     for (const QChar part : fieldOrder(format))
-        words << (part == QLatin1Char('d') ? QStringLiteral("día")
-                                           : (part == QLatin1Char('M') ? QStringLiteral("mes")
-                                                                       : QStringLiteral("año")));
+        words << (part == QLatin1Char('d')
+                      ? QStringLiteral("día")
+                      : (part == QLatin1Char('M') ? QStringLiteral("mes") : QStringLiteral("año")));
     return words.at(0) + QStringLiteral(", ") + words.at(1) + QStringLiteral(" y ") + words.at(2);
 }
 

@@ -124,8 +124,7 @@ QVariant typedValue(QWidget* field) {
     const QVariant value = declared.dataset->typedValue(declared.column, typed, label);
     if (declared.required && (data::isBlank(value) || data::isBlankText(value)))
         throw data::ValidationError(
-            QStringLiteral("El campo %1 debe tener un valor.")
-                .arg(label.isEmpty() ? declared.column : label),
+            QStringLiteral("El campo %1 debe tener un valor.").arg(label.isEmpty() ? declared.column : label),
             declared.column);
     return value;
 }

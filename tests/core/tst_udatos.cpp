@@ -536,10 +536,10 @@ void TestUdatos::postFallidoNoDejaNada_data() {
         << "DIAS_HORARIOS"
         << QStringList{"insert into DIAS_HORARIOS (ID_HORARIO, DIA, ID_PERIODO) values (4, 0, 3)"}
         << QVariant() << QVariantMap{{"ID_HORARIO", 4}, {"DIA", 0}, {"ID_PERIODO", 3}} << "PK_DIAS_HORARIOS";
-    QTest::newRow("consecutivo bancario 0")
-        << "ibtbEmpresas"
-        << "EMPRESAS" << QStringList{QString::fromUtf8(kFilas[0])} << QVariant(1)
-        << QVariantMap{{"CONSECUTIVO_BANCARIO", 0}} << "El campo CONSECUTIVO_BANCARIO admite valores desde 1.";
+    QTest::newRow("consecutivo bancario 0") << "ibtbEmpresas"
+                                            << "EMPRESAS" << QStringList{QString::fromUtf8(kFilas[0])}
+                                            << QVariant(1) << QVariantMap{{"CONSECUTIVO_BANCARIO", 0}}
+                                            << "El campo CONSECUTIVO_BANCARIO admite valores desde 1.";
 
     // Values that fit their columns but that no clerk means.
     QTest::newRow("básico negativo") << "ibtbPersonal"

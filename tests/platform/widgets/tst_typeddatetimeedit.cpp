@@ -539,10 +539,12 @@ void TestTypedDateTimeEdit::elRechazoDiceElOrdenDeLaFecha_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("tecleado");
     QTest::addColumn<QString>("mensaje");
-    const QString dia = QStringLiteral("\"Fecha\": \"%1\" no es una fecha válida. Escríbala como día, mes y año, "
-                                       "por ejemplo 15/03/2024.");
-    const QString mes = QStringLiteral("\"Fecha\": \"%1\" no es una fecha válida. Escríbala como mes, día y año, "
-                                       "por ejemplo 03/15/2024.");
+    const QString dia =
+        QStringLiteral("\"Fecha\": \"%1\" no es una fecha válida. Escríbala como día, mes y año, "
+                       "por ejemplo 15/03/2024.");
+    const QString mes =
+        QStringLiteral("\"Fecha\": \"%1\" no es una fecha válida. Escríbala como mes, día y año, "
+                       "por ejemplo 03/15/2024.");
     QTest::newRow("C: 15/13/2024") << "C"
                                    << "15/13/2024" << dia.arg("15/13/2024");
     QTest::newRow("es_CR: 15/13/2024") << "es_CR"
