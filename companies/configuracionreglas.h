@@ -31,7 +31,6 @@ struct DescripcionTablaGeneral {
     QString nombreTabla;
     QString clave;
     QString columna;        // the one column edited
-    int anchoCampo = 0;     // characters the field takes
     bool requerida = false; // an empty text is refused
     QString palabra;        // how messages name a row of it
     std::vector<ReferenciaTablaGeneral> referencias;

@@ -3,13 +3,14 @@
 #include "core/mensajes.h"
 #include "platform/data/tablemodel.h"
 #include "platform/widgets/binder.h"
+#include "platform/widgets/fieldfocus.h"
 #include "platform/widgets/fixedlayout.h"
+#include "platform/widgets/typedfield.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QTableView>
 
 namespace {
@@ -45,6 +46,11 @@ EditorSubtabla::EditorSubtabla(QWidget* ventana, Definicion definicion, std::fun
     for (QWidget* boton : {def_.btnAceptar, def_.btnCancelar})
         if (boton)
             widgets::keepRoomWhenHidden({boton});
+    // What is typed is read by the column's rule and refused naming the field, never cut.
+    for (const Campo& campo : std::as_const(def_.campos)) {
+        widgets::declareField(campo.control, *tabla, campo.columna);
+        tabla->setFieldName(campo.columna, widgets::fieldCaption(campo.control));
+    }
     cambiarEstado(Modo::Consulta);
     Mostrar();
 }
@@ -59,10 +65,7 @@ void EditorSubtabla::cambiarEstado(Modo modo) {
     const bool editando = Editando();
     for (const Campo& campo : std::as_const(def_.campos)) {
         const bool escribible = editando && !(modo == Modo::Modificando && campo.fijoAlModificar);
-        if (auto* edit = qobject_cast<QLineEdit*>(campo.control))
-            edit->setReadOnly(!escribible);
-        else if (campo.control)
-            campo.control->setEnabled(escribible);
+        campo.control->setReadOnly(!escribible);
     }
     if (def_.btnAceptar)
         def_.btnAceptar->setVisible(editando);
@@ -83,24 +86,16 @@ void EditorSubtabla::Mostrar() {
     for (const Campo& campo : std::as_const(def_.campos)) {
         const int columna = tabla.isOpen() ? tabla.columnIndex(campo.columna) : -1;
         const bool hay = fila >= 0 && columna >= 0;
-        if (auto* edit = qobject_cast<QLineEdit*>(campo.control)) {
-            edit->setText(
-                !hay ? QString()
-                     : (paraEditar ? tabla.editText(fila, columna) : tabla.displayText(fila, columna)));
-            edit->setCursorPosition(0);
-        } else if (auto* numero = qobject_cast<QSpinBox*>(campo.control)) {
-            numero->setValue(hay ? tabla.value(fila, columna).toInt() : 0);
-        }
+        campo.control->setText(
+            !hay ? QString()
+                 : (paraEditar ? tabla.editText(fila, columna) : tabla.displayText(fila, columna)));
+        campo.control->setCursorPosition(0);
     }
 }
 
 void EditorSubtabla::limpiar() {
-    for (const Campo& campo : std::as_const(def_.campos)) {
-        if (auto* edit = qobject_cast<QLineEdit*>(campo.control))
-            edit->clear();
-        else if (auto* numero = qobject_cast<QSpinBox*>(campo.control))
-            numero->setValue(0);
-    }
+    for (const Campo& campo : std::as_const(def_.campos))
+        campo.control->clear();
 }
 
 void EditorSubtabla::enfocarPrimero() {
@@ -110,18 +105,6 @@ void EditorSubtabla::enfocarPrimero() {
         campo.control->setFocus();
         return;
     }
-}
-
-EditorSubtabla::Valores EditorSubtabla::ValoresCampos() const {
-    Valores valores;
-    for (const Campo& campo : std::as_const(def_.campos)) {
-        if (auto* edit = qobject_cast<QLineEdit*>(campo.control))
-            valores.insert(campo.columna, edit->text());
-        else if (auto* numero = qobject_cast<QSpinBox*>(campo.control))
-            valores.insert(campo.columna, numero->value());
-    }
-    valores.insert(kEmpresa, empresa_());
-    return valores;
 }
 
 EditorSubtabla::Valores EditorSubtabla::valoresFila() const {
@@ -171,7 +154,22 @@ void EditorSubtabla::Modificar() {
 bool EditorSubtabla::Aceptar() {
     if (!Editando())
         return false;
-    const Valores valores = ValoresCampos();
+    // Each field read by its column's rule: a refused text stays as typed and nothing is saved.
+    // An empty one is left to the sub-table's own check, which names what is missing.
+    Valores valores;
+    for (const Campo& campo : std::as_const(def_.campos)) {
+        QVariant valor;
+        if (!campo.control->text().trimmed().isEmpty()) {
+            try {
+                valor = widgets::typedValue(campo.control);
+            } catch (const db::Error& e) {
+                widgets::showFieldRefusal(campo.control, e.message());
+                return false;
+            }
+        }
+        valores.insert(campo.columna, valor);
+    }
+    valores.insert(kEmpresa, empresa_());
     const Valores* original = modo_ == Modo::Modificando ? &original_ : nullptr;
     try {
         const QString rechazo = def_.verificar ? def_.verificar(valores, original) : QString();

@@ -23,18 +23,19 @@
 
 class QAbstractButton;
 class QAbstractItemView;
+class QLineEdit;
 class QWidget;
 
 class EditorSubtabla : public QObject {
     Q_OBJECT
 public:
-    // Column -> value of the row: what the fields hold (text of a line edit, number of a spin
-    // box), and ID_EMPRESA, the company the row belongs to.
+    // Column -> value of the row: what the fields hold, and ID_EMPRESA, the company the row
+    // belongs to.
     using Valores = QVariantMap;
 
     struct Campo {
         QString columna;
-        QWidget* control = nullptr; // QLineEdit or QSpinBox
+        QLineEdit* control = nullptr;
         // Not to be changed once the row exists (the row is known by it elsewhere).
         bool fijoAlModificar = false;
     };
@@ -96,9 +97,6 @@ public:
     void Mostrar();
     // Shows the company's rows only.
     void Filtrar(int empresa);
-
-    // What the fields hold now, with ID_EMPRESA.
-    Valores ValoresCampos() const;
 
 signals:
     void edicionCambiada(bool editando);

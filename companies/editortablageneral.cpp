@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -73,12 +72,6 @@ TEditorTablaGeneral::TEditorTablaGeneral(const DescripcionTablaGeneral& descripc
     campo_ = new QLineEdit(this);
     campo_->setObjectName(QLatin1String(nombres.campo));
     campo_->setReadOnly(true);
-    // The binder sets the column's width as the edit's limit on every row shown; the field of
-    // some tables takes fewer characters than their column holds.
-    campo_->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^.{0,%1}$").arg(descripcion.anchoCampo),
-                           QRegularExpression::DotMatchesEverythingOption),
-        campo_));
     aceptar_ = new QPushButton(QStringLiteral("Aceptar"), this);
     aceptar_->setObjectName(QLatin1String(nombres.aceptar));
     cancelar_ = new QPushButton(QStringLiteral("Cancelar"), this);
@@ -100,6 +93,8 @@ TEditorTablaGeneral::TEditorTablaGeneral(const DescripcionTablaGeneral& descripc
     enlace_->setAutoEdit(false);
     enlace_->bind(campo_, descripcion.columna);
     enlace_->bind(lista_);
+    // A refusal names the field as the clerk reads it, not the column.
+    enlace_->nameColumnsAfterLabels();
     connect(enlace_, &widgets::Binder::editFailed, this,
             [this](const QString& mensaje) { MostrarError(this, mensaje); });
 

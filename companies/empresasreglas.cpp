@@ -145,10 +145,10 @@ int ReglasEmpresas::ExisteCategoria(const QString& descripcion, TablaCategoria t
 }
 
 QString ReglasEmpresas::VerificarCategoria(TablaCategoria tabla, const QString& descripcion,
-                                           const QString& valor, std::optional<int> propia) {
+                                           const QVariant& valor, std::optional<int> propia) {
     if (descripcion.isEmpty())
         return MensajeIncompleto(QStringLiteral("descripcion"));
-    if (valor.isEmpty())
+    if (data::isBlank(valor))
         return MensajeIncompleto(QStringLiteral("valor"));
     const int existente = ExisteCategoria(descripcion, tabla);
     if (existente != 0 && existente != propia.value_or(0))

@@ -62,8 +62,9 @@ public:
     // ID_CATEGORIA of a row of the table whose description equals `descripcion` without regard
     // to case; 0 when none.
     int ExisteCategoria(const QString& descripcion, TablaCategoria tabla);
-    // `propia` is the key of the row being modified; empty for a new row.
-    QString VerificarCategoria(TablaCategoria tabla, const QString& descripcion, const QString& valor,
+    // `valor` is the value read from what was typed, null when nothing was; `propia` is the key of
+    // the row being modified, empty for a new row.
+    QString VerificarCategoria(TablaCategoria tabla, const QString& descripcion, const QVariant& valor,
                                std::optional<int> propia);
 
     // ---- solidarity associations: the code names the association everywhere and never changes

@@ -5,12 +5,11 @@
 #include "core/udatos.h"
 #include "platform/widgets/binder.h"
 #include "platform/widgets/dateedit.h"
+#include "platform/widgets/typedfield.h"
 #include "ui_uasignarhorariosempleado.h"
 
 #include <QAbstractButton>
-#include <QEvent>
 #include <QKeyEvent>
-#include <QRegularExpressionValidator>
 
 TfrmAsignacionHorariosEmpleados::TfrmAsignacionHorariosEmpleados(TdmSueldos& datos, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmAsignacionHorariosEmpleados>()), datos_(datos),
@@ -24,9 +23,9 @@ TfrmAsignacionHorariosEmpleados::TfrmAsignacionHorariosEmpleados(TdmSueldos& dat
     auto* enlace = new widgets::Binder(*datos_.ibtbHorarios, this);
     enlace->setAutoEdit(false);
     enlace->bind(ui->grdHorarios);
-    ui->edOrden->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), ui->edOrden));
-    ui->edOrden->installEventFilter(this);
+    // Read by its column's rule when the window accepts: nothing typed is dropped or replaced.
+    widgets::declareField(ui->edOrden, *datos_.ibtbHorariosEmpleados, QStringLiteral("ORDEN"));
+    widgets::declareField(ui->eddtFechaInicio, *datos_.ibtbHorariosEmpleados, QStringLiteral("FECHA_INICIO"));
     ui->btnAceptar->setDefault(true);
     // An assignment may start in the past, so that marks already on file are judged against it.
     ui->eddtFechaInicio->setDate(QDate::currentDate());
@@ -65,8 +64,11 @@ void TfrmAsignacionHorariosEmpleados::asignar(
         ui->eddtFechaInicio->setFocus();
         return;
     }
+    QVariantList tomados;
+    if (!widgets::takeTypedFields({ui->edOrden}, tomados))
+        return;
     try {
-        guardar(horario, ui->edOrden->text().toInt(), ui->eddtFechaInicio->date());
+        guardar(horario, tomados.at(0).toInt(), ui->eddtFechaInicio->date());
     } catch (const EHorarios& e) {
         MostrarInformacion(this, e.Mensaje());
         return;
@@ -122,10 +124,4 @@ void TfrmAsignacionHorariosEmpleados::keyPressEvent(QKeyEvent* evento) {
         return;
     }
     QWidget::keyPressEvent(evento);
-}
-
-bool TfrmAsignacionHorariosEmpleados::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == ui->edOrden && evento->type() == QEvent::FocusOut && ui->edOrden->text().isEmpty())
-        ui->edOrden->setText(QStringLiteral("0"));
-    return QWidget::eventFilter(objeto, evento);
 }

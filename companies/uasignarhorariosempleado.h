@@ -46,7 +46,6 @@ signals:
     void HorarioAsignado();
 
 protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
 
 private:

@@ -8,6 +8,7 @@
 #include "core/udatos.h"
 #include "platform/data/tablemodel.h"
 #include "platform/widgets/binder.h"
+#include "platform/widgets/typedfield.h"
 #include "ui_uconfiguracion.h"
 
 #include <QCloseEvent>
@@ -273,6 +274,7 @@ void TfrmConfiguracion::prepararPerfiles() {
     enlacePerfiles_->bind(ui->chkModReportes, QStringLiteral("MOD_REPORTES"));
     enlacePerfiles_->bind(ui->chkModConfiguracion, QStringLiteral("MOD_CONFIGURACIONES"));
     enlacePerfiles_->bind(ui->dbgrdUsuarios1);
+    enlacePerfiles_->nameColumnsAfterLabels();
     connect(enlacePerfiles_, &widgets::Binder::editFailed, this,
             [this](const QString& mensaje) { MostrarError(this, mensaje); });
 
@@ -331,6 +333,8 @@ void TfrmConfiguracion::ModificarPerfil() {
 void TfrmConfiguracion::btnAceptarCambiosPerfilClick() {
     data::Table& perfiles = *datos_.ibtbPefiles;
     if (!perfiles.isEditing())
+        return;
+    if (!widgets::checkTypedTexts({ui->edDescripcionPerfil}))
         return;
     try {
         enlacePerfiles_->flush();
@@ -408,6 +412,7 @@ void TfrmConfiguracion::prepararUsuarios() {
     enlaceUsuarios_->bind(ui->cbbPerfilAsignado, kPerfil, *datos_.dsPerfiles, QStringLiteral("ID_PERFIL"),
                           QStringLiteral("DESCRIPCION"));
     enlaceUsuarios_->bind(ui->dbgrdUsuarios);
+    enlaceUsuarios_->nameColumnsAfterLabels();
     connect(enlaceUsuarios_, &widgets::Binder::editFailed, this,
             [this](const QString& mensaje) { MostrarError(this, mensaje); });
     ui->edClave->setMaxLength(40);
@@ -485,6 +490,10 @@ void TfrmConfiguracion::btnModificaUsuarioClick() {
 void TfrmConfiguracion::btnAceptarCambiosUsuarioClick() {
     data::Table& usuarios = *datos_.ibtbUsuarios;
     if (!usuarios.isEditing())
+        return;
+    // A text longer than its column is refused naming its field before the rules look it up.
+    if (!widgets::checkTypedTexts({ui->edUsuario, ui->edNombreUsuario, ui->edEmail, ui->edNoTelefono,
+                                   ui->edNoCelular, ui->edDireccion}))
         return;
     try {
         enlaceUsuarios_->flush();

@@ -6,6 +6,7 @@
 #include "core/udatos.h"
 #include "platform/widgets/binder.h"
 #include "platform/widgets/fixedlayout.h"
+#include "platform/widgets/typedfield.h"
 #include "ui_udiasfestivos.h"
 
 namespace {
@@ -13,10 +14,6 @@ namespace {
 const QString kFecha = QStringLiteral("FECHA");
 
 } // namespace
-
-QDate TfrmDiasFestivos::FechaMinima() {
-    return QDate(2000, 1, 1);
-}
 
 QString TfrmDiasFestivos::MensajeDatosInvalidos() {
     return QStringLiteral("Datos invalidos,revise sus datos he intentelo de nuevo");
@@ -39,7 +36,8 @@ TfrmDiasFestivos::TfrmDiasFestivos(TdmSueldos& datos, QWidget* parent)
                            {{QStringLiteral("empresa"), idEmpresa_}});
     PrepararGrilla(ui->grdDiasFestivos, festivos, {QStringLiteral("DESCRIPCION"), kFecha},
                    {QStringLiteral("Descripción"), QStringLiteral("Fecha")});
-    ui->eddtFecha->setMinimumDate(FechaMinima());
+    // The field takes the dates the save takes (its column's range) and names itself refusing one.
+    widgets::declareField(ui->eddtFecha, *festivos, kFecha);
 
     enlace_ = new widgets::Binder(*festivos, this);
     enlace_->setAutoEdit(false);

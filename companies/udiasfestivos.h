@@ -24,7 +24,6 @@ public:
     explicit TfrmDiasFestivos(TdmSueldos& datos, QWidget* parent = nullptr);
     ~TfrmDiasFestivos() override;
 
-    static QDate FechaMinima();
     static QString MensajeSinEmpresa();
     // What the operator reads when a holiday cannot be stored; a refused field is named after it.
     static QString MensajeDatosInvalidos();

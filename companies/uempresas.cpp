@@ -18,9 +18,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -247,6 +245,8 @@ void TfrmEmpresas::CambiarEstadoControles(bool editando) {
     for (QLineEdit* edit : {ui->edNombreEmpresa, ui->edCiudad, ui->edTelefono, ui->edFax, ui->edCuit,
                             ui->DBEdit1, ui->edSegregadoSS, ui->edSectorSS, ui->edSucursalAdscritaSS})
         edit->setReadOnly(!editando);
+    // A new company's consecutive starts at 1, whatever would be typed: it is shown, not taken.
+    ui->DBEdit1->setReadOnly(!editando || edicion_ == Edicion::Agregando);
     ui->edDomicilio->setReadOnly(!editando);
     for (QWidget* control :
          std::initializer_list<QWidget*>{ui->cbbProvincia, ui->cbbTipoEmpresa, ui->cbbActividad,
@@ -367,11 +367,12 @@ bool TfrmEmpresas::AceptarCambios() {
     const TextosEmpresa textos = TextosRequeridos();
     const QString falta = ReglasEmpresas::VerificarDatosEmpresa(textos);
     if (!falta.isEmpty()) {
-        MostrarInformacion(this, falta);
-        // The same order as the rules name them in.
+        // The same order as the rules name them in; the field is named as its label reads too.
         const std::array<QWidget*, 5> campos = {ui->edNombreEmpresa, ui->edDomicilio, ui->edCiudad,
                                                 ui->cbbActividad, ui->cbbTipoEmpresa};
-        widgets::focusField(campos.at(static_cast<std::size_t>(ReglasEmpresas::PrimerTextoVacio(textos))));
+        QWidget* campo = campos.at(static_cast<std::size_t>(ReglasEmpresas::PrimerTextoVacio(textos)));
+        MostrarInformacion(this, falta + QStringLiteral(" (%1)").arg(widgets::fieldCaption(campo)));
+        widgets::focusField(campo);
         return false;
     }
     data::Table& empresas = *datos_.ibtbEmpresas;
@@ -405,7 +406,9 @@ void TfrmEmpresas::btnAceptarClick() {
         if (!AceptarCambios())
             return;
     } catch (const data::ValidationError& e) {
-        MostrarInformacion(this, QStringLiteral("Verifique que la información esté completa y sea correcta"));
+        MostrarInformacion(this,
+                           QStringLiteral("Verifique que la información esté completa y sea correcta\n\n") +
+                               e.message());
         widgets::focusField(enlace_->controlOf(e.column()));
         return;
     } catch (const db::Error& e) {
@@ -568,35 +571,9 @@ void TfrmEmpresas::mostrarImagenes() {
 // ---- focus, lists, typed values
 
 bool TfrmEmpresas::eventFilter(QObject* objeto, QEvent* evento) {
-    if (qobject_cast<QToolButton*>(objeto)) {
+    if (qobject_cast<QToolButton*>(objeto))
         widgets::boldToolButtonOnHover(objeto, evento);
-        return QWidget::eventFilter(objeto, evento);
-    }
-    if (evento->type() == QEvent::KeyPress && edKeyPressCurrency(objeto, evento))
-        return true;
     return QWidget::eventFilter(objeto, evento);
-}
-
-bool TfrmEmpresas::edKeyPressCurrency(QObject* control, QEvent* evento) {
-    if (control != ui->DBEdit12 && control != ui->DBEdit13 && control != ui->DBEdit11)
-        return false;
-    // Category values are amounts: digits and one decimal separator go in. A clerk may type either
-    // the point or the comma; the box shows the separator the program reads amounts with, so
-    // "450000.50" never turns into 45,000,050.
-    const auto* tecla = static_cast<QKeyEvent*>(evento);
-    const QString texto = tecla->text();
-    if (texto.size() != 1 || !texto.at(0).isPrint())
-        return false;
-    const QChar c = texto.at(0);
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-        return false;
-    if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
-        auto* edit = static_cast<QLineEdit*>(control);
-        const QString separador = QLocale().decimalPoint();
-        if (!edit->isReadOnly() && !edit->text().contains(separador))
-            edit->insert(separador);
-    }
-    return true;
 }
 
 void TfrmEmpresas::pcDatosChange(int pagina) {

@@ -133,7 +133,6 @@ private:
     void avisarSinEmpresa();
     void CargarImagen(const QString& columna);
     void mostrarImagenes();
-    bool edKeyPressCurrency(QObject* control, QEvent* evento);
 
     // uempresas_tablas.cpp: the five sub-table editors
     void crearEditores();

@@ -96,10 +96,9 @@ void TfrmEmpresas::crearEditores() {
             if (original)
                 propia = original->value(QStringLiteral("ID_CATEGORIA")).toInt();
             return reglas_.VerificarCategoria(cual, v.value(QStringLiteral("DESCRIPCION")).toString(),
-                                              v.value(QStringLiteral("VALOR")).toString(), propia);
+                                              v.value(QStringLiteral("VALOR")), propia);
         };
         edCategorias_[i] = new EditorSubtabla(this, d, empresa, this);
-        c.valor->installEventFilter(this);
     }
 
     {

@@ -6,10 +6,10 @@
 #include "core/mensajes.h"
 #include "core/udatos.h"
 #include "platform/widgets/binder.h"
+#include "platform/widgets/fieldfocus.h"
 #include "platform/widgets/fixedlayout.h"
+#include "platform/widgets/typedfield.h"
 #include "ui_uhorarios.h"
-
-#include <QEvent>
 
 namespace {
 
@@ -34,15 +34,15 @@ TfrmHorarios::TfrmHorarios(TdmSueldos& datos, QWidget* parent)
                     QStringLiteral("HORA_ENTRADA_CALCULADO"), QStringLiteral("HORA_SALIDA_CALCULADO")},
                    {QStringLiteral("Periodo"), QStringLiteral("Dia"), QStringLiteral("Hora Entrada"),
                     QStringLiteral("Hora Salida")});
-    ui->edDescripcion->installEventFilter(this);
-    ui->edCantidadCiclos->installEventFilter(this);
-
     enlace_ = new widgets::Binder(*horarios, this);
     enlace_->setAutoEdit(false);
     enlace_->bind(ui->edDescripcion, QStringLiteral("DESCRIPCION"));
     enlace_->bind(ui->edCantidadCiclos, kNumerosCiclos);
     enlace_->bind(ui->grdHorarios);
     enlace_->nameColumnsAfterLabels();
+    // The dates are written on "Aceptar"; they stand for their columns all the same.
+    widgets::declareField(ui->eddtFechaInicio, *horarios, QStringLiteral("FECHA_INICIO"));
+    widgets::declareField(ui->eddtFechaFinaliza, *horarios, QStringLiteral("FECHA_FINALIZA"));
     connect(enlace_, &widgets::Binder::editFailed, this, [this](const QString& m) { MostrarError(this, m); });
     enlaceDias_ = new widgets::Binder(*datos_.ibtbDiasHorario, this);
     enlaceDias_->setAutoEdit(false);
@@ -149,8 +149,6 @@ bool TfrmHorarios::btnAceptarClick() {
         return false;
     try {
         enlace_->flush();
-        if (horarios.isNull(kNumerosCiclos))
-            horarios.setValue(kNumerosCiclos, 0);
         TReglasHorarios::ComprobarFechasHorario(ui->eddtFechaInicio->date(), ui->eddtFechaFinaliza->date());
         horarios.setValue(QStringLiteral("FECHA_INICIO"), ui->eddtFechaInicio->date());
         horarios.setValue(QStringLiteral("FECHA_FINALIZA"), ui->eddtFechaFinaliza->date());
@@ -161,6 +159,8 @@ bool TfrmHorarios::btnAceptarClick() {
         return false;
     } catch (const std::exception& e) {
         MostrarError(this, e);
+        if (const auto* rechazo = dynamic_cast<const data::ValidationError*>(&e))
+            widgets::focusField(enlace_->controlOf(rechazo->column()));
         return false;
     }
     terminarEdicion();
@@ -226,21 +226,6 @@ TfrmAgregarPeriodos* TfrmHorarios::btnAgregarPeriodoClick() {
     connect(ventana, &TfrmAgregarPeriodos::DiasAgregados, this, &TfrmHorarios::FiltrarDiasHorario);
     ventana->show();
     return ventana;
-}
-
-bool TfrmHorarios::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::FocusOut) {
-        const bool descripcion = objeto == ui->edDescripcion;
-        QLineEdit* campo = descripcion ? ui->edDescripcion : ui->edCantidadCiclos;
-        if ((descripcion || objeto == ui->edCantidadCiclos) && campo->text().isEmpty()) {
-            const QString texto = descripcion ? QStringLiteral("Nuevo Horario") : QStringLiteral("0");
-            campo->setText(texto);
-            data::Table& horarios = *datos_.ibtbHorarios;
-            if (horarios.isEditing())
-                horarios.setText(descripcion ? QStringLiteral("DESCRIPCION") : kNumerosCiclos, texto);
-        }
-    }
-    return QWidget::eventFilter(objeto, evento);
 }
 
 void TfrmHorarios::hideEvent(QHideEvent* event) {

@@ -5,10 +5,10 @@
 #include "core/mensajes.h"
 #include "core/udatos.h"
 #include "platform/widgets/binder.h"
+#include "platform/widgets/fieldfocus.h"
 #include "platform/widgets/fixedlayout.h"
+#include "platform/widgets/typedfield.h"
 #include "ui_uperiodos.h"
-
-#include <QEvent>
 
 namespace {
 
@@ -32,11 +32,6 @@ TfrmPeriodos::TfrmPeriodos(TdmSueldos& datos, QWidget* parent)
         ui->grdPeriodos, periodos,
         {QStringLiteral("DESCRIPCION"), QStringLiteral("HORA_ENTRADA"), QStringLiteral("HORA_SALIDA")},
         {QStringLiteral("Descripción"), QStringLiteral("Hora Entrada"), QStringLiteral("Hora Salida")});
-    // No validator: one drops a typed "," without a word ("1,5" became 15). The field reads what
-    // is typed and refuses it naming the field.
-    for (QLineEdit* minutos : {ui->edMinutosTarde, ui->edMinutosTemprano})
-        minutos->installEventFilter(this);
-
     enlace_ = new widgets::Binder(*periodos, this);
     enlace_->setAutoEdit(false);
     enlace_->bind(ui->edDescripcion, QStringLiteral("DESCRIPCION"));
@@ -44,6 +39,9 @@ TfrmPeriodos::TfrmPeriodos(TdmSueldos& datos, QWidget* parent)
     enlace_->bind(ui->edMinutosTemprano, kMinutosTemprano);
     enlace_->bind(ui->grdPeriodos);
     enlace_->nameColumnsAfterLabels();
+    // The times are written on "Aceptar"; they stand for their columns all the same.
+    widgets::declareField(ui->edtmHoraEntrada, *periodos, QStringLiteral("HORA_ENTRADA"));
+    widgets::declareField(ui->edtmHoraSalida, *periodos, QStringLiteral("HORA_SALIDA"));
     connect(enlace_, &widgets::Binder::editFailed, this, [this](const QString& m) { MostrarError(this, m); });
     connect(periodos, &data::Dataset::currentRowChanged, this, [this] {
         if (!datos_.ibtbPeriodos->isEditing())
@@ -129,9 +127,6 @@ bool TfrmPeriodos::btnAceptarClick() {
         return false;
     try {
         enlace_->flush();
-        for (const QString& minutos : {kMinutosTarde, kMinutosTemprano})
-            if (periodos.isNull(minutos))
-                periodos.setValue(minutos, 0);
         const QTime entrada = HoraDelDia(ui->edtmHoraEntrada->time());
         const QTime salida = HoraDelDia(ui->edtmHoraSalida->time());
         periodos.setValue(QStringLiteral("HORA_ENTRADA"), entrada);
@@ -147,8 +142,15 @@ bool TfrmPeriodos::btnAceptarClick() {
     } catch (const EHorarios& e) {
         MostrarInformacion(this, e.Mensaje());
         return false;
+    } catch (const db::Error& e) {
+        // The row stays pending, so the operator can correct it or cancel; a refused field is
+        // named after the window's sentence, and the clerk is taken to it.
+        MostrarInformacion(this,
+                           QStringLiteral("Por favor verifique los datos a ingresar.\n\n") + e.message());
+        if (const auto* rechazo = dynamic_cast<const data::ValidationError*>(&e))
+            widgets::focusField(enlace_->controlOf(rechazo->column()));
+        return false;
     } catch (const std::exception&) {
-        // The row stays pending, so the operator can correct it or cancel.
         MostrarInformacion(this, QStringLiteral("Por favor verifique los datos a ingresar."));
         return false;
     }
@@ -161,25 +163,6 @@ void TfrmPeriodos::btnCancelarClick() {
     CancelarEdicion(*datos_.ibtbPeriodos, ui->grdPeriodos);
     CambiarEstadoControles(false);
     CargarHoras();
-}
-
-void TfrmPeriodos::edExit(QLineEdit* campo, const QString& columna) {
-    if (!campo->text().isEmpty())
-        return;
-    campo->setText(QStringLiteral("0"));
-    data::Table& periodos = *datos_.ibtbPeriodos;
-    if (periodos.isEditing())
-        periodos.setValue(columna, 0);
-}
-
-bool TfrmPeriodos::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::FocusOut) {
-        if (objeto == ui->edMinutosTarde)
-            edExit(ui->edMinutosTarde, kMinutosTarde);
-        else if (objeto == ui->edMinutosTemprano)
-            edExit(ui->edMinutosTemprano, kMinutosTemprano);
-    }
-    return QWidget::eventFilter(objeto, evento);
 }
 
 void TfrmPeriodos::hideEvent(QHideEvent* event) {

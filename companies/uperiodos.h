@@ -11,7 +11,6 @@
 
 #include <memory>
 
-class QLineEdit;
 class TdmSueldos;
 namespace Ui {
 class TfrmPeriodos;
@@ -37,11 +36,8 @@ public:
 
 protected:
     void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    void edExit(QLineEdit* campo, const QString& columna);
-
     std::unique_ptr<Ui::TfrmPeriodos> ui;
     TdmSueldos& datos_;
     TReglasHorarios reglas_;

@@ -8,8 +8,9 @@
 #include <QTranslator>
 
 bool PrepararIdioma(QCoreApplication& aplicacion) {
+    // A text the clerk typed and the program refuses is a notice, as the windows' own refusals are.
     widgets::TypedDateTimeEdit::setRefusalHandler(
-        [](QWidget* campo, const QString& mensaje) { MostrarError(campo, mensaje); });
+        [](QWidget* campo, const QString& mensaje) { MostrarInformacion(campo, mensaje); });
 
     auto* traduccion = new QTranslator(&aplicacion);
     if (!traduccion->load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

@@ -306,6 +306,17 @@ void TdmSueldos::definirCampos() {
     for (const char* columna : {"BASICO", "DIAS_VACACIONES_HABILES"})
         ibtbPersonal->setRange(QString::fromLatin1(columna), 0);
     ibtbHorarios->setRange(QStringLiteral("NUMEROS_CICLOS"), 0);
+    for (data::Table* categorias : {ibtbCategorias, ibtbCategoriasDos, ibtbCategoriasTres})
+        categorias->setRange(QStringLiteral("VALOR"), 0);
+    for (const char* columna : {"PORC_APORTE_EMPRE", "PORC_APORTE_EMP"})
+        ibtbAsociacionesSolid->setRange(QString::fromLatin1(columna), 0, 100);
+    ibtbHorariosEmpleados->setRange(QStringLiteral("ORDEN"), 0);
+    ibtbEmpresas->setRange(QStringLiteral("CONSECUTIVO_BANCARIO"), 1);
+    // A clock file's columns and characters are counted from 1.
+    for (const char* columna :
+         {"CANTIDAD_COLUMNAS", "P_COD_EMPLEADO", "T_COD_EMPLEADO", "P_FECHA_MARCACION", "T_FECHA_MARCACION",
+          "P_HORA_MARCACION", "T_HORA_MARCACION", "P_TIPO_MARCACION", "T_TIPO_MARCACION"})
+        ibtbConfCSV->setRange(QString::fromLatin1(columna), 1, 9999);
     for (const char* columna : {"MINUTOS_TARDE", "MINUTOS_TEMPRANO"})
         ibtbPeriodos->setRange(QString::fromLatin1(columna), 0, 9999);
     const std::pair<data::Table*, const char*> fechasRegistro[] = {{ibtbAsistencia, "FECHA"},
@@ -317,11 +328,18 @@ void TdmSueldos::definirCampos() {
                                                                    {ibtbIncapacidades, "FECHA_EMISION"},
                                                                    {ibtbPersonal, "FECHA_NACIMIENTO"},
                                                                    {ibtbPersonal, "FECHA_INGRESO"},
-                                                                   {ibtbDiasFestivos, "FECHA"}};
+                                                                   {ibtbPersonal, "FECHA_EGRESO"},
+                                                                   {ibtbDiasFestivos, "FECHA"},
+                                                                   {ibtbHorarios, "FECHA_INICIO"},
+                                                                   {ibtbHorarios, "FECHA_FINALIZA"},
+                                                                   {ibtbHorariosEmpleados, "FECHA_INICIO"}};
     for (const auto& [tabla, columna] : fechasRegistro)
         tabla->setRange(QString::fromLatin1(columna), PrimeraFechaRegistro(), UltimaFechaRegistro());
 
     ibtbEmbargoEmpleado->setDisplayPattern(QStringLiteral("MONTO"), kPatronImporte);
+    // A negative total or payment would pay the employee through a deduction.
+    for (const char* columna : {"MONTO", "IMPORTE_PAGO"})
+        ibtbEmbargoEmpleado->setRange(QString::fromLatin1(columna), 0);
 
     ibtbConceptos->addCalculatedColumn(QStringLiteral("Quincena_Descrip"), ColumnType::Text, 30);
     ibtbConceptos->addCalculatedColumn(QStringLiteral("Tipo_Descrip"), ColumnType::Text, 30);

@@ -4,8 +4,12 @@
 #include "core/udatos_calc.h"
 #include "payroll/interpretevariables.h"
 #include "payroll/totalesportipo.h"
+#include "platform/data/decimal.h"
+#include "platform/data/displayformat.h"
 
 #include <QLocale>
+
+#include <limits>
 
 namespace {
 
@@ -105,9 +109,13 @@ QString TReglasRecibo::MensajeFallos(const std::vector<TFalloCalculo>& fallos) {
 }
 
 std::optional<int> TReglasRecibo::LeerCantidad(const QString& texto) {
-    bool ok = false;
-    const int cantidad = QLocale().toInt(texto.trimmed(), &ok);
-    return ok ? std::optional<int>(cantidad) : std::nullopt;
+    // Read as every typed number is: a whole number by the machine's rule, or none.
+    const auto numero = data::parseLocaleNumber(texto.trimmed());
+    const auto entero = numero ? data::toScaled(*numero, 0) : std::nullopt;
+    if (!numero || !data::fitsScale(*numero, 0) || !entero || *entero > std::numeric_limits<int>::max() ||
+        *entero < std::numeric_limits<int>::min())
+        return std::nullopt;
+    return static_cast<int>(*entero);
 }
 
 std::optional<data::Money> TReglasRecibo::LeerImporte(const QString& texto) {

@@ -5,14 +5,18 @@
 #include "core/uprincipal.h"
 #include "platform/data/tablemodel.h"
 #include "platform/widgets/binder.h"
+#include "platform/widgets/fieldfocus.h"
 #include "platform/widgets/fixedlayout.h"
 #include "platform/widgets/focuscolour.h"
+#include "platform/widgets/typedfield.h"
 #include "ui_uconceptos.h"
 
 #include <QButtonGroup>
+
 #include <QKeyEvent>
 #include <QListWidgetItem>
 #include <QShowEvent>
+#include <algorithm>
 
 namespace {
 
@@ -211,8 +215,6 @@ bool TfrmConceptos::eventFilter(QObject* objeto, QEvent* evento) {
     switch (evento->type()) {
     case QEvent::KeyPress: {
         auto* tecla = static_cast<QKeyEvent*>(evento);
-        if (objeto == ui->edCodigo)
-            return edCodigoKeyPress(tecla);
         if (objeto == ui->dbmmFormula && !ui->dbmmFormula->isReadOnly()) {
             // Formulas name their variables in upper case; typed letters follow.
             const QString texto = tecla->text();
@@ -231,17 +233,6 @@ bool TfrmConceptos::eventFilter(QObject* objeto, QEvent* evento) {
         break;
     }
     return QWidget::eventFilter(objeto, evento);
-}
-
-bool TfrmConceptos::edCodigoKeyPress(QKeyEvent* tecla) {
-    const QString texto = tecla->text();
-    if (texto.isEmpty() || tecla->key() == Qt::Key_Backspace)
-        return false;
-    const QChar c = texto.at(0);
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-        return false;
-    // Editing keys (Delete, the arrows, the clipboard shortcuts) carry no printable character.
-    return c.isPrint();
 }
 
 // ---- the buttons
@@ -281,9 +272,18 @@ void TfrmConceptos::btnAceptarClick() {
         enlace_->flush();
         const QString campo = TraerCampoIncompleto();
         if (!campo.isEmpty()) {
-            MostrarMensaje(this, TReglasConceptos::MensajeCampoIncompleto(campo), QMessageBox::Question);
+            // The rule's word, then the field as its label reads.
+            QWidget* vacio = CampoVacio();
+            MostrarMensaje(
+                this,
+                TReglasConceptos::MensajeCampoIncompleto(campo) +
+                    (vacio ? QStringLiteral(" (%1)").arg(widgets::fieldCaption(vacio)) : QString()),
+                QMessageBox::Question);
+            widgets::focusField(vacio);
             return;
         }
+        if (!CodigoTecleadoValido())
+            return;
         const bool guardado = AceptarCambioConcepto();
         CargarCodigosUtiizados();
         if (guardado) {
@@ -315,10 +315,16 @@ void TfrmConceptos::btnCerrarEmpresasClick() {
 void TfrmConceptos::SpeedButton1Click() {
     Intentar([this] {
         enlace_->flush();
-        if (!ValidarOtrosCampos()) {
-            ui->edMensajesComprobacion->setText(TReglasConceptos::MensajeCamposVacios());
+        if (QWidget* vacio = CampoVacio()) {
+            // Which field is empty is said, and the clerk is taken to it.
+            ui->edMensajesComprobacion->setText(TReglasConceptos::MensajeCamposVacios() +
+                                                QStringLiteral(" (%1)").arg(widgets::fieldCaption(vacio)));
+            widgets::focusField(vacio);
             return;
         }
+        // A text the column cannot hold is refused naming its field before any formula is judged.
+        if (!CodigoTecleadoValido() || !widgets::checkTypedTexts(enlace_->controls()))
+            return;
         const QString veredicto = ValidarFormula(formulaActual());
         if (veredicto == TReglasConceptos::FormulaValida()) {
             ui->btnAceptar->setEnabled(true);
@@ -430,13 +436,23 @@ QString TfrmConceptos::TraerCampoIncompleto() const {
     return QString();
 }
 
-bool TfrmConceptos::ValidarOtrosCampos() const {
+QWidget* TfrmConceptos::CampoVacio() const {
     const data::Table& conceptos = *datos_.ibtbConceptos;
     for (const QString& columna : {kCodigo, kDescripcion, kTituloImpresion, kFormula}) {
         if (Vacio(conceptos.value(columna)))
-            return false;
+            return enlace_->controlOf(columna);
     }
-    return true;
+    return nullptr;
+}
+
+bool TfrmConceptos::CodigoTecleadoValido() {
+    const QString codigo = ui->edCodigo->text();
+    if (std::all_of(codigo.begin(), codigo.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return true;
+    widgets::showFieldRefusal(ui->edCodigo,
+                              QStringLiteral("El campo %1 admite solo dígitos: \"%2\" no es un código.")
+                                  .arg(widgets::fieldCaption(ui->edCodigo), codigo));
+    return false;
 }
 
 bool TfrmConceptos::ValidarCodigoConcepto(const QString& codigo) const {

@@ -49,8 +49,6 @@ public:
     void btnVerVariablesClick();
     void btnVerConceptosClick();
     void lstbSugerenciasClick(QListWidgetItem* item);
-    // True when the key was dropped: only the digits and Backspace reach the code edit.
-    bool edCodigoKeyPress(QKeyEvent* tecla);
     void grdEmpresasSelectEditor();
 
     // ---- operations
@@ -64,7 +62,10 @@ public:
     // "codigo", "descripción" or "titulo impresión": the first of them left empty; empty when
     // none is.
     QString TraerCampoIncompleto() const;
-    bool ValidarOtrosCampos() const;
+    // The first of code, description, print title and formula left empty; null when none is.
+    QWidget* CampoVacio() const;
+    // A code is digits only: one holding anything else is refused naming the field, as typed.
+    bool CodigoTecleadoValido();
     // True when the code is counted as in use.
     bool ValidarCodigoConcepto(const QString& codigo) const;
     // "S" or the engine's message.

@@ -5,6 +5,8 @@
 #include "payroll/uemisionpagosempleados.h"
 #include "platform/data/tablemodel.h"
 
+#include "platform/data/table.h"
+#include "platform/widgets/typedfield.h"
 #include "ui_uhistoricoliquidaciones.h"
 
 #include <QHeaderView>
@@ -66,6 +68,11 @@ TfrmHistoricoLiquidaciones::TfrmHistoricoLiquidaciones(TdmSueldos& datos, QWidge
     for (widgets::DateEdit* fecha : {ui->eddtFechaInDesde, ui->eddtFechaInHasta})
         connect(fecha, &widgets::DateEdit::returnPressed, this,
                 &TfrmHistoricoLiquidaciones::btnAplicarFiltroPersonalClick);
+    // The search boxes read what is typed as their columns read it: a text longer than any
+    // employee's is refused naming the box, not sent to the server.
+    widgets::declareFilterField(ui->edCodigo, *datos_.ibtbPersonal, QStringLiteral("COD_INTERNO"));
+    widgets::declareFilterField(ui->edNombres, *datos_.ibtbPersonal, QStringLiteral("NOMBRES"));
+    widgets::declareFilterField(ui->edApellidos, *datos_.ibtbPersonal, QStringLiteral("PRIMER_APELLIDO"));
     for (QLineEdit* texto : {ui->edNombres, ui->edApellidos, ui->edCodigo})
         connect(texto, &QLineEdit::returnPressed, this,
                 &TfrmHistoricoLiquidaciones::btnAplicarFiltroPersonalClick);
@@ -209,6 +216,9 @@ void TfrmHistoricoLiquidaciones::CalcularTotalesRecibo() {
 void TfrmHistoricoLiquidaciones::btnAplicarFiltroLiquidacionesClick() {
     if (!widgets::TypedDateTimeEdit::commitAll(this))
         return;
+    QVariantList textos;
+    if (!widgets::takeTypedFields({ui->edCodigo, ui->edNombres, ui->edApellidos}, textos))
+        return;
     FiltrarLiquidaciones();
     FiltrarPersonal();
 }
@@ -219,6 +229,9 @@ void TfrmHistoricoLiquidaciones::btnVerTodoLiquidacionesClick() {
 
 void TfrmHistoricoLiquidaciones::btnAplicarFiltroPersonalClick() {
     if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return;
+    QVariantList textos;
+    if (!widgets::takeTypedFields({ui->edCodigo, ui->edNombres, ui->edApellidos}, textos))
         return;
     FiltrarPersonal();
 }

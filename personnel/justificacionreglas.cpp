@@ -11,9 +11,12 @@ void exigirResponsable(int idResponsable) {
         throw Rechazo(kSinResponsable);
 }
 
-// Long comments are refused by the server; the operator would rather lose the tail than the text.
-QString recortar(const QString& comentarios) {
-    return comentarios.left(kLargoComentario);
+// The column takes so many characters: a longer comment is refused whole, never cut.
+QString comprobarLargo(const QString& comentarios) {
+    if (comentarios.size() > kLargoComentario)
+        throw Rechazo(QStringLiteral("El campo \"Justificación\" admite como máximo %1 caracteres.")
+                          .arg(kLargoComentario));
+    return comentarios;
 }
 
 } // namespace
@@ -59,7 +62,7 @@ void GuardarJustificacionTardia(db::Connection& conexion, const db::TransactionO
                                               "GEN_JUSTIFI_ASIS_ID, :fecha, :marca, :comentarios, :responsable)"));
     insercion.bind(QStringLiteral("fecha"), fecha);
     insercion.bind(QStringLiteral("marca"), idAsistencia);
-    insercion.bind(QStringLiteral("comentarios"), recortar(comentarios));
+    insercion.bind(QStringLiteral("comentarios"), comprobarLargo(comentarios));
     insercion.bind(QStringLiteral("responsable"), idResponsable);
     insercion.execute();
     t.commit();
@@ -78,7 +81,7 @@ void GuardarJustificacionAusencia(db::Connection& conexion, const db::Transactio
                                               "COMENTARIOS, ID_PERSONAL_JUSTIFI) values (next value for "
                                               "GEN_JUSTIFI_AUSEN_ID, :ausencia, :comentarios, :responsable)"));
     insercion.bind(QStringLiteral("ausencia"), idAusencia);
-    insercion.bind(QStringLiteral("comentarios"), recortar(comentarios));
+    insercion.bind(QStringLiteral("comentarios"), comprobarLargo(comentarios));
     insercion.bind(QStringLiteral("responsable"), idResponsable);
     insercion.execute();
     t.commit();

@@ -13,8 +13,12 @@
 #include "personnel/uopcionesimportacion.h"
 #include "platform/data/displayformat.h"
 #include "platform/data/tablemodel.h"
+#include "platform/data/values.h"
 #include "platform/report/progress.h"
+#include "platform/widgets/fieldfocus.h"
+#include "platform/widgets/typedfield.h"
 
+#include "platform/data/table.h"
 #include "ui_uasistencia.h"
 
 #include <QFileDialog>
@@ -116,11 +120,14 @@ void TfrmAsistencia::conectar() {
     connect(ui->grdEmpresas, &QWidget::customContextMenuRequested, this, [this](const QPoint& punto) {
         ppGridAsistencia->popup(ui->grdEmpresas->viewport()->mapToGlobal(punto));
     });
+    // The search boxes read what is typed as their columns read it: a text longer than any
+    // employee's is refused naming the box, not sent to the server.
+    widgets::declareFilterField(ui->edCodigo, *datos_.ibtbPersonal, QStringLiteral("COD_INTERNO"));
+    widgets::declareFilterField(ui->edNombres, *datos_.ibtbPersonal, QStringLiteral("NOMBRES"));
+    widgets::declareFilterField(ui->edApellidos, *datos_.ibtbPersonal, QStringLiteral("PRIMER_APELLIDO"));
     auto* enter = new FiltroConEnter(*this);
     for (QLineEdit* texto : {ui->edCodigo, ui->edNombres, ui->edApellidos})
         texto->installEventFilter(enter);
-    connect(ui->spedMes, &QSpinBox::valueChanged, this, &TfrmAsistencia::ajustarSemanas);
-    connect(ui->spedAnho, &QSpinBox::valueChanged, this, &TfrmAsistencia::ajustarSemanas);
 }
 
 void TfrmAsistencia::FormCreate() {
@@ -135,17 +142,27 @@ void TfrmAsistencia::FormCreate() {
 void TfrmAsistencia::InicializarFiltros() {
     const QDate hoy = QDate::currentDate();
     const asistencia::SemanaDelMes semana = asistencia::SemanaDe(hoy);
-    ui->spedAnho->setValue(semana.anho);
-    ui->spedMes->setValue(semana.mes);
-    ajustarSemanas();
-    ui->spedSemana->setValue(semana.semana);
+    ui->spedAnho->setText(QString::number(semana.anho));
+    ui->spedMes->setText(QString::number(semana.mes));
+    ui->spedSemana->setText(QString::number(semana.semana));
     ui->eddtDesde->setDate(hoy);
     ui->eddtHasta->setDate(hoy);
 }
 
-// A month has four or five weeks; the box offers no week the month lacks.
-void TfrmAsistencia::ajustarSemanas() {
-    ui->spedSemana->setMaximum(asistencia::SemanasDelMes(ui->spedMes->value(), ui->spedAnho->value()));
+std::optional<int> TfrmAsistencia::numeroTecleado(QLineEdit* campo, int minimo, int maximo) {
+    // A whole number as every typed number is read, within its bounds, or refused naming the box
+    // with the text left as typed.
+    const QString nombre = widgets::fieldCaption(campo);
+    try {
+        const QVariant valor = data::coerceValue(campo->text(), data::ColumnType::Integer, 0, nombre);
+        if (valor.isNull())
+            throw data::ValidationError(QStringLiteral("El campo %1 debe tener un valor.").arg(nombre));
+        data::checkRange(valor, minimo, maximo, nombre);
+        return valor.toInt();
+    } catch (const db::Error& e) {
+        widgets::showFieldRefusal(campo, e.message());
+        return std::nullopt;
+    }
 }
 
 void TfrmAsistencia::btnAplicarFiltroClick() {
@@ -155,14 +172,24 @@ void TfrmAsistencia::btnAplicarFiltroClick() {
 }
 
 void TfrmAsistencia::AplicarFiltro() {
+    QVariantList textos;
+    if (!widgets::takeTypedFields({ui->edCodigo, ui->edNombres, ui->edApellidos}, textos))
+        return;
     asistencia::FiltroAsistencia filtro;
     filtro.idEmpresa = IdEmpresaActiva;
     if (ui->rdnRangoFechas->isChecked()) {
         filtro.desde = ui->eddtDesde->date();
         filtro.hasta = ui->eddtHasta->date();
     } else {
-        filtro.desde = asistencia::InicioSemana(ui->spedSemana->value(), ui->spedMes->value(), ui->spedAnho->value());
-        filtro.hasta = asistencia::FinSemana(ui->spedSemana->value(), ui->spedMes->value(), ui->spedAnho->value());
+        const auto anho = numeroTecleado(ui->spedAnho, 1900, 2100);
+        const auto mes = anho ? numeroTecleado(ui->spedMes, 1, 12) : std::nullopt;
+        // A month has four or five weeks; none it lacks is taken.
+        const auto semana =
+            mes ? numeroTecleado(ui->spedSemana, 1, asistencia::SemanasDelMes(*mes, *anho)) : std::nullopt;
+        if (!semana)
+            return;
+        filtro.desde = asistencia::InicioSemana(*semana, *mes, *anho);
+        filtro.hasta = asistencia::FinSemana(*semana, *mes, *anho);
     }
     filtro.codigo = ui->edCodigo->text();
     filtro.nombres = ui->edNombres->text();

@@ -9,6 +9,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+class QLineEdit;
 
 class QFileDialog;
 class QMenu;
@@ -71,7 +74,9 @@ public:
 
 private:
     void conectar();
-    void ajustarSemanas();
+    // The whole number typed in a box of the week filter, between the bounds; empty (the refusal
+    // shown) when it is not one.
+    std::optional<int> numeroTecleado(QLineEdit* campo, int minimo, int maximo);
     void abrirLista(const asistencia::Sentencia& sentencia);
     void importar(QFileDialog& dialogo, const reloj::ConfiguracionReloj& configuracion);
 

@@ -12,6 +12,8 @@
 #include "platform/data/displayformat.h"
 #include "platform/data/tablemodel.h"
 
+#include "platform/data/table.h"
+#include "platform/widgets/typedfield.h"
 #include "ui_uausencias.h"
 
 #include <QMenu>
@@ -44,6 +46,11 @@ TfrmAusencias::TfrmAusencias(TdmSueldos& datos, QWidget* parent)
         ppGridAusencias->popup(ui->grdEmpresas->viewport()->mapToGlobal(punto));
     });
 
+    // The search boxes read what is typed as their columns read it: a text longer than any
+    // employee's is refused naming the box, not sent to the server.
+    widgets::declareFilterField(ui->edCodigo, *datos_.ibtbPersonal, QStringLiteral("COD_INTERNO"));
+    widgets::declareFilterField(ui->edNombres, *datos_.ibtbPersonal, QStringLiteral("NOMBRES"));
+    widgets::declareFilterField(ui->edApellidos, *datos_.ibtbPersonal, QStringLiteral("PRIMER_APELLIDO"));
     new FiltrarConEnter({ui->eddtDesde, ui->eddtHasta, ui->edCodigo, ui->edNombres, ui->edApellidos},
                         [this] { btnAplicarFiltroClick(); }, this);
     connect(ui->btnAplicarFiltro, &QPushButton::clicked, this, &TfrmAusencias::btnAplicarFiltroClick);
@@ -66,6 +73,9 @@ void TfrmAusencias::btnVerTodoClick() {
 
 void TfrmAusencias::btnAplicarFiltroClick() {
     if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return;
+    QVariantList textos;
+    if (!widgets::takeTypedFields({ui->edCodigo, ui->edNombres, ui->edApellidos}, textos))
         return;
     AplicarFiltro();
 }

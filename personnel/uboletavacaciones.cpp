@@ -9,7 +9,10 @@
 
 #include "ui_uboletavacaciones.h"
 
+#include "platform/data/table.h"
 #include "platform/data/values.h"
+#include "platform/widgets/fieldfocus.h"
+#include "platform/widgets/typedfield.h"
 
 namespace {
 // Five digits of days at most.
@@ -29,6 +32,12 @@ TfrmBoletaVacaciones::TfrmBoletaVacaciones(TdmSueldos& datos, int idUsuario, QWi
     ui->eddtFechaRegreso->setDate(hoy);
     ListarEmpleadosEmpresaActiva(datos_);
     PrepararComboEmpleados(*ui->lookupNombreEmpleado, datos_);
+    // The request is written with the rules' own statement; the fields stand for its columns.
+    data::Table& vacaciones = *datos_.ibtbVacaciones;
+    widgets::declareField(ui->eddtFechaSalida, vacaciones, QStringLiteral("FECHA_INICIO"));
+    widgets::declareField(ui->edCantidadDias, vacaciones, QStringLiteral("DIAS"));
+    widgets::declareField(ui->eddtFechaRegreso, vacaciones, QStringLiteral("FECHA_FINAL"));
+    widgets::declareField(ui->memoComentarios, vacaciones, QStringLiteral("COMENTARIOS"));
 
     // Departure, days and return always agree: a new departure or number of days moves the
     // return, a new return changes the days.
@@ -60,9 +69,9 @@ void TfrmBoletaVacaciones::edCantidadDiasExit() {
 int TfrmBoletaVacaciones::DiasTecleados() const {
     // No validator on the box: one dropped a typed "-" or "," without a word, and "-0,0001"
     // became one day.
-    const QString campo = QStringLiteral("\"Cantidad de Dias\"");
-    const QVariant dias = data::coerceValue(ui->edCantidadDias->text(), data::ColumnType::Integer, 0, campo);
-    data::checkRange(dias, 0, kDiasMaximos, campo);
+    const QVariant dias = widgets::typedValue(ui->edCantidadDias);
+    data::checkRange(dias, 0, kDiasMaximos, widgets::fieldCaption(ui->edCantidadDias),
+                     QStringLiteral("DIAS"));
     return dias.toInt();
 }
 
@@ -109,8 +118,7 @@ void TfrmBoletaVacaciones::btnAceptarClick() {
     try {
         solicitud.dias = DiasTecleados();
     } catch (const data::ValidationError& e) {
-        MostrarInformacion(this, e.message());
-        ui->edCantidadDias->setFocus();
+        widgets::showFieldRefusal(ui->edCantidadDias, e.message());
         return;
     }
     if (!solicitud.regreso.isValid()) {
@@ -119,7 +127,10 @@ void TfrmBoletaVacaciones::btnAceptarClick() {
         ui->eddtFechaRegreso->setFocus();
         return;
     }
-    solicitud.comentarios = ui->memoComentarios->toPlainText();
+    QVariantList comentarios;
+    if (!widgets::takeTypedFields({ui->memoComentarios}, comentarios))
+        return;
+    solicitud.comentarios = comentarios.at(0).toString();
     try {
         // A certificate may really fall inside a vacation; the clerk decides.
         if (solicitud.dias > 0 && solicitud.salida <= solicitud.regreso) {

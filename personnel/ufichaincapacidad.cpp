@@ -7,6 +7,10 @@
 #include "personnel/reglaspersonal.h"
 #include "personnel/ventanalicencias.h"
 
+#include "platform/data/table.h"
+#include "platform/widgets/fieldfocus.h"
+#include "platform/widgets/typedfield.h"
+
 #include "ui_ufichaincapacidad.h"
 
 TfrmFichaIncapacidad::TfrmFichaIncapacidad(TdmSueldos& datos, QWidget* parent)
@@ -16,6 +20,18 @@ TfrmFichaIncapacidad::TfrmFichaIncapacidad(TdmSueldos& datos, QWidget* parent)
     PrepararDialogoLicencias(*this);
     ListarEmpleadosEmpresaActiva(datos_);
     PrepararComboEmpleados(*ui->lookupNombreEmpleado, datos_);
+    // The certificate is written with the rules' own statement; the fields stand for its columns.
+    data::Table& incapacidades = *datos_.ibtbIncapacidades;
+    for (const auto& [campo, columna] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {ui->edNumeroAviso, "NO_AVISO"},
+             {ui->edCentroAsistencia, "CENTRO_ASISTENCIA"},
+             {ui->eddtFecha, "FECHA_EMISION"},
+             {ui->eddtFechaDesde, "FECHA_DESDE"},
+             {ui->eddtFechaHasta, "FECHA_HASTA"},
+             {ui->edNoSeguroSocial, "NUMERO_SEGURO_SOCIAL"},
+             {ui->edMedicoTratante, "MEDICO_TRATANTE"},
+             {ui->edCodigoMedico, "CODIGO_MEDICO"}})
+        widgets::declareField(campo, incapacidades, QLatin1String(columna));
     connect(ui->btnAceptar, &QPushButton::clicked, this, &TfrmFichaIncapacidad::btnAceptarClick);
     connect(ui->btnCancelar, &QPushButton::clicked, this, &TfrmFichaIncapacidad::btnCancelarClick);
 }
@@ -69,10 +85,30 @@ void TfrmFichaIncapacidad::btnAceptarClick() {
 void TfrmFichaIncapacidad::AceptarIncapacidad() {
     const QString campo = PrimerCampoVacio();
     if (!campo.isEmpty()) {
-        MostrarInformacion(this, QStringLiteral("El campo : ") + campo +
-                                     QStringLiteral(" ,es un campo requerido por el sistema."));
+        // The rule's word, then the field as its label reads, and the clerk is taken to it.
+        const std::pair<const char*, QWidget*> campos[] = {{"número aviso", ui->edNumeroAviso},
+                                                           {"centro de asistencia", ui->edCentroAsistencia},
+                                                           {"médico tratante", ui->edMedicoTratante},
+                                                           {"código médico tratante", ui->edCodigoMedico},
+                                                           {"nombre de empleado", ui->lookupNombreEmpleado},
+                                                           {"numero seguro social", ui->edNoSeguroSocial}};
+        QWidget* vacio = nullptr;
+        for (const auto& [palabra, control] : campos)
+            if (campo == QString::fromUtf8(palabra))
+                vacio = control;
+        MostrarInformacion(
+            this, QStringLiteral("El campo : ") + campo +
+                      QStringLiteral(" ,es un campo requerido por el sistema.") +
+                      (vacio ? QStringLiteral(" (%1)").arg(widgets::fieldCaption(vacio)) : QString()));
+        widgets::focusField(vacio);
         return;
     }
+    // Each text read by its column's rule: one too long is refused naming its field.
+    QVariantList textos;
+    if (!widgets::takeTypedFields({ui->edNumeroAviso, ui->edCentroAsistencia, ui->edNoSeguroSocial,
+                                   ui->edMedicoTratante, ui->edCodigoMedico},
+                                  textos))
+        return;
     const incapacidades::Incapacidad incapacidad = LeerIncapacidad();
     try {
         // A certificate may really interrupt a vacation; the clerk decides.

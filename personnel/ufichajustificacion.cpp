@@ -5,6 +5,7 @@
 #include "core/udatos.h"
 #include "personnel/justificacionreglas.h"
 #include "platform/data/table.h"
+#include "platform/widgets/typedfield.h"
 
 #include "ui_ufichajustificacion.h"
 
@@ -21,6 +22,7 @@ TfrmFichaJustificacion::TfrmFichaJustificacion(TdmSueldos& datos, QWidget* paren
     widgets::setNoBorderIcons(this);
     ui->RxDBLookupCombo1->setInsertPolicy(QComboBox::NoInsert);
 
+    widgets::declareField(ui->memoJustificacion, *datos_.ibtbJustifiAusencias, QStringLiteral("COMENTARIOS"));
     connect(ui->memoJustificacion, &QPlainTextEdit::textChanged, this,
             &TfrmFichaJustificacion::memoJustificacionChange);
     connect(ui->btnAceptar, &QPushButton::clicked, this, &TfrmFichaJustificacion::btnAceptarClick);
@@ -51,7 +53,8 @@ int TfrmFichaJustificacion::IdResponsable() const {
 void TfrmFichaJustificacion::memoJustificacionChange() {
     QPlainTextEdit& memo = *ui->memoJustificacion;
     const QString texto = memo.toPlainText();
-    QString ajustado = texto.toUpper().left(justificaciones::kLargoComentario);
+    // Written in capitals, as typed; a text too long stays whole and is refused on "Aceptar".
+    QString ajustado = texto.toUpper();
     if (ajustado == texto)
         return;
     const int posicion = std::min(memo.textCursor().position(), static_cast<int>(ajustado.size()));
@@ -63,6 +66,13 @@ void TfrmFichaJustificacion::memoJustificacionChange() {
 }
 
 void TfrmFichaJustificacion::btnAceptarClick() {
+    // The text goes to the justification of a late mark or of an absence, as the mode says.
+    data::Table* tabla = ModoJustificacion == justificaciones::kModoTardia ? datos_.ibtbJustifiAsis
+                                                                           : datos_.ibtbJustifiAusencias;
+    widgets::declareField(ui->memoJustificacion, *tabla, QStringLiteral("COMENTARIOS"));
+    QVariantList texto;
+    if (!widgets::takeTypedFields({ui->memoJustificacion}, texto))
+        return;
     try {
         if (ModoJustificacion == justificaciones::kModoTardia)
             GuardarJustificacionTardia();

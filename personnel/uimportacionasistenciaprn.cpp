@@ -4,38 +4,14 @@
 #include "core/mensajes.h"
 #include "core/udatos.h"
 #include "platform/data/table.h"
+#include "platform/widgets/typedfield.h"
 
 #include "ui_uimportacionasistenciaprn.h"
-
-#include <QEvent>
-#include <QIntValidator>
-
-#include <functional>
 
 #include <utility>
 #include <vector>
 
 namespace {
-
-// Runs `alSalir` whenever the box loses the focus, whatever it holds (a validator keeps
-// editingFinished from firing on an empty box).
-class SalidaDeCaja : public QObject {
-public:
-    SalidaDeCaja(QLineEdit& caja, std::function<void()> alSalir)
-        : QObject(&caja), alSalir_(std::move(alSalir)) {
-        caja.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (evento->type() == QEvent::FocusOut)
-            alSalir_();
-        return QObject::eventFilter(objeto, evento);
-    }
-
-private:
-    std::function<void()> alSalir_;
-};
 
 const QString kEjemploFormatoB =
     QStringLiteral("\"00001\"\t\"JUAN PEREZ SOLIS\"\t\"20111203\"\t\"0815N\"\t\"1433N\"\t\t\t\t\t\"AUSENCIA "
@@ -50,21 +26,20 @@ TfrmImportacionAsistenciaPRN::TfrmImportacionAsistenciaPRN(TdmSueldos& datos, QW
     // A window of the main window's, kept above it.
     setWindowFlags(Qt::Dialog);
     ui->memoFormatoB->setPlainText(kEjemploFormatoB);
-    ui->edCaracterSeparador->setMaxLength(1);
-    ui->edValorMarcEntrada->setMaxLength(10);
-    ui->edValorMarcSalida->setMaxLength(10);
-    ui->edFormatoFechaArchivo->setMaxLength(20);
-    ui->edFormatoHoraArchivo->setMaxLength(20);
-
-    auto* numeros = new QIntValidator(-9999, 9999, this);
-    for (QLineEdit* caja : {ui->edCantColumnas, ui->edCodEmpleado, ui->edCodEmpleado1, ui->edFechaMarcacion,
-                            ui->edFechaMarcacion1, ui->edHoraMarcacion, ui->edHoraMarcacion1,
-                            ui->edTipoMarcacion, ui->edTipoMarcacion1}) {
-        caja->setValidator(numeros);
-        new SalidaDeCaja(*caja, [caja] { edExit(*caja); });
+    // Every box is read by its column's rule on "Aceptar": a text that is no value of it is
+    // refused naming the box, never cut, dropped or replaced by a default. Positions, lengths and
+    // the marks' values are needed to read a file; the separator and the layouts may be empty.
+    data::Table& conf = *datos_.ibtbConfCSV;
+    for (const auto& [caja, columna] : cajasConColumna()) {
+        const bool requerida = caja != ui->edCaracterSeparador && caja != ui->edFormatoFechaArchivo &&
+                               caja != ui->edFormatoHoraArchivo;
+        widgets::declareField(caja, conf, QLatin1String(columna), requerida);
     }
-    new SalidaDeCaja(*ui->edValorMarcEntrada, [this] { edValorMarcEntradaExit(); });
-    new SalidaDeCaja(*ui->edValorMarcSalida, [this] { edValorMarcSalidaExit(); });
+    // Four boxes share the caption "Largo:"; a refusal names which one.
+    ui->edCodEmpleado1->setAccessibleName(QStringLiteral("Largo Codigo Empleado"));
+    ui->edFechaMarcacion1->setAccessibleName(QStringLiteral("Largo Fecha Marcación"));
+    ui->edHoraMarcacion1->setAccessibleName(QStringLiteral("Largo Hora Marcación"));
+    ui->edTipoMarcacion1->setAccessibleName(QStringLiteral("Largo Tipo Marcación"));
     connect(ui->cbbFormatoArchivo, &QComboBox::activated, this,
             &TfrmImportacionAsistenciaPRN::cbbFormatoArchivoSelect);
     connect(ui->btnAceptar, &QPushButton::clicked, this, &TfrmImportacionAsistenciaPRN::btnAceptarClick);
@@ -105,16 +80,7 @@ void TfrmImportacionAsistenciaPRN::FormShow() {
         return conf.columnIndex(QLatin1String(columna)) < 0 ? QString()
                                                             : conf.asString(QLatin1String(columna));
     };
-    const std::vector<std::pair<QLineEdit*, const char*>> cajas = {
-        {ui->edCaracterSeparador, "CARACTER_SEPARADOR"}, {ui->edCantColumnas, "CANTIDAD_COLUMNAS"},
-        {ui->edCodEmpleado, "P_COD_EMPLEADO"},           {ui->edCodEmpleado1, "T_COD_EMPLEADO"},
-        {ui->edFechaMarcacion, "P_FECHA_MARCACION"},     {ui->edFechaMarcacion1, "T_FECHA_MARCACION"},
-        {ui->edHoraMarcacion, "P_HORA_MARCACION"},       {ui->edHoraMarcacion1, "T_HORA_MARCACION"},
-        {ui->edTipoMarcacion, "P_TIPO_MARCACION"},       {ui->edTipoMarcacion1, "T_TIPO_MARCACION"},
-        {ui->edValorMarcEntrada, "VALOR_MARC_ENTRADA"},  {ui->edValorMarcSalida, "VALOR_MARC_SALIDA"},
-        {ui->edFormatoFechaArchivo, "FORMATO_FECHA"},    {ui->edFormatoHoraArchivo, "FORMATO_HORA"},
-    };
-    for (const auto& [caja, columna] : cajas)
+    for (const auto& [caja, columna] : cajasConColumna())
         caja->setText(texto(columna));
     ui->DBCheckBox1->setChecked(texto("ENCIERRA_COMILLAS") == QLatin1String("S"));
     const int formato = conf.asInt(QStringLiteral("FORMATO_ARCHIVO"));
@@ -126,28 +92,24 @@ void TfrmImportacionAsistenciaPRN::cbbFormatoArchivoSelect(int indice) {
     ui->pgFormatosArchivos->setCurrentIndex(indice);
 }
 
-void TfrmImportacionAsistenciaPRN::edExit(QLineEdit& caja) {
-    if (caja.text().trimmed().isEmpty() || caja.text().toInt() <= 0)
-        caja.setText(QStringLiteral("1"));
-}
-
-void TfrmImportacionAsistenciaPRN::edValorMarcEntradaExit() {
-    if (ui->edValorMarcEntrada->text().isEmpty())
-        ui->edValorMarcEntrada->setText(QStringLiteral("E"));
-}
-
-void TfrmImportacionAsistenciaPRN::edValorMarcSalidaExit() {
-    if (ui->edValorMarcSalida->text().isEmpty())
-        ui->edValorMarcSalida->setText(QStringLiteral("S"));
+std::vector<std::pair<QLineEdit*, const char*>> TfrmImportacionAsistenciaPRN::cajasConColumna() const {
+    return {{ui->edCaracterSeparador, "CARACTER_SEPARADOR"}, {ui->edCantColumnas, "CANTIDAD_COLUMNAS"},
+            {ui->edCodEmpleado, "P_COD_EMPLEADO"},           {ui->edCodEmpleado1, "T_COD_EMPLEADO"},
+            {ui->edFechaMarcacion, "P_FECHA_MARCACION"},     {ui->edFechaMarcacion1, "T_FECHA_MARCACION"},
+            {ui->edHoraMarcacion, "P_HORA_MARCACION"},       {ui->edHoraMarcacion1, "T_HORA_MARCACION"},
+            {ui->edTipoMarcacion, "P_TIPO_MARCACION"},       {ui->edTipoMarcacion1, "T_TIPO_MARCACION"},
+            {ui->edValorMarcEntrada, "VALOR_MARC_ENTRADA"},  {ui->edValorMarcSalida, "VALOR_MARC_SALIDA"},
+            {ui->edFormatoFechaArchivo, "FORMATO_FECHA"},    {ui->edFormatoHoraArchivo, "FORMATO_HORA"}};
 }
 
 void TfrmImportacionAsistenciaPRN::btnAceptarClick() {
-    for (QLineEdit* caja : {ui->edCantColumnas, ui->edCodEmpleado, ui->edCodEmpleado1, ui->edFechaMarcacion,
-                            ui->edFechaMarcacion1, ui->edHoraMarcacion, ui->edHoraMarcacion1,
-                            ui->edTipoMarcacion, ui->edTipoMarcacion1})
-        edExit(*caja);
-    edValorMarcEntradaExit();
-    edValorMarcSalidaExit();
+    const auto cajas = cajasConColumna();
+    QList<QWidget*> controles;
+    for (const auto& [caja, columna] : cajas)
+        controles.append(caja);
+    QVariantList valores;
+    if (!widgets::takeTypedFields(controles, valores))
+        return;
     if (ui->edValorMarcEntrada->text() == ui->edValorMarcSalida->text()) {
         MostrarInformacion(this, QStringLiteral("Los valores de entrada y de salida deben ser distintos."));
         return;
@@ -159,27 +121,12 @@ void TfrmImportacionAsistenciaPRN::btnAceptarClick() {
                 this, QStringLiteral("No existe la configuración de importación en la base de datos."));
             return;
         }
-        const auto numero = [](QLineEdit* caja) { return QVariant(caja->text().toInt()); };
         conf.edit();
         conf.setValue(QStringLiteral("FORMATO_ARCHIVO"), ui->cbbFormatoArchivo->currentIndex());
-        conf.setValue(QStringLiteral("CARACTER_SEPARADOR"), ui->edCaracterSeparador->text().isEmpty()
-                                                                ? QVariant()
-                                                                : QVariant(ui->edCaracterSeparador->text()));
         conf.setValue(QStringLiteral("ENCIERRA_COMILLAS"),
                       ui->DBCheckBox1->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
-        conf.setValue(QStringLiteral("CANTIDAD_COLUMNAS"), numero(ui->edCantColumnas));
-        conf.setValue(QStringLiteral("P_COD_EMPLEADO"), numero(ui->edCodEmpleado));
-        conf.setValue(QStringLiteral("T_COD_EMPLEADO"), numero(ui->edCodEmpleado1));
-        conf.setValue(QStringLiteral("P_FECHA_MARCACION"), numero(ui->edFechaMarcacion));
-        conf.setValue(QStringLiteral("T_FECHA_MARCACION"), numero(ui->edFechaMarcacion1));
-        conf.setValue(QStringLiteral("P_HORA_MARCACION"), numero(ui->edHoraMarcacion));
-        conf.setValue(QStringLiteral("T_HORA_MARCACION"), numero(ui->edHoraMarcacion1));
-        conf.setValue(QStringLiteral("P_TIPO_MARCACION"), numero(ui->edTipoMarcacion));
-        conf.setValue(QStringLiteral("T_TIPO_MARCACION"), numero(ui->edTipoMarcacion1));
-        conf.setValue(QStringLiteral("VALOR_MARC_ENTRADA"), ui->edValorMarcEntrada->text());
-        conf.setValue(QStringLiteral("VALOR_MARC_SALIDA"), ui->edValorMarcSalida->text());
-        conf.setValue(QStringLiteral("FORMATO_FECHA"), ui->edFormatoFechaArchivo->text().trimmed());
-        conf.setValue(QStringLiteral("FORMATO_HORA"), ui->edFormatoHoraArchivo->text().trimmed());
+        for (std::size_t i = 0; i < cajas.size(); ++i)
+            conf.setValue(QLatin1String(cajas[i].second), valores.at(static_cast<qsizetype>(i)));
         conf.post();
     } catch (const std::exception& e) {
         if (conf.isEditing())

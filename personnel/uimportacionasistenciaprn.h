@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QLineEdit;
 class TdmSueldos;
@@ -24,16 +26,17 @@ public:
 
     void FormShow();
     void cbbFormatoArchivoSelect(int indice);
-    // Leaving a position, length or column-count box: empty, 0 or less becomes "1".
-    static void edExit(QLineEdit& caja);
-    void edValorMarcEntradaExit();
-    void edValorMarcSalidaExit();
+    // Writes the boxes, each read by its column's rule; a refused box is named and nothing is
+    // written.
     void btnAceptarClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Each box with the CONF_CSV column it shows and writes.
+    std::vector<std::pair<QLineEdit*, const char*>> cajasConColumna() const;
+
     std::unique_ptr<Ui::TfrmImportacionAsistenciaPRN> ui;
     TdmSueldos& datos_;
 };

@@ -6,6 +6,8 @@
 #include "personnel/ufichaincapacidad.h"
 #include "personnel/ventanalicencias.h"
 
+#include "platform/data/table.h"
+#include "platform/widgets/typedfield.h"
 #include "ui_uincapacidades.h"
 
 #include <QMenu>
@@ -36,6 +38,11 @@ TfrmIncapacidades::TfrmIncapacidades(TdmSueldos& datos, QWidget* parent)
         ppIncapacidades->popup(ui->grdIncapacidades->viewport()->mapToGlobal(punto));
     });
 
+    // The search boxes read what is typed as their columns read it: a text longer than any
+    // employee's is refused naming the box, not sent to the server.
+    widgets::declareFilterField(ui->edCodigo, *datos_.ibtbPersonal, QStringLiteral("COD_INTERNO"));
+    widgets::declareFilterField(ui->edNombres, *datos_.ibtbPersonal, QStringLiteral("NOMBRES"));
+    widgets::declareFilterField(ui->edApellidos, *datos_.ibtbPersonal, QStringLiteral("PRIMER_APELLIDO"));
     new FiltrarConEnter({ui->eddtDesde, ui->eddtHasta, ui->edCodigo, ui->edNombres, ui->edApellidos},
                         [this] { btnAplicarFiltroClick(); }, this);
     connect(ui->btnAplicarFiltro, &QPushButton::clicked, this, &TfrmIncapacidades::btnAplicarFiltroClick);
@@ -57,6 +64,9 @@ void TfrmIncapacidades::btnVerTodoClick() {
 
 void TfrmIncapacidades::btnAplicarFiltroClick() {
     if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return;
+    QVariantList textos;
+    if (!widgets::takeTypedFields({ui->edCodigo, ui->edNombres, ui->edApellidos}, textos))
         return;
     AplicarFiltro();
 }

@@ -7,7 +7,9 @@
 #include "personnel/reglasausencias.h"
 #include "personnel/reglaspersonal.h"
 #include "personnel/ventanalicencias.h"
+#include "platform/data/table.h"
 #include "platform/widgets/focuscolour.h"
+#include "platform/widgets/typedfield.h"
 
 #include "ui_unuevaausencia.h"
 
@@ -22,6 +24,8 @@ TfrmNuevaAusencia::TfrmNuevaAusencia(TdmSueldos& datos, int idEmpresaActiva, QWi
     ui->eddtFechaAusencia->calendarWidget()->setWindowTitle(QStringLiteral("Seleccionar Fecha"));
     ListarEmpleadosEmpresaActiva(datos_);
     PrepararComboEmpleados(*ui->lookupCodEmpleado, datos_);
+    // Written with the rules' own statement; the date takes its column's range.
+    widgets::declareField(ui->eddtFechaAusencia, *datos_.ibtbAusencias, QStringLiteral("FECHA"));
 
     connect(ui->btnAceptar, &QPushButton::clicked, this, &TfrmNuevaAusencia::btnAceptarClick);
     connect(ui->btnCancelar, &QPushButton::clicked, this, &TfrmNuevaAusencia::btnCancelarClick);
@@ -37,10 +41,10 @@ void TfrmNuevaAusencia::btnAceptarClick() {
         ui->lookupCodEmpleado->setFocus();
         return;
     }
-    if (ui->eddtFechaAusencia->isNull()) {
-        ui->eddtFechaAusencia->setFocus();
+    // No date is refused naming the field, as every empty field that needs a value.
+    QVariantList tomada;
+    if (!widgets::takeTypedFields({ui->eddtFechaAusencia}, tomada))
         return;
-    }
     const QDate fecha = ui->eddtFechaAusencia->date();
     try {
         // What would be refused is told before anything is asked.

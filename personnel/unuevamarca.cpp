@@ -8,6 +8,9 @@
 #include "personnel/marcasreglas.h"
 #include "personnel/uasistencia.h"
 
+#include "platform/data/table.h"
+#include "platform/widgets/typedfield.h"
+
 #include "ui_unuevamarca.h"
 
 TfrmNuevaMarca::TfrmNuevaMarca(TdmSueldos& datos, TfrmAsistencia& asistencia, bool modificando, int idMarca,
@@ -19,6 +22,9 @@ TfrmNuevaMarca::TfrmNuevaMarca(TdmSueldos& datos, TfrmAsistencia& asistencia, bo
     widgets::setNoBorderIcons(this);
     ui->lookupNombreEmpleado->setInsertPolicy(QComboBox::NoInsert);
     IdMarca = idMarca;
+    // Written with the rules' own statement; the date takes its column's range.
+    widgets::declareField(ui->eddtFechaMarca, *datos_.ibtbAsistencia, QStringLiteral("FECHA"));
+    widgets::declareField(ui->tmedHoraMarca, *datos_.ibtbAsistencia, QStringLiteral("HORA_MARCA"));
     connect(ui->btnAceptar, &QPushButton::clicked, this, &TfrmNuevaMarca::btnAceptarClick);
     connect(ui->btnCancelar, &QPushButton::clicked, this, &TfrmNuevaMarca::btnCancelarClick);
     FormCreate();

@@ -10,6 +10,7 @@
 #include "platform/widgets/fixedlayout.h"
 #include "platform/widgets/focuscolour.h"
 #include "platform/widgets/lookupcombo.h"
+#include "platform/widgets/typedfield.h"
 
 #include "ui_upersonal.h"
 
@@ -146,6 +147,11 @@ void TfrmPersonal::enlazarControles() {
     enlaceEmbargos_ = new widgets::Binder(*datos_.dsEmbargosEmpleado, this);
     enlaceEmbargos_->setAutoEdit(false);
     enlaceEmbargos_->bind(ui->grdEmbargos);
+    // The garnishment editor writes with its own statements; its fields stand for these columns.
+    data::Table& embargos = *datos_.ibtbEmbargoEmpleado;
+    widgets::declareField(ui->memoDescripcionEmbargo, embargos, descripcion);
+    widgets::declareField(ui->spnedMontoEmbargo, embargos, QStringLiteral("MONTO"));
+    widgets::declareField(ui->spnedMontoAbono, embargos, QStringLiteral("IMPORTE_PAGO"));
 }
 
 void TfrmPersonal::conectarEventos() {
@@ -310,9 +316,11 @@ void TfrmPersonal::HabilitarBotones(bool activo) {
 
 void TfrmPersonal::CambiarEstadoComponentes(bool edicion) {
     edicion_ = edicion;
+    // The garnishment amounts follow the garnishment editor, not the employee's edit.
     for (QLineEdit* edit : ui->pcDatosPersonales->findChildren<QLineEdit*>()) {
         if (qobject_cast<QComboBox*>(edit->parentWidget()) == nullptr &&
-            qobject_cast<QAbstractSpinBox*>(edit->parentWidget()) == nullptr)
+            qobject_cast<QAbstractSpinBox*>(edit->parentWidget()) == nullptr &&
+            edit != ui->spnedMontoEmbargo && edit != ui->spnedMontoAbono)
             edit->setReadOnly(!edicion);
     }
     ui->memoDireccion->setReadOnly(!edicion);
@@ -487,17 +495,25 @@ bool TfrmPersonal::AceptarCambiosPersonal() {
     // So is a date still being typed; one that is not a date stops here with its message.
     if (!widgets::TypedDateTimeEdit::commitAll(this))
         return false;
+    // A text the column cannot hold is refused naming its field before the code is looked up.
+    if (!widgets::checkTypedTexts(enlace_->controls()))
+        return false;
     try {
         reglas_.AceptarCambiosPersonal(agregando_, ui->cbbGenero->currentIndex() + 1);
     } catch (const std::exception& e) {
-        MostrarInformacion(this,
-                           QStringLiteral("No fué posible actualizar la información\r\n") + TextoError(e));
-        // The field the refusal names comes to the front, on whatever page it is, with the focus.
+        // The field the refusal names comes to the front, on whatever page it is, with the focus;
+        // a rule that names it in its own words is followed by its caption.
         QString columna;
-        if (const auto* regla = dynamic_cast<const ErrorPersonal*>(&e))
+        QString campo;
+        if (const auto* regla = dynamic_cast<const ErrorPersonal*>(&e)) {
             columna = regla->Columna();
-        else if (const auto* dato = dynamic_cast<const data::ValidationError*>(&e))
+            campo = widgets::fieldCaption(enlace_->controlOf(columna));
+        } else if (const auto* dato = dynamic_cast<const data::ValidationError*>(&e)) {
             columna = dato->column();
+        }
+        MostrarInformacion(this, QStringLiteral("No fué posible actualizar la información\r\n") +
+                                     TextoError(e) +
+                                     (campo.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(campo)));
         if (!columna.isEmpty())
             widgets::focusField(enlace_->controlOf(columna));
         return false;
@@ -659,35 +675,43 @@ QString TfrmPersonal::TextoMonto(data::Money monto) {
     return monto.format(QStringLiteral("0.00##"));
 }
 
-data::Money TfrmPersonal::LeerMonto(const QLineEdit& campo, const QString& nombre) {
-    // Read by the rule of every typed number: what is typed is the amount, or it is refused.
-    const QVariant valor =
-        data::coerceValue(campo.text(), data::ColumnType::Currency, data::Money::kScale, nombre);
-    if (valor.isNull())
-        throw data::ValidationError(QStringLiteral("El campo %1 debe tener un valor.").arg(nombre));
-    return valor.value<data::Money>();
+bool TfrmPersonal::TomarEmbargo(QString& descripcion, data::Money& monto, data::Money& importePago) {
+    // Read by the rule of every typed field: each text is its column's value or refused, naming
+    // the field (never the engine's "string right truncation" of a description too long).
+    QVariantList valores;
+    if (!widgets::takeTypedFields({ui->memoDescripcionEmbargo, ui->spnedMontoEmbargo, ui->spnedMontoAbono},
+                                  valores))
+        return false;
+    descripcion = valores.at(0).toString();
+    monto = data::Money::fromNumeric(valores.at(1).value<db::Numeric>());
+    importePago = data::Money::fromNumeric(valores.at(2).value<db::Numeric>());
+    return true;
 }
 
-void TfrmPersonal::InsertarEmbargo() {
-    reglas_.InsertarEmbargo(idEmpleadoActual(), ui->memoDescripcionEmbargo->toPlainText(),
-                            LeerMonto(*ui->spnedMontoEmbargo, QStringLiteral("\"Monto\"")),
-                            LeerMonto(*ui->spnedMontoAbono, QStringLiteral("\"Monto a Abonar\"")));
+bool TfrmPersonal::InsertarEmbargo() {
+    QString descripcion;
+    data::Money monto, importePago;
+    if (!TomarEmbargo(descripcion, monto, importePago))
+        return false;
+    reglas_.InsertarEmbargo(idEmpleadoActual(), descripcion, monto, importePago);
+    return true;
 }
 
-void TfrmPersonal::ActualizarEmbargo() {
+bool TfrmPersonal::ActualizarEmbargo() {
+    QString descripcion;
+    data::Money monto, importePago;
+    if (!TomarEmbargo(descripcion, monto, importePago))
+        return false;
     reglas_.ActualizarEmbargo(idEmpleadoActual(),
-                              datos_.dsEmbargosEmpleado->asInt(QStringLiteral("ID_EMBARGO")),
-                              ui->memoDescripcionEmbargo->toPlainText(),
-                              LeerMonto(*ui->spnedMontoEmbargo, QStringLiteral("\"Monto\"")),
-                              LeerMonto(*ui->spnedMontoAbono, QStringLiteral("\"Monto a Abonar\"")));
+                              datos_.dsEmbargosEmpleado->asInt(QStringLiteral("ID_EMBARGO")), descripcion,
+                              monto, importePago);
+    return true;
 }
 
 void TfrmPersonal::btnAceptarEmbargoClick() {
     try {
-        if (ModificandoEmbargo)
-            ActualizarEmbargo();
-        else
-            InsertarEmbargo();
+        if (!(ModificandoEmbargo ? ActualizarEmbargo() : InsertarEmbargo()))
+            return;
     } catch (const std::exception& e) {
         MostrarError(this, e);
         return;

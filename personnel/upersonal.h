@@ -60,12 +60,11 @@ public:
     void CargarEmbargos(int idEmpleado);
     void MostrarEmbargo();
     void HabilitarEdicionEmbargo(bool edicion);
-    void InsertarEmbargo();
-    void ActualizarEmbargo();
-    // An amount of the garnishment editor as it shows it, and as typed there (refused naming the
-    // field when it is not an amount of four decimals at most).
+    // False when a field of the garnishment editor was refused (the refusal has been shown).
+    bool InsertarEmbargo();
+    bool ActualizarEmbargo();
+    // An amount of the garnishment editor as it shows it.
     static QString TextoMonto(data::Money monto);
-    static data::Money LeerMonto(const QLineEdit& campo, const QString& nombre);
     bool Editando() const { return edicion_; }
     bool EditandoEmbargo() const { return edicionEmbargo_; }
 
@@ -94,6 +93,8 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // The garnishment editor's fields, each read by its column's rule; false when one is refused.
+    bool TomarEmbargo(QString& descripcion, data::Money& monto, data::Money& importePago);
     void enlazarControles();
     // Adding (true) or modifying: the row in insert or edit, the window in edit mode.
     void entrarEnEdicion(bool agregar);

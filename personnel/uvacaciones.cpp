@@ -7,6 +7,8 @@
 #include "personnel/uboletavacaciones.h"
 #include "personnel/ventanalicencias.h"
 
+#include "platform/data/table.h"
+#include "platform/widgets/typedfield.h"
 #include "ui_uvacaciones.h"
 
 #include <QMenu>
@@ -39,6 +41,11 @@ TfrmVacaciones::TfrmVacaciones(TdmSueldos& datos, int idUsuario, QWidget* parent
         ppGridVacaciones->popup(ui->grdVacaciones->viewport()->mapToGlobal(punto));
     });
 
+    // The search boxes read what is typed as their columns read it: a text longer than any
+    // employee's is refused naming the box, not sent to the server.
+    widgets::declareFilterField(ui->edCodigo, *datos_.ibtbPersonal, QStringLiteral("COD_INTERNO"));
+    widgets::declareFilterField(ui->edNombres, *datos_.ibtbPersonal, QStringLiteral("NOMBRES"));
+    widgets::declareFilterField(ui->edApellidos, *datos_.ibtbPersonal, QStringLiteral("PRIMER_APELLIDO"));
     new FiltrarConEnter({ui->eddtDesdeSalida, ui->eddtHastaSalida, ui->eddtDesdeEntrada, ui->eddtHastaEntrada,
                          ui->edCodigo, ui->edNombres, ui->edApellidos},
                         [this] { btnAplicarFiltroClick(); }, this);
@@ -63,6 +70,9 @@ void TfrmVacaciones::btnVerTodoClick() {
 
 void TfrmVacaciones::btnAplicarFiltroClick() {
     if (!widgets::TypedDateTimeEdit::commitAll(this))
+        return;
+    QVariantList textos;
+    if (!widgets::takeTypedFields({ui->edCodigo, ui->edNombres, ui->edApellidos}, textos))
         return;
     AplicarFiltro();
 }

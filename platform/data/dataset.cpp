@@ -446,19 +446,37 @@ void Dataset::edit() {
 
 void Dataset::checkRequiredAndWidths(const Row& values, const std::vector<int>& skip) const {
     for (int i = 0; i < storedCount_; ++i) {
-        const Column& c = columns_[static_cast<std::size_t>(i)];
-        const QVariant& v = values[static_cast<std::size_t>(i)];
-        if (c.required && (isBlank(v) || isBlankText(v)) &&
-            std::find(skip.begin(), skip.end(), i) == skip.end())
-            throw ValidationError(QStringLiteral("El campo %1 debe tener un valor.").arg(c.messageName()),
-                                  c.name);
-        if (c.type == ColumnType::Text && c.size > 0 && !cutsLongText() && v.toString().size() > c.size)
-            throw ValidationError(QStringLiteral("El campo %1 admite como máximo %2 caracteres.")
-                                      .arg(c.messageName())
-                                      .arg(c.size),
-                                  c.name);
-        checkRange(v, c.minimum, c.maximum, c.messageName(), c.name);
+        const bool required = std::find(skip.begin(), skip.end(), i) == skip.end();
+        checkColumnValue(i, values[static_cast<std::size_t>(i)], required,
+                         columns_[static_cast<std::size_t>(i)].messageName());
     }
+}
+
+void Dataset::checkColumnValue(int column, const QVariant& v, bool required, const QString& label) const {
+    const Column& c = columns_[static_cast<std::size_t>(column)];
+    if (required && c.required && (isBlank(v) || isBlankText(v)))
+        throw ValidationError(QStringLiteral("El campo %1 debe tener un valor.").arg(label), c.name);
+    if (c.type == ColumnType::Text && c.size > 0 && !cutsLongText() && v.toString().size() > c.size)
+        throw ValidationError(
+            QStringLiteral("El campo %1 admite como máximo %2 caracteres.").arg(label).arg(c.size), c.name);
+    checkRange(v, c.minimum, c.maximum, label, c.name);
+}
+
+QVariant Dataset::typedValue(const QString& column, const QVariant& value, const QString& label) const {
+    const int i = requireColumn(column);
+    const Column& c = columns_[static_cast<std::size_t>(i)];
+    const QString name = label.isEmpty() ? c.messageName() : label;
+    QVariant v;
+    try {
+        v = coerceValue(value, c.type, c.scale, name);
+    } catch (const ValidationError& e) {
+        throw ValidationError(e.message(), c.name);
+    }
+    if (cutsLongText() && c.type == ColumnType::Text && c.size > 0 && v.toString().size() > c.size)
+        throw ValidationError(
+            QStringLiteral("El campo %1 admite como máximo %2 caracteres.").arg(name).arg(c.size), c.name);
+    checkColumnValue(i, v, true, name);
+    return v;
 }
 
 void Dataset::validate(const Row& values, bool) const {

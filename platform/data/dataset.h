@@ -183,6 +183,12 @@ public:
     // Text as the operator typed it, read in the machine's locale.
     void setText(const QString& column, const QString& text) { setValue(column, QVariant(text)); }
     void clearValue(const QString& column) { setValue(column, QVariant()); }
+    // What a clerk typed for `column`, read and checked as setValue and post read and check it
+    // (numbers by the machine's rule and no finer than the column keeps, no text wider than the
+    // column, the range, a required value not blank): for windows that write the row with
+    // statements of their own. Refusals (ValidationError) name the field `label`, the column's
+    // message name when empty. Needs no edit and changes nothing.
+    QVariant typedValue(const QString& column, const QVariant& value, const QString& label = QString()) const;
 
     // ---- editing
     // A new row after the last row at hand / before the current row, with the columns' defaults.
@@ -266,6 +272,10 @@ protected:
     void checkBrowseMode();
     // Required columns, text widths and ranges; skip holds columns not to check for a value.
     void checkRequiredAndWidths(const Row& values, const std::vector<int>& skip) const;
+    // One stored column's value as post checks it: a value when `required`, the width, the range;
+    // refusals name the field `label`.
+    virtual void checkColumnValue(int column, const QVariant& value, bool required,
+                                  const QString& label) const;
     [[noreturn]] void failNotOpen() const;
     int requireColumn(const QString& name) const;
 

@@ -393,7 +393,13 @@ void Dataset::setValue(int column, const QVariant& value) {
                             .arg(c.messageName()));
     if (c.kind != ColumnKind::Stored || c.readOnly)
         throw db::Error(QStringLiteral("El campo %1 no se puede modificar.").arg(c.messageName()));
-    QVariant coerced = coerceValue(value, c.type, c.scale, c.messageName());
+    QVariant coerced;
+    try {
+        coerced = coerceValue(value, c.type, c.scale, c.messageName());
+    } catch (const ValidationError& e) {
+        // The window takes the clerk to the field the refusal is about.
+        throw ValidationError(e.message(), c.name);
+    }
     if (cutsLongText() && c.type == ColumnType::Text && c.size > 0 && coerced.toString().size() > c.size)
         coerced = coerced.toString().left(c.size);
     buffer_[static_cast<std::size_t>(column)] = coerced;

@@ -308,18 +308,19 @@ void Table::validate(const Row& values, bool inserting) const {
     if (inserting && !generator_.isEmpty() && !keys_.isEmpty())
         skip.push_back(keyIndex(keys_.first()));
     checkRequiredAndWidths(values, skip);
-    for (int i = 0; i < storedColumnCount(); ++i) {
-        const QVariant& v = values[static_cast<std::size_t>(i)];
-        if (v.metaType().id() != QMetaType::QString)
-            continue;
-        checkControlCharacters(v.toString(), column(i).messageName(), column(i).name);
-        QString offending;
-        if (!db::fitsWin1252(v.toString(), &offending))
-            throw db::Error(
-                QStringLiteral(
-                    "El campo %1 contiene el carácter \"%2\", que la base de datos no puede guardar.")
-                    .arg(column(i).caption(), offending));
-    }
+}
+
+void Table::checkColumnValue(int i, const QVariant& v, bool required, const QString& label) const {
+    Dataset::checkColumnValue(i, v, required, label);
+    if (v.metaType().id() != QMetaType::QString)
+        return;
+    checkControlCharacters(v.toString(), label, column(i).name);
+    QString offending;
+    if (!db::fitsWin1252(v.toString(), &offending))
+        throw ValidationError(
+            QStringLiteral("El campo %1 contiene el carácter \"%2\", que la base de datos no puede guardar.")
+                .arg(label, offending),
+            column(i).name);
 }
 
 void Table::writeInsert(Row& values) {

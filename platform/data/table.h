@@ -67,6 +67,8 @@ protected:
     void writeUpdate(const Row& original, const Row& values, const std::vector<int>& changed) override;
     void writeDelete(const Row& values) override;
     void validate(const Row& values, bool inserting) const override;
+    void checkColumnValue(int column, const QVariant& value, bool required,
+                          const QString& label) const override;
 
 private:
     struct FieldMeta {

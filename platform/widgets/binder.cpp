@@ -5,6 +5,7 @@
 #include "platform/widgets/dateedit.h"
 #include "platform/widgets/fieldfocus.h"
 #include "platform/widgets/timeedit.h"
+#include "platform/widgets/typedfield.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
@@ -48,6 +49,8 @@ Binder::Binding& Binder::add(QWidget* widget, Kind kind, const QString& column) 
     b.kind = kind;
     b.column = column;
     bindings_.push_back(b);
+    if (kind != Kind::Label && dataset_)
+        declareField(widget, *dataset_, column);
     return bindings_.back();
 }
 
@@ -63,6 +66,14 @@ QWidget* Binder::controlOf(const QString& column) const {
         if (b.widget && b.kind != Kind::Label && b.column.compare(column, Qt::CaseInsensitive) == 0)
             return b.widget;
     return nullptr;
+}
+
+QList<QWidget*> Binder::controls() const {
+    QList<QWidget*> all;
+    for (const Binding& b : bindings_)
+        if (b.widget && b.kind != Kind::Label)
+            all.append(b.widget);
+    return all;
 }
 
 void Binder::unbind(QObject* control) {
@@ -359,10 +370,6 @@ void Binder::show(Binding& b) {
     switch (b.kind) {
     case Kind::LineEdit: {
         auto* edit = static_cast<QLineEdit*>(b.widget.data());
-        if (column >= 0) {
-            const data::Column& c = dataset_->column(column);
-            edit->setMaxLength(c.type == data::ColumnType::Text && c.size > 0 ? c.size : 32767);
-        }
         edit->setText(!hasValue ? QString()
                                 : (dataset_->isEditing() ? dataset_->editText(row, column)
                                                          : dataset_->displayText(row, column)));
@@ -393,9 +400,10 @@ void Binder::show(Binding& b) {
     }
     case Kind::DateEdit:
     case Kind::TimeEdit: {
-        // A refused text stays in its field while the row is edited, whatever else is shown again.
+        // A refused text, or one still being typed, stays in its field while the row is edited,
+        // whatever else is shown again: another field changing must not wipe it.
         auto* field = static_cast<TypedDateTimeEdit*>(b.widget.data());
-        if (field->isRefused() && dataset_->isEditing())
+        if ((field->isRefused() || field->hasUntakenText()) && dataset_->isEditing())
             break;
         if (b.kind == Kind::DateEdit)
             static_cast<DateEdit*>(field)->setNullableDate(isNull ? QDate() : dataset_->asDate(b.column));

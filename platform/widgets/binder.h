@@ -70,6 +70,8 @@ public:
 
     // The control that shows `column`, null when none does.
     QWidget* controlOf(const QString& column) const;
+    // Every control bound to a column, in the order they were bound.
+    QList<QWidget*> controls() const;
 
     // Shows the current values in every control again; with keepRefusedText, a line edit whose
     // typed text the field refused keeps it while the row is edited.

@@ -1,5 +1,8 @@
 #include "platform/widgets/datagrid.h"
 
+#include "platform/data/decimal.h"
+#include "platform/data/displayformat.h"
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDate>
@@ -14,16 +17,14 @@ namespace widgets {
 
 namespace {
 
+// Cells are compared as they are edited, and a clerk's value as typed: both by the program's one
+// rule for numbers, so "1.234,5" is no number where the decimal point is a point.
 std::optional<double> asNumber(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    bool ok = false;
-    const double v = QLocale().toDouble(t, &ok);
-    if (ok)
-        return v;
-    const double c = QLocale::c().toDouble(t, &ok);
-    return ok ? std::optional<double>(c) : std::nullopt;
+    const auto number = data::parseLocaleNumber(t);
+    return number ? std::optional<double>(data::decimalToDouble(*number)) : std::nullopt;
 }
 
 std::optional<QDate> asDate(const QString& text) {

@@ -24,6 +24,16 @@ QString fieldOrder(const QString& format) {
     return order.size() == 3 ? order : QStringLiteral("dMy");
 }
 
+// The order the field reads a date in, as the clerk is told it: "día, mes y año".
+QString orderWords(const QString& format) {
+    QStringList words;
+    for (const QChar part : fieldOrder(format))
+        words << (part == QLatin1Char('d')
+                      ? QStringLiteral("día")
+                      : (part == QLatin1Char('M') ? QStringLiteral("mes") : QStringLiteral("año")));
+    return words.at(0) + QStringLiteral(", ") + words.at(1) + QStringLiteral(" y ") + words.at(2);
+}
+
 int fullYear(int digits, int width, const QDate& today) {
     if (width == 4)
         return digits;
@@ -141,8 +151,8 @@ QDate DateEdit::parseTypedDate(const QString& text, const QString& format, const
 QString DateEdit::valueProblem(const QString& text) const {
     const QDate typed = parseTypedDate(text, format(), QDate::currentDate());
     if (!typed.isValid())
-        return QStringLiteral("\"%1\" no es una fecha válida. Escríbala como día, mes y año, por ejemplo %2.")
-            .arg(text, QDate(2024, 3, 15).toString(format()));
+        return QStringLiteral("\"%1\" no es una fecha válida. Escríbala como %2, por ejemplo %3.")
+            .arg(text, orderWords(format()), QDate(2024, 3, 15).toString(format()));
     return typed < minimum_ || typed > maximum_ ? outOfRangeMessage() : QString();
 }
 

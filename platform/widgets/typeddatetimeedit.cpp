@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QStyle>
 
 namespace widgets {
@@ -88,12 +89,19 @@ void TypedDateTimeEdit::reportRefusal() {
     const QString message = refusalMessage();
     if (message.isEmpty())
         return;
+    showRefusal(this, message);
+}
+
+void TypedDateTimeEdit::showRefusal(QWidget* field, const QString& message) {
     if (refusalHandler())
-        refusalHandler()(this, message);
+        refusalHandler()(field, message);
     else
-        QMessageBox::warning(this, QStringLiteral("Atención"), message);
-    focusField(this);
-    selectAll();
+        QMessageBox::information(field, QStringLiteral("Atención"), message);
+    focusField(field);
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        edit->selectAll();
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(field))
+        memo->selectAll();
 }
 
 void TypedDateTimeEdit::showValue() {

@@ -34,6 +34,8 @@ public:
     QString refusalMessage() const;
     // The text was refused and is still there, uncorrected.
     bool isRefused() const { return refused_; }
+    // What the field shows is typed text not yet taken (nor refused): it is not the value's text.
+    bool hasUntakenText() const { return !refused_ && text() != valueText(); }
 
     // commitText for every date and time field inside `window`. At the first refusal its message,
     // naming the field, is shown, the clerk is taken back to the field, and the result is false:
@@ -41,9 +43,12 @@ public:
     static bool commitAll(const QWidget* window);
 
     // Shows a refusal; the program routes it through its own message box. Without one, a plain
-    // warning box is shown.
+    // information box is shown: a refused text is a notice to the clerk, not a failure.
     using RefusalHandler = std::function<void(QWidget* field, const QString& message)>;
     static void setRefusalHandler(RefusalHandler handler);
+    // Shows a refusal about any field as these fields show theirs, and takes the clerk back to
+    // the field with its text selected.
+    static void showRefusal(QWidget* field, const QString& message);
 
 protected:
     explicit TypedDateTimeEdit(QWidget* parent);

@@ -108,6 +108,8 @@ private slots:
     void subTables();
     void companiesSharingPolicyNumberKeepTheirRows();
     void categoryModifiedUnderCostaRicanLocaleKeepsItsValue();
+    void categoryValueTypedExactOrRefused_data();
+    void categoryValueTypedExactOrRefused();
     void companyChangedMeanwhileByAnotherClerk();
     void gridFindsAndFiltersCompanies();
     void fieldsStayPutWhenEditingStarts();
@@ -338,15 +340,25 @@ void TestEmpresas::addRefusedWhileCatalogueEmpty() {
 void TestEmpresas::incompleteCompanyStaysInEdit_data() {
     QTest::addColumn<QString>("vacio");
     QTest::addColumn<QString>("mensaje");
-    const QString falta = QStringLiteral("La información no está completa falta ");
-    QTest::newRow("name") << "edNombreEmpresa" << falta + "nombre de la empresa";
-    QTest::newRow("address") << "edDomicilio" << falta + "domicilio";
-    QTest::newRow("city") << "edCiudad" << falta + "ciudad";
-    QTest::newRow("activity") << "cbbActividad" << falta + "actividad";
-    QTest::newRow("company type") << "cbbTipoEmpresa" << falta + "tipo de empresa";
-    QTest::newRow("activity matching no item") << "cbbActividad=Minería espacial" << falta + "actividad";
+    // The rule's word, then the field as its label and page read.
+    const auto falta = [](const char* palabra, const char* campo, const char* pagina) {
+        return QStringLiteral("La información no está completa falta %1 (\"%2\" de la página \"%3\")")
+            .arg(QString::fromUtf8(palabra), QString::fromUtf8(campo), QString::fromUtf8(pagina));
+    };
+    QTest::newRow("name") << "edNombreEmpresa"
+                          << falta("nombre de la empresa", "Razón Social", "Datos Generales");
+    QTest::newRow("address") << "edDomicilio" << falta("domicilio", "Domicilio", "Datos Generales");
+    QTest::newRow("city") << "edCiudad" << falta("ciudad", "Ciudad", "Datos Generales");
+    QTest::newRow("activity") << "cbbActividad" << falta("actividad", "Actividad", "Tipo y Actividad");
+    QTest::newRow("company type") << "cbbTipoEmpresa"
+                                  << falta("tipo de empresa", "Tipo de Empresa", "Tipo y Actividad");
+    QTest::newRow("activity matching no item")
+        << "cbbActividad=Minería espacial" << falta("actividad", "Actividad", "Tipo y Actividad");
     QTest::newRow("phone, left to the database")
-        << "edTelefono" << QStringLiteral("Verifique que la información esté completa y sea correcta");
+        << "edTelefono"
+        << QStringLiteral(
+               "Verifique que la información esté completa y sea correcta\n\nEl campo \"N° Teléfono\" "
+               "de la página \"Datos Generales\" debe tener un valor.");
 }
 
 void TestEmpresas::incompleteCompanyStaysInEdit() {
@@ -601,7 +613,8 @@ void TestEmpresas::subTables_data() {
     QTest::addColumn<QStringList>("despuesDeAgregar");
     QTest::addColumn<QStringList>("despuesDeModificar");
 
-    const QString cuentaVacia = QStringLiteral("El campo CUENTA debe tener un valor.");
+    const QString cuentaVacia =
+        QStringLiteral("El campo \"Cuenta\" de la página \"Tablas de Empresa\" debe tener un valor.");
     QTest::newRow("cost centres")
         << "TabSheet5"
         << "btnSeleccionTabCCostos"
@@ -637,11 +650,11 @@ void TestEmpresas::subTables_data() {
                                              "btnEliminarDeTablaPersonal", c.aceptar, c.cancelar}
                               << c.lista
                               << QStringList{c.descripcion, c.valor}
-                              // the value field takes digits and one decimal separator, typed as
-                              // the point or the comma: "35000,5x.1" arrives as 35000.51
-                              << QStringList{"Técnico", "35000,5x.1"} << QStringList{"Peón", "250000"}
-                              << QStringList{"TÉCNICO", "1"} << categoriaRepetida
-                              << QStringList{"Técnico", "400000"} << QStringList{"técnico", "250000"}
+                              // the value is typed as the machine writes numbers
+                              << QStringList{"Técnico", "35000" + QLocale().decimalPoint() + "51"}
+                              << QStringList{"Peón", "250000"} << QStringList{"TÉCNICO", "1"}
+                              << categoriaRepetida << QStringList{"Técnico", "400000"}
+                              << QStringList{"técnico", "250000"}
                               << QStringLiteral("select DESCRIPCION || '|' || cast(VALOR as numeric(18,2)) "
                                                 "from %1 where ID_EMPRESA = 1 order by ID_CATEGORIA")
                                      .arg(QLatin1String(c.tabla))
@@ -833,6 +846,72 @@ void TestEmpresas::categoryModifiedUnderCostaRicanLocaleKeepsItsValue() {
     QCOMPARE(
         valor(QStringLiteral("select DESCRIPCION || '|' || cast(VALOR as numeric(18,2)) from CATEGORIAS")),
         QStringLiteral("Técnico mayor|350005.50"));
+}
+
+// A category's value typed on machines set up three ways: stored exactly as typed, or refused
+// naming the field with the text left as typed and the editor open; never another number.
+void TestEmpresas::categoryValueTypedExactOrRefused_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("guardado"); // VALOR as the database gives it; empty when refused
+    QTest::addColumn<QString>("mensaje");
+    const QString campo = QStringLiteral("\"Valor\" de la página \"Categorías\"");
+    const QString noEsNumero = QStringLiteral("El valor \"%1\" no es válido para el campo ") + campo + ".";
+    const QString negativo = QStringLiteral("El campo ") + campo + " no admite valores negativos.";
+    const QString decimales = QStringLiteral("El campo ") + campo + " admite hasta 4 decimales.";
+    for (const char* locale : {"C", "en_US"}) {
+        QTest::addRow("%s: 1.234,5", locale) << locale << "1.234,5" << QString() << noEsNumero.arg("1.234,5");
+        QTest::addRow("%s: 1,234.5", locale) << locale << "1,234.5"
+                                             << "1234.5000" << QString();
+        QTest::addRow("%s: 12,5", locale) << locale << "12,5" << QString() << noEsNumero.arg("12,5");
+        QTest::addRow("%s: 12.5", locale) << locale << "12.5"
+                                          << "12.5000" << QString();
+        QTest::addRow("%s: -5", locale) << locale << "-5" << QString() << negativo;
+        QTest::addRow("%s: 1e3", locale) << locale << "1e3" << QString() << noEsNumero.arg("1e3");
+        QTest::addRow("%s: 0.00001", locale) << locale << "0.00001" << QString() << decimales;
+    }
+    QTest::newRow("es_CR: 1.234,5") << "es_CR"
+                                    << "1.234,5" << QString() << noEsNumero.arg("1.234,5");
+    QTest::newRow("es_CR: 1 234,5") << "es_CR"
+                                    << "1 234,5"
+                                    << "1234.5000" << QString();
+    QTest::newRow("es_CR: 1,234.5") << "es_CR"
+                                    << "1,234.5" << QString() << noEsNumero.arg("1,234.5");
+    QTest::newRow("es_CR: 12,5") << "es_CR"
+                                 << "12,5"
+                                 << "12.5000" << QString();
+    QTest::newRow("es_CR: -5") << "es_CR"
+                               << "-5" << QString() << negativo;
+    QTest::newRow("es_CR: 1e3") << "es_CR"
+                                << "1e3" << QString() << noEsNumero.arg("1e3");
+    QTest::newRow("es_CR: 0,00001") << "es_CR"
+                                    << "0,00001" << QString() << decimales;
+}
+
+void TestEmpresas::categoryValueTypedExactOrRefused() {
+    QFETCH(QString, locale);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, guardado);
+    QFETCH(QString, mensaje);
+    const QLocale anterior;
+    QLocale::setDefault(QLocale(locale));
+    const auto restaurar = qScopeGuard([&] { QLocale::setDefault(anterior); });
+    crearEmpresa(prueba_->base, 1, QStringLiteral("Uno"), QStringLiteral("S"));
+    abrir();
+    pulsar(QStringLiteral("btnEditarEmpresa"));
+    control<QTabWidget>(QStringLiteral("pcDatos"))
+        ->setCurrentWidget(control<QWidget>(QStringLiteral("TabSheet6")));
+    pulsar(QStringLiteral("btnSeleccionTabCategorias"));
+    pulsar(QStringLiteral("btnAgregarATablaPersonal"));
+    escribir({QStringLiteral("DBEdit8"), QStringLiteral("DBEdit12")}, {QStringLiteral("Técnico"), tecleado});
+    pulsar(QStringLiteral("btnAceptarCategorias"));
+    QCOMPARE(cajas_->textos(), mensaje.isEmpty() ? QStringList() : QStringList{mensaje});
+    QCOMPARE(valor(QStringLiteral("select cast(VALOR as varchar(30)) from CATEGORIAS")), guardado);
+    // A refused value stays as typed, the editor open to mend it.
+    QCOMPARE(control<QAbstractButton>(QStringLiteral("btnAceptarCategorias"))->isVisible(),
+             !mensaje.isEmpty());
+    if (!mensaje.isEmpty())
+        QCOMPARE(control<QLineEdit>(QStringLiteral("DBEdit12"))->text(), tecleado);
 }
 
 // Another clerk saved the same company while this one was editing it: the save is refused with

@@ -58,6 +58,8 @@ private slots:
     void desasignar();
     void ordenSoloDigitos();
     void festivosDeLaEmpresaActiva();
+    void festivoTecleadoEntre1900y2100_data();
+    void festivoTecleadoEntre1900y2100();
     void festivoSinEmpresaActiva();
     void festivoInvalidoYListaVacia();
     void festivoRepetidoSeRechaza();
@@ -281,16 +283,18 @@ void TestHorariosEmpleados::desasignar() {
 }
 
 void TestHorariosEmpleados::ordenSoloDigitos() {
+    // Every key typed stays, and leaving an emptied order puts nothing in its place: what is not a
+    // whole number is refused on "Aceptar", naming the field.
     BaseAsistencia b;
     TfrmAsignacionHorariosEmpleados asignar(*b.datos);
     asignar.show();
     auto* orden = control<QLineEdit>(&asignar, "edOrden");
     orden->selectAll();
     QTest::keyClicks(orden, QStringLiteral("a1b2-"));
-    QCOMPARE(orden->text(), QStringLiteral("12"));
+    QCOMPARE(orden->text(), QStringLiteral("a1b2-"));
     orden->clear();
     salir(orden);
-    QCOMPARE(orden->text(), QStringLiteral("0"));
+    QCOMPARE(orden->text(), QString());
 }
 
 void TestHorariosEmpleados::festivosDeLaEmpresaActiva() {
@@ -305,8 +309,9 @@ void TestHorariosEmpleados::festivosDeLaEmpresaActiva() {
     QVERIFY(!control<QTableView>(&v, "grdDiasFestivos")->isEnabled());
     auto* fecha = control<widgets::DateEdit>(&v, "eddtFecha");
     QVERIFY(fecha->isEnabled());
-    fecha->setDate(QDate(1999, 12, 31));
-    QCOMPARE(fecha->date(), QDate(2000, 1, 1));
+    // The field takes the dates the save takes: 1900 to 2100.
+    fecha->setDate(QDate(1899, 12, 31));
+    QCOMPARE(fecha->date(), QDate(1900, 1, 1));
     // Years past 2015 are holidays too.
     fecha->setDate(QDate(2031, 9, 15));
     QTest::keyClicks(control<QLineEdit>(&v, "edDescripcion"), QStringLiteral("Independencia"));
@@ -335,6 +340,65 @@ void TestHorariosEmpleados::festivosDeLaEmpresaActiva() {
     clic(&v, "btnBorrarDiaFestivo");
     QCOMPARE(b.contar(QStringLiteral("select count(*) from DIAS_FESTIVOS")), 1);
     QVERIFY(cajas.vistas().isEmpty());
+}
+
+// A holiday's date typed on machines set up three ways: the field takes 1900 to 2100, the range
+// the save takes, and refuses a date outside it naming itself, in the order the machine writes
+// dates; nothing reaches the save to be refused there by a column's name.
+void TestHorariosEmpleados::festivoTecleadoEntre1900y2100_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QDate>("guardado"); // invalid when refused
+    QTest::addColumn<QString>("mensaje");
+    const QString fuera = QStringLiteral("\"Fecha\": La fecha debe estar entre el 01/01/1900 y el %1.");
+    for (const char* locale : {"C", "es_CR"}) {
+        const QString rango = fuera.arg(QLatin1String("31/12/2100"));
+        QTest::addRow("%s: 01/01/1900", locale) << locale << "01/01/1900" << QDate(1900, 1, 1) << QString();
+        QTest::addRow("%s: 15/06/1950", locale) << locale << "15/06/1950" << QDate(1950, 6, 15) << QString();
+        QTest::addRow("%s: 31/12/2100", locale) << locale << "31/12/2100" << QDate(2100, 12, 31) << QString();
+        QTest::addRow("%s: 31/12/1899", locale) << locale << "31/12/1899" << QDate() << rango;
+        QTest::addRow("%s: 01/01/2101", locale) << locale << "01/01/2101" << QDate() << rango;
+    }
+    const QString rango = fuera.arg(QLatin1String("12/31/2100"));
+    QTest::newRow("en_US: 01/01/1900") << "en_US"
+                                       << "01/01/1900" << QDate(1900, 1, 1) << QString();
+    QTest::newRow("en_US: 06/15/1950") << "en_US"
+                                       << "06/15/1950" << QDate(1950, 6, 15) << QString();
+    QTest::newRow("en_US: 12/31/2100") << "en_US"
+                                       << "12/31/2100" << QDate(2100, 12, 31) << QString();
+    QTest::newRow("en_US: 12/31/1899") << "en_US"
+                                       << "12/31/1899" << QDate() << rango;
+    QTest::newRow("en_US: 01/01/2101") << "en_US"
+                                       << "01/01/2101" << QDate() << rango;
+}
+
+void TestHorariosEmpleados::festivoTecleadoEntre1900y2100() {
+    QFETCH(QString, locale);
+    QFETCH(QString, tecleado);
+    QFETCH(QDate, guardado);
+    QFETCH(QString, mensaje);
+    const QLocale antes;
+    QLocale::setDefault(QLocale(locale));
+    const auto restaurar = qScopeGuard([&] { QLocale::setDefault(antes); });
+    BaseAsistencia b;
+    RespuestaCajas cajas;
+    TfrmDiasFestivos v(*b.datos);
+    v.show();
+    clic(&v, "btnAgregarDiaFestivo");
+    QTest::keyClicks(control<QLineEdit>(&v, "edDescripcion"), QStringLiteral("Feriado"));
+    auto* fecha = control<widgets::DateEdit>(&v, "eddtFecha");
+    fecha->selectAll();
+    fecha->del();
+    QTest::keyClicks(fecha, tecleado);
+    clic(&v, "btnAceptar");
+    QCOMPARE(cajas.textos(), mensaje.isEmpty() ? QStringList() : QStringList{mensaje});
+    QCOMPARE(
+        b.leer(QStringLiteral("select max(FECHA) from DIAS_FESTIVOS where DESCRIPCION = 'Feriado'")).toDate(),
+        guardado);
+    // A refused date stays as typed, the holiday still being edited.
+    QCOMPARE(control<QPushButton>(&v, "btnAceptar")->isVisible(), !mensaje.isEmpty());
+    if (!mensaje.isEmpty())
+        QCOMPARE(fecha->text(), tecleado);
 }
 
 void TestHorariosEmpleados::festivoSinEmpresaActiva() {

@@ -183,19 +183,27 @@ void TestPeriodosHorarios::periodoInvalidoQuedaPendiente() {
     TfrmPeriodos v(*b.datos);
     v.show();
     clic(&v, "btnEditarPeriodo");
+    // An emptied tolerance stays empty: it is refused naming it, never stored as 0 unasked.
     auto* tarde = control<QLineEdit>(&v, "edMinutosTarde");
     tarde->selectAll();
     tarde->del();
     salir(tarde);
-    QCOMPARE(tarde->text(), QStringLiteral("0"));
+    QCOMPARE(tarde->text(), QString());
     escribir(&v, "edDescripcion", QString());
     clic(&v, "btnAceptar");
-    QCOMPARE(cajas.textos(), QStringList{QStringLiteral("Por favor verifique los datos a ingresar.")});
+    const QString verifique = QStringLiteral("Por favor verifique los datos a ingresar.\n\n");
+    QCOMPARE(cajas.textos(),
+             QStringList{verifique + QStringLiteral("El campo \"Descripción\" debe tener un valor.")});
     QVERIFY(b.datos->ibtbPeriodos->isEditing());
     QVERIFY(control<QPushButton>(&v, "btnAceptar")->isVisible());
     escribir(&v, "edDescripcion", QStringLiteral("Mañana corta"));
     clic(&v, "btnAceptar");
-    QCOMPARE(cajas.vistas().size(), 1);
+    QCOMPARE(cajas.textos().last(),
+             verifique + QStringLiteral("El campo \"Tarde Después De(Mins)\" debe tener un valor."));
+    QCOMPARE(tarde->text(), QString());
+    escribir(&v, "edMinutosTarde", QStringLiteral("0"));
+    clic(&v, "btnAceptar");
+    QCOMPARE(cajas.vistas().size(), 2);
     QCOMPARE(b.contar(QStringLiteral("select MINUTOS_TARDE from PERIODOS where ID_PERIODO = 1")), 0);
     QCOMPARE(b.leer(QStringLiteral("select DESCRIPCION from PERIODOS where ID_PERIODO = 1")).toString(),
              QStringLiteral("Mañana corta"));
@@ -208,19 +216,18 @@ void TestPeriodosHorarios::minutosTecleadosExactosORechazados_data() {
     QTest::addColumn<QStringList>("mensajes"); // leaving the field, then accepting; none when stored
     QTest::addColumn<int>("guardado");
     const QString campo = QStringLiteral("\"Tarde Después De(Mins)\"");
-    const QString verifique = QStringLiteral("Por favor verifique los datos a ingresar.");
-    QTest::newRow("C: coma")
-        << "C"
-        << "1,5"
-        << QStringList{QStringLiteral("El valor \"1,5\" no es válido para el campo %1.").arg(campo),
-                       verifique}
-        << 5;
-    QTest::newRow("es_CR: fracción")
+    // The window's sentence, then the field's refusal.
+    const QString verifique = QStringLiteral("Por favor verifique los datos a ingresar.\n\n");
+    const QString coma = QStringLiteral("El valor \"1,5\" no es válido para el campo %1.").arg(campo);
+    const QString fraccion = QStringLiteral("El campo %1 admite solo números enteros.").arg(campo);
+    QTest::newRow("C: coma") << "C"
+                             << "1,5" << QStringList{coma, verifique + coma} << 5;
+    QTest::newRow("es_CR: fracción") << "es_CR"
+                                     << "1,5" << QStringList{fraccion, verifique + fraccion} << 5;
+    QTest::newRow("es_CR: negativo")
         << "es_CR"
-        << "1,5"
-        << QStringList{QStringLiteral("El campo %1 admite solo números enteros.").arg(campo), verifique} << 5;
-    QTest::newRow("es_CR: negativo") << "es_CR"
-                                     << "-3" << QStringList{verifique} << 5;
+        << "-3"
+        << QStringList{verifique + QStringLiteral("El campo %1 admite valores de 0 a 9999.").arg(campo)} << 5;
     QTest::newRow("es_CR: entero") << "es_CR"
                                    << "15" << QStringList() << 15;
 }
@@ -337,12 +344,25 @@ void TestPeriodosHorarios::nuevoHorario() {
     QCOMPARE(control<widgets::DateEdit>(&v, "eddtFechaInicio")->date(), QDate(1900, 1, 1));
     QCOMPARE(control<widgets::DateEdit>(&v, "eddtFechaFinaliza")->date(), QDate(2020, 1, 1));
     QVERIFY(!control<QPushButton>(&v, "btnAgregarPeriodo")->isVisible());
+    // Left empty, the description stays empty and is refused naming it: nothing is put in its place.
     auto* descripcion = control<QLineEdit>(&v, "edDescripcion");
     salir(descripcion);
-    QCOMPARE(descripcion->text(), QStringLiteral("Nuevo Horario"));
+    QCOMPARE(descripcion->text(), QString());
     control<QComboBox>(&v, "cbbUnidadCiclos")->setCurrentIndex(1);
     clic(&v, "btnAceptar");
-    QVERIFY(cajas.vistas().isEmpty());
+    QCOMPARE(cajas.textos(), QStringList{QStringLiteral("El campo \"Descripción\" debe tener un valor.")});
+    // So is an emptied cycle count, which a new schedule starts at 0.
+    auto* ciclos = control<QLineEdit>(&v, "edCantidadCiclos");
+    QCOMPARE(ciclos->text(), QStringLiteral("0"));
+    escribir(&v, "edDescripcion", QStringLiteral("Nuevo Horario"));
+    escribir(&v, "edCantidadCiclos", QString());
+    salir(ciclos);
+    QCOMPARE(ciclos->text(), QString());
+    clic(&v, "btnAceptar");
+    QCOMPARE(cajas.textos().last(), QStringLiteral("El campo \"Cantidad Ciclos\" debe tener un valor."));
+    escribir(&v, "edCantidadCiclos", QStringLiteral("0"));
+    clic(&v, "btnAceptar");
+    QCOMPARE(cajas.vistas().size(), 2);
     QCOMPARE(
         b.contar(QStringLiteral("select count(*) from HORARIOS where DESCRIPCION = 'Nuevo Horario' and "
                                 "NUMEROS_CICLOS = 0 and UNIDAD_CICLOS = 1 and FECHA_INICIO = '1900-01-01' "

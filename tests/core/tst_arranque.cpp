@@ -351,7 +351,7 @@ void TestArranque::qtTextsInSpanish() {
     QCOMPARE(caja.button(QMessageBox::Ok)->text().remove(QLatin1Char('&')), QStringLiteral("Aceptar"));
     QCOMPARE(caja.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Cancelar"));
 
-    // A date that is not one is told through the program's own box.
+    // A date that is not one is told through the program's own box, as a notice.
     RespuestaCajas cajas;
     widgets::DateEdit fecha;
     fecha.setNullable(true);
@@ -361,7 +361,7 @@ void TestArranque::qtTextsInSpanish() {
     QTest::keyClick(&fecha, Qt::Key_Return);
     QTRY_COMPARE(cajas.vistas().size(), 1);
     QCOMPARE(cajas.vistas().first().titulo, QStringLiteral("Atención"));
-    QCOMPARE(cajas.vistas().first().icono, QMessageBox::Critical);
+    QCOMPARE(cajas.vistas().first().icono, QMessageBox::Information);
     QVERIFY(fecha.isNull());
 }
 

@@ -540,10 +540,10 @@ void TestUdatos::postFallidoNoDejaNada_data() {
         << "DIAS_HORARIOS"
         << QStringList{"insert into DIAS_HORARIOS (ID_HORARIO, DIA, ID_PERIODO) values (4, 0, 3)"}
         << QVariant() << QVariantMap{{"ID_HORARIO", 4}, {"DIA", 0}, {"ID_PERIODO", 3}} << "PK_DIAS_HORARIOS";
-    QTest::newRow("consecutivo bancario 0")
-        << "ibtbEmpresas"
-        << "EMPRESAS" << QStringList{QString::fromUtf8(kFilas[0])} << QVariant(1)
-        << QVariantMap{{"CONSECUTIVO_BANCARIO", 0}} << "CK_EMPRESAS_CONSECUTIVO";
+    QTest::newRow("consecutivo bancario 0") << "ibtbEmpresas"
+                                            << "EMPRESAS" << QStringList{QString::fromUtf8(kFilas[0])}
+                                            << QVariant(1) << QVariantMap{{"CONSECUTIVO_BANCARIO", 0}}
+                                            << "El campo CONSECUTIVO_BANCARIO admite valores desde 1.";
 
     // Values that fit their columns but that no clerk means.
     QTest::newRow("básico negativo") << "ibtbPersonal"
@@ -617,7 +617,7 @@ void TestUdatos::postFallidoNoDejaNada_data() {
     QTest::newRow("fecha más allá de la base de datos")
         << "ibtbHorarios"
         << "HORARIOS" << horario << QVariant(4) << QVariantMap{{"FECHA_INICIO", QDate(12000, 1, 1)}}
-        << "El campo FECHA_INICIO admite fechas del 01/01/0001 al 31/12/9999.";
+        << "El campo FECHA_INICIO admite fechas del 01/01/1900 al 31/12/2100.";
 }
 
 void TestUdatos::postFallidoNoDejaNada() {

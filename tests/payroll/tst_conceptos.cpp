@@ -272,8 +272,25 @@ void TestConceptos::agregarConcepto() {
     QVERIFY(Control<QRadioButton>(QStringLiteral("rbRemunerativo"))->isChecked());
     QVERIFY(Control<QCheckBox>(QStringLiteral("dbchkImprimir"))->isChecked());
 
+    // A code is digits only: a letter typed stays, and the check refuses it naming the field.
     Escribir(QStringLiteral("edCodigo"), QStringLiteral("3a0"));
-    QCOMPARE(Control<QLineEdit>(QStringLiteral("edCodigo"))->text(), QStringLiteral("30"));
+    QCOMPARE(Control<QLineEdit>(QStringLiteral("edCodigo"))->text(), QStringLiteral("3a0"));
+    Escribir(QStringLiteral("edDescripcion"), QStringLiteral("Horas extra"));
+    Escribir(QStringLiteral("edTituloImpresion"), QStringLiteral("Extras"));
+    EscribirFormula(QStringLiteral("1"));
+    Clic(QStringLiteral("SpeedButton1"));
+    QCOMPARE(cajas_->textos(), QStringList{QStringLiteral(
+                                   "El campo \"Código\" admite solo dígitos: \"3a0\" no es un código.")});
+    QVERIFY(!Control<QPushButton>(QStringLiteral("btnAceptar"))->isEnabled());
+    QCOMPARE(Control<QLineEdit>(QStringLiteral("edCodigo"))->text(), QStringLiteral("3a0"));
+    cajas_ = std::make_unique<RespuestaCajas>();
+    // An empty field is named in the check's line, and the clerk is taken to it.
+    Escribir(QStringLiteral("edCodigo"), QString());
+    Clic(QStringLiteral("SpeedButton1"));
+    QCOMPARE(Control<QLineEdit>(QStringLiteral("edMensajesComprobacion"))->text(),
+             QStringLiteral("Hay campos vacíos en el formulario del concepto (\"Código\")"));
+    QCOMPARE(ventana_->focusWidget(), Control<QLineEdit>(QStringLiteral("edCodigo")));
+    Escribir(QStringLiteral("edCodigo"), QStringLiteral("30"));
     Escribir(QStringLiteral("edDescripcion"), QStringLiteral("Horas extra"));
     Escribir(QStringLiteral("edTituloImpresion"), QStringLiteral("Extras"));
     EscribirFormula(QStringLiteral("basico / 30 * can"));
@@ -368,10 +385,11 @@ void TestConceptos::comprobarFormula_data() {
     QTest::newRow("a change that keeps its code") << "10"
                                                   << "Concepto 10"
                                                   << "BASICO / 4" << correcta << true;
-    QTest::newRow("an empty description") << ""
-                                          << ""
-                                          << "BASICO"
-                                          << "Hay campos vacíos en el formulario del concepto" << false;
+    QTest::newRow("an empty description")
+        << ""
+        << ""
+        << "BASICO"
+        << "Hay campos vacíos en el formulario del concepto (\"Descripción\")" << false;
 }
 
 void TestConceptos::comprobarFormula() {
@@ -495,7 +513,7 @@ void TestConceptos::cambioRechazado_data() {
     QTest::newRow("an empty print title")
         << ""
         << "40"
-        << "1" << true << "Hay el campo : titulo impresión no ha sido completado."
+        << "1" << true << "Hay el campo : titulo impresión no ha sido completado. (\"Titulo de Impresión\")"
         << int(QMessageBox::Question) << ok;
     QTest::newRow("renaming a code another formula uses")
         << "10"

@@ -189,16 +189,35 @@ void TstAsistencia::filtros() {
 
 void TstAsistencia::filtroPorSemana() {
     control<QRadioButton>("rdnFechaManual")->setChecked(true);
-    control<QSpinBox>("spedAnho")->setValue(2024);
-    control<QSpinBox>("spedMes")->setValue(3);
-    control<QSpinBox>("spedSemana")->setValue(2); // Mondays of March 2024: 4, 11, ...
+    const auto teclear = [this](const char* nombre, const QString& texto) {
+        auto* caja = control<QLineEdit>(nombre);
+        caja->selectAll();
+        QTest::keyClicks(caja, texto);
+    };
+    teclear("spedAnho", QStringLiteral("2024"));
+    teclear("spedMes", QStringLiteral("3"));
+    teclear("spedSemana", QStringLiteral("2")); // Mondays of March 2024: 4, 11, ...
     clic("btnAplicarFiltro");
     QCOMPARE(filas(), QStringList{"E13 08:00 1"});
-    // A month with four weeks offers no fifth.
-    control<QSpinBox>("spedMes")->setValue(2);
-    QCOMPARE(control<QSpinBox>("spedSemana")->maximum(), 4);
-    control<QSpinBox>("spedAnho")->setValue(2035);
-    QCOMPARE(control<QSpinBox>("spedAnho")->value(), 2035);
+    QCOMPARE(cajas->textos(), QStringList{});
+    // A month with four weeks takes no fifth: refused naming the box, the list left as it was and
+    // the text as typed.
+    teclear("spedMes", QStringLiteral("2"));
+    teclear("spedSemana", QStringLiteral("5"));
+    clic("btnAplicarFiltro");
+    QCOMPARE(cajas->textos(), QStringList{QStringLiteral("El campo \"Semana\" admite valores de 1 a 4.")});
+    QCOMPARE(control<QLineEdit>("spedSemana")->text(), QStringLiteral("5"));
+    QCOMPARE(filas(), QStringList{"E13 08:00 1"});
+    // A month that is none, or a year outside the register, is never put right silently.
+    teclear("spedSemana", QStringLiteral("1"));
+    teclear("spedMes", QStringLiteral("13"));
+    clic("btnAplicarFiltro");
+    QCOMPARE(cajas->textos().last(), QStringLiteral("El campo \"Mes\" admite valores de 1 a 12."));
+    teclear("spedMes", QStringLiteral("2"));
+    teclear("spedAnho", QStringLiteral("2101"));
+    clic("btnAplicarFiltro");
+    QCOMPARE(cajas->textos().last(), QStringLiteral("El campo \"Año\" admite valores de 1900 a 2100."));
+    QCOMPARE(control<QLineEdit>("spedAnho")->text(), QStringLiteral("2101"));
 }
 
 void TstAsistencia::verTodosSoloLaEmpresaActiva() {

@@ -87,7 +87,10 @@ void TestAusencias::agregarAusencia_data() {
         << QStringList{"10@2026-03-02@N", "12@2026-03-02@N"};
     // Refused without a message: the focus goes to what is missing.
     QTest::newRow("sin empleado") << 0 << d3 << QString() << QStringList{"10@2026-03-02@N", "12@2026-03-02@N"};
-    QTest::newRow("sin fecha") << 13 << QDate() << QString() << QStringList{"10@2026-03-02@N", "12@2026-03-02@N"};
+    // A missing date is named, as every empty field that needs a value.
+    QTest::newRow("sin fecha") << 13 << QDate()
+                               << QStringLiteral("El campo \"Fecha de la Ausencia\" debe tener un valor.")
+                               << QStringList{"10@2026-03-02@N", "12@2026-03-02@N"};
 }
 
 // A stored absence resets the list to all the company's absences; a refused one leaves the dialog

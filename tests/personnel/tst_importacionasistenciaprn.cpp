@@ -1,6 +1,6 @@
-// The clock-file layout settings: the stored row shown, the boxes put right when left empty or
-// wrong, the format-B page, the file's own date and time layouts kept apart from the entry and
-// exit values, and "Aceptar" writing the row.
+// The clock-file layout settings: the stored row shown, a box left empty or wrong refused naming
+// it (never put right by itself), the format-B page, the file's own date and time layouts kept apart from the
+// entry and exit values, and "Aceptar" writing the row.
 
 #include "personnel/uimportacionasistenciaprn.h"
 #include "tests/personnel/basepersonal.h"
@@ -17,8 +17,8 @@ private slots:
     void init();
     void cleanup();
     void muestraLaFila();
-    void cajasCorregidasAlSalir_data();
-    void cajasCorregidasAlSalir();
+    void cajaRechazadaAlAceptar_data();
+    void cajaRechazadaAlAceptar();
     void aceptarGuardaLaFila();
     void entradaYSalidaIgualesSeRechazan();
     void abreSobreElCentroDeLaVentanaPrincipal();
@@ -58,25 +58,60 @@ void TstImportacionAsistenciaPRN::muestraLaFila() {
     QCOMPARE(ventana->findChild<QStackedWidget*>("pgFormatosArchivos")->currentIndex(), 0);
 }
 
-void TstImportacionAsistenciaPRN::cajasCorregidasAlSalir_data() {
+void TstImportacionAsistenciaPRN::cajaRechazadaAlAceptar_data() {
     QTest::addColumn<QString>("nombre");
     QTest::addColumn<QString>("texto");
-    QTest::addColumn<QString>("queda");
-    QTest::newRow("posición vacía") << "edCodEmpleado" << "" << "1";
-    QTest::newRow("posición cero") << "edTipoMarcacion" << "0" << "1";
-    QTest::newRow("largo negativo") << "edHoraMarcacion1" << "-3" << "1";
-    QTest::newRow("posición válida") << "edFechaMarcacion" << "7" << "7";
-    QTest::newRow("entrada vacía") << "edValorMarcEntrada" << "" << "E";
-    QTest::newRow("salida vacía") << "edValorMarcSalida" << "" << "S";
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("posición vacía") << "edCodEmpleado"
+                                    << ""
+                                    << "El campo \"Posición Codigo Empleado\" debe tener un valor.";
+    QTest::newRow("posición cero") << "edTipoMarcacion"
+                                   << "0"
+                                   << "El campo \"Posición Tipo Marcación\" admite valores de 1 a 9999.";
+    QTest::newRow("largo negativo") << "edHoraMarcacion1"
+                                    << "-3"
+                                    << "El campo \"Largo Hora Marcación\" admite valores de 1 a 9999.";
+    // A comma is the decimal separator under es_CR, a character no number holds under C.
+    QTest::newRow("posición con coma")
+        << "edFechaMarcacion"
+        << "1,5"
+        << (QLocale().decimalPoint() == QLatin1String(",")
+                ? QStringLiteral("El campo \"Posición Fecha Marcación\" admite solo números enteros.")
+                : QStringLiteral(
+                      "El valor \"1,5\" no es válido para el campo \"Posición Fecha Marcación\"."));
+    QTest::newRow("entrada vacía") << "edValorMarcEntrada"
+                                   << ""
+                                   << "El campo \"Valor Tipo Marc. Entrada\" debe tener un valor.";
+    QTest::newRow("separador de dos caracteres")
+        << "edCaracterSeparador"
+        << ";;"
+        << "El campo \"Separador de Columnas\" admite como máximo 1 caracteres.";
 }
 
-void TstImportacionAsistenciaPRN::cajasCorregidasAlSalir() {
+// What is typed stays as typed: "Aceptar" refuses it naming the box and writes nothing.
+void TstImportacionAsistenciaPRN::cajaRechazadaAlAceptar() {
     QFETCH(QString, nombre);
     QFETCH(QString, texto);
-    QFETCH(QString, queda);
+    QFETCH(QString, mensaje);
+    const QString antes =
+        fixture
+            ->leer(QStringLiteral("select P_COD_EMPLEADO || '|' || P_TIPO_MARCACION || '|' || "
+                                  "T_HORA_MARCACION || '|' || VALOR_MARC_ENTRADA || '|' || "
+                                  "CARACTER_SEPARADOR from CONF_CSV"))
+            .toString();
     caja(nombre)->setText(texto);
     salir(caja(nombre));
-    QCOMPARE(caja(nombre)->text(), queda);
+    QCOMPARE(caja(nombre)->text(), texto);
+    ventana->findChild<QPushButton*>("btnAceptar")->click();
+    QCOMPARE(cajas->textos(), QStringList{mensaje});
+    QVERIFY(ventana->isVisible());
+    QCOMPARE(caja(nombre)->text(), texto);
+    QCOMPARE(fixture
+                 ->leer(QStringLiteral("select P_COD_EMPLEADO || '|' || P_TIPO_MARCACION || '|' || "
+                                       "T_HORA_MARCACION || '|' || VALOR_MARC_ENTRADA || '|' || "
+                                       "CARACTER_SEPARADOR from CONF_CSV"))
+                 .toString(),
+             antes);
 }
 
 void TstImportacionAsistenciaPRN::aceptarGuardaLaFila() {

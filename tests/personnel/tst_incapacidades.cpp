@@ -146,16 +146,19 @@ void TestIncapacidades::comprobanteRechazado_data() {
     QTest::addColumn<QString>("mensaje");
 
     const QDate desde(2026, 3, 9);
-    const auto requerido = [](const QString& campo) {
-        return QStringLiteral("El campo : ") + campo +
-               QStringLiteral(" ,es un campo requerido por el sistema.");
+    // The rule's word, then the field as its label reads.
+    const auto requerido = [](const QString& palabra, const QString& campo) {
+        return QStringLiteral("El campo : ") + palabra +
+               QStringLiteral(" ,es un campo requerido por el sistema. (\"%1\")").arg(campo);
     };
-    QTest::newRow("sin numero de aviso") << "edNumeroAviso" << 10 << desde << requerido("número aviso");
+    QTest::newRow("sin numero de aviso")
+        << "edNumeroAviso" << 10 << desde << requerido("número aviso", "N° Aviso");
     QTest::newRow("sin codigo del medico")
-        << "edCodigoMedico" << 10 << desde << requerido("código médico tratante");
-    QTest::newRow("sin empleado") << QString() << 0 << desde << requerido("nombre de empleado");
+        << "edCodigoMedico" << 10 << desde << requerido("código médico tratante", "Código");
+    QTest::newRow("sin empleado") << QString() << 0 << desde
+                                  << requerido("nombre de empleado", "Nombre del Empleado");
     QTest::newRow("sin seguro social")
-        << "edNoSeguroSocial" << 10 << desde << requerido("numero seguro social");
+        << "edNoSeguroSocial" << 10 << desde << requerido("numero seguro social", "N° Seguro Social");
     QTest::newRow("termina antes de empezar")
         << QString() << 10 << desde.addDays(-1)
         << QStringLiteral(

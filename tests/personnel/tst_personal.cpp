@@ -315,27 +315,47 @@ void TestPersonal::rechazaCampoRequeridoVacio_data() {
     QTest::addColumn<QString>("columna");
     QTest::addColumn<QVariant>("valor");
     QTest::addColumn<QString>("palabra");
+    QTest::addColumn<QString>("campo"); // as the field's label and page read
     // Each row empties its field and every later one: only the first empty one is named.
     const QVariant vacio;
-    QTest::newRow("código") << "COD_INTERNO" << vacio << "código interno";
-    QTest::newRow("código de blancos")
-        << "COD_INTERNO" << QVariant(QStringLiteral("   ")) << "código interno";
-    QTest::newRow("nombre") << "NOMBRES" << vacio << "nombre empleado";
-    QTest::newRow("nombre de blancos") << "NOMBRES" << QVariant(QStringLiteral("  ")) << "nombre empleado";
-    QTest::newRow("primer apellido") << "PRIMER_APELLIDO" << vacio << "primer apellido";
-    QTest::newRow("nacimiento") << "FECHA_NACIMIENTO" << vacio << "fecha de nacimiento";
-    QTest::newRow("cuenta") << "NUMERO_CUENTA" << vacio << "número de cuenta";
-    QTest::newRow("cédula") << "NUMERO_DOCUMENTO" << vacio << "número de cédula";
-    QTest::newRow("dirección") << "DIRECCION" << QVariant(QStringLiteral(" ")) << "dirección";
-    QTest::newRow("categoria") << "NRO_CATEGORIA" << vacio << "categoria";
-    QTest::newRow("puesto") << "ID_CATEGORIA" << vacio << "puesto";
-    QTest::newRow("empresa") << "ID_EMPRESA" << vacio << "empresa";
-    QTest::newRow("estado civil") << "ID_ESTADO_CIVIL" << vacio << "estado civil";
-    QTest::newRow("nacionalidad") << "ID_NACIONALIDAD" << vacio << "nacionalidad";
-    QTest::newRow("tipo de documento") << "ID_TIPO_DOCUMENTO" << vacio << "tipo de documento";
-    QTest::newRow("ingreso") << "FECHA_INGRESO" << vacio << "fecha de ingreso";
-    QTest::newRow("referencia de banco") << "COD_REFERENCIA_BANCO" << vacio << "codigo referencia de banco";
-    QTest::newRow("salario") << "BASICO" << vacio << "salario basico";
+    const auto campo = [](const char* etiqueta, const char* pagina) {
+        return QStringLiteral("\"%1\" de la página \"%2\"")
+            .arg(QString::fromUtf8(etiqueta), QString::fromUtf8(pagina));
+    };
+    QTest::newRow("código") << "COD_INTERNO" << vacio << "código interno"
+                            << campo("Código Interno", "Datos Personales");
+    QTest::newRow("código de blancos") << "COD_INTERNO" << QVariant(QStringLiteral("   ")) << "código interno"
+                                       << campo("Código Interno", "Datos Personales");
+    QTest::newRow("nombre") << "NOMBRES" << vacio << "nombre empleado"
+                            << campo("Nombres", "Datos Personales");
+    QTest::newRow("nombre de blancos") << "NOMBRES" << QVariant(QStringLiteral("  ")) << "nombre empleado"
+                                       << campo("Nombres", "Datos Personales");
+    QTest::newRow("primer apellido") << "PRIMER_APELLIDO" << vacio << "primer apellido"
+                                     << campo("Primer Apellido", "Datos Personales");
+    QTest::newRow("nacimiento") << "FECHA_NACIMIENTO" << vacio << "fecha de nacimiento"
+                                << campo("Fecha de Nacimiento", "Datos Personales");
+    QTest::newRow("cuenta") << "NUMERO_CUENTA" << vacio << "número de cuenta"
+                            << campo("Nro. de Cuenta", "Datos Financieros");
+    QTest::newRow("cédula") << "NUMERO_DOCUMENTO" << vacio << "número de cédula"
+                            << campo("Número de Cédula", "Datos Personales");
+    QTest::newRow("dirección") << "DIRECCION" << QVariant(QStringLiteral(" ")) << "dirección"
+                               << campo("Dirección", "Datos Personales");
+    QTest::newRow("categoria") << "NRO_CATEGORIA" << vacio << "categoria"
+                               << campo("Categoria", "Datos de Empresa");
+    QTest::newRow("puesto") << "ID_CATEGORIA" << vacio << "puesto" << campo("Puesto", "Datos de Empresa");
+    QTest::newRow("empresa") << "ID_EMPRESA" << vacio << "empresa" << campo("Empresa", "Datos de Empresa");
+    QTest::newRow("estado civil") << "ID_ESTADO_CIVIL" << vacio << "estado civil"
+                                  << campo("Estado Civil", "Datos Personales");
+    QTest::newRow("nacionalidad") << "ID_NACIONALIDAD" << vacio << "nacionalidad"
+                                  << campo("Nacionalidad", "Datos Personales");
+    QTest::newRow("tipo de documento") << "ID_TIPO_DOCUMENTO" << vacio << "tipo de documento"
+                                       << campo("Tipo de Documento", "Datos Personales");
+    QTest::newRow("ingreso") << "FECHA_INGRESO" << vacio << "fecha de ingreso"
+                             << campo("Fecha de Ingreso", "Datos de Empresa");
+    QTest::newRow("referencia de banco") << "COD_REFERENCIA_BANCO" << vacio << "codigo referencia de banco"
+                                         << campo("Cod. Ref. Banco", "Datos Financieros");
+    QTest::newRow("salario") << "BASICO" << vacio << "salario basico"
+                             << campo("Sueldo Base", "Datos Financieros");
 }
 
 // A refusal of the data layer names the field by its label and page, never by its column; a
@@ -356,10 +376,12 @@ void TestPersonal::campoRechazadoSeNombraComoEnPantalla_data() {
         << ""
         << "El campo \"Dias de Vacaciones Naturales\" de la página \"Datos de Empresa\" debe tener un valor."
         << "tsDatosEmpresa";
-    QTest::newRow("required by the rules") << "edNumeroCuenta"
-                                           << ""
-                                           << "El campo : número de cuenta está vacío."
-                                           << "tsDatosFinancieros";
+    QTest::newRow("required by the rules")
+        << "edNumeroCuenta"
+        << ""
+        << "El campo : número de cuenta está vacío. (\"Nro. de Cuenta\" de la "
+           "página \"Datos Financieros\")"
+        << "tsDatosFinancieros";
     // Values that fit the edit but that no clerk means.
     QTest::newRow("blanks only")
         << "edNumeroTelefonico"
@@ -392,8 +414,11 @@ void TestPersonal::campoRechazadoSeNombraComoEnPantalla() {
     auto* paginas = control<QTabWidget>("pcDatosPersonales");
     paginas->setCurrentWidget(control<QWidget>("tsSeguroSocial"));
     clic("btnAceptar");
-    QCOMPARE(cajas_->textos(),
-             QStringList{QStringLiteral("No fué posible actualizar la información\r\n") + mensaje});
+    // A value typed is refused as the field reads it; an empty one by the save, in the window's words.
+    const QString ventana = texto.trimmed().isEmpty()
+                                ? QStringLiteral("No fué posible actualizar la información\r\n")
+                                : QString();
+    QCOMPARE(cajas_->textos(), QStringList{ventana + mensaje});
     QCOMPARE(paginas->currentWidget()->objectName(), pagina);
     QCOMPARE(ventana_->focusWidget(), control<QWidget>(qPrintable(edit)));
     // The label of a required field is bold.
@@ -409,6 +434,7 @@ void TestPersonal::rechazaCampoRequeridoVacio() {
     QFETCH(QString, columna);
     QFETCH(QVariant, valor);
     QFETCH(QString, palabra);
+    QFETCH(QString, campo);
     static const QStringList orden{"COD_INTERNO",
                                    "NOMBRES",
                                    "PRIMER_APELLIDO",
@@ -436,7 +462,7 @@ void TestPersonal::rechazaCampoRequeridoVacio() {
     clic("btnAceptar");
     QCOMPARE(cajas_->textos(),
              QStringList{QStringLiteral("No fué posible actualizar la información\r\nEl campo : ") + palabra +
-                         QStringLiteral(" está vacío.")});
+                         QStringLiteral(" está vacío. (%1)").arg(campo)});
     QCOMPARE(cajas_->vistas().constFirst().titulo, QStringLiteral("Atención"));
     // Nothing stored; the operator goes on editing the same row.
     QCOMPARE(personal.state(), data::Dataset::State::Insert);
@@ -486,7 +512,8 @@ void TestPersonal::codigoLibreEnLaEmpresaDelEmpleado() {
         QCOMPARE(guardados, 1);
     } else {
         QCOMPARE(cajas_->textos(), QStringList{QStringLiteral(
-                                       "No fué posible actualizar la información\r\nCodigo no disponible")});
+                                       "No fué posible actualizar la información\r\nCodigo no disponible "
+                                       "(\"Código Interno\" de la página \"Datos Personales\")")});
         QCOMPARE(guardados, 1); // only the employee who had it
         QCOMPARE(base_->datos->ibtbPersonal->state(), data::Dataset::State::Insert);
     }
@@ -690,9 +717,10 @@ void TestPersonal::montoDeEmbargoTecleadoExactoORechazado_data() {
     QTest::addColumn<QString>("monto");
     QTest::addColumn<QString>("guardado"); // MONTO as the database gives it; empty when refused
     QTest::addColumn<QString>("mensaje");
-    const QString noEsNumero = QStringLiteral("El valor \"%1\" no es válido para el campo \"Monto\".");
-    const QString decimales = QStringLiteral("El campo \"Monto\" admite hasta 4 decimales.");
-    const QString negativo = QStringLiteral("El campo \"Monto\" no admite valores negativos.");
+    const QString campo = QStringLiteral("\"Monto\" de la página \"Datos Financieros\"");
+    const QString noEsNumero = QStringLiteral("El valor \"%1\" no es válido para el campo ") + campo + ".";
+    const QString decimales = QStringLiteral("El campo ") + campo + " admite hasta 4 decimales.";
+    const QString negativo = QStringLiteral("El campo ") + campo + " no admite valores negativos.";
     for (const char* locale : {"C", "en_US"}) {
         QTest::addRow("%s: 12,5", locale)
             << locale << "12,5" << QString() << noEsNumero.arg(QLatin1String("12,5"));

@@ -76,7 +76,8 @@ void TestBinder::lineEditFollowsTheCursorAndTheState() {
     binder.bind(&name, QStringLiteral("NOMBRE"));
     binder.bind(&amount, QStringLiteral("MONTO"));
     QCOMPARE(name.text(), QStringLiteral("Ana"));
-    QCOMPARE(name.maxLength(), 10);
+    // The field never cuts what is typed: a text wider than the column is the post's to refuse.
+    QCOMPARE(name.maxLength(), 32767);
     QCOMPARE(amount.text(), QStringLiteral("1,500.00"));
     table_->next();
     QCOMPARE(name.text(), QStringLiteral("Beto"));

@@ -86,6 +86,8 @@ private slots:
     void loRechazadoDetieneAlGuardar();
     void elCalendario();
     void nombresDeMesEnCastellano();
+    void elRechazoDiceElOrdenDeLaFecha_data();
+    void elRechazoDiceElOrdenDeLaFecha();
 
 private:
     // A field labelled "Fecha:" or "Hora:" between two line edits, focused from the first one
@@ -529,6 +531,48 @@ void TestTypedDateTimeEdit::nombresDeMesEnCastellano() {
     QCOMPARE(fecha.calendarWidget()->locale().language(), QLocale::Spanish);
     // Numbers keep the machine's own decimal separator.
     QCOMPARE(QLocale().decimalPoint(), QLocale::system().decimalPoint());
+}
+
+// A machine that writes the month first reads a typed date month first: the refusal tells the
+// order the field really reads, with an example in that order, which the field would take.
+void TestTypedDateTimeEdit::elRechazoDiceElOrdenDeLaFecha_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("mensaje");
+    const QString dia =
+        QStringLiteral("\"Fecha\": \"%1\" no es una fecha válida. Escríbala como día, mes y año, "
+                       "por ejemplo 15/03/2024.");
+    const QString mes =
+        QStringLiteral("\"Fecha\": \"%1\" no es una fecha válida. Escríbala como mes, día y año, "
+                       "por ejemplo 03/15/2024.");
+    QTest::newRow("C: 15/13/2024") << "C"
+                                   << "15/13/2024" << dia.arg("15/13/2024");
+    QTest::newRow("es_CR: 15/13/2024") << "es_CR"
+                                       << "15/13/2024" << dia.arg("15/13/2024");
+    QTest::newRow("en_US: 15/03/2024") << "en_US"
+                                       << "15/03/2024" << mes.arg("15/03/2024");
+    QTest::newRow("en_US: 31/11/2026") << "en_US"
+                                       << "31/11/2026" << mes.arg("31/11/2026");
+}
+
+void TestTypedDateTimeEdit::elRechazoDiceElOrdenDeLaFecha() {
+    QFETCH(QString, locale);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, mensaje);
+    const QLocale antes;
+    QLocale::setDefault(QLocale(locale));
+    const auto restaurar = qScopeGuard([&] { QLocale::setDefault(antes); });
+    auto* fecha = colocar<widgets::DateEdit>();
+    QVERIFY(fecha);
+    teclearEn(fecha, tecleado, QStringLiteral("Enter"));
+    QCOMPARE(mensajes_, QStringList{mensaje});
+    QCOMPARE(fecha->text(), tecleado);
+    // The example is a date the field takes as it says.
+    const QString ejemplo = mensaje.section(QStringLiteral("por ejemplo "), 1).chopped(1);
+    mensajes_.clear();
+    teclearEn(fecha, ejemplo, QStringLiteral("Enter"));
+    QCOMPARE(mensajes_, QStringList());
+    QCOMPARE(fecha->date(), QDate(2024, 3, 15));
 }
 
 QTEST_MAIN(TestTypedDateTimeEdit)
