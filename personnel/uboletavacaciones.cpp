@@ -122,8 +122,9 @@ void TfrmBoletaVacaciones::btnAceptarClick() {
         return;
     }
     if (!solicitud.regreso.isValid()) {
-        MostrarInformacion(this,
-                           QStringLiteral("El campo : fecha regreso ,es un campo requerido por el sistema."));
+        MostrarInformacion(
+            this, QStringLiteral("El campo : fecha regreso ,es un campo requerido por el sistema. (%1)")
+                      .arg(widgets::fieldCaption(ui->eddtFechaRegreso)));
         ui->eddtFechaRegreso->setFocus();
         return;
     }

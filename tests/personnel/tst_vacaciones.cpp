@@ -290,7 +290,8 @@ void TestVacaciones::regresoBorradoSePide() {
     QCOMPARE(cantidad->text(), QStringLiteral("1"));
     Boton(boleta, "btnAceptar")->click();
     QCOMPARE(cajas_->textos(),
-             QStringList{QStringLiteral("El campo : fecha regreso ,es un campo requerido por el sistema.")});
+             QStringList{QStringLiteral(
+                 "El campo : fecha regreso ,es un campo requerido por el sistema. (\"Fecha de Regreso\")")});
     QCOMPARE(base_->leer(QStringLiteral("select count(*) from VACACIONES")).toInt(), 0);
 }
 
