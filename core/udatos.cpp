@@ -332,7 +332,9 @@ void TdmSueldos::definirCampos() {
                                                                    {ibtbDiasFestivos, "FECHA"},
                                                                    {ibtbHorarios, "FECHA_INICIO"},
                                                                    {ibtbHorarios, "FECHA_FINALIZA"},
-                                                                   {ibtbHorariosEmpleados, "FECHA_INICIO"}};
+                                                                   {ibtbHorariosEmpleados, "FECHA_INICIO"},
+                                                                   {ibtbLiquidaciones, "FECHA_DESDE"},
+                                                                   {ibtbLiquidaciones, "FECHA_HASTA"}};
     for (const auto& [tabla, columna] : fechasRegistro)
         tabla->setRange(QString::fromLatin1(columna), PrimeraFechaRegistro(), UltimaFechaRegistro());
 

@@ -19,6 +19,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -58,6 +59,8 @@ public:
     bool VentanaRegistrada(const QString& nombreInstancia) const {
         return ventanas_.contains(nombreInstancia);
     }
+    // The instance names registered, in no particular order.
+    QStringList VentanasRegistradas() const { return ventanas_.keys(); }
     void RegistrarAperturaLiquidacion(AperturaLiquidacion apertura) {
         aperturaLiquidacion_ = std::move(apertura);
     }

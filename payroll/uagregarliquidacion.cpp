@@ -4,6 +4,7 @@
 #include "core/mensajes.h"
 #include "core/udatos.h"
 #include "platform/data/displayformat.h"
+#include "platform/widgets/typedfield.h"
 #include "ui_uagregarliquidacion.h"
 
 #include <QButtonGroup>
@@ -19,6 +20,9 @@ TfrmAgregarLiquidacion::TfrmAgregarLiquidacion(TdmSueldos& datos, QWidget* paren
 
     ui->cbbMes->addItems(TCierreLiquidacion::Meses());
     ui->cbbAnho->addItems(TCierreLiquidacion::AnhosPeriodo(hoy_.year()));
+    // The run's dates take what their columns take, and both are needed.
+    widgets::declareField(ui->eddtFechaDesde, *datos_.ibtbLiquidaciones, QStringLiteral("FECHA_DESDE"), true);
+    widgets::declareField(ui->eddtFechaHasta, *datos_.ibtbLiquidaciones, QStringLiteral("FECHA_HASTA"), true);
 
     tiposPago_ = new QButtonGroup(this);
     tiposPago_->addButton(ui->rbPagoSemanal, TCierreLiquidacion::PagoSemanal);
@@ -64,10 +68,11 @@ QString TfrmAgregarLiquidacion::TextoPeriodo() const {
 
 void TfrmAgregarLiquidacion::btnAceptarClick() {
     // A date still being typed counts, as if the clerk had left its field.
-    if (!widgets::TypedDateTimeEdit::commitAll(this))
+    QVariantList fechas;
+    if (!widgets::takeTypedFields({ui->eddtFechaDesde, ui->eddtFechaHasta}, fechas))
         return;
-    const QDate desde = ui->eddtFechaDesde->nullableDate();
-    const QDate hasta = ui->eddtFechaHasta->nullableDate();
+    const QDate desde = fechas.at(0).toDate();
+    const QDate hasta = fechas.at(1).toDate();
     const QString problema =
         TCierreLiquidacion::ValidarDatos(IndiceMes(), ui->cbbAnho->currentText(), desde, hasta);
     if (!problema.isEmpty()) {

@@ -6,8 +6,11 @@ void FiltrarPersonalBusqueda(TdmSueldos& datos, const QString& texto, bool verTo
     QStringList condiciones;
     data::Parameters parametros;
     // The text goes as typed: blanks are part of what is searched for. Cast, so a text longer than
-    // a column finds nothing instead of being refused as too long for it.
-    if (!texto.isEmpty()) {
+    // a column finds nothing instead of being refused as too long for it; one longer than every
+    // column searched is in none of them.
+    if (texto.size() > kLargoTextoBusqueda) {
+        condiciones << QStringLiteral("1 = 0");
+    } else if (!texto.isEmpty()) {
         condiciones << QStringLiteral("(COD_INTERNO CONTAINING CAST(:texto AS VARCHAR(%1)) OR "
                                       "NOMBRES CONTAINING CAST(:texto AS VARCHAR(%1)) OR "
                                       "PRIMER_APELLIDO CONTAINING CAST(:texto AS VARCHAR(%1)) OR "

@@ -13,7 +13,7 @@ class TdmSueldos;
 // `verTodos`. With no active company and `verTodos` off, nobody. Active employees only: the table
 // object's standing client-side filter, put back in place of whatever filter another window left.
 void FiltrarPersonalBusqueda(TdmSueldos& datos, const QString& texto, bool verTodos);
-// The longest search text: the search boxes take no more.
+// The longest column a search looks in: a longer text is in none of them.
 constexpr int kLargoTextoBusqueda = 100;
 
 // The windows a search dialog delivers to, by the origin code they open it with.

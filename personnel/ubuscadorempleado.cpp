@@ -19,7 +19,6 @@ TfrmBuscadorEmpleados::TfrmBuscadorEmpleados(TdmSueldos& datos, QWidget* parent)
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmBuscadorEmpleados"));
     modelo_ = PrepararDialogoEmpleados(*this, *ui->grdEmpleados, datos_);
-    ui->edBuscarPor->setMaxLength(kLargoTextoBusqueda);
 
     connect(ui->edBuscarPor, &QLineEdit::textChanged, this, &TfrmBuscadorEmpleados::edBuscarPorChange);
     connect(ui->chkEmpresaActiva, &QCheckBox::toggled, this, &TfrmBuscadorEmpleados::chkEmpresaActivaChange);

@@ -13,7 +13,6 @@ TfrmSeleccionEmpleado::TfrmSeleccionEmpleado(TdmSueldos& datos, QWidget* parent)
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmSeleccionEmpleado"));
     modelo_ = PrepararDialogoEmpleados(*this, *ui->grdEmpleados, datos_);
-    ui->edBuscarPor->setMaxLength(kLargoTextoBusqueda);
 
     connect(ui->edBuscarPor, &QLineEdit::textChanged, this, &TfrmSeleccionEmpleado::edBuscarPorChange);
     connect(ui->chkEmpresaActiva, &QCheckBox::toggled, this, &TfrmSeleccionEmpleado::chkEmpresaActivaChange);

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace recorrido {
 
 namespace {
@@ -108,6 +110,8 @@ bool Alcanzable(const QWidget* w, const QWidget* raiz) {
 }
 
 bool SoloLectura(const QWidget* w) {
+    if (const auto* c = qobject_cast<const QComboBox*>(w))
+        return !c->isEditable();
     if (const auto* e = qobject_cast<const QLineEdit*>(w))
         return e->isReadOnly() || e->echoMode() != QLineEdit::Normal;
     if (const auto* m = qobject_cast<const QPlainTextEdit*>(w))
@@ -189,6 +193,9 @@ void Teclear(QWidget* campo, const QString& texto) {
             qWarning("La ventana de %s no quedó activa", qPrintable(campo->objectName()));
     }
     campo->setFocus(Qt::TabFocusReason);
+    // A list that takes typing is typed into its own line.
+    if (auto* lista = qobject_cast<QComboBox*>(campo); lista && lista->lineEdit())
+        campo = lista->lineEdit();
     if (auto* e = qobject_cast<QLineEdit*>(campo))
         e->selectAll();
     else if (auto* m = qobject_cast<QPlainTextEdit*>(campo))
@@ -213,6 +220,8 @@ QString TextoDe(const QWidget* campo) {
         return f->text() == widgets::TypedDateTimeEdit::emptyText() ? QString() : f->text();
     if (const auto* e = qobject_cast<const QLineEdit*>(campo))
         return e->text();
+    if (const auto* lista = qobject_cast<const QComboBox*>(campo))
+        return lista->currentText();
     if (const auto* m = qobject_cast<const QPlainTextEdit*>(campo))
         return m->toPlainText();
     if (const auto* s = qobject_cast<const QAbstractSpinBox*>(campo))
@@ -280,11 +289,15 @@ QAbstractButton* Recorrido::boton(QWidget* raiz, const QString& nombre) const {
     return nombre.isEmpty() ? nullptr : raiz->findChild<QAbstractButton*>(nombre);
 }
 
-QList<QWidget*> Recorrido::escribibles(QWidget* raiz) const {
+QList<QWidget*> Escribibles(QWidget* raiz) {
     QList<QWidget*> campos;
     for (QWidget* w : raiz->findChildren<QWidget*>()) {
+        const auto* lista = qobject_cast<QComboBox*>(w);
         if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w) &&
-            !qobject_cast<QAbstractSpinBox*>(w))
+            !qobject_cast<QAbstractSpinBox*>(w) && !(lista && lista->isEditable()))
+            continue;
+        // A lookup picks a row of its list by what is typed; it holds no typed value.
+        if (w->inherits("widgets::LookupCombo"))
             continue;
         if (EsParteDeOtro(w) || w->window() != raiz->window() || !w->isEnabled() || SoloLectura(w) ||
             !Alcanzable(w, raiz))
@@ -305,8 +318,12 @@ void Recorrido::conocerCampos(QWidget* raiz, const QList<QWidget*>& controles) {
         campo.conSegundos = control->property("showsSeconds").toBool();
         const widgets::FieldColumn declarada = widgets::fieldColumn(control);
         const QString tabla = widgets::fieldTable(control);
-        if (!tabla.isEmpty())
+        if (const auto propio = propios_.find(nombre); propio != propios_.end()) {
+            if (!propio->second.tabla.isEmpty())
+                campo.columna = LeerColumna(base_.connection(), propio->second.tabla, propio->second.columna);
+        } else if (!tabla.isEmpty()) {
             campo.columna = LeerColumna(base_.connection(), tabla, declarada.column);
+        }
         Q_UNUSED(raiz);
         campos_[nombre] = campo;
         orden_.append(nombre);
@@ -363,12 +380,21 @@ void Recorrido::nuevosValidos() {
                                                                          : propio->second;
             campo.valorValido = campo.valido;
         }
+        if (const auto propio = propios_.find(nombre); propio != propios_.end()) {
+            campo.valido = propio->second.valido;
+            campo.valorValido = propio->second.valorValido;
+        }
     }
 }
 
 QList<Recorrido::Caso> Recorrido::casosDe(const Campo& campo) const {
     using Tipo = ColumnaBD::Tipo;
     QList<Caso> casos;
+    if (const auto propio = propios_.find(campo.nombre); propio != propios_.end()) {
+        for (const auto& [nombre, texto] : propio->second.rechazos)
+            casos.append({campo.nombre, nombre, texto, QString(), true});
+        return casos;
+    }
     const bool obligatorio = campo.negrita || campo.columna.requerida;
     const auto vacio = [&] {
         Caso c{campo.nombre, QStringLiteral("vacío"), QString(), obligatorio ? QString() : kNulo,
@@ -601,7 +627,7 @@ void Recorrido::enContexto(const Contexto& contexto, QWidget* ventana,
         contexto.preparar(ventana);
     QStringList antes;
     if (contexto.raiz == Contexto::Raiz::Ventana && !contexto.entrada.isEmpty())
-        for (QWidget* w : escribibles(ventana))
+        for (QWidget* w : Escribibles(ventana))
             antes << w->objectName();
     const auto fallaEntrada = [&](const QString& falla) {
         anotar(contexto.nombre, QStringLiteral("entrada"), QString(), contexto.entrada, falla);
@@ -630,6 +656,9 @@ void Recorrido::enContexto(const Contexto& contexto, QWidget* ventana,
                 return;
             hecho = true;
             reloj.stop();
+            raices_.insert(QString::fromLatin1(modal->metaObject()->className()));
+            if (contexto.prepararDialogo)
+                contexto.prepararDialogo(modal);
             QPointer<QWidget> vigilado(modal);
             trabajo(modal, antes);
             if (vigilado && vigilado->isVisible()) {
@@ -661,6 +690,7 @@ void Recorrido::enContexto(const Contexto& contexto, QWidget* ventana,
             fallaEntrada(QStringLiteral("no se abrió la ventana"));
             return;
         }
+        raices_.insert(QString::fromLatin1(aparte->metaObject()->className()));
         aparte->activateWindow();
         if (!QTest::qWaitForWindowActive(aparte))
             fallaEntrada(QStringLiteral("la ventana no quedó activa"));
@@ -681,6 +711,7 @@ void Recorrido::recorrerContexto(const Contexto& contexto, const std::function<Q
     campos_.clear();
     orden_.clear();
     validos_ = contexto.validos;
+    propios_ = contexto.propios;
     QList<Caso> pendientes;
     bool conocido = false;
     bool positivoPendiente = !contexto.filtro;
@@ -692,7 +723,7 @@ void Recorrido::recorrerContexto(const Contexto& contexto, const std::function<Q
             ventana = abrir();
         enContexto(contexto, ventana, [&](QWidget* raiz, const QStringList& antes) {
             QList<QWidget*> controles;
-            for (QWidget* w : escribibles(raiz))
+            for (QWidget* w : Escribibles(raiz))
                 if (!antes.contains(w->objectName()) && !contexto.ajenos.contains(w->objectName()))
                     controles.append(w);
             if (!conocido) {
@@ -722,7 +753,7 @@ void Recorrido::recorrerContexto(const Contexto& contexto, const std::function<Q
                         pendientes.append({nombre, QStringLiteral("vacío"), QString(), QString(), false});
                         continue;
                     }
-                    if (campo.columna.tabla.isEmpty()) {
+                    if (campo.columna.tabla.isEmpty() && propios_.count(nombre) == 0) {
                         anotar(campo.etiqueta.isEmpty() ? nombre : campo.etiqueta, QStringLiteral("columna"),
                                QString(), nombre, QStringLiteral("el campo no declara dónde se guarda"));
                         continue;
@@ -778,6 +809,20 @@ void Recorrido::recorrerContexto(const Contexto& contexto, const std::function<Q
                 const auto antesDeGuardar = contexto.filtro ? decltype(instantanea()){} : instantanea();
                 const QStringList mensajes = aceptar(contexto, raiz);
                 const QString mensaje = mensajes.join(QStringLiteral(" / "));
+                const bool tomado =
+                    !mensajes.isEmpty() &&
+                    std::all_of(mensajes.begin(), mensajes.end(), [&](const QString& m) {
+                        return std::any_of(contexto.resultados.begin(), contexto.resultados.end(),
+                                           [&](const QString& r) { return m.startsWith(r); });
+                    });
+                if (abierto(contexto, raiz) && tomado) {
+                    anotar(etiqueta, caso.nombre, caso.texto, QStringLiteral("tomado; ") + mensaje,
+                           caso.debeRechazarse ? QStringLiteral("se tomó lo que debía rechazarse")
+                                               : QString());
+                    Teclear(control, originales[caso.campo]);
+                    control->clearFocus();
+                    continue;
+                }
                 if (abierto(contexto, raiz)) {
                     QString falla;
                     if (!mensajes.isEmpty())
@@ -793,6 +838,12 @@ void Recorrido::recorrerContexto(const Contexto& contexto, const std::function<Q
                     continue;
                 }
                 cerrado = true;
+                if (contexto.filtro) {
+                    anotar(etiqueta, caso.nombre, caso.texto, QStringLiteral("aceptado"),
+                           caso.debeRechazarse ? QStringLiteral("se aceptó lo que debía rechazarse")
+                                               : QString());
+                    return;
+                }
                 QString valor = guardado(antesDeGuardar, campo);
                 if (campo.columna.tipo == ColumnaBD::Tipo::Texto ||
                     campo.columna.tipo == ColumnaBD::Tipo::Memo)
@@ -822,8 +873,9 @@ void Recorrido::recorrer(const QString& ventana, const std::function<QWidget*()>
                          const QList<Contexto>& contextos) {
     ventana_ = ventana;
     QWidget* abierta = abrir();
+    raices_.insert(QString::fromLatin1(abierta->metaObject()->className()));
     std::set<QString> vistos, recorridos, ajenos;
-    for (QWidget* w : escribibles(abierta))
+    for (QWidget* w : Escribibles(abierta))
         vistos.insert(w->objectName());
     for (const Contexto& contexto : contextos) {
         recorrerContexto(contexto, abrir);
@@ -838,6 +890,33 @@ void Recorrido::recorrer(const QString& ventana, const std::function<QWidget*()>
         if (recorridos.count(nombre) == 0 && ajenos.count(nombre) == 0)
             anotar(nombre, QStringLiteral("recorrido"), QString(), QString(),
                    QStringLiteral("un campo que se teclea y ningún caso recorrió"));
+}
+
+VentanasVistas::VentanasVistas() {
+    qApp->installEventFilter(this);
+}
+
+VentanasVistas::~VentanasVistas() {
+    qApp->removeEventFilter(this);
+}
+
+bool VentanasVistas::eventFilter(QObject* objeto, QEvent* evento) {
+    auto* ventana = qobject_cast<QWidget*>(objeto);
+    if (evento->type() != QEvent::Show || ventana == nullptr || !ventana->isWindow() ||
+        ventana->parentWidget() == nullptr || qobject_cast<QMessageBox*>(ventana) ||
+        ventana->inherits("QMenu") || ventana->windowType() == Qt::Popup ||
+        ventana->windowType() == Qt::ToolTip)
+        return false;
+    // Read once the window has filled itself in, as the clerk first sees it.
+    QTimer::singleShot(0, this, [this, vista = QPointer<QWidget>(ventana)] {
+        if (!vista || !vista->isVisible())
+            return;
+        QStringList& campos = vistas_[QString::fromLatin1(vista->metaObject()->className())];
+        for (QWidget* campo : Escribibles(vista))
+            if (!campos.contains(campo->objectName()))
+                campos << campo->objectName();
+    });
+    return false;
 }
 
 } // namespace recorrido

@@ -49,6 +49,18 @@ struct Fila {
     QString falla;     // empty when the field did what it must
 };
 
+// A field whose text goes into no column of its own (a year into a period's text): the texts it
+// must refuse, naming the field, and the column where its valid text ends up.
+struct Propio {
+    QString tabla;
+    QString columna;
+    QString valido;
+    // What the column holds once the valid text is saved.
+    QString valorValido;
+    // {case, text}
+    QList<std::pair<QString, QString>> rechazos;
+};
+
 // How the walk reaches a window's fields and what ends their editing.
 struct Contexto {
     QString nombre;
@@ -76,6 +88,12 @@ struct Contexto {
     // Texts a save takes for fields whose column would take another (a code of digits, a formula
     // that computes); "%1" is replaced by a number no earlier save used.
     std::map<QString, QString> validos;
+    std::map<QString, Propio> propios;
+    // Steps in the dialog once it is open, before any field is typed (an employee chosen).
+    std::function<void(QWidget* dialogo)> prepararDialogo;
+    // How messages that tell the action went on past the fields begin (a report with no layout
+    // file): the fields were taken.
+    QStringList resultados;
 };
 
 class Recorrido {
@@ -89,6 +107,8 @@ public:
 
     const QList<Fila>& filas() const { return filas_; }
     QStringList fallas() const;
+    // The classes of the dialogs and separate windows a context typed into.
+    const std::set<QString>& raices() const { return raices_; }
 
 private:
     struct Campo {
@@ -117,7 +137,6 @@ private:
                     const std::function<void(QWidget*, const QStringList&)>& trabajo);
     // Clicks the button, or triggers the menu entry, named `nombre` in `ventana`.
     bool activar(QWidget* ventana, const QString& nombre);
-    QList<QWidget*> escribibles(QWidget* raiz) const;
     void conocerCampos(QWidget* raiz, const QList<QWidget*>& controles);
     void nuevosValidos();
     QList<Caso> casosDe(const Campo& campo) const;
@@ -145,6 +164,26 @@ private:
     int contador_ = 0;
     int entrada_ = 0;
     std::map<QString, QString> validos_;
+    std::map<QString, Propio> propios_;
+    std::set<QString> raices_;
+};
+
+// The fields of `raiz` a clerk can type into now: shown or on a tab page, enabled, not read-only.
+QList<QWidget*> Escribibles(QWidget* raiz);
+
+// Every dialog and separate window shown while it lives, by class, with the fields a clerk could
+// type into when it was shown: a walk must reach each one that has any.
+class VentanasVistas : public QObject {
+public:
+    VentanasVistas();
+    ~VentanasVistas() override;
+    const std::map<QString, QStringList>& vistas() const { return vistas_; }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    std::map<QString, QStringList> vistas_;
 };
 
 // Text as a clerk types it (accents included), replacing what the field holds.

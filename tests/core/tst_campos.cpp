@@ -10,9 +10,13 @@
 #include "core/registroventanas.h"
 #include "core/ulogin.h"
 #include "core/uprincipal.h"
+#include "payroll/uemisionpagos.h"
+#include "payroll/uemisionpagosempleados.h"
+#include "personnel/uemisionasistencias.h"
 #include "tests/core/recorridocampos.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QTabWidget>
 #include <QTableView>
@@ -79,6 +83,7 @@ private slots:
     void cleanupTestCase();
     void recorrido_data();
     void recorrido();
+    void cadaVentanaYDialogoRecorridos();
 
 private:
     TfrmPrincipal* principal() const { return base_->prueba.programa->principal.get(); }
@@ -88,7 +93,11 @@ private:
 
     std::unique_ptr<RespuestaCajas> cajas_;
     std::unique_ptr<BaseCampos> base_;
+    std::unique_ptr<recorrido::VentanasVistas> vistas_;
     QStringList filas_;
+    // The windows the rows walked, and the dialogs and separate windows their contexts typed into.
+    QStringList recorridas_;
+    std::set<QString> raices_;
 };
 
 void TestCampos::initTestCase() {
@@ -105,6 +114,7 @@ void TestCampos::initTestCase() {
     principal()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(principal()));
     cajas_->vistas();
+    vistas_ = std::make_unique<recorrido::VentanasVistas>();
 }
 
 void TestCampos::cleanupTestCase() {
@@ -118,11 +128,17 @@ void TestCampos::cleanupTestCase() {
         for (const QString& fila : std::as_const(filas_))
             salida << fila << '\n';
     }
+    vistas_.reset();
     base_.reset();
     cajas_.reset();
 }
 
 QWidget* TestCampos::abrir(const QString& instancia, const QString& entrada) {
+    // The main window's own dialogs open over an empty work area.
+    if (instancia.isEmpty()) {
+        principal()->CerrarOtrasVentanas(QString());
+        return principal();
+    }
     if (QToolButton* boton = principal()->Boton(entrada))
         QTest::mouseClick(boton, Qt::LeftButton);
     else if (QAction* item = principal()->ItemMenu(entrada))
@@ -245,25 +261,88 @@ void TestCampos::recorrido_data() {
                                    << QList<Contexto>{dialogo("Nueva ausencia", "btnAgregarAusencia"),
                                                       justificacion, filtro("Filtros", "btnAplicarFiltro")};
     }
-    QTest::newRow("Asistencia") << "frmAsistencia"
-                                << "mnuItAsistencia"
-                                << QList<Contexto>{dialogo("Nueva marcación", "btnMarcacionManual"),
-                                                   filtro("Filtros", "btnAplicarFiltro")};
-    QTest::newRow("Estado de embargos")
-        << "frmEstadoEmbargos"
-        << "mnuItEmbargos" << QList<Contexto>{filtro("Filtros", "btnAplicarFiltro")};
-    QTest::newRow("Estado de asociaciones")
-        << "frmEstadoAsociacionesSolidaristas"
-        << "mnuItAsociacionesSolidaristas" << QList<Contexto>{filtro("Filtros", "btnAplicarFiltro")};
+    // A report's dates are taken when the report goes on to what it does without them: the
+    // employees it reads (chosen beforehand, as the search would), its layout file (none here).
+    const auto reporte = [](const QString& nombre, const QString& entrada,
+                            const std::function<void(QWidget*)>& elegirEmpleados) {
+        Contexto c;
+        c.nombre = nombre;
+        c.entrada = entrada;
+        c.raiz = Contexto::Raiz::Dialogo;
+        c.filtro = true;
+        c.aceptar = QStringLiteral("btnEmitir");
+        c.cancelar = QStringLiteral("btnCerrar");
+        c.prepararDialogo = elegirEmpleados;
+        c.resultados = {QStringLiteral("El archivo de reporte no existe"),
+                        QStringLiteral("No se encontró el formato de reporte"),
+                        QStringLiteral("No hay datos para el empleado")};
+        return c;
+    };
+    {
+        Contexto informe = reporte("Reportes", "btnReportes", [](QWidget* emision) {
+            emision->findChild<QCheckBox*>("chkTodosEmpleados")->setChecked(true);
+        });
+        QTest::newRow("Asistencia") << "frmAsistencia"
+                                    << "mnuItAsistencia"
+                                    << QList<Contexto>{dialogo("Nueva marcación", "btnMarcacionManual"),
+                                                       filtro("Filtros", "btnAplicarFiltro"), informe};
+    }
+    {
+        const auto pagos = [](QWidget* emision) {
+            qobject_cast<TfrmEmisionPagos*>(emision)->IdsEmpleadosSeleccionados = {10};
+        };
+        // The search types into a list that filters as it goes: nothing to press.
+        Contexto seleccion = dialogo("Selección de empleado", "btnCerrarPersonal1");
+        seleccion.filtro = true;
+        seleccion.aceptar.clear();
+        QTest::newRow("Estado de embargos")
+            << "frmEstadoEmbargos"
+            << "mnuItEmbargos"
+            << QList<Contexto>{filtro("Filtros", "btnAplicarFiltro"),
+                               reporte("Reportes", "btnReportes", pagos), seleccion};
+        QTest::newRow("Estado de asociaciones") << "frmEstadoAsociacionesSolidaristas"
+                                                << "mnuItAsociacionesSolidaristas"
+                                                << QList<Contexto>{filtro("Filtros", "btnAplicarFiltro"),
+                                                                   reporte("Reportes", "btnReportes", pagos)};
+    }
     {
         const QStringList personal = {"eddtFechaInDesde", "eddtFechaInHasta", "edNombres", "edApellidos",
                                       "edCodigo"};
         const QStringList pagos = {"eddtFechaPgDesde", "eddtFechaPgHasta"};
+        Contexto informe = reporte("Reportes", "btnReportes", [](QWidget* emision) {
+            qobject_cast<TfrmEmisionPagosEmpleados*>(emision)->IdsEmpleadosSeleccionados = {10};
+        });
         QTest::newRow("Histórico") << "frmHistoricoLiquidaciones"
                                    << "mnuItHistorico"
                                    << QList<Contexto>{
                                           filtro("Liquidaciones", "btnAplicarFiltroLiquidaciones", personal),
-                                          filtro("Personal", "btnAplicarFiltroPersonal", pagos)};
+                                          filtro("Personal", "btnAplicarFiltroPersonal", pagos), informe};
+    }
+    {
+        // The period's month and year go into its text, not a column of their own; an accepted
+        // run closes the one before.
+        Contexto nueva = dialogo("Datos de la Liquidación", "mnuItNuevaLiquidacion");
+        const QString otro = QLocale().decimalPoint() == QLatin1String(",") ? QStringLiteral("1,234.5")
+                                                                            : QStringLiteral("1.234,5");
+        nueva.propios = {{QStringLiteral("cbbMes"),
+                          {QStringLiteral("LIQUIDACIONES"),
+                           QStringLiteral("PERIODO_LIQUIDADO"),
+                           QStringLiteral("03"),
+                           QStringLiteral("Pago Semanal MARZO 2024"),
+                           {{QStringLiteral("fuera de 01-12"), QStringLiteral("13")},
+                            {QStringLiteral("negativo"), QStringLiteral("-3")},
+                            {QStringLiteral("vacío"), QString()}}}},
+                         {QStringLiteral("cbbAnho"),
+                          {QStringLiteral("LIQUIDACIONES"),
+                           QStringLiteral("PERIODO_LIQUIDADO"),
+                           QStringLiteral("2024"),
+                           QStringLiteral("Pago Semanal MARZO 2024"),
+                           {{QStringLiteral("separadores del otro idioma"), otro},
+                            {QStringLiteral("negativo"), QStringLiteral("-2024")},
+                            {QStringLiteral("dos cifras"), QStringLiteral("24")},
+                            {QStringLiteral("vacío"), QString()}}}}};
+        QTest::newRow("Nuevo pago") << ""
+                                    << "" << QList<Contexto>{nueva};
     }
     {
         // "Aceptar" waits for the formula's check; a code is digits, a formula one that computes.
@@ -318,10 +397,13 @@ void TestCampos::recorrido() {
     QFETCH(QString, instancia);
     QFETCH(QString, entrada);
     QFETCH(QList<Contexto>, contextos);
+    recorridas_ << instancia;
     recorrido::Recorrido recorrido(base_->prueba.base, *cajas_);
     recorrido.recorrer(
         QString::fromUtf8(QTest::currentDataTag()),
         [&] {
+            if (instancia.isEmpty())
+                return abrir(instancia, entrada);
             for (QWidget* abierta : principal()->findChildren<QWidget*>(instancia))
                 if (abierta->isVisible())
                     return abierta;
@@ -337,9 +419,40 @@ void TestCampos::recorrido() {
                            f.tecleado.size() > 40 ? f.tecleado.left(37) + "…" : f.tecleado, resultado,
                            f.falla.isEmpty() ? QString() : QStringLiteral(" | FALLA: ") + f.falla);
     }
+    raices_.insert(recorrido.raices().begin(), recorrido.raices().end());
     const QStringList fallas = recorrido.fallas();
     QVERIFY2(fallas.isEmpty(), qPrintable(QLatin1Char('\n') + fallas.join(QLatin1Char('\n'))));
     QVERIFY(!recorrido.filas().isEmpty());
+}
+
+// A window registered with the main window that takes typing has a row of the walk, and every
+// dialog or separate window the walk came upon with fields to type into was walked itself.
+void TestCampos::cadaVentanaYDialogoRecorridos() {
+    if (recorridas_.isEmpty())
+        QSKIP("Solo tras el recorrido de todas las ventanas.");
+    // The pay-run window's receipt lines are walked by a test of their own.
+    const QStringList aparte = {QStringLiteral("frmLiquidacionesIndividuales")};
+    QStringList faltan;
+    for (const QString& instancia : principal()->VentanasRegistradas()) {
+        if (recorridas_.contains(instancia) || aparte.contains(instancia))
+            continue;
+        QWidget* ventana = principal()->AbrirVentana(instancia);
+        QVERIFY2(ventana != nullptr, qPrintable(instancia));
+        QStringList campos;
+        for (QWidget* campo : recorrido::Escribibles(ventana))
+            campos << campo->objectName();
+        if (!campos.isEmpty())
+            faltan << QStringLiteral("%1 (%2)").arg(instancia, campos.join(QStringLiteral(", ")));
+        ventana->close();
+    }
+    QVERIFY2(faltan.isEmpty(), qPrintable(QStringLiteral("Ventanas con campos que el recorrido no abre: ") +
+                                          faltan.join("; ")));
+    QStringList dialogos;
+    for (const auto& [clase, campos] : vistas_->vistas())
+        if (!campos.isEmpty() && raices_.count(clase) == 0)
+            dialogos << QStringLiteral("%1 (%2)").arg(clase, campos.join(QStringLiteral(", ")));
+    QVERIFY2(dialogos.isEmpty(), qPrintable(QStringLiteral("Diálogos con campos que ningún caso tecleó: ") +
+                                            dialogos.join("; ")));
 }
 
 QTEST_MAIN(TestCampos)

@@ -97,6 +97,8 @@ void TestAgregarLiquidacion::init() {
     AsociacionConPorcentajes(*base_, QStringLiteral("ASO1"), Empresa, 5, 3);
     Linea(*base_, {201, Ana, Liquidacion, Empresa, QStringLiteral("ASO"), tipolinea::Asociacion,
                    QStringLiteral("ASO1"), Numero(QStringLiteral("500")), QStringLiteral("ASO1")});
+    // The dialog's dates take what the run table's columns take, known once start-up opened it.
+    base_->Activar();
     dialogo_ = std::make_unique<TfrmAgregarLiquidacion>(*base_->datos, nullptr, Hoy);
     dialogo_->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialogo_.get()));

@@ -386,7 +386,8 @@ void TestEstadoPagos::reportesAbreLaVentanaDelTipo_data() {
     QTest::newRow("embargos") << "embargos"
                               << QStringList{QStringLiteral("Emision de reporte de embargo "),
                                              QStringLiteral("Empleado"), QStringLiteral("Rango de Fecha")}
-                              << false;
+                              // Only the search fills the employee box: a typed name would choose nobody.
+                              << true;
     QTest::newRow("asociaciones") << "asociaciones"
                                   << QStringList{QStringLiteral(
                                                      "Emision de reporte de asociaciones solidaristas"),
