@@ -289,6 +289,18 @@ QAbstractButton* Recorrido::boton(QWidget* raiz, const QString& nombre) const {
     return nombre.isEmpty() ? nullptr : raiz->findChild<QAbstractButton*>(nombre);
 }
 
+QList<QWidget*> Campos(QWidget* raiz) {
+    QList<QWidget*> campos;
+    for (QWidget* w : raiz->findChildren<QWidget*>()) {
+        const auto* lista = qobject_cast<QComboBox*>(w);
+        if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+             qobject_cast<QAbstractSpinBox*>(w) || (lista && lista->isEditable())) &&
+            !w->inherits("widgets::LookupCombo") && !EsParteDeOtro(w))
+            campos.append(w);
+    }
+    return campos;
+}
+
 QList<QWidget*> Escribibles(QWidget* raiz) {
     QList<QWidget*> campos;
     for (QWidget* w : raiz->findChildren<QWidget*>()) {
@@ -543,8 +555,8 @@ bool Recorrido::abierto(const Contexto& contexto, QWidget* raiz) const {
     return aceptar != nullptr && aceptar->isVisible();
 }
 
-QStringList Recorrido::aceptar(const Contexto& contexto, QWidget* raiz) {
-    const qsizetype vistas = cajas_.vistas().size();
+QStringList Recorrido::aceptar(const Contexto& contexto, QWidget* raiz, qsizetype desde) {
+    const qsizetype vistas = desde >= 0 ? desde : cajas_.vistas().size();
     if (QAbstractButton* comprobar = boton(raiz, contexto.comprobar))
         QTest::mouseClick(comprobar, Qt::LeftButton);
     QAbstractButton* guardar = boton(raiz, contexto.aceptar);
@@ -659,14 +671,31 @@ void Recorrido::enContexto(const Contexto& contexto, QWidget* ventana,
             raices_.insert(QString::fromLatin1(modal->metaObject()->className()));
             if (contexto.prepararDialogo)
                 contexto.prepararDialogo(modal);
+            QPointer<QWidget> dialogo(modal);
             QPointer<QWidget> vigilado(modal);
-            trabajo(modal, antes);
+            if (!contexto.entradaDialogo.isEmpty()) {
+                vigilado = nullptr;
+                if (activar(modal, contexto.entradaDialogo))
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (w != modal && w->isVisible() &&
+                            QLatin1String(w->metaObject()->className()) == contexto.ventanaAparte)
+                            vigilado = w;
+                if (!vigilado) {
+                    fallaEntrada(QStringLiteral("no se abrió la ventana"));
+                    modal->close();
+                    return;
+                }
+                raices_.insert(contexto.ventanaAparte);
+            }
+            trabajo(vigilado, antes);
             if (vigilado && vigilado->isVisible()) {
                 if (QAbstractButton* cancelar = boton(vigilado, contexto.cancelar))
                     QTest::mouseClick(cancelar, Qt::LeftButton);
                 else
                     vigilado->close();
             }
+            if (dialogo && dialogo->isVisible())
+                dialogo->close();
         });
         reloj.start(10);
         const bool activado = activar(ventana, contexto.entrada);
@@ -801,13 +830,15 @@ void Recorrido::recorrerContexto(const Contexto& contexto, const std::function<Q
                            QStringLiteral("el campo ya no se puede teclear"));
                     continue;
                 }
+                // A list that searches as it is typed speaks while the text is typed.
+                const qsizetype vistas = cajas_.vistas().size();
                 Teclear(control, caso.texto);
                 if (qEnvironmentVariableIsSet("RECORRIDO_DEPURAR"))
                     if (auto* f = raiz->findChild<widgets::TypedDateTimeEdit*>("edFechaNacido"))
                         qDebug() << "caso" << caso.campo << caso.nombre << f->text() << f->property("date")
                                  << f->isRefused();
                 const auto antesDeGuardar = contexto.filtro ? decltype(instantanea()){} : instantanea();
-                const QStringList mensajes = aceptar(contexto, raiz);
+                const QStringList mensajes = aceptar(contexto, raiz, vistas);
                 const QString mensaje = mensajes.join(QStringLiteral(" / "));
                 const bool tomado =
                     !mensajes.isEmpty() &&

@@ -74,8 +74,10 @@ struct Contexto {
     QString cancelar;
     enum class Raiz { Ventana, Dialogo, VentanaAparte };
     Raiz raiz = Raiz::Ventana;
-    // The object name of the window the entry opens on its own.
+    // The object name of the window the entry opens on its own; for a dialog, the class of the
+    // window that `entradaDialogo`, a button in the dialog, opens beside it, where the fields are.
     QString ventanaAparte;
+    QString entradaDialogo;
     // The fields only filter or search: what they hold is typed and kept, nothing stored.
     bool filtro = false;
     // Fields of the window left to another context (object names).
@@ -143,8 +145,9 @@ private:
     bool llenar(QWidget* raiz);
     void elegirListas(QWidget* raiz);
     bool abierto(const Contexto& contexto, QWidget* raiz) const;
-    // Saves as the clerk does (the check first, when the window has one); what the window said.
-    QStringList aceptar(const Contexto& contexto, QWidget* raiz);
+    // Saves as the clerk does (the check first, when the window has one); what the window said
+    // since the box `desde` (-1: since the save).
+    QStringList aceptar(const Contexto& contexto, QWidget* raiz, qsizetype desde = -1);
     QAbstractButton* boton(QWidget* raiz, const QString& nombre) const;
     std::map<QString, std::map<QByteArray, QStringList>> instantanea() const;
     // The stored text of `campo`'s column in the one row the save changed; an explanation
@@ -168,6 +171,9 @@ private:
     std::set<QString> raices_;
 };
 
+// The fields of `raiz` made for typing, whether or not they take typing now (a window's fields
+// before "Agregar").
+QList<QWidget*> Campos(QWidget* raiz);
 // The fields of `raiz` a clerk can type into now: shown or on a tab page, enabled, not read-only.
 QList<QWidget*> Escribibles(QWidget* raiz);
 

@@ -312,11 +312,18 @@ void TestCampos::recorrido_data() {
         Contexto informe = reporte("Reportes", "btnReportes", [](QWidget* emision) {
             qobject_cast<TfrmEmisionPagosEmpleados*>(emision)->IdsEmpleadosSeleccionados = {10};
         });
+        // The report's employee search, beside it: a list that searches as it is typed.
+        Contexto busqueda = reporte("Búsqueda de empleados", "btnReportes", {});
+        busqueda.entradaDialogo = QStringLiteral("btnBuscarEmpleado");
+        busqueda.ventanaAparte = QStringLiteral("TfrmBuscadorEmpleados");
+        busqueda.aceptar.clear();
+        busqueda.cancelar = QStringLiteral("btnCancelar");
         QTest::newRow("Histórico") << "frmHistoricoLiquidaciones"
                                    << "mnuItHistorico"
                                    << QList<Contexto>{
                                           filtro("Liquidaciones", "btnAplicarFiltroLiquidaciones", personal),
-                                          filtro("Personal", "btnAplicarFiltroPersonal", pagos), informe};
+                                          filtro("Personal", "btnAplicarFiltroPersonal", pagos), informe,
+                                          busqueda};
     }
     {
         // The period's month and year go into its text, not a column of their own; an accepted
@@ -439,7 +446,7 @@ void TestCampos::cadaVentanaYDialogoRecorridos() {
         QWidget* ventana = principal()->AbrirVentana(instancia);
         QVERIFY2(ventana != nullptr, qPrintable(instancia));
         QStringList campos;
-        for (QWidget* campo : recorrido::Escribibles(ventana))
+        for (QWidget* campo : recorrido::Campos(ventana))
             campos << campo->objectName();
         if (!campos.isEmpty())
             faltan << QStringLiteral("%1 (%2)").arg(instancia, campos.join(QStringLiteral(", ")));
