@@ -135,9 +135,9 @@ void TfrmLogin::closeEvent(QCloseEvent* event) {
 bool TfrmLogin::ValidarUsuario(const QString& usuario, const QString& clave) {
     nombreUsuario_.clear();
     idUsuario_ = 0;
-    // No user name stored can hold a character the database's character set cannot: such a name
-    // is simply not one of them.
-    if (!db::fitsWin1252(usuario))
+    // No user name stored can hold a character the database's character set cannot, nor more
+    // characters than USUARIOS.USUARIO (40): such a name is simply not one of them.
+    if (!db::fitsWin1252(usuario) || usuario.size() > 40)
         return false;
     ConsultaGeneral& lee = datos_.ibsqlLee;
     lee.close();

@@ -188,6 +188,8 @@ void TestLogin::refused_data() {
                                                   << "";
     QTest::newRow("name outside the database's characters")
         << QString::fromUtf8("ana\xF0\x9F\x98\x80") << "secreto";
+    QTest::newRow("name longer than any stored")
+        << QStringLiteral("ana") + QString(38, QLatin1Char('x')) << "secreto";
 }
 
 void TestLogin::refused() {
