@@ -415,7 +415,6 @@ void TfrmConfiguracion::prepararUsuarios() {
     enlaceUsuarios_->nameColumnsAfterLabels();
     connect(enlaceUsuarios_, &widgets::Binder::editFailed, this,
             [this](const QString& mensaje) { MostrarError(this, mensaje); });
-    ui->edClave->setMaxLength(40);
 
     for (QLineEdit* campo : {ui->edUsuario, ui->edClave, ui->edNombreUsuario, ui->edEmail, ui->edNoTelefono,
                              ui->edNoCelular, ui->edDireccion})

@@ -536,9 +536,10 @@ void TestConfiguracion::usuarios() {
     QCOMPARE(cajas.textos(), QStringList({kUsuarioVacio, kUsuarioConBlancos, kClaveVacia, kUsuarioRepetido}));
     QCOMPARE(s.filas(QStringLiteral("USUARIOS")), antes);
 
-    // Added: the password is stored only as its hash, and the login takes it.
+    // Added: the password is stored only as its hash, and the login takes it, however long.
+    const QString claveBeto = QStringLiteral("Clave ñ 1, tan larga como una frase que se recuerda");
     s.escribir("edUsuario", QStringLiteral("beto"));
-    s.escribir("edClave", QStringLiteral("Clave ñ 1"));
+    s.escribir("edClave", claveBeto);
     s.escribir("edNombreUsuario", QStringLiteral("Alberto Vega"));
     auto* correo = s.control<QLineEdit>("edEmail");
     s.enfocar(correo);
@@ -563,7 +564,7 @@ void TestConfiguracion::usuarios() {
     QCOMPARE(clave->text(), QString());
     QVERIFY(clave->isReadOnly());
     QVERIFY(s.control<QPushButton>("btnSalir")->isEnabled());
-    QVERIFY(s.principal->Login()->ValidarUsuario(QStringLiteral("beto"), QStringLiteral("Clave ñ 1")));
+    QVERIFY(s.principal->Login()->ValidarUsuario(QStringLiteral("beto"), claveBeto));
 
     // A corrected address hides the hint; a user without a role in the lock-out goes away.
     s.clic("btnModificaUsuario");
