@@ -1,10 +1,13 @@
 #include "payroll/grillarecibo.h"
 
+#include "platform/data/decimal.h"
+#include "platform/data/displayformat.h"
 #include "platform/data/table.h"
 #include "platform/data/tablemodel.h"
 #include "platform/widgets/binder.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -30,6 +33,15 @@ public:
         if (role != Qt::EditRole || lineas == nullptr || !index.isValid() ||
             !(flags(index) & Qt::ItemIsEditable))
             return false;
+        QVariant valor;
+        try {
+            valor = Leer(index, value.toString());
+        } catch (const db::Error& e) {
+            // Nothing of it reaches the line, which stays as stored.
+            if (Rechazado)
+                Rechazado(index, value.toString(), e.message());
+            return false;
+        }
         try {
             if (!lineas->moveTo(index.row()))
                 return false;
@@ -39,7 +51,7 @@ public:
             emit editFailed(e.message());
             return false;
         }
-        if (!TableModel::setData(index, value, role)) {
+        if (!TableModel::setData(index, valor, role)) {
             lineas->cancel();
             return false;
         }
@@ -48,11 +60,32 @@ public:
         return true;
     }
 
+    // The text as typed, read as the quantity and amount questions read theirs: a whole quantity,
+    // an amount of the column's decimals, by the machine's rule, neither of them empty. A refusal
+    // names the column as its title reads.
+    QVariant Leer(const QModelIndex& index, const QString& texto) const {
+        const QString etiqueta =
+            QStringLiteral("\"%1\"").arg(headerData(index.column(), Qt::Horizontal).toString());
+        const data::Column& columna = dataset()->column(datasetColumn(index.column()));
+        if (texto.trimmed().isEmpty())
+            throw data::ValidationError(QStringLiteral("El campo %1 debe tener un valor.").arg(etiqueta),
+                                        columna.name);
+        QVariant valor = dataset()->typedValue(columna.name, texto, etiqueta);
+        if (index.column() == ColumnaCantidad) {
+            const auto numero = data::parseLocaleNumber(texto.trimmed());
+            if (!numero || !data::fitsScale(*numero, 0))
+                throw data::ValidationError(
+                    QStringLiteral("El campo %1 admite solo números enteros.").arg(etiqueta), columna.name);
+        }
+        return valor;
+    }
+
     int ColumnaCantidad = ColCantidad;
     int ColumnaImporte = ColImporte;
     bool CantidadEditable = true;
     bool ImporteEditable = true;
     std::function<void()> ValorTomado;
+    std::function<void(const QModelIndex&, const QString&, const QString&)> Rechazado;
 };
 
 // Knows the editor it opened, so the keys can store what is typed in it before moving.
@@ -67,6 +100,16 @@ public:
         return editor;
     }
     QWidget* EditorAbierto() const { return editor_ && !editor_->isHidden() ? editor_.data() : nullptr; }
+
+    // A cell whose typed text was refused opens again with that text, not the stored value.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        QStyledItemDelegate::setEditorData(editor, index);
+        if (auto* linea = qobject_cast<QLineEdit*>(editor); linea && TextoRechazado)
+            if (const std::optional<QString> texto = TextoRechazado(index))
+                linea->setText(*texto);
+    }
+
+    std::function<std::optional<QString>(const QModelIndex&)> TextoRechazado;
 
 private:
     mutable QPointer<QWidget> editor_;
@@ -100,7 +143,22 @@ TGrillaRecibo::TGrillaRecibo(QTableView& vista, data::Table& recibos, QObject* p
     (new widgets::Binder(recibos_, this))->bind(&vista_);
 
     connect(modelo_, &data::TableModel::editFailed, this, &TGrillaRecibo::edicionFallida);
+    modelo_->Rechazado = [this](const QModelIndex& indice, const QString& texto, const QString& mensaje) {
+        Rechazar(indice, texto, mensaje);
+    };
+    delegado_->TextoRechazado = [this](const QModelIndex& indice) -> std::optional<QString> {
+        if (rechazo_ && rechazo_->indice == indice)
+            return rechazo_->texto;
+        return std::nullopt;
+    };
+    // Escape gives up what was typed: the cell shows the stored value again.
+    connect(delegado_, &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint pista) {
+                if (pista == QAbstractItemDelegate::RevertModelCache)
+                    rechazo_.reset();
+            });
     modelo_->ValorTomado = [this] {
+        rechazo_.reset();
         QMetaObject::invokeMethod(
             this,
             [this] {
@@ -154,12 +212,50 @@ void TGrillaRecibo::ColumnaDobleClic(const QModelIndex& indice) {
 }
 
 void TGrillaRecibo::ConfirmarEdicion() {
-    if (QWidget* editor = delegado_->EditorAbierto()) {
+    QWidget* editor = delegado_->EditorAbierto();
+    bool dicho = recienDicho_;
+    if (editor != nullptr) {
+        confirmando_ = true;
         emit delegado_->commitData(editor);
-        if (delegado_->EditorAbierto() == editor)
-            emit delegado_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        confirmando_ = false;
+        dicho = false;
     }
+    if (rechazo_) {
+        // What was typed stays in its cell, and the action that would have used it stops.
+        Reabrir();
+        if (QWidget* abierto = delegado_->EditorAbierto())
+            abierto->setFocus();
+        throw ERechazo(rechazo_->mensaje, dicho);
+    }
+    if (editor != nullptr && delegado_->EditorAbierto() == editor)
+        emit delegado_->closeEditor(editor, QAbstractItemDelegate::NoHint);
     GuardarEdicion();
+}
+
+void TGrillaRecibo::Rechazar(const QModelIndex& indice, const QString& texto, const QString& mensaje) {
+    // The same text refused again as its editor loses the focus to the message about it.
+    const bool repetido = rechazo_ && rechazo_->indice == indice && rechazo_->texto == texto;
+    rechazo_ = Rechazo{indice, texto, mensaje};
+    if (confirmando_)
+        return;
+    if (!repetido) {
+        recienDicho_ = true;
+        emit valorRechazado(mensaje);
+    }
+    // The view closes the editor once the value is handed over, taken or not.
+    QMetaObject::invokeMethod(this, &TGrillaRecibo::Reabrir, Qt::QueuedConnection);
+}
+
+void TGrillaRecibo::Reabrir() {
+    if (!rechazo_ || delegado_->EditorAbierto() != nullptr)
+        return;
+    if (!rechazo_->indice.isValid()) {
+        rechazo_.reset();
+        return;
+    }
+    recienDicho_ = false;
+    vista_.setCurrentIndex(rechazo_->indice);
+    vista_.edit(rechazo_->indice);
 }
 
 void TGrillaRecibo::GuardarEdicion() {
@@ -176,6 +272,8 @@ void TGrillaRecibo::GuardarEdicion() {
 }
 
 void TGrillaRecibo::Releer(const std::function<void()>& lectura) {
+    rechazo_.reset();
+    recienDicho_ = false;
     if (QWidget* editor = delegado_->EditorAbierto())
         emit delegado_->closeEditor(editor, QAbstractItemDelegate::NoHint);
     // Reading again puts the cursor on the first line before the reader moves it: the grid
@@ -223,9 +321,15 @@ bool TGrillaRecibo::eventFilter(QObject* objeto, QEvent* evento) {
         return false;
     const bool intro = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
     if (intro && delegado_->EditorAbierto() != nullptr) {
-        // The editor hands over its value once this key is handled; the line moves after that.
+        // The editor hands over its value once this key is handled; the line moves after that,
+        // unless the value was refused and told.
         QMetaObject::invokeMethod(
-            this, [this, tecla] { emit teclaMovimiento(tecla); }, Qt::QueuedConnection);
+            this,
+            [this, tecla] {
+                if (!rechazo_)
+                    emit teclaMovimiento(tecla);
+            },
+            Qt::QueuedConnection);
     } else {
         emit teclaMovimiento(tecla);
     }

@@ -13,6 +13,7 @@
 #include "platform/widgets/cachedpanel.h"
 #include "ui_uliquidacionesindividuales.h"
 
+#include <QCloseEvent>
 #include <QInputDialog>
 #include <QListWidget>
 #include <QMenu>
@@ -63,6 +64,9 @@ int TipoDePagina(int pagina) {
 template <typename Accion> void TfrmLiquidacionesIndividuales::Intentar(Accion&& accion) {
     try {
         accion();
+    } catch (const TGrillaRecibo::ERechazo& e) {
+        if (!e.Dicho())
+            MostrarInformacion(this, e.message());
     } catch (const std::exception& e) {
         MostrarError(this, e);
     }
@@ -192,8 +196,10 @@ void TfrmLiquidacionesIndividuales::prepararGrillaConceptos(QAbstractItemView* g
 }
 
 void TfrmLiquidacionesIndividuales::conectar() {
-    connect(ui->cbbElegirEmpleado, &QComboBox::activated, this,
-            [this] { Intentar([this] { cbbElegirEmpleadoSelect(); }); });
+    connect(ui->cbbElegirEmpleado, &QComboBox::activated, this, [this] {
+        if (ConfirmarLineaAntesDeCambiar())
+            Intentar([this] { cbbElegirEmpleadoSelect(); });
+    });
     for (QToolButton* flecha : {ui->btnEmpleadoAtras, ui->btnEmpleadoAdelante})
         connect(flecha, &QToolButton::clicked, this,
                 [this, flecha] { Intentar([this, flecha] { CambioAutomaticoClick(flecha); }); });
@@ -232,6 +238,8 @@ void TfrmLiquidacionesIndividuales::conectar() {
             &TfrmLiquidacionesIndividuales::actualizarAccionesLinea);
     connect(grilla_, &TGrillaRecibo::edicionFallida, this,
             [this](const QString& mensaje) { MostrarError(this, mensaje); });
+    connect(grilla_, &TGrillaRecibo::valorRechazado, this,
+            [this](const QString& mensaje) { MostrarInformacion(this, mensaje); });
     connect(grilla_, &TGrillaRecibo::teclaMovimiento, this, &TfrmLiquidacionesIndividuales::GridKeyDown);
 }
 
@@ -367,7 +375,24 @@ void TfrmLiquidacionesIndividuales::cbbElegirEmpleadoSelect() {
     ui->btnEmpleadoAdelante->setEnabled(indice + 1 != ui->cbbElegirEmpleado->count());
 }
 
+bool TfrmLiquidacionesIndividuales::ConfirmarLineaAntesDeCambiar() {
+    // A quantity or amount still being typed in the receipt is the shown employee's: it is stored,
+    // or refused with the text left in its cell, before anything shows another receipt.
+    bool confirmada = false;
+    Intentar([this, &confirmada] {
+        grilla_->ConfirmarEdicion();
+        confirmada = true;
+    });
+    if (!confirmada) {
+        const int mostrado = IdsEmpleados_.indexOf(IdPersonal_);
+        ui->cbbElegirEmpleado->setCurrentIndex(IdPersonal_ > 0 && mostrado >= 0 ? mostrado + 1 : 0);
+    }
+    return confirmada;
+}
+
 void TfrmLiquidacionesIndividuales::CambioAutomaticoClick(QObject* boton) {
+    if (!ConfirmarLineaAntesDeCambiar())
+        return;
     QComboBox* combo = ui->cbbElegirEmpleado;
     ui->btnEmpleadoAtras->setEnabled(false);
     ui->btnEmpleadoAdelante->setEnabled(false);
@@ -686,6 +711,8 @@ void TfrmLiquidacionesIndividuales::spbtnCompletarLiquidacionClick() {
 
 void TfrmLiquidacionesIndividuales::spbtnBlanquearReciboClick() {
     Intentar([this] {
+        // As the other replacements of the receipt: a refused text stops it.
+        grilla_->ConfirmarEdicion();
         reglas_.BlanquearRecibo(Recibo());
         FiltrarRecibosGrid(IdPersonal_, IdLiquidacion_, IdEmpresa_);
         const QString cero = data::Money().format(kPatronImporte);
@@ -842,6 +869,10 @@ void TfrmLiquidacionesIndividuales::cbbElegirLiquidacionSelect() {
     const int indice = ui->cbbElegirLiquidacion->currentIndex();
     if (ui->cbbElegirEmpleado->currentIndex() <= 0 || indice <= 0 || indice - 1 >= IdsLiquidaciones_.size())
         return;
+    if (!ConfirmarLineaAntesDeCambiar()) {
+        ui->cbbElegirLiquidacion->setCurrentIndex(0);
+        return;
+    }
     // Imported lines keep their amounts: none is left to compute.
     ReemplazarRecibo([this, idLiquidacion = IdsLiquidaciones_.at(indice - 1)] {
         copia_.CopiarReciboDeLiquidacion(Recibo(), idLiquidacion);
@@ -850,6 +881,40 @@ void TfrmLiquidacionesIndividuales::cbbElegirLiquidacionSelect() {
 }
 
 void TfrmLiquidacionesIndividuales::spbtnSalirClick() {
+    if (!ConfirmarLineaAntesDeCambiar())
+        return;
     Intentar([this] { CerrarEmbargosYAsociaciones(); });
     close();
+}
+
+void TfrmLiquidacionesIndividuales::closeEvent(QCloseEvent* evento) {
+    // Another module window opening closes this one: what is typed is stored first, or the window
+    // stays with it.
+    if (!ConfirmarLineaAntesDeCambiar()) {
+        evento->ignore();
+        return;
+    }
+    QWidget::closeEvent(evento);
+}
+
+bool TfrmLiquidacionesIndividuales::eventFilter(QObject* objeto, QEvent* evento) {
+    // The close box of the main window this window is embedded in ends the program without
+    // closing it: what is typed is stored first, or the program stays open with it.
+    if (evento->type() == QEvent::Close && objeto == window() && objeto != this &&
+        !ConfirmarLineaAntesDeCambiar()) {
+        evento->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+bool TfrmLiquidacionesIndividuales::event(QEvent* evento) {
+    if (evento->type() == QEvent::ParentChange || evento->type() == QEvent::Show) {
+        if (vigilada_ != nullptr)
+            vigilada_->removeEventFilter(this);
+        vigilada_ = window() != this ? window() : nullptr;
+        if (vigilada_ != nullptr)
+            vigilada_->installEventFilter(this);
+    }
+    return QWidget::event(evento);
 }
