@@ -13,6 +13,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <limits>
 
 class TGrillaRecibo::ModeloLineas : public data::TableModel {
 public:
@@ -60,24 +61,10 @@ public:
         return true;
     }
 
-    // The text as typed, read as the quantity and amount questions read theirs: a whole quantity,
-    // an amount of the column's decimals, by the machine's rule, neither of them empty. A refusal
-    // names the column as its title reads.
     QVariant Leer(const QModelIndex& index, const QString& texto) const {
-        const QString etiqueta =
-            QStringLiteral("\"%1\"").arg(headerData(index.column(), Qt::Horizontal).toString());
-        const data::Column& columna = dataset()->column(datasetColumn(index.column()));
-        if (texto.trimmed().isEmpty())
-            throw data::ValidationError(QStringLiteral("El campo %1 debe tener un valor.").arg(etiqueta),
-                                        columna.name);
-        QVariant valor = dataset()->typedValue(columna.name, texto, etiqueta);
-        if (index.column() == ColumnaCantidad) {
-            const auto numero = data::parseLocaleNumber(texto.trimmed());
-            if (!numero || !data::fitsScale(*numero, 0))
-                throw data::ValidationError(
-                    QStringLiteral("El campo %1 admite solo números enteros.").arg(etiqueta), columna.name);
-        }
-        return valor;
+        return TGrillaRecibo::LeerValor(*dataset(), dataset()->column(datasetColumn(index.column())).name,
+                                        headerData(index.column(), Qt::Horizontal).toString(),
+                                        index.column() == ColumnaCantidad, texto);
     }
 
     int ColumnaCantidad = ColCantidad;
@@ -114,6 +101,24 @@ public:
 private:
     mutable QPointer<QWidget> editor_;
 };
+
+QVariant TGrillaRecibo::LeerValor(const data::Dataset& lineas, const QString& columna, const QString& titulo,
+                                 bool entero, const QString& texto) {
+    const QString etiqueta = QStringLiteral("\"%1\"").arg(titulo);
+    if (texto.trimmed().isEmpty())
+        throw data::ValidationError(QStringLiteral("El campo %1 debe tener un valor.").arg(etiqueta), columna);
+    const QVariant valor = lineas.typedValue(columna, texto, etiqueta);
+    if (entero) {
+        // The formula takes the quantity as a whole number: 1,5 would be computed as 2.
+        const auto numero = data::parseLocaleNumber(texto.trimmed());
+        if (!numero || !data::fitsScale(*numero, 0))
+            throw data::ValidationError(QStringLiteral("El campo %1 admite solo números enteros.").arg(etiqueta),
+                                        columna);
+        data::checkRange(valor, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), etiqueta,
+                         columna);
+    }
+    return valor;
+}
 
 TGrillaRecibo::Disposicion TGrillaRecibo::DisposicionRecibo() {
     return {{QStringLiteral("ITEM"), QStringLiteral("CONCEPTO"), QStringLiteral("CANTIDAD"),

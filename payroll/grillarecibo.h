@@ -25,6 +25,7 @@ class QModelIndex;
 class QTableView;
 
 namespace data {
+class Dataset;
 class Table;
 class TableModel;
 } // namespace data
@@ -65,6 +66,11 @@ public:
     };
     // The receipt of one employee, as the enum above gives its columns.
     static Disposicion DisposicionRecibo();
+    // A quantity (`entero`) or amount typed for the receipt-line column `columna`, read by the
+    // machine's rule: a whole number for a quantity, no more decimals than the column keeps,
+    // never empty. A refusal is a data::ValidationError naming the column by its `titulo`.
+    static QVariant LeerValor(const data::Dataset& lineas, const QString& columna, const QString& titulo,
+                              bool entero, const QString& texto);
 
     TGrillaRecibo(QTableView& vista, data::Table& recibos, QObject* parent = nullptr,
                   const Disposicion& disposicion = DisposicionRecibo());

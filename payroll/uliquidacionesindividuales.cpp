@@ -611,13 +611,26 @@ bool TfrmLiquidacionesIndividuales::PedirValor(const QString& descripcion, const
             return false;
         }
         anterior = dialogo.textValue();
+        // Read as the receipt grid reads the same column, so both take the same texts; the reason
+        // names the column.
+        QString motivo;
+        try {
+            const bool cantidad = que == kCantidad;
+            TGrillaRecibo::LeerValor(*datos_.ibtbRecibos,
+                                     cantidad ? QStringLiteral("CANTIDAD") : QStringLiteral("IMPPARCIAL"),
+                                     cantidad ? QStringLiteral("Cantidad") : QStringLiteral("Importe"), cantidad,
+                                     anterior);
+        } catch (const db::Error& e) {
+            motivo = e.message();
+        }
         const bool convierte = que == kCantidad ? TReglasRecibo::LeerCantidad(anterior).has_value()
                                                 : TReglasRecibo::LeerImporte(anterior).has_value();
-        if (convierte) {
+        if (convierte && motivo.isEmpty()) {
             texto = anterior;
             return true;
         }
-        MostrarInformacion(this, TReglasRecibo::MensajeValorIncorrecto(anterior));
+        MostrarInformacion(this, TReglasRecibo::MensajeValorIncorrecto(anterior) +
+                                     (motivo.isEmpty() ? QString() : QStringLiteral("\n") + motivo));
     }
 }
 

@@ -421,10 +421,13 @@ void TestLiquidacionesIndividuales::preguntasDeCantidadEImporte_data() {
                                       << QStringList{can, "", imp, ""} << QStringList{cancelado} << "missing";
     QTest::newRow("letters asked again")
         << QStringList{"abc", "2", "10"} << QStringList{can, "", can, "abc", imp, ""}
-        << QStringList{"El valor ingresado es incorrecto : abc"} << "20.0000";
+        << QStringList{"El valor ingresado es incorrecto : abc\n"
+                       "El valor \"abc\" no es válido para el campo \"Cantidad\"."}
+        << "20.0000";
     QTest::newRow("empty asked again")
         << QStringList{"", "1", "5,25"} << QStringList{can, "", can, "", imp, ""}
-        << QStringList{"El valor ingresado es incorrecto : "} << "5.0000";
+        << QStringList{"El valor ingresado es incorrecto : \nEl campo \"Cantidad\" debe tener un valor."}
+        << "5.0000";
 }
 
 void TestLiquidacionesIndividuales::preguntasDeCantidadEImporte() {
