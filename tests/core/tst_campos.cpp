@@ -371,6 +371,8 @@ QString GuardadoEnRecibo(testsupport::TestDatabase& base, const QString& columna
 // window itself has no other field that takes typing.
 void TestCampos::reciboDePago() {
     auto& base = base_->prueba.base;
+    // The windows walked before may have left another company active.
+    base.exec(QStringLiteral("update EMPRESAS set EMPRESA_ACTIVA = iif(ID_EMPRESA = 1, 'S', 'N')"));
     base.exec(QStringLiteral(
         "insert into LIQUIDACIONES (ID_LIQUIDACION, PERIODO_LIQUIDADO, FECHA_DE_PAGO, ACTIVA, ID_EMPRESA, "
         "FECHA_DESDE, FECHA_HASTA) values (50, 'Mayo 2024', '2024-05-31', 'S', 1, '2024-05-01', '2024-05-31')"));
