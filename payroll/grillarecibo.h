@@ -92,8 +92,6 @@ public:
     // column's value stays in its cell and ERechazo is thrown; on a failure of the database the
     // line shows what the database holds and the error is thrown.
     void ConfirmarEdicion();
-    // A typed text refused and still in its cell, not yet typed over or abandoned with Escape.
-    bool HayRechazo() const { return rechazo_.has_value(); }
     // Up, Down and Enter: stores the edit and moves to the line below or above, staying on the
     // last or first line; Enter stays. False without a line.
     bool Mover(int tecla);

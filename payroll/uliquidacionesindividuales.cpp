@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -203,8 +204,16 @@ void TfrmLiquidacionesIndividuales::conectar() {
     for (QToolButton* flecha : {ui->btnEmpleadoAtras, ui->btnEmpleadoAdelante})
         connect(flecha, &QToolButton::clicked, this,
                 [this, flecha] { Intentar([this, flecha] { CambioAutomaticoClick(flecha); }); });
-    connect(ui->pcLiquidacionIndividual, &QTabWidget::currentChanged, this,
-            [this] { Intentar([this] { pcLiquidacionIndividualChange(); }); });
+    connect(ui->pcLiquidacionIndividual, &QTabWidget::currentChanged, this, [this](int pagina) {
+        // Coming back to the receipt reads its lines again: what is typed in it is stored as the
+        // receipt is left, or a refused text keeps the receipt shown.
+        if (pagina != PaginaRecibo && !ConfirmarLineaAntesDeCambiar()) {
+            const QSignalBlocker bloqueo(ui->pcLiquidacionIndividual);
+            ui->pcLiquidacionIndividual->setCurrentIndex(PaginaRecibo);
+            return;
+        }
+        Intentar([this] { pcLiquidacionIndividualChange(); });
+    });
     connect(ui->MenuItem1, &QAction::triggered, this, &TfrmLiquidacionesIndividuales::MenuItem1Click);
     connect(ui->MenuItem2, &QAction::triggered, this, &TfrmLiquidacionesIndividuales::MenuItem2Click);
     connect(ui->MenuItem3, &QAction::triggered, this, &TfrmLiquidacionesIndividuales::MenuItem3Click);

@@ -255,6 +255,8 @@ void TestLiquidacionesIndividuales::salir(const QString& salida, int entrada) {
         QTableView* vista = grilla(QStringLiteral("grdRecibo"));
         QTest::mouseClick(vista->viewport(), Qt::LeftButton, {},
                           vista->visualRect(vista->model()->index(filaDe(QStringLiteral("1")), ColCodigo)).center());
+    } else if (salida == QLatin1String("pagina")) {
+        mostrarPagina(1);
     } else if (salida == QLatin1String("copiar")) {
         QTest::mouseClick(ventana_->findChild<QPushButton*>(QStringLiteral("spbtnLiquidacionOtroEmpleado")),
                           Qt::LeftButton);
@@ -822,6 +824,7 @@ void TestLiquidacionesIndividuales::loRechazadoDetieneLaSalida_data() {
     QTest::newRow("letters, save and leave") << "abc" << "spbtnSalir" << letras;
     QTest::newRow("letters, Enter") << "abc" << "Enter" << letras;
     QTest::newRow("letters, another line") << "abc" << "otra linea" << letras;
+    QTest::newRow("letters, another page") << "abc" << "pagina" << letras;
 }
 
 // A quantity that is not one is refused naming its column, stays in its cell as typed, and stops
@@ -853,6 +856,7 @@ void TestLiquidacionesIndividuales::loRechazadoDetieneLaSalida() {
     QCOMPARE(editorAbierto()->text(), texto);
     QCOMPARE(base_->datos->ibtbRecibos->currentRow(), filaDe(QStringLiteral("11")));
     QVERIFY(ventana_->isVisible());
+    QCOMPARE(ventana_->findChild<QTabWidget*>(QStringLiteral("pcLiquidacionIndividual"))->currentIndex(), 0);
     QCOMPARE(ventana_->IdPersonal(), Ana);
     QCOMPARE(ventana_->findChild<QComboBox*>(QStringLiteral("cbbElegirEmpleado"))->currentIndex(), 1);
     QCOMPARE(Volcado(base_->base, sql), antes);
