@@ -103,17 +103,18 @@ private:
 };
 
 QVariant TGrillaRecibo::LeerValor(const data::Dataset& lineas, const QString& columna, const QString& titulo,
-                                 bool entero, const QString& texto) {
+                                  bool entero, const QString& texto) {
     const QString etiqueta = QStringLiteral("\"%1\"").arg(titulo);
     if (texto.trimmed().isEmpty())
-        throw data::ValidationError(QStringLiteral("El campo %1 debe tener un valor.").arg(etiqueta), columna);
+        throw data::ValidationError(QStringLiteral("El campo %1 debe tener un valor.").arg(etiqueta),
+                                    columna);
     const QVariant valor = lineas.typedValue(columna, texto, etiqueta);
     if (entero) {
         // The formula takes the quantity as a whole number: 1,5 would be computed as 2.
         const auto numero = data::parseLocaleNumber(texto.trimmed());
         if (!numero || !data::fitsScale(*numero, 0))
-            throw data::ValidationError(QStringLiteral("El campo %1 admite solo números enteros.").arg(etiqueta),
-                                        columna);
+            throw data::ValidationError(
+                QStringLiteral("El campo %1 admite solo números enteros.").arg(etiqueta), columna);
         data::checkRange(valor, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), etiqueta,
                          columna);
     }

@@ -625,10 +625,9 @@ bool TfrmLiquidacionesIndividuales::PedirValor(const QString& descripcion, const
         QString motivo;
         try {
             const bool cantidad = que == kCantidad;
-            TGrillaRecibo::LeerValor(*datos_.ibtbRecibos,
-                                     cantidad ? QStringLiteral("CANTIDAD") : QStringLiteral("IMPPARCIAL"),
-                                     cantidad ? QStringLiteral("Cantidad") : QStringLiteral("Importe"), cantidad,
-                                     anterior);
+            TGrillaRecibo::LeerValor(
+                *datos_.ibtbRecibos, cantidad ? QStringLiteral("CANTIDAD") : QStringLiteral("IMPPARCIAL"),
+                cantidad ? QStringLiteral("Cantidad") : QStringLiteral("Importe"), cantidad, anterior);
         } catch (const db::Error& e) {
             motivo = e.message();
         }

@@ -436,7 +436,8 @@ QString FallaDeMensaje(const QString& etiqueta, const QString& columna, const QS
                 .match(mensaje)
                 .hasMatch())
             return QStringLiteral("el mensaje no está en español (\"%1\")").arg(palabra);
-    if (columna.size() >= 3 && QRegularExpression(QStringLiteral("\\b%1\\b").arg(columna)).match(mensaje).hasMatch())
+    if (columna.size() >= 3 &&
+        QRegularExpression(QStringLiteral("\\b%1\\b").arg(columna)).match(mensaje).hasMatch())
         return QStringLiteral("el mensaje nombra la columna %1").arg(columna);
     return QString();
 }

@@ -351,13 +351,15 @@ namespace {
 QString GuardadoEnRecibo(testsupport::TestDatabase& base, const QString& columna) {
     db::Transaction t(base.connection(), db::TransactionOptions{db::Isolation::ReadCommitted, true, 0});
     const QVariant v = db::queryValue(
-        t, QStringLiteral("select %1 from RECIBOS where ID_PERSONAL = 10 and ID_LIQUIDACION = 50 and ITEM = '940'")
+        t, QStringLiteral(
+               "select %1 from RECIBOS where ID_PERSONAL = 10 and ID_LIQUIDACION = 50 and ITEM = '940'")
                .arg(columna));
     t.commit();
     if (!v.isValid() || v.isNull())
         return QStringLiteral("<nulo>");
     QString texto = v.value<db::Numeric>().toString();
-    while (texto.contains(QLatin1Char('.')) && (texto.endsWith(QLatin1Char('0')) || texto.endsWith(QLatin1Char('.'))))
+    while (texto.contains(QLatin1Char('.')) &&
+           (texto.endsWith(QLatin1Char('0')) || texto.endsWith(QLatin1Char('.'))))
         texto.chop(1);
     return texto;
 }
@@ -375,11 +377,14 @@ void TestCampos::reciboDePago() {
     base.exec(QStringLiteral("update EMPRESAS set EMPRESA_ACTIVA = iif(ID_EMPRESA = 1, 'S', 'N')"));
     base.exec(QStringLiteral(
         "insert into LIQUIDACIONES (ID_LIQUIDACION, PERIODO_LIQUIDADO, FECHA_DE_PAGO, ACTIVA, ID_EMPRESA, "
-        "FECHA_DESDE, FECHA_HASTA) values (50, 'Mayo 2024', '2024-05-31', 'S', 1, '2024-05-01', '2024-05-31')"));
-    base.exec(QStringLiteral("insert into CONCEPTOS (ID_CONCEPTO, CODIGO, DESCRIPCION, FORMULA, TIPO, "
-                             "TITULO_IMPRESION, ID_EMPRESA, IMPRIMIR, QUINCENA, TIPO_SIJP) values (900, '940', "
-                             "'Viáticos', 'CAN * IMP', 4, 'VIÁTICOS', 1, 'S', 2, 3)"));
-    QWidget* ventana = abrir(QStringLiteral("frmLiquidacionesIndividuales"), QStringLiteral("mnuItLiquidacionActual"));
+        "FECHA_DESDE, FECHA_HASTA) values (50, 'Mayo 2024', '2024-05-31', 'S', 1, '2024-05-01', "
+        "'2024-05-31')"));
+    base.exec(
+        QStringLiteral("insert into CONCEPTOS (ID_CONCEPTO, CODIGO, DESCRIPCION, FORMULA, TIPO, "
+                       "TITULO_IMPRESION, ID_EMPRESA, IMPRIMIR, QUINCENA, TIPO_SIJP) values (900, '940', "
+                       "'Viáticos', 'CAN * IMP', 4, 'VIÁTICOS', 1, 'S', 2, 3)"));
+    QWidget* ventana =
+        abrir(QStringLiteral("frmLiquidacionesIndividuales"), QStringLiteral("mnuItLiquidacionActual"));
     auto* empleados = ventana->findChild<QComboBox*>(QStringLiteral("cbbElegirEmpleado"));
     empleados->setCurrentIndex(1);
     emit empleados->activated(1);
@@ -431,7 +436,9 @@ void TestCampos::reciboDePago() {
         int columnaGrilla;
         bool entero;
     };
-    const int escala = recorrido::LeerColumna(base.connection(), QStringLiteral("RECIBOS"), QStringLiteral("IMPPARCIAL")).escala;
+    const int escala =
+        recorrido::LeerColumna(base.connection(), QStringLiteral("RECIBOS"), QStringLiteral("IMPPARCIAL"))
+            .escala;
     const QList<Valor> valores{{QStringLiteral("Cantidad"), QStringLiteral("CANTIDAD"), 2, true},
                                {QStringLiteral("Importe"), QStringLiteral("IMPPARCIAL"), 3, false}};
     struct Caso {
@@ -451,13 +458,15 @@ void TestCampos::reciboDePago() {
             {QStringLiteral("letras"), QStringLiteral("abc"), QString()},
             {QStringLiteral("válido"), v.entero ? QStringLiteral("12") : QStringLiteral("12") + coma + "5",
              v.entero ? QStringLiteral("12") : QStringLiteral("12.5")}};
-        casos.append(v.entero ? Caso{QStringLiteral("más que un entero"), QStringLiteral("3000000000"), QString()}
-                              : Caso{QStringLiteral("más de lo que cabe"), QStringLiteral("1000000000000000"),
-                                     QString()});
+        casos.append(
+            v.entero
+                ? Caso{QStringLiteral("más que un entero"), QStringLiteral("3000000000"), QString()}
+                : Caso{QStringLiteral("más de lo que cabe"), QStringLiteral("1000000000000000"), QString()});
         return casos;
     };
     QList<recorrido::Fila> filas;
-    const auto anotar = [&](const QString& campo, const Caso& caso, const QString& resultado, const QString& falla) {
+    const auto anotar = [&](const QString& campo, const Caso& caso, const QString& resultado,
+                            const QString& falla) {
         filas.append({QStringLiteral("Recibos de pago"), campo, caso.nombre, caso.texto, resultado, falla});
     };
 
@@ -476,13 +485,14 @@ void TestCampos::reciboDePago() {
             if (!caso.guardable.isEmpty()) {
                 if (!mensajes.isEmpty() || guardado != caso.guardable)
                     falla = QStringLiteral("se esperaba guardado \"%1\"").arg(caso.guardable);
-                anotar(campo, caso, mensajes.isEmpty() ? QStringLiteral("guardado \"%1\"").arg(guardado) : mensaje,
-                       falla);
+                anotar(campo, caso,
+                       mensajes.isEmpty() ? QStringLiteral("guardado \"%1\"").arg(guardado) : mensaje, falla);
             } else {
                 const int repetida = v.entero ? 1 : 2;
                 if (mensajes.size() != 1)
                     falla = QStringLiteral("se guardó \"%1\" sin decir nada").arg(guardado);
-                else if (const QString f = recorrido::FallaDeMensaje(v.etiqueta, v.columna, mensaje); !f.isEmpty())
+                else if (const QString f = recorrido::FallaDeMensaje(v.etiqueta, v.columna, mensaje);
+                         !f.isEmpty())
                     falla = f;
                 else if (preguntas.size() <= repetida || preguntas.at(repetida).second != caso.texto)
                     falla = QStringLiteral("no se preguntó de nuevo con lo tecleado");
@@ -520,21 +530,24 @@ void TestCampos::reciboDePago() {
                     m << cajas_->vistas().at(i).texto;
                 return m;
             };
-            (void)QTest::qWaitFor([&] { return !mensajes().isEmpty() || GuardadoEnRecibo(base, v.columna) != antes; });
+            (void)QTest::qWaitFor(
+                [&] { return !mensajes().isEmpty() || GuardadoEnRecibo(base, v.columna) != antes; });
             const QString mensaje = mensajes().join(QStringLiteral(" / "));
             QString falla;
             if (mensajes().isEmpty()) {
                 const QString guardado = GuardadoEnRecibo(base, v.columna);
                 if (guardado != caso.guardable)
-                    falla = caso.guardable.isEmpty() ? QStringLiteral("se guardó lo que debía rechazarse")
-                                                     : QStringLiteral("se guardó otra cosa que \"%1\"").arg(caso.guardable);
+                    falla = caso.guardable.isEmpty()
+                                ? QStringLiteral("se guardó lo que debía rechazarse")
+                                : QStringLiteral("se guardó otra cosa que \"%1\"").arg(caso.guardable);
                 anotar(campo, caso, QStringLiteral("guardado \"%1\"").arg(guardado), falla);
                 continue;
             }
             (void)QTest::qWaitFor([&] { return editor() != nullptr; });
             if (!caso.guardable.isEmpty())
                 falla = QStringLiteral("se rechazó un valor válido");
-            else if (const QString f = recorrido::FallaDeMensaje(v.etiqueta, v.columna, mensaje); !f.isEmpty())
+            else if (const QString f = recorrido::FallaDeMensaje(v.etiqueta, v.columna, mensaje);
+                     !f.isEmpty())
                 falla = f;
             else if (editor() == nullptr || editor()->text() != caso.texto)
                 falla = QStringLiteral("no quedó lo tecleado");

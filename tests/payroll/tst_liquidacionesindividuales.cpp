@@ -253,8 +253,9 @@ void TestLiquidacionesIndividuales::salir(const QString& salida, int entrada) {
         QTest::keyClick(editorAbierto(), Qt::Key_Return);
     } else if (salida == QLatin1String("otra linea")) {
         QTableView* vista = grilla(QStringLiteral("grdRecibo"));
-        QTest::mouseClick(vista->viewport(), Qt::LeftButton, {},
-                          vista->visualRect(vista->model()->index(filaDe(QStringLiteral("1")), ColCodigo)).center());
+        QTest::mouseClick(
+            vista->viewport(), Qt::LeftButton, {},
+            vista->visualRect(vista->model()->index(filaDe(QStringLiteral("1")), ColCodigo)).center());
     } else if (salida == QLatin1String("pagina")) {
         mostrarPagina(1);
     } else if (salida == QLatin1String("copiar")) {
@@ -277,12 +278,13 @@ void TestLiquidacionesIndividuales::salir(const QString& salida, int entrada) {
 
 int TestLiquidacionesIndividuales::cantidadGuardada(int persona, const QString& item) {
     db::Transaction lectura(base_->base.connection());
-    return db::queryValue(lectura,
-                          QStringLiteral("select cast(CANTIDAD as integer) from RECIBOS where ID_PERSONAL = :p "
-                                         "and ID_LIQUIDACION = :l and ITEM = :item"),
-                          {{QStringLiteral("p"), persona},
-                           {QStringLiteral("l"), Liquidacion},
-                           {QStringLiteral("item"), item}})
+    return db::queryValue(
+               lectura,
+               QStringLiteral("select cast(CANTIDAD as integer) from RECIBOS where ID_PERSONAL = :p "
+                              "and ID_LIQUIDACION = :l and ITEM = :item"),
+               {{QStringLiteral("p"), persona},
+                {QStringLiteral("l"), Liquidacion},
+                {QStringLiteral("item"), item}})
         .toInt();
 }
 
@@ -809,22 +811,36 @@ void TestLiquidacionesIndividuales::loRechazadoDetieneLaSalida_data() {
     QTest::addColumn<QString>("mensaje");
     const QString letras = QStringLiteral("El valor \"abc\" no es válido para el campo \"Cantidad\".");
     QTest::newRow("other locale's separators, forward arrow")
-        << "1,234.5" << "btnEmpleadoAdelante"
+        << "1,234.5"
+        << "btnEmpleadoAdelante"
         << "El valor \"1,234.5\" no es válido para el campo \"Cantidad\".";
     QTest::newRow("decimals in a quantity, forward arrow")
-        << "1,5" << "btnEmpleadoAdelante" << "El campo \"Cantidad\" admite solo números enteros.";
-    QTest::newRow("emptied, forward arrow") << "" << "btnEmpleadoAdelante"
+        << "1,5"
+        << "btnEmpleadoAdelante"
+        << "El campo \"Cantidad\" admite solo números enteros.";
+    QTest::newRow("emptied, forward arrow") << ""
+                                            << "btnEmpleadoAdelante"
                                             << "El campo \"Cantidad\" debe tener un valor.";
-    QTest::newRow("letters, forward arrow") << "abc" << "btnEmpleadoAdelante" << letras;
-    QTest::newRow("letters, back arrow") << "abc" << "btnEmpleadoAtras" << letras;
-    QTest::newRow("letters, combo") << "abc" << "combo" << letras;
-    QTest::newRow("letters, blank the receipt") << "abc" << "spbtnBlanquearRecibo" << letras;
-    QTest::newRow("letters, copy another receipt") << "abc" << "copiar" << letras;
-    QTest::newRow("letters, import an earlier run") << "abc" << "importar" << letras;
-    QTest::newRow("letters, save and leave") << "abc" << "spbtnSalir" << letras;
-    QTest::newRow("letters, Enter") << "abc" << "Enter" << letras;
-    QTest::newRow("letters, another line") << "abc" << "otra linea" << letras;
-    QTest::newRow("letters, another page") << "abc" << "pagina" << letras;
+    QTest::newRow("letters, forward arrow") << "abc"
+                                            << "btnEmpleadoAdelante" << letras;
+    QTest::newRow("letters, back arrow") << "abc"
+                                         << "btnEmpleadoAtras" << letras;
+    QTest::newRow("letters, combo") << "abc"
+                                    << "combo" << letras;
+    QTest::newRow("letters, blank the receipt") << "abc"
+                                                << "spbtnBlanquearRecibo" << letras;
+    QTest::newRow("letters, copy another receipt") << "abc"
+                                                   << "copiar" << letras;
+    QTest::newRow("letters, import an earlier run") << "abc"
+                                                    << "importar" << letras;
+    QTest::newRow("letters, save and leave") << "abc"
+                                             << "spbtnSalir" << letras;
+    QTest::newRow("letters, Enter") << "abc"
+                                    << "Enter" << letras;
+    QTest::newRow("letters, another line") << "abc"
+                                           << "otra linea" << letras;
+    QTest::newRow("letters, another page") << "abc"
+                                           << "pagina" << letras;
 }
 
 // A quantity that is not one is refused naming its column, stays in its cell as typed, and stops
@@ -865,7 +881,8 @@ void TestLiquidacionesIndividuales::loRechazadoDetieneLaSalida() {
     QTest::keyClick(editorAbierto(), Qt::Key_Escape);
     QTRY_VERIFY(editorAbierto() == nullptr);
     QCOMPARE(celda(filaDe(QStringLiteral("11")), ColCantidad), Importe("2"));
-    QTest::mouseClick(ventana_->findChild<QToolButton*>(QStringLiteral("btnEmpleadoAdelante")), Qt::LeftButton);
+    QTest::mouseClick(ventana_->findChild<QToolButton*>(QStringLiteral("btnEmpleadoAdelante")),
+                      Qt::LeftButton);
     QCOMPARE(ventana_->IdPersonal(), Luis);
     QCOMPARE(Volcado(base_->base, sql), antes);
     QCOMPARE(dialogos_->mensajes().size(), 1);
