@@ -1,15 +1,19 @@
 #include "payroll/grillarecibo.h"
 
+#include "platform/data/decimal.h"
+#include "platform/data/displayformat.h"
 #include "platform/data/table.h"
 #include "platform/data/tablemodel.h"
 #include "platform/widgets/binder.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <functional>
+#include <limits>
 
 class TGrillaRecibo::ModeloLineas : public data::TableModel {
 public:
@@ -30,6 +34,15 @@ public:
         if (role != Qt::EditRole || lineas == nullptr || !index.isValid() ||
             !(flags(index) & Qt::ItemIsEditable))
             return false;
+        QVariant valor;
+        try {
+            valor = Leer(index, value.toString());
+        } catch (const db::Error& e) {
+            // Nothing of it reaches the line, which stays as stored.
+            if (Rechazado)
+                Rechazado(index, value.toString(), e.message());
+            return false;
+        }
         try {
             if (!lineas->moveTo(index.row()))
                 return false;
@@ -39,7 +52,7 @@ public:
             emit editFailed(e.message());
             return false;
         }
-        if (!TableModel::setData(index, value, role)) {
+        if (!TableModel::setData(index, valor, role)) {
             lineas->cancel();
             return false;
         }
@@ -48,11 +61,18 @@ public:
         return true;
     }
 
+    QVariant Leer(const QModelIndex& index, const QString& texto) const {
+        return TGrillaRecibo::LeerValor(*dataset(), dataset()->column(datasetColumn(index.column())).name,
+                                        headerData(index.column(), Qt::Horizontal).toString(),
+                                        index.column() == ColumnaCantidad, texto);
+    }
+
     int ColumnaCantidad = ColCantidad;
     int ColumnaImporte = ColImporte;
     bool CantidadEditable = true;
     bool ImporteEditable = true;
     std::function<void()> ValorTomado;
+    std::function<void(const QModelIndex&, const QString&, const QString&)> Rechazado;
 };
 
 // Knows the editor it opened, so the keys can store what is typed in it before moving.
@@ -68,9 +88,38 @@ public:
     }
     QWidget* EditorAbierto() const { return editor_ && !editor_->isHidden() ? editor_.data() : nullptr; }
 
+    // A cell whose typed text was refused opens again with that text, not the stored value.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        QStyledItemDelegate::setEditorData(editor, index);
+        if (auto* linea = qobject_cast<QLineEdit*>(editor); linea && TextoRechazado)
+            if (const std::optional<QString> texto = TextoRechazado(index))
+                linea->setText(*texto);
+    }
+
+    std::function<std::optional<QString>(const QModelIndex&)> TextoRechazado;
+
 private:
     mutable QPointer<QWidget> editor_;
 };
+
+QVariant TGrillaRecibo::LeerValor(const data::Dataset& lineas, const QString& columna, const QString& titulo,
+                                  bool entero, const QString& texto) {
+    const QString etiqueta = QStringLiteral("\"%1\"").arg(titulo);
+    if (texto.trimmed().isEmpty())
+        throw data::ValidationError(QStringLiteral("El campo %1 debe tener un valor.").arg(etiqueta),
+                                    columna);
+    const QVariant valor = lineas.typedValue(columna, texto, etiqueta);
+    if (entero) {
+        // The formula takes the quantity as a whole number: 1,5 would be computed as 2.
+        const auto numero = data::parseLocaleNumber(texto.trimmed());
+        if (!numero || !data::fitsScale(*numero, 0))
+            throw data::ValidationError(
+                QStringLiteral("El campo %1 admite solo números enteros.").arg(etiqueta), columna);
+        data::checkRange(valor, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), etiqueta,
+                         columna);
+    }
+    return valor;
+}
 
 TGrillaRecibo::Disposicion TGrillaRecibo::DisposicionRecibo() {
     return {{QStringLiteral("ITEM"), QStringLiteral("CONCEPTO"), QStringLiteral("CANTIDAD"),
@@ -100,7 +149,22 @@ TGrillaRecibo::TGrillaRecibo(QTableView& vista, data::Table& recibos, QObject* p
     (new widgets::Binder(recibos_, this))->bind(&vista_);
 
     connect(modelo_, &data::TableModel::editFailed, this, &TGrillaRecibo::edicionFallida);
+    modelo_->Rechazado = [this](const QModelIndex& indice, const QString& texto, const QString& mensaje) {
+        Rechazar(indice, texto, mensaje);
+    };
+    delegado_->TextoRechazado = [this](const QModelIndex& indice) -> std::optional<QString> {
+        if (rechazo_ && rechazo_->indice == indice)
+            return rechazo_->texto;
+        return std::nullopt;
+    };
+    // Escape gives up what was typed: the cell shows the stored value again.
+    connect(delegado_, &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint pista) {
+                if (pista == QAbstractItemDelegate::RevertModelCache)
+                    rechazo_.reset();
+            });
     modelo_->ValorTomado = [this] {
+        rechazo_.reset();
         QMetaObject::invokeMethod(
             this,
             [this] {
@@ -154,12 +218,50 @@ void TGrillaRecibo::ColumnaDobleClic(const QModelIndex& indice) {
 }
 
 void TGrillaRecibo::ConfirmarEdicion() {
-    if (QWidget* editor = delegado_->EditorAbierto()) {
+    QWidget* editor = delegado_->EditorAbierto();
+    bool dicho = recienDicho_;
+    if (editor != nullptr) {
+        confirmando_ = true;
         emit delegado_->commitData(editor);
-        if (delegado_->EditorAbierto() == editor)
-            emit delegado_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        confirmando_ = false;
+        dicho = false;
     }
+    if (rechazo_) {
+        // What was typed stays in its cell, and the action that would have used it stops.
+        Reabrir();
+        if (QWidget* abierto = delegado_->EditorAbierto())
+            abierto->setFocus();
+        throw ERechazo(rechazo_->mensaje, dicho);
+    }
+    if (editor != nullptr && delegado_->EditorAbierto() == editor)
+        emit delegado_->closeEditor(editor, QAbstractItemDelegate::NoHint);
     GuardarEdicion();
+}
+
+void TGrillaRecibo::Rechazar(const QModelIndex& indice, const QString& texto, const QString& mensaje) {
+    // The same text refused again as its editor loses the focus to the message about it.
+    const bool repetido = rechazo_ && rechazo_->indice == indice && rechazo_->texto == texto;
+    rechazo_ = Rechazo{indice, texto, mensaje};
+    if (confirmando_)
+        return;
+    if (!repetido) {
+        recienDicho_ = true;
+        emit valorRechazado(mensaje);
+    }
+    // The view closes the editor once the value is handed over, taken or not.
+    QMetaObject::invokeMethod(this, &TGrillaRecibo::Reabrir, Qt::QueuedConnection);
+}
+
+void TGrillaRecibo::Reabrir() {
+    if (!rechazo_ || delegado_->EditorAbierto() != nullptr)
+        return;
+    if (!rechazo_->indice.isValid()) {
+        rechazo_.reset();
+        return;
+    }
+    recienDicho_ = false;
+    vista_.setCurrentIndex(rechazo_->indice);
+    vista_.edit(rechazo_->indice);
 }
 
 void TGrillaRecibo::GuardarEdicion() {
@@ -176,6 +278,8 @@ void TGrillaRecibo::GuardarEdicion() {
 }
 
 void TGrillaRecibo::Releer(const std::function<void()>& lectura) {
+    rechazo_.reset();
+    recienDicho_ = false;
     if (QWidget* editor = delegado_->EditorAbierto())
         emit delegado_->closeEditor(editor, QAbstractItemDelegate::NoHint);
     // Reading again puts the cursor on the first line before the reader moves it: the grid
@@ -223,9 +327,15 @@ bool TGrillaRecibo::eventFilter(QObject* objeto, QEvent* evento) {
         return false;
     const bool intro = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
     if (intro && delegado_->EditorAbierto() != nullptr) {
-        // The editor hands over its value once this key is handled; the line moves after that.
+        // The editor hands over its value once this key is handled; the line moves after that,
+        // unless the value was refused and told.
         QMetaObject::invokeMethod(
-            this, [this, tecla] { emit teclaMovimiento(tecla); }, Qt::QueuedConnection);
+            this,
+            [this, tecla] {
+                if (!rechazo_)
+                    emit teclaMovimiento(tecla);
+            },
+            Qt::QueuedConnection);
     } else {
         emit teclaMovimiento(tecla);
     }

@@ -11,16 +11,21 @@
 // The pay-run window shows a receipt's lines with the columns below; the one-concept window shows
 // one concept's lines of every employee with a layout of its own.
 
+#include "platform/data/values.h"
+
 #include <QList>
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QModelIndex;
 class QTableView;
 
 namespace data {
+class Dataset;
 class Table;
 class TableModel;
 } // namespace data
@@ -28,6 +33,17 @@ class TableModel;
 class TGrillaRecibo : public QObject {
     Q_OBJECT
 public:
+    // A quantity or amount typed and refused: ConfirmarEdicion throws it, and the text stays in
+    // its cell. `Dicho`: the clerk was told a moment ago, as the editor closed.
+    class ERechazo : public data::ValidationError {
+    public:
+        ERechazo(const QString& mensaje, bool dicho) : data::ValidationError(mensaje), dicho_(dicho) {}
+        bool Dicho() const { return dicho_; }
+
+    private:
+        bool dicho_;
+    };
+
     // The columns, in their order.
     enum Columna {
         ColCodigo,
@@ -50,6 +66,11 @@ public:
     };
     // The receipt of one employee, as the enum above gives its columns.
     static Disposicion DisposicionRecibo();
+    // A quantity (`entero`) or amount typed for the receipt-line column `columna`, read by the
+    // machine's rule: a whole number for a quantity, no more decimals than the column keeps,
+    // never empty. A refusal is a data::ValidationError naming the column by its `titulo`.
+    static QVariant LeerValor(const data::Dataset& lineas, const QString& columna, const QString& titulo,
+                              bool entero, const QString& texto);
 
     TGrillaRecibo(QTableView& vista, data::Table& recibos, QObject* parent = nullptr,
                   const Disposicion& disposicion = DisposicionRecibo());
@@ -67,8 +88,9 @@ public:
 
     // A double click: the quantity or amount column takes edits when the line's formula uses it.
     void ColumnaDobleClic(const QModelIndex& indice);
-    // Stores what is typed in an open editor, or a line left in edit. On failure the line shows
-    // what the database holds and the error is thrown.
+    // Stores what is typed in an open editor, or a line left in edit. A typed text that is not the
+    // column's value stays in its cell and ERechazo is thrown; on a failure of the database the
+    // line shows what the database holds and the error is thrown.
     void ConfirmarEdicion();
     // Up, Down and Enter: stores the edit and moves to the line below or above, staying on the
     // last or first line; Enter stays. False without a line.
@@ -86,6 +108,8 @@ signals:
     void teclaMovimiento(int tecla);
     // A typed value that could not be stored.
     void edicionFallida(const QString& mensaje);
+    // A typed text refused as its editor closed, naming its column; it is typed back into its cell.
+    void valorRechazado(const QString& mensaje);
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -95,9 +119,23 @@ private:
     class DelegadoLineas;
 
     void GuardarEdicion();
+    void Rechazar(const QModelIndex& indice, const QString& texto, const QString& mensaje);
+    // Opens the editor of the refused cell again, holding what was typed.
+    void Reabrir();
+
+    struct Rechazo {
+        QPersistentModelIndex indice;
+        QString texto;
+        QString mensaje;
+    };
 
     QTableView& vista_;
     data::Table& recibos_;
     ModeloLineas* modelo_ = nullptr;
     DelegadoLineas* delegado_ = nullptr;
+    std::optional<Rechazo> rechazo_;
+    // ConfirmarEdicion is taking what the editor holds: a refusal is thrown, not told.
+    bool confirmando_ = false;
+    // A refusal told as the editor closed, whose editor has not opened again yet.
+    bool recienDicho_ = false;
 };

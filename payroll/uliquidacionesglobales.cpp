@@ -67,6 +67,8 @@ TfrmLiquidacionesGlobales::TfrmLiquidacionesGlobales(TdmSueldos& datos, QWidget*
     connect(buscar, &QAction::triggered, this, &TfrmLiquidacionesGlobales::BuscarArchivo);
     ui->edDireccionArchivo->installEventFilter(this);
     connect(grilla_, &TGrillaRecibo::edicionFallida, this, [this](const QString& mensaje) { MostrarError(this, mensaje); });
+    connect(grilla_, &TGrillaRecibo::valorRechazado, this,
+            [this](const QString& mensaje) { MostrarInformacion(this, mensaje); });
     // Moving stores what was typed; nothing is computed here.
     connect(grilla_, &TGrillaRecibo::teclaMovimiento, this, [this](int tecla) {
         try {

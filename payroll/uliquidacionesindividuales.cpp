@@ -13,10 +13,12 @@
 #include "platform/widgets/cachedpanel.h"
 #include "ui_uliquidacionesindividuales.h"
 
+#include <QCloseEvent>
 #include <QInputDialog>
 #include <QListWidget>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -63,6 +65,9 @@ int TipoDePagina(int pagina) {
 template <typename Accion> void TfrmLiquidacionesIndividuales::Intentar(Accion&& accion) {
     try {
         accion();
+    } catch (const TGrillaRecibo::ERechazo& e) {
+        if (!e.Dicho())
+            MostrarInformacion(this, e.message());
     } catch (const std::exception& e) {
         MostrarError(this, e);
     }
@@ -192,13 +197,23 @@ void TfrmLiquidacionesIndividuales::prepararGrillaConceptos(QAbstractItemView* g
 }
 
 void TfrmLiquidacionesIndividuales::conectar() {
-    connect(ui->cbbElegirEmpleado, &QComboBox::activated, this,
-            [this] { Intentar([this] { cbbElegirEmpleadoSelect(); }); });
+    connect(ui->cbbElegirEmpleado, &QComboBox::activated, this, [this] {
+        if (ConfirmarLineaAntesDeCambiar())
+            Intentar([this] { cbbElegirEmpleadoSelect(); });
+    });
     for (QToolButton* flecha : {ui->btnEmpleadoAtras, ui->btnEmpleadoAdelante})
         connect(flecha, &QToolButton::clicked, this,
                 [this, flecha] { Intentar([this, flecha] { CambioAutomaticoClick(flecha); }); });
-    connect(ui->pcLiquidacionIndividual, &QTabWidget::currentChanged, this,
-            [this] { Intentar([this] { pcLiquidacionIndividualChange(); }); });
+    connect(ui->pcLiquidacionIndividual, &QTabWidget::currentChanged, this, [this](int pagina) {
+        // Coming back to the receipt reads its lines again: what is typed in it is stored as the
+        // receipt is left, or a refused text keeps the receipt shown.
+        if (pagina != PaginaRecibo && !ConfirmarLineaAntesDeCambiar()) {
+            const QSignalBlocker bloqueo(ui->pcLiquidacionIndividual);
+            ui->pcLiquidacionIndividual->setCurrentIndex(PaginaRecibo);
+            return;
+        }
+        Intentar([this] { pcLiquidacionIndividualChange(); });
+    });
     connect(ui->MenuItem1, &QAction::triggered, this, &TfrmLiquidacionesIndividuales::MenuItem1Click);
     connect(ui->MenuItem2, &QAction::triggered, this, &TfrmLiquidacionesIndividuales::MenuItem2Click);
     connect(ui->MenuItem3, &QAction::triggered, this, &TfrmLiquidacionesIndividuales::MenuItem3Click);
@@ -232,6 +247,8 @@ void TfrmLiquidacionesIndividuales::conectar() {
             &TfrmLiquidacionesIndividuales::actualizarAccionesLinea);
     connect(grilla_, &TGrillaRecibo::edicionFallida, this,
             [this](const QString& mensaje) { MostrarError(this, mensaje); });
+    connect(grilla_, &TGrillaRecibo::valorRechazado, this,
+            [this](const QString& mensaje) { MostrarInformacion(this, mensaje); });
     connect(grilla_, &TGrillaRecibo::teclaMovimiento, this, &TfrmLiquidacionesIndividuales::GridKeyDown);
 }
 
@@ -367,7 +384,24 @@ void TfrmLiquidacionesIndividuales::cbbElegirEmpleadoSelect() {
     ui->btnEmpleadoAdelante->setEnabled(indice + 1 != ui->cbbElegirEmpleado->count());
 }
 
+bool TfrmLiquidacionesIndividuales::ConfirmarLineaAntesDeCambiar() {
+    // A quantity or amount still being typed in the receipt is the shown employee's: it is stored,
+    // or refused with the text left in its cell, before anything shows another receipt.
+    bool confirmada = false;
+    Intentar([this, &confirmada] {
+        grilla_->ConfirmarEdicion();
+        confirmada = true;
+    });
+    if (!confirmada) {
+        const int mostrado = IdsEmpleados_.indexOf(IdPersonal_);
+        ui->cbbElegirEmpleado->setCurrentIndex(IdPersonal_ > 0 && mostrado >= 0 ? mostrado + 1 : 0);
+    }
+    return confirmada;
+}
+
 void TfrmLiquidacionesIndividuales::CambioAutomaticoClick(QObject* boton) {
+    if (!ConfirmarLineaAntesDeCambiar())
+        return;
     QComboBox* combo = ui->cbbElegirEmpleado;
     ui->btnEmpleadoAtras->setEnabled(false);
     ui->btnEmpleadoAdelante->setEnabled(false);
@@ -586,13 +620,25 @@ bool TfrmLiquidacionesIndividuales::PedirValor(const QString& descripcion, const
             return false;
         }
         anterior = dialogo.textValue();
+        // Read as the receipt grid reads the same column, so both take the same texts; the reason
+        // names the column.
+        QString motivo;
+        try {
+            const bool cantidad = que == kCantidad;
+            TGrillaRecibo::LeerValor(
+                *datos_.ibtbRecibos, cantidad ? QStringLiteral("CANTIDAD") : QStringLiteral("IMPPARCIAL"),
+                cantidad ? QStringLiteral("Cantidad") : QStringLiteral("Importe"), cantidad, anterior);
+        } catch (const db::Error& e) {
+            motivo = e.message();
+        }
         const bool convierte = que == kCantidad ? TReglasRecibo::LeerCantidad(anterior).has_value()
                                                 : TReglasRecibo::LeerImporte(anterior).has_value();
-        if (convierte) {
+        if (convierte && motivo.isEmpty()) {
             texto = anterior;
             return true;
         }
-        MostrarInformacion(this, TReglasRecibo::MensajeValorIncorrecto(anterior));
+        MostrarInformacion(this, TReglasRecibo::MensajeValorIncorrecto(anterior) +
+                                     (motivo.isEmpty() ? QString() : QStringLiteral("\n") + motivo));
     }
 }
 
@@ -686,6 +732,8 @@ void TfrmLiquidacionesIndividuales::spbtnCompletarLiquidacionClick() {
 
 void TfrmLiquidacionesIndividuales::spbtnBlanquearReciboClick() {
     Intentar([this] {
+        // As the other replacements of the receipt: a refused text stops it.
+        grilla_->ConfirmarEdicion();
         reglas_.BlanquearRecibo(Recibo());
         FiltrarRecibosGrid(IdPersonal_, IdLiquidacion_, IdEmpresa_);
         const QString cero = data::Money().format(kPatronImporte);
@@ -842,6 +890,10 @@ void TfrmLiquidacionesIndividuales::cbbElegirLiquidacionSelect() {
     const int indice = ui->cbbElegirLiquidacion->currentIndex();
     if (ui->cbbElegirEmpleado->currentIndex() <= 0 || indice <= 0 || indice - 1 >= IdsLiquidaciones_.size())
         return;
+    if (!ConfirmarLineaAntesDeCambiar()) {
+        ui->cbbElegirLiquidacion->setCurrentIndex(0);
+        return;
+    }
     // Imported lines keep their amounts: none is left to compute.
     ReemplazarRecibo([this, idLiquidacion = IdsLiquidaciones_.at(indice - 1)] {
         copia_.CopiarReciboDeLiquidacion(Recibo(), idLiquidacion);
@@ -850,6 +902,40 @@ void TfrmLiquidacionesIndividuales::cbbElegirLiquidacionSelect() {
 }
 
 void TfrmLiquidacionesIndividuales::spbtnSalirClick() {
+    if (!ConfirmarLineaAntesDeCambiar())
+        return;
     Intentar([this] { CerrarEmbargosYAsociaciones(); });
     close();
+}
+
+void TfrmLiquidacionesIndividuales::closeEvent(QCloseEvent* evento) {
+    // Another module window opening closes this one: what is typed is stored first, or the window
+    // stays with it.
+    if (!ConfirmarLineaAntesDeCambiar()) {
+        evento->ignore();
+        return;
+    }
+    QWidget::closeEvent(evento);
+}
+
+bool TfrmLiquidacionesIndividuales::eventFilter(QObject* objeto, QEvent* evento) {
+    // The close box of the main window this window is embedded in ends the program without
+    // closing it: what is typed is stored first, or the program stays open with it.
+    if (evento->type() == QEvent::Close && objeto == window() && objeto != this &&
+        !ConfirmarLineaAntesDeCambiar()) {
+        evento->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+bool TfrmLiquidacionesIndividuales::event(QEvent* evento) {
+    if (evento->type() == QEvent::ParentChange || evento->type() == QEvent::Show) {
+        if (vigilada_ != nullptr)
+            vigilada_->removeEventFilter(this);
+        vigilada_ = window() != this ? window() : nullptr;
+        if (vigilada_ != nullptr)
+            vigilada_->installEventFilter(this);
+    }
+    return QWidget::event(evento);
 }

@@ -23,6 +23,7 @@
 #include "payroll/recibos.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -80,6 +81,10 @@ public:
     void cbbElegirEmpleadoSelect();
     // `boton` is btnEmpleadoAtras or btnEmpleadoAdelante.
     void CambioAutomaticoClick(QObject* boton);
+    // Stores what is still typed in the receipt grid before another receipt is shown; false, with
+    // the refusal told, the text left in its cell and the shown employee chosen again, when it
+    // cannot be stored.
+    bool ConfirmarLineaAntesDeCambiar();
     void pcLiquidacionIndividualChange();
     void MenuItem2Click();
     void AgregarConDobleClick();
@@ -133,6 +138,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    bool event(QEvent* evento) override;
 
 private:
     void crearListas();
@@ -175,6 +183,8 @@ private:
     TGrillaRecibo* grilla_ = nullptr;
     QMenu* ppLiquidacionIndividual_ = nullptr;
     QMenu* ppgrdConceptos_ = nullptr;
+    // The main window this one is embedded in, whose closing it watches.
+    QPointer<QWidget> vigilada_;
 };
 
 // The window while it exists; the new-run dialog and the one-concept window work on it.

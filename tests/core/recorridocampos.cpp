@@ -460,19 +460,23 @@ QList<Recorrido::Caso> Recorrido::casosDe(const Campo& campo) const {
 }
 
 QString Recorrido::revisarMensaje(const Campo& campo, const QString& mensaje) const {
-    if (campo.etiqueta.isEmpty())
+    return FallaDeMensaje(campo.etiqueta, campo.columna.nombre, mensaje);
+}
+
+QString FallaDeMensaje(const QString& etiqueta, const QString& columna, const QString& mensaje) {
+    if (etiqueta.isEmpty())
         return QStringLiteral("el campo no tiene etiqueta que lo nombre");
-    if (!Normalizado(mensaje).contains(Normalizado(campo.etiqueta)))
-        return QStringLiteral("el mensaje no nombra \"%1\"").arg(campo.etiqueta);
+    if (!Normalizado(mensaje).contains(Normalizado(etiqueta)))
+        return QStringLiteral("el mensaje no nombra \"%1\"").arg(etiqueta);
     for (const QString& palabra : kPalabrasInglesas)
         if (QRegularExpression(QStringLiteral("\\b%1\\b").arg(palabra),
                                QRegularExpression::CaseInsensitiveOption)
                 .match(mensaje)
                 .hasMatch())
             return QStringLiteral("el mensaje no está en español (\"%1\")").arg(palabra);
-    if (campo.columna.nombre.size() >= 3 &&
-        QRegularExpression(QStringLiteral("\\b%1\\b").arg(campo.columna.nombre)).match(mensaje).hasMatch())
-        return QStringLiteral("el mensaje nombra la columna %1").arg(campo.columna.nombre);
+    if (columna.size() >= 3 &&
+        QRegularExpression(QStringLiteral("\\b%1\\b").arg(columna)).match(mensaje).hasMatch())
+        return QStringLiteral("el mensaje nombra la columna %1").arg(columna);
     return QString();
 }
 

@@ -199,5 +199,8 @@ QString TextoDe(const QWidget* campo);
 QString EtiquetaDe(QWidget* campo, bool* negrita = nullptr);
 // Lower case, without accents, blanks collapsed.
 QString Normalizado(const QString& texto);
+// What is wrong with the refusal of a field labelled `etiqueta` over the stored `columna`: it must
+// name the field as its label reads, in Spanish, and never the raw column. Empty when right.
+QString FallaDeMensaje(const QString& etiqueta, const QString& columna, const QString& mensaje);
 
 } // namespace recorrido

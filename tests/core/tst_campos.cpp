@@ -17,7 +17,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QInputDialog>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextStream>
@@ -81,6 +83,8 @@ class TestCampos : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    // Before the walk of the other windows, whose "Nuevo pago" closes the run this one writes into.
+    void reciboDePago();
     void recorrido_data();
     void recorrido();
     void cadaVentanaYDialogoRecorridos();
@@ -437,11 +441,9 @@ void TestCampos::recorrido() {
 void TestCampos::cadaVentanaYDialogoRecorridos() {
     if (recorridas_.isEmpty())
         QSKIP("Solo tras el recorrido de todas las ventanas.");
-    // The pay-run window's receipt lines are walked by a test of their own.
-    const QStringList aparte = {QStringLiteral("frmLiquidacionesIndividuales")};
     QStringList faltan;
     for (const QString& instancia : principal()->VentanasRegistradas()) {
-        if (recorridas_.contains(instancia) || aparte.contains(instancia))
+        if (recorridas_.contains(instancia))
             continue;
         QWidget* ventana = principal()->AbrirVentana(instancia);
         QVERIFY2(ventana != nullptr, qPrintable(instancia));
@@ -460,6 +462,235 @@ void TestCampos::cadaVentanaYDialogoRecorridos() {
             dialogos << QStringLiteral("%1 (%2)").arg(clase, campos.join(QStringLiteral(", ")));
     QVERIFY2(dialogos.isEmpty(), qPrintable(QStringLiteral("Diálogos con campos que ningún caso tecleó: ") +
                                             dialogos.join("; ")));
+}
+
+namespace {
+
+// What a receipt line's column holds, as the walk writes stored numbers: "12.5", "-5", "<nulo>".
+QString GuardadoEnRecibo(testsupport::TestDatabase& base, const QString& columna) {
+    db::Transaction t(base.connection(), db::TransactionOptions{db::Isolation::ReadCommitted, true, 0});
+    const QVariant v = db::queryValue(
+        t, QStringLiteral(
+               "select %1 from RECIBOS where ID_PERSONAL = 10 and ID_LIQUIDACION = 50 and ITEM = '940'")
+               .arg(columna));
+    t.commit();
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("<nulo>");
+    QString texto = v.value<db::Numeric>().toString();
+    while (texto.contains(QLatin1Char('.')) &&
+           (texto.endsWith(QLatin1Char('0')) || texto.endsWith(QLatin1Char('.'))))
+        texto.chop(1);
+    return texto;
+}
+
+} // namespace
+
+// The pay-run window's typed values: the quantity and the amount its questions ask for when a
+// concept whose formula uses them is added, and the same two cells of the receipt grid, typed into
+// as the walk types and left with Enter. Each text is refused in Spanish naming the value, with the
+// text kept (asked again with it, or left in its cell) and nothing stored, or stored exactly. The
+// window itself has no other field that takes typing.
+void TestCampos::reciboDePago() {
+    auto& base = base_->prueba.base;
+    // The windows walked before may have left another company active.
+    base.exec(QStringLiteral("update EMPRESAS set EMPRESA_ACTIVA = iif(ID_EMPRESA = 1, 'S', 'N')"));
+    base.exec(QStringLiteral(
+        "insert into LIQUIDACIONES (ID_LIQUIDACION, PERIODO_LIQUIDADO, FECHA_DE_PAGO, ACTIVA, ID_EMPRESA, "
+        "FECHA_DESDE, FECHA_HASTA) values (50, 'Mayo 2024', '2024-05-31', 'S', 1, '2024-05-01', "
+        "'2024-05-31')"));
+    base.exec(
+        QStringLiteral("insert into CONCEPTOS (ID_CONCEPTO, CODIGO, DESCRIPCION, FORMULA, TIPO, "
+                       "TITULO_IMPRESION, ID_EMPRESA, IMPRIMIR, QUINCENA, TIPO_SIJP) values (900, '940', "
+                       "'Viáticos', 'CAN * IMP', 4, 'VIÁTICOS', 1, 'S', 2, 3)"));
+    QWidget* ventana =
+        abrir(QStringLiteral("frmLiquidacionesIndividuales"), QStringLiteral("mnuItLiquidacionActual"));
+    auto* empleados = ventana->findChild<QComboBox*>(QStringLiteral("cbbElegirEmpleado"));
+    empleados->setCurrentIndex(1);
+    emit empleados->activated(1);
+    QStringList propios;
+    for (QLineEdit* campo : ventana->findChildren<QLineEdit*>())
+        if (campo->isVisible() && campo->isEnabled() && !campo->isReadOnly() &&
+            !qobject_cast<QComboBox*>(campo->parentWidget()))
+            propios << campo->objectName();
+    QVERIFY2(propios.isEmpty(), qPrintable(propios.join(QLatin1Char(' '))));
+
+    auto* paginas = ventana->findChild<QTabWidget*>(QStringLiteral("pcLiquidacionIndividual"));
+    auto* recibo = ventana->findChild<QTableView*>(QStringLiteral("grdRecibo"));
+    auto* conceptos = ventana->findChild<QTableView*>(QStringLiteral("grdAsignaciones"));
+    auto* blanquear = ventana->findChild<QPushButton*>(QStringLiteral("spbtnBlanquearRecibo"));
+    const auto dobleClic = [](QTableView* vista, const QModelIndex& indice) {
+        const QPoint punto = vista->visualRect(indice).center();
+        QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, punto);
+        QTest::mouseDClick(vista->viewport(), Qt::LeftButton, {}, punto);
+    };
+    // Adds the concept, answering its questions in turn; what each question showed when it opened.
+    QList<QPair<QString, QString>> preguntas;
+    const auto agregar = [&](QStringList respuestas) {
+        preguntas.clear();
+        QTimer reloj;
+        QObject::connect(&reloj, &QTimer::timeout, [&] {
+            auto* pregunta = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (pregunta == nullptr || !pregunta->isVisible() || !pregunta->property("vista").isNull())
+                return;
+            pregunta->setProperty("vista", true);
+            preguntas.append({pregunta->labelText(), pregunta->textValue()});
+            if (respuestas.isEmpty()) {
+                pregunta->reject();
+                return;
+            }
+            recorrido::Teclear(pregunta->findChild<QLineEdit*>(), respuestas.takeFirst());
+            pregunta->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        reloj.start(10);
+        paginas->setCurrentIndex(3);
+        for (int fila = 0; fila < conceptos->model()->rowCount(); ++fila)
+            if (conceptos->model()->index(fila, 0).data().toString() == QLatin1String("940"))
+                dobleClic(conceptos, conceptos->model()->index(fila, 0));
+        paginas->setCurrentIndex(0);
+    };
+
+    struct Valor {
+        QString etiqueta;
+        QString columna;
+        int columnaGrilla;
+        bool entero;
+    };
+    const int escala =
+        recorrido::LeerColumna(base.connection(), QStringLiteral("RECIBOS"), QStringLiteral("IMPPARCIAL"))
+            .escala;
+    const QList<Valor> valores{{QStringLiteral("Cantidad"), QStringLiteral("CANTIDAD"), 2, true},
+                               {QStringLiteral("Importe"), QStringLiteral("IMPPARCIAL"), 3, false}};
+    struct Caso {
+        QString nombre;
+        QString texto;
+        QString guardable; // empty: to be refused
+    };
+    const QString coma = QLocale().decimalPoint();
+    const auto casosDe = [&](const Valor& v) {
+        QList<Caso> casos{
+            {QStringLiteral("separadores del otro idioma"),
+             coma == QLatin1String(",") ? QStringLiteral("1,234.5") : QStringLiteral("1.234,5"), QString()},
+            {QStringLiteral("negativo"), QStringLiteral("-5"), QStringLiteral("-5")},
+            {QStringLiteral("decimales de más"),
+             QStringLiteral("1") + coma + QString(v.entero ? 1 : escala + 1, QLatin1Char('1')), QString()},
+            {QStringLiteral("vacío"), QString(), QString()},
+            {QStringLiteral("letras"), QStringLiteral("abc"), QString()},
+            {QStringLiteral("válido"), v.entero ? QStringLiteral("12") : QStringLiteral("12") + coma + "5",
+             v.entero ? QStringLiteral("12") : QStringLiteral("12.5")}};
+        casos.append(
+            v.entero
+                ? Caso{QStringLiteral("más que un entero"), QStringLiteral("3000000000"), QString()}
+                : Caso{QStringLiteral("más de lo que cabe"), QStringLiteral("1000000000000000"), QString()});
+        return casos;
+    };
+    QList<recorrido::Fila> filas;
+    const auto anotar = [&](const QString& campo, const Caso& caso, const QString& resultado,
+                            const QString& falla) {
+        filas.append({QStringLiteral("Recibos de pago"), campo, caso.nombre, caso.texto, resultado, falla});
+    };
+
+    // The questions: the other one is answered with 3, and so is the value asked again after a refusal.
+    for (const Valor& v : valores) {
+        const QString campo = QStringLiteral("Pregunta \"%1\"").arg(v.etiqueta);
+        for (const Caso& caso : casosDe(v)) {
+            const qsizetype vistas = cajas_->vistas().size();
+            agregar(v.entero ? QStringList{caso.texto, "3", "3"} : QStringList{"3", caso.texto, "3"});
+            QStringList mensajes;
+            for (qsizetype i = vistas; i < cajas_->vistas().size(); ++i)
+                mensajes << cajas_->vistas().at(i).texto;
+            const QString mensaje = mensajes.join(QStringLiteral(" / "));
+            const QString guardado = GuardadoEnRecibo(base, v.columna);
+            QString falla;
+            if (!caso.guardable.isEmpty()) {
+                if (!mensajes.isEmpty() || guardado != caso.guardable)
+                    falla = QStringLiteral("se esperaba guardado \"%1\"").arg(caso.guardable);
+                anotar(campo, caso,
+                       mensajes.isEmpty() ? QStringLiteral("guardado \"%1\"").arg(guardado) : mensaje, falla);
+            } else {
+                const int repetida = v.entero ? 1 : 2;
+                if (mensajes.size() != 1)
+                    falla = QStringLiteral("se guardó \"%1\" sin decir nada").arg(guardado);
+                else if (const QString f = recorrido::FallaDeMensaje(v.etiqueta, v.columna, mensaje);
+                         !f.isEmpty())
+                    falla = f;
+                else if (preguntas.size() <= repetida || preguntas.at(repetida).second != caso.texto)
+                    falla = QStringLiteral("no se preguntó de nuevo con lo tecleado");
+                else if (guardado != QLatin1String("3"))
+                    falla = QStringLiteral("se guardó \"%1\"").arg(guardado);
+                anotar(campo, caso, mensaje, falla);
+            }
+            QTest::mouseClick(blanquear, Qt::LeftButton);
+        }
+    }
+
+    // The grid: a line with both, each cell typed into and left with Enter; a refused text is given
+    // up with Escape.
+    agregar({QStringLiteral("3"), QStringLiteral("3")});
+    QCOMPARE(recibo->model()->rowCount(), 1);
+    for (const Valor& v : valores) {
+        const QString campo = QStringLiteral("Grilla \"%1\"").arg(v.etiqueta);
+        for (const Caso& caso : casosDe(v)) {
+            const qsizetype vistas = cajas_->vistas().size();
+            const QString antes = GuardadoEnRecibo(base, v.columna);
+            const QModelIndex celda = recibo->model()->index(0, v.columnaGrilla);
+            dobleClic(recibo, celda);
+            const auto editor = [&]() -> QLineEdit* {
+                for (QLineEdit* e : recibo->viewport()->findChildren<QLineEdit*>())
+                    if (!e->isHidden())
+                        return e;
+                return nullptr;
+            };
+            QVERIFY2(editor() != nullptr, qPrintable(campo));
+            recorrido::Teclear(editor(), caso.texto);
+            QTest::keyClick(editor(), Qt::Key_Return);
+            const auto mensajes = [&] {
+                QStringList m;
+                for (qsizetype i = vistas; i < cajas_->vistas().size(); ++i)
+                    m << cajas_->vistas().at(i).texto;
+                return m;
+            };
+            (void)QTest::qWaitFor(
+                [&] { return !mensajes().isEmpty() || GuardadoEnRecibo(base, v.columna) != antes; });
+            const QString mensaje = mensajes().join(QStringLiteral(" / "));
+            QString falla;
+            if (mensajes().isEmpty()) {
+                const QString guardado = GuardadoEnRecibo(base, v.columna);
+                if (guardado != caso.guardable)
+                    falla = caso.guardable.isEmpty()
+                                ? QStringLiteral("se guardó lo que debía rechazarse")
+                                : QStringLiteral("se guardó otra cosa que \"%1\"").arg(caso.guardable);
+                anotar(campo, caso, QStringLiteral("guardado \"%1\"").arg(guardado), falla);
+                continue;
+            }
+            (void)QTest::qWaitFor([&] { return editor() != nullptr; });
+            if (!caso.guardable.isEmpty())
+                falla = QStringLiteral("se rechazó un valor válido");
+            else if (const QString f = recorrido::FallaDeMensaje(v.etiqueta, v.columna, mensaje);
+                     !f.isEmpty())
+                falla = f;
+            else if (editor() == nullptr || editor()->text() != caso.texto)
+                falla = QStringLiteral("no quedó lo tecleado");
+            else if (GuardadoEnRecibo(base, v.columna) != antes)
+                falla = QStringLiteral("se guardó \"%1\"").arg(GuardadoEnRecibo(base, v.columna));
+            anotar(campo, caso, mensaje, falla);
+            if (editor() != nullptr)
+                QTest::keyClick(editor(), Qt::Key_Escape);
+        }
+    }
+    QTest::mouseClick(ventana->findChild<QPushButton*>(QStringLiteral("spbtnSalir")), Qt::LeftButton);
+
+    QStringList fallas;
+    for (const recorrido::Fila& f : std::as_const(filas)) {
+        filas_ << QStringLiteral("%1 | %2 | %3 | \"%4\" | %5%6")
+                      .arg(f.ventana, f.campo, f.caso, f.tecleado, QString(f.resultado).replace('\n', ' '),
+                           f.falla.isEmpty() ? QString() : QStringLiteral(" | FALLA: ") + f.falla);
+        if (!f.falla.isEmpty())
+            fallas << filas_.last();
+    }
+    QVERIFY2(fallas.isEmpty(), qPrintable(QLatin1Char('\n') + fallas.join(QLatin1Char('\n'))));
+    // The window and its two questions count as walked for the check of every window and dialog.
+    recorridas_ << QStringLiteral("frmLiquidacionesIndividuales");
+    raices_.insert(QStringLiteral("QInputDialog"));
 }
 
 QTEST_MAIN(TestCampos)

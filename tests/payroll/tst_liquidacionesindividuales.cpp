@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QTabWidget>
@@ -73,6 +74,10 @@ private slots:
     void excluirYBlanquear();
     void losTotalesSonDelReciboMostrado();
     void unaAccionRepintaSoloLoQueCambio();
+    void loTecleadoSeGuardaAntesDeCambiarDeEmpleado_data();
+    void loTecleadoSeGuardaAntesDeCambiarDeEmpleado();
+    void loRechazadoDetieneLaSalida_data();
+    void loRechazadoDetieneLaSalida();
     void liquidacionCerradaPorOtroUsuario_data();
     void liquidacionCerradaPorOtroUsuario();
     void abreDesdeLaVentanaPrincipal();
@@ -94,6 +99,13 @@ private:
     void moverA(const QString& item);
     // Double clicks a cell of the receipt grid; the editor it opened, or null.
     QLineEdit* editarCelda(const QString& item, int columna);
+    // The editor open in the receipt grid, or null.
+    QLineEdit* editorAbierto() const;
+    // Ana and Luis, each with two hours of overtime ("11") and the fixed "1" in the run.
+    void abrirConDosEmpleados();
+    // Leaves the receipt shown as the clerk does: an arrow, the combo (to `entrada`), or a button.
+    void salir(const QString& salida, int entrada);
+    int cantidadGuardada(int persona, const QString& item);
 
     std::unique_ptr<BaseLiquidacion> base_;
     std::unique_ptr<RespuestaDialogos> dialogos_;
@@ -214,6 +226,66 @@ QLineEdit* TestLiquidacionesIndividuales::editarCelda(const QString& item, int c
         if (!editor->isHidden())
             return editor;
     return nullptr;
+}
+
+QLineEdit* TestLiquidacionesIndividuales::editorAbierto() const {
+    for (QLineEdit* editor : grilla(QStringLiteral("grdRecibo"))->viewport()->findChildren<QLineEdit*>())
+        if (!editor->isHidden())
+            return editor;
+    return nullptr;
+}
+
+void TestLiquidacionesIndividuales::abrirConDosEmpleados() {
+    base_->Empleado(Ana, Empresa, QStringLiteral("10000"), QStringLiteral("Ana"));
+    base_->Empleado(Luis, Empresa, QStringLiteral("8000"), QStringLiteral("Luis"));
+    abrir();
+    for (const int persona : {Ana, Luis})
+        for (const int concepto : {3, 2})
+            QVERIFY(ventana_->Reglas().AgregarConcepto({persona, Liquidacion, Empresa},
+                                                       *ventana_->Reglas().Concepto(concepto),
+                                                       concepto == 3 ? 2 : 0, data::Money()) > 0);
+}
+
+void TestLiquidacionesIndividuales::salir(const QString& salida, int entrada) {
+    if (salida == QLatin1String("combo")) {
+        elegir(entrada);
+    } else if (salida == QLatin1String("Enter")) {
+        QTest::keyClick(editorAbierto(), Qt::Key_Return);
+    } else if (salida == QLatin1String("otra linea")) {
+        QTableView* vista = grilla(QStringLiteral("grdRecibo"));
+        QTest::mouseClick(
+            vista->viewport(), Qt::LeftButton, {},
+            vista->visualRect(vista->model()->index(filaDe(QStringLiteral("1")), ColCodigo)).center());
+    } else if (salida == QLatin1String("pagina")) {
+        mostrarPagina(1);
+    } else if (salida == QLatin1String("copiar")) {
+        QTest::mouseClick(ventana_->findChild<QPushButton*>(QStringLiteral("spbtnLiquidacionOtroEmpleado")),
+                          Qt::LeftButton);
+        auto* lista = ventana_->findChild<QListWidget*>(QStringLiteral("lstboxOtrosEmpleados"));
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {},
+                          lista->visualItemRect(lista->item(entrada)).center());
+    } else if (salida == QLatin1String("importar")) {
+        auto* combo = ventana_->findChild<QComboBox*>(QStringLiteral("cbbElegirLiquidacion"));
+        QCOMPARE(combo->count(), 2);
+        combo->setCurrentIndex(1);
+        emit combo->activated(1);
+    } else if (auto* flecha = ventana_->findChild<QToolButton*>(salida)) {
+        QTest::mouseClick(flecha, Qt::LeftButton);
+    } else {
+        QTest::mouseClick(ventana_->findChild<QPushButton*>(salida), Qt::LeftButton);
+    }
+}
+
+int TestLiquidacionesIndividuales::cantidadGuardada(int persona, const QString& item) {
+    db::Transaction lectura(base_->base.connection());
+    return db::queryValue(
+               lectura,
+               QStringLiteral("select cast(CANTIDAD as integer) from RECIBOS where ID_PERSONAL = :p "
+                              "and ID_LIQUIDACION = :l and ITEM = :item"),
+               {{QStringLiteral("p"), persona},
+                {QStringLiteral("l"), Liquidacion},
+                {QStringLiteral("item"), item}})
+        .toInt();
 }
 
 void TestLiquidacionesIndividuales::sinEmpleadosSoloElMarcador() {
@@ -353,10 +425,13 @@ void TestLiquidacionesIndividuales::preguntasDeCantidadEImporte_data() {
                                       << QStringList{can, "", imp, ""} << QStringList{cancelado} << "missing";
     QTest::newRow("letters asked again")
         << QStringList{"abc", "2", "10"} << QStringList{can, "", can, "abc", imp, ""}
-        << QStringList{"El valor ingresado es incorrecto : abc"} << "20.0000";
+        << QStringList{"El valor ingresado es incorrecto : abc\n"
+                       "El valor \"abc\" no es válido para el campo \"Cantidad\"."}
+        << "20.0000";
     QTest::newRow("empty asked again")
         << QStringList{"", "1", "5,25"} << QStringList{can, "", can, "", imp, ""}
-        << QStringList{"El valor ingresado es incorrecto : "} << "5.0000";
+        << QStringList{"El valor ingresado es incorrecto : \nEl campo \"Cantidad\" debe tener un valor."}
+        << "5.0000";
 }
 
 void TestLiquidacionesIndividuales::preguntasDeCantidadEImporte() {
@@ -673,7 +748,8 @@ void TestLiquidacionesIndividuales::unaAccionRepintaSoloLoQueCambio() {
         QVERIFY2(!pinto(fila, ColConcepto), qPrintable(QString::number(fila)));
     QCOMPARE(reinicios.count(), 0);
 
-    // A quantity typed and not confirmed when the clerk moves on is stored on no line.
+    // A quantity typed and not confirmed when the clerk moves on is stored on the line it was typed
+    // in, Luis's, and never lands on the next employee's line.
     QLineEdit* editor = editarCelda(QStringLiteral("11"), ColCantidad);
     QVERIFY(editor);
     editor->selectAll();
@@ -683,17 +759,133 @@ void TestLiquidacionesIndividuales::unaAccionRepintaSoloLoQueCambio() {
     QCOMPARE(celda(filaDe(QStringLiteral("10")), ColRemuneracion), Importe("5000"));
     QTRY_VERIFY(!editor->isVisible());
     QTest::keyClick(vista, Qt::Key_Return);
-    for (const int persona : {Ana, Luis}) {
-        db::Transaction lectura(base_->base.connection());
-        QCOMPARE(
-            db::queryValue(
-                lectura,
-                QStringLiteral(
-                    "select cast(CANTIDAD as integer) from RECIBOS where ID_PERSONAL = :p and ITEM = '11'"),
-                {{QStringLiteral("p"), persona}})
-                .toInt(),
-            2);
+    QCOMPARE(cantidadGuardada(Luis, QStringLiteral("11")), 7);
+    QCOMPARE(cantidadGuardada(Ana, QStringLiteral("11")), 2);
+}
+
+void TestLiquidacionesIndividuales::loTecleadoSeGuardaAntesDeCambiarDeEmpleado_data() {
+    QTest::addColumn<QString>("salida");
+    QTest::addColumn<int>("desde"); // the combo entry shown while typing
+    QTest::addColumn<int>("hacia"); // the entry shown afterwards; -1: the window closed
+    QTest::newRow("forward arrow") << "btnEmpleadoAdelante" << 1 << 2;
+    QTest::newRow("back arrow") << "btnEmpleadoAtras" << 2 << 1;
+    QTest::newRow("combo") << "combo" << 1 << 2;
+    QTest::newRow("save and leave") << "spbtnSalir" << 2 << -1;
+}
+
+// What is typed in a line is stored on that line when the clerk leaves the receipt, by whatever
+// way; the amount follows only when the line is computed.
+void TestLiquidacionesIndividuales::loTecleadoSeGuardaAntesDeCambiarDeEmpleado() {
+    QFETCH(QString, salida);
+    QFETCH(int, desde);
+    QFETCH(int, hacia);
+    abrirConDosEmpleados();
+    elegir(desde);
+    const int persona = desde == 1 ? Ana : Luis;
+    const int otra = desde == 1 ? Luis : Ana;
+    const QString importe = base_->ImporteLinea(persona, Liquidacion, QStringLiteral("11"));
+    QLineEdit* editor = editarCelda(QStringLiteral("11"), ColCantidad);
+    QVERIFY(editor != nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("5"));
+    salir(salida, hacia);
+
+    QCOMPARE(cantidadGuardada(persona, QStringLiteral("11")), 5);
+    QCOMPARE(cantidadGuardada(otra, QStringLiteral("11")), 2);
+    QCOMPARE(base_->ImporteLinea(persona, Liquidacion, QStringLiteral("11")), importe);
+    QVERIFY(dialogos_->mensajes().isEmpty());
+    if (hacia < 0) {
+        QVERIFY(!ventana_->isVisible());
+        return;
     }
+    QCOMPARE(ventana_->IdPersonal(), otra);
+    QCOMPARE(celda(filaDe(QStringLiteral("11")), ColCantidad), Importe("2"));
+    // Back on the receipt, the quantity typed is there.
+    elegir(desde);
+    QCOMPARE(celda(filaDe(QStringLiteral("11")), ColCantidad), Importe("5"));
+}
+
+void TestLiquidacionesIndividuales::loRechazadoDetieneLaSalida_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("salida");
+    QTest::addColumn<QString>("mensaje");
+    const QString letras = QStringLiteral("El valor \"abc\" no es válido para el campo \"Cantidad\".");
+    QTest::newRow("other locale's separators, forward arrow")
+        << "1,234.5"
+        << "btnEmpleadoAdelante"
+        << "El valor \"1,234.5\" no es válido para el campo \"Cantidad\".";
+    QTest::newRow("decimals in a quantity, forward arrow")
+        << "1,5"
+        << "btnEmpleadoAdelante"
+        << "El campo \"Cantidad\" admite solo números enteros.";
+    QTest::newRow("emptied, forward arrow") << ""
+                                            << "btnEmpleadoAdelante"
+                                            << "El campo \"Cantidad\" debe tener un valor.";
+    QTest::newRow("letters, forward arrow") << "abc"
+                                            << "btnEmpleadoAdelante" << letras;
+    QTest::newRow("letters, back arrow") << "abc"
+                                         << "btnEmpleadoAtras" << letras;
+    QTest::newRow("letters, combo") << "abc"
+                                    << "combo" << letras;
+    QTest::newRow("letters, blank the receipt") << "abc"
+                                                << "spbtnBlanquearRecibo" << letras;
+    QTest::newRow("letters, copy another receipt") << "abc"
+                                                   << "copiar" << letras;
+    QTest::newRow("letters, import an earlier run") << "abc"
+                                                    << "importar" << letras;
+    QTest::newRow("letters, save and leave") << "abc"
+                                             << "spbtnSalir" << letras;
+    QTest::newRow("letters, Enter") << "abc"
+                                    << "Enter" << letras;
+    QTest::newRow("letters, another line") << "abc"
+                                           << "otra linea" << letras;
+    QTest::newRow("letters, another page") << "abc"
+                                           << "pagina" << letras;
+}
+
+// A quantity that is not one is refused naming its column, stays in its cell as typed, and stops
+// whatever would have shown another receipt or stored it; Escape gives it up.
+void TestLiquidacionesIndividuales::loRechazadoDetieneLaSalida() {
+    QFETCH(QString, texto);
+    QFETCH(QString, salida);
+    QFETCH(QString, mensaje);
+    abrirConDosEmpleados();
+    // An earlier run of Ana's to import from.
+    base_->Liquidacion(19, Empresa, QStringLiteral("N"), QDate(2024, 2, 29));
+    Linea(*base_, {900, Ana, 19, Empresa, QStringLiteral("1"), tipolinea::Remunerativo, QStringLiteral("100"),
+                   QStringLiteral("100")});
+    elegir(1);
+    const QString sql = QStringLiteral("select * from RECIBOS order by ID_RECIBOS");
+    const QStringList antes = Volcado(base_->base, sql);
+    QLineEdit* editor = editarCelda(QStringLiteral("11"), ColCantidad);
+    QVERIFY(editor != nullptr);
+    editor->selectAll();
+    if (texto.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Delete);
+    else
+        QTest::keyClicks(editor, texto);
+    salir(salida, 2);
+
+    QTRY_COMPARE(dialogos_->textosMensajes(), QStringList{mensaje});
+    QCOMPARE(dialogos_->mensajes().first().icono, QMessageBox::Information);
+    QTRY_VERIFY(editorAbierto() != nullptr);
+    QCOMPARE(editorAbierto()->text(), texto);
+    QCOMPARE(base_->datos->ibtbRecibos->currentRow(), filaDe(QStringLiteral("11")));
+    QVERIFY(ventana_->isVisible());
+    QCOMPARE(ventana_->findChild<QTabWidget*>(QStringLiteral("pcLiquidacionIndividual"))->currentIndex(), 0);
+    QCOMPARE(ventana_->IdPersonal(), Ana);
+    QCOMPARE(ventana_->findChild<QComboBox*>(QStringLiteral("cbbElegirEmpleado"))->currentIndex(), 1);
+    QCOMPARE(Volcado(base_->base, sql), antes);
+
+    // Given up with Escape, the stored quantity is shown again and the clerk moves on.
+    QTest::keyClick(editorAbierto(), Qt::Key_Escape);
+    QTRY_VERIFY(editorAbierto() == nullptr);
+    QCOMPARE(celda(filaDe(QStringLiteral("11")), ColCantidad), Importe("2"));
+    QTest::mouseClick(ventana_->findChild<QToolButton*>(QStringLiteral("btnEmpleadoAdelante")),
+                      Qt::LeftButton);
+    QCOMPARE(ventana_->IdPersonal(), Luis);
+    QCOMPARE(Volcado(base_->base, sql), antes);
+    QCOMPARE(dialogos_->mensajes().size(), 1);
 }
 
 void TestLiquidacionesIndividuales::liquidacionCerradaPorOtroUsuario_data() {
