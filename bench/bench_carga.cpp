@@ -368,7 +368,9 @@ private:
             throw std::runtime_error("falta un empleado");
         personal.edit();
         const QString anterior = personal.asString(campo);
-        const QString nuevo = QStringLiteral("c%1-%2").arg(encargo_.cliente).arg(++valores_);
+        // Unique across the clerk's programs: the chains of saves are followed by value.
+        const QString nuevo =
+            QStringLiteral("c%1v%2-%3").arg(encargo_.cliente).arg(encargo_.vez).arg(++valores_);
         pendiente_ =
             diario_.Anotar({QStringLiteral("EMP"), QString::number(empleado), campo, anterior, nuevo});
         personal.setValue(campo, nuevo);
@@ -379,7 +381,8 @@ private:
 
     void Marcar() {
         const int empleado = Propio();
-        const int n = ++marcas_;
+        // A program started again goes on with marks of other days than the one before it.
+        const int n = encargo_.vez * 100000 + ++marcas_;
         const marcas::Marca marca{empleado, QDate(2024, 1, 1).addDays(n / 1000),
                                   QTime::fromMSecsSinceStartOfDay((n % 1000) * 60000),
                                   n % 2 ? marcas::kEntrada : marcas::kSalida};
