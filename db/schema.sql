@@ -792,10 +792,12 @@ BEGIN
 END^
 
 -- The same look at the closing's mark, before the line is written: a writer the closing refuses
--- is told so without having written anything, so the closing, which waits for every line being
--- written in the run, never waits for him while the engine is asked whether the closing is alive
--- (a question every writer of the run asks while the closing runs, which takes long under load).
--- The look after the write, above, is still the one that orders him against the closing.
+-- is told so before his new line exists, so the closing, which waits for every line being written
+-- in the run, does not wait for him while the engine is asked whether the closing is alive (a
+-- question every writer of the run asks while the closing runs). A line changed or deleted is
+-- held by the engine before this look, so the question is kept short for everyone (above). The
+-- look after the write, in the trigger below, is still the one that orders a writer against the
+-- closing.
 CREATE TRIGGER RECIBOS_CIERRE_EN_CURSO FOR RECIBOS
 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
 AS
