@@ -10,13 +10,13 @@
 // another employee into a few receipts every clerk copies into (so copies meet each other),
 // employee records edited by several clerks at once (so saves meet each other), attendance marks,
 // values no clerk means (refused), and six month-end closings by the first clerk while the others
-// keep writing receipts. Along the way one clerk is killed, five connections are cut by the server
-// (their attachments deleted), the closing clerk's own connection is cut once in the middle of a
-// closing (he asks for it again a few seconds later, and meanwhile the others must be able to
-// write the run), one connection is cut at the relay, and, when GUION is given, the server is
-// killed and started again by it (GUION must do both and return once the server answers: never
-// name the server other people use). A clerk that loses its connection starts its data module
-// again, as a clerk restarts the program.
+// keep writing receipts. Along the way six clerks' programs are killed (each started again at
+// once), five connections are cut by the server (their attachments deleted), the closing clerk's
+// own connection is cut once in the middle of a closing (he asks for it again a few seconds later,
+// and meanwhile the others must be able to write the run), one connection is cut at the relay,
+// and, when GUION is given, the server is killed and started again by it (GUION must do both and
+// return once the server answers: never name the server other people use). A clerk that loses
+// its connection starts its data module again, as a clerk restarts the program.
 //
 // Every clerk keeps a journal: an operation is written down before it starts and acknowledged
 // once its commit returned. Afterwards every acknowledged write is looked for in the database
@@ -139,7 +139,9 @@ bool EsIngles(const QString& mensaje) {
 
 class Diario {
 public:
-    explicit Diario(const QString& ruta) : archivo_(ruta) {
+    // A clerk started again after he was killed goes on in the same journal, his operations
+    // numbered apart from those of the program that died.
+    Diario(const QString& ruta, int vez) : archivo_(ruta), numero_(vez * 10000000) {
         if (!archivo_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
             qFatal("no se pudo abrir el diario %s", qPrintable(ruta));
     }
@@ -167,7 +169,7 @@ private:
         archivo_.flush();
     }
     QFile archivo_;
-    int numero_ = 0;
+    int numero_;
 };
 
 // What a run's receipts hold: lines, the sum of their amounts and a digest of every line's key
@@ -199,6 +201,7 @@ struct Encargo {
     int clientes = 1;
     db::ConnectOptions conexion;
     QString diario;
+    int vez = 0;      // how many times this clerk's program was killed before
     qint64 hasta = 0; // ms since the epoch
     // When this clerk asks for a new run, and which request it is: a request cut off with his
     // connection is asked again.
@@ -215,7 +218,7 @@ constexpr qint64 kPausaTrasCierreCortado = 3000;
 
 class Oficinista {
 public:
-    explicit Oficinista(const Encargo& encargo) : encargo_(encargo), diario_(encargo.diario) {
+    explicit Oficinista(const Encargo& encargo) : encargo_(encargo), diario_(encargo.diario, encargo.vez) {
         if (!QFile::copy(testsupport::sourcePath(QStringLiteral("conf.cfg")),
                          carpeta_.filePath(QStringLiteral("conf.cfg"))))
             qFatal("no se pudo copiar conf.cfg");
@@ -365,7 +368,9 @@ private:
             throw std::runtime_error("falta un empleado");
         personal.edit();
         const QString anterior = personal.asString(campo);
-        const QString nuevo = QStringLiteral("c%1-%2").arg(encargo_.cliente).arg(++valores_);
+        // Unique across the clerk's programs: the chains of saves are followed by value.
+        const QString nuevo =
+            QStringLiteral("c%1v%2-%3").arg(encargo_.cliente).arg(encargo_.vez).arg(++valores_);
         pendiente_ =
             diario_.Anotar({QStringLiteral("EMP"), QString::number(empleado), campo, anterior, nuevo});
         personal.setValue(campo, nuevo);
@@ -376,7 +381,8 @@ private:
 
     void Marcar() {
         const int empleado = Propio();
-        const int n = ++marcas_;
+        // A program started again goes on with marks of other days than the one before it.
+        const int n = encargo_.vez * 100000 + ++marcas_;
         const marcas::Marca marca{empleado, QDate(2024, 1, 1).addDays(n / 1000),
                                   QTime::fromMSecsSinceStartOfDay((n % 1000) * 60000),
                                   n % 2 ? marcas::kEntrada : marcas::kSalida};
@@ -850,6 +856,8 @@ QString Validar(const QString& servidor, const QString& ubicacion) {
 // When the first clerk closes the run, and when the server cuts a connection, as parts of the run.
 constexpr double kMomentosCierre[] = {0.12, 0.27, 0.42, 0.52, 0.72, 0.87};
 constexpr double kMomentosCorte[] = {0.2, 0.33, 0.47, 0.57, 0.8};
+// When a clerk's program is killed (clients 2 to 7 in turn) and started again at once.
+constexpr double kMomentosMuerte[] = {0.15, 0.3, 0.4, 0.55, 0.68, 0.82};
 
 // The server cuts one clerk's connection, as an administrator deleting its attachment does; the
 // closing clerk's (its process `exceptuado`) are spared. False when there was none to cut.
@@ -979,6 +987,7 @@ int Cliente(const QStringList& argumentos) {
     encargo.conexion.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
     encargo.conexion.password = qEnvironmentVariable("ISC_PASSWORD");
     encargo.diario = LeerOpcion(argumentos, QStringLiteral("--diario"));
+    encargo.vez = LeerOpcion(argumentos, QStringLiteral("--vez"), QStringLiteral("0")).toInt();
     encargo.hasta = LeerOpcion(argumentos, QStringLiteral("--hasta")).toLongLong();
     int numero = 0;
     for (const QString& cuando :
@@ -1023,16 +1032,17 @@ int Coordinar(const QStringList& argumentos) {
         return inicio + static_cast<qint64>(segundos * 1000.0 * parte);
     };
     QStringList diarios;
-    std::vector<std::unique_ptr<QProcess>> procesos;
-    for (int c = 0; c < clientes; ++c) {
+    for (int c = 0; c < clientes; ++c)
         diarios << carpeta.filePath(QStringLiteral("cliente%1.diario").arg(c));
+    const auto arrancar = [&](int c, int vez) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedChannels);
         QStringList args{QStringLiteral("--cliente"),   QString::number(c),
                          QStringLiteral("--clientes"),  QString::number(clientes),
                          QStringLiteral("--ubicacion"), ubicacion,
-                         QStringLiteral("--diario"),    diarios.last(),
-                         QStringLiteral("--hasta"),     QString::number(fin)};
+                         QStringLiteral("--diario"),    diarios.at(c),
+                         QStringLiteral("--hasta"),     QString::number(fin),
+                         QStringLiteral("--vez"),       QString::number(vez)};
         if (c == 0) {
             QStringList cierres;
             for (const double parte : kMomentosCierre)
@@ -1040,8 +1050,11 @@ int Coordinar(const QStringList& argumentos) {
             args << QStringLiteral("--cierres") << cierres.join(QLatin1Char(','));
         }
         p->start(QCoreApplication::applicationFilePath(), args);
-        procesos.push_back(std::move(p));
-    }
+        return p;
+    };
+    std::vector<std::unique_ptr<QProcess>> procesos;
+    for (int c = 0; c < clientes; ++c)
+        procesos.push_back(arrancar(c, 0));
 
     // The closing clerk's connections are left alone: a closing cut off is a lost connection, not
     // what the load does to a closing.
@@ -1056,15 +1069,20 @@ int Coordinar(const QStringList& argumentos) {
             std::max<qint64>(0, momento(0.4) - QDateTime::currentMSecsSinceEpoch())));
         corteDelCierre = CortarElCierre(directa, momento(0.7));
     });
-    bool muerto = false, cortadoEnRelevo = false, reiniciado = false;
+    int muertos = 0;
+    bool cortadoEnRelevo = false, reiniciado = false;
     int cortes = 0, cortesHechos = 0;
     while (QDateTime::currentMSecsSinceEpoch() < fin) {
         const qint64 ahora = QDateTime::currentMSecsSinceEpoch();
         const qint64 segundo = (ahora - inicio) / 1000;
-        if (!muerto && ahora >= momento(0.4)) {
-            procesos[2]->kill();
-            muerto = true;
-            std::printf("cliente 2 eliminado a los %lld s\n", segundo);
+        if (muertos < static_cast<int>(std::size(kMomentosMuerte)) &&
+            ahora >= momento(kMomentosMuerte[muertos])) {
+            // The clerk starts the program again at once; what was under way may be there or not.
+            const int c = 2 + muertos % (clientes - 2);
+            procesos[c]->kill();
+            procesos[c]->waitForFinished(30000);
+            procesos[c] = arrancar(c, ++muertos);
+            std::printf("cliente %d eliminado y arrancado de nuevo a los %lld s\n", c, segundo);
         }
         if (cortes < static_cast<int>(std::size(kMomentosCorte)) &&
             ahora >= momento(kMomentosCorte[cortes])) {
@@ -1134,6 +1152,7 @@ int Coordinar(const QStringList& argumentos) {
 
     std::printf("clientes %d, %d s, conexiones por el relevo %d\n", clientes, segundos,
                 relevo.ConexionesAceptadas());
+    std::printf("clientes eliminados y arrancados de nuevo %d\n", muertos);
     std::printf("cortes: %d de %d conexiones cortadas por el servidor, %d en el relevo; servidor %s\n",
                 cortesHechos, cortes, cortadoEnRelevo ? 1 : 0,
                 reiniciado ? "eliminado y arrancado de nuevo" : "sin reiniciar (falta --reiniciar-servidor)");

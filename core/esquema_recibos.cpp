@@ -30,6 +30,12 @@ const std::vector<Objeto>& Objetos() {
          QStringLiteral("RDB$EXCEPTIONS"), QStringLiteral("RDB$EXCEPTION_NAME")},
         {QStringLiteral("PROCEDURE"), QStringLiteral("TOMAR_TURNO_RECIBO"), QStringLiteral("RDB$PROCEDURES"),
          QStringLiteral("RDB$PROCEDURE_NAME")},
+        {QStringLiteral("TABLE"), QStringLiteral("CIERRES_VIGILADOS"), QStringLiteral("RDB$RELATIONS"),
+         QStringLiteral("RDB$RELATION_NAME")},
+        {QStringLiteral("PROCEDURE"), QStringLiteral("COMPROBAR_CIERRE_EN_CURSO"),
+         QStringLiteral("RDB$PROCEDURES"), QStringLiteral("RDB$PROCEDURE_NAME")},
+        {QStringLiteral("TRIGGER"), QStringLiteral("RECIBOS_CIERRE_EN_CURSO"), QStringLiteral("RDB$TRIGGERS"),
+         QStringLiteral("RDB$TRIGGER_NAME")},
     };
     return objetos;
 }
@@ -49,16 +55,16 @@ bool ExisteDisparador(db::Transaction& t) {
 
 // The trigger of earlier versions let a writer wait for the closing instead of refusing him at
 // once (it did not look for the closing's mark), kept the mark of a closing that was gone (it did
-// not ask whether the closing's transaction was alive), or let two writers add the same concept to
-// a receipt (it did not take the receipt's turn).
+// not ask whether the closing's transaction was alive), let two writers add the same concept to
+// a receipt (it did not take the receipt's turn), or asked whether the closing was alive itself,
+// after the line was written.
 bool DisparadorActual(db::Transaction& t) {
     return !db::queryValue(t,
                            QStringLiteral("select 1 from RDB$TRIGGERS where RDB$TRIGGER_NAME = :nombre and "
                                           "RDB$TRIGGER_SOURCE containing :cierres and RDB$TRIGGER_SOURCE "
-                                          "containing :vivas and RDB$TRIGGER_SOURCE containing :turno"),
+                                          "containing :turno"),
                            {{QStringLiteral("nombre"), kDisparador},
-                            {QStringLiteral("cierres"), QStringLiteral("CIERRES_EN_CURSO")},
-                            {QStringLiteral("vivas"), QStringLiteral("MON$TRANSACTIONS")},
+                            {QStringLiteral("cierres"), QStringLiteral("COMPROBAR_CIERRE_EN_CURSO")},
                             {QStringLiteral("turno"), QStringLiteral("TOMAR_TURNO_RECIBO")}})
                 .isNull();
 }

@@ -645,6 +645,20 @@ CREATE TABLE CIERRES_EN_CURSO (
     CONSTRAINT PK_CIERRES_EN_CURSO PRIMARY KEY (ID_LIQUIDACION)
 );
 
+-- Whether a closing is alive is asked of the engine by one writer at a time: every writer of the
+-- run asks while the closing runs, and under load the engine answers them one after another, each
+-- question taking long. A writer that comes while another is asking waits for that answer (it
+-- reads this row, which the asker holds) and takes it when the question was asked after he came;
+-- so the engine is asked about once for all the writers that came while it answered.
+
+CREATE TABLE CIERRES_VIGILADOS (
+    ID_LIQUIDACION INTEGER NOT NULL,
+    TRANSACCION    BIGINT NOT NULL,
+    -- When a writer last asked and found that closing alive (the moment he began to ask).
+    VISTO_VIVO     TIMESTAMP NOT NULL,
+    CONSTRAINT PK_CIERRES_VIGILADOS PRIMARY KEY (ID_LIQUIDACION)
+);
+
 CREATE EXCEPTION LIQUIDACION_CERRADA 'La liquidación ya fue cerrada: sus recibos no se pueden modificar.';
 
 -- One concept once in a receipt
@@ -710,6 +724,97 @@ BEGIN
     END
 END^
 
+CREATE PROCEDURE COMPROBAR_CIERRE_EN_CURSO (LIQUIDACION INTEGER)
+AS
+DECLARE VARIABLE LLEGADA TIMESTAMP;
+DECLARE VARIABLE CIERRE BIGINT;
+DECLARE VARIABLE VISTO TIMESTAMP;
+DECLARE VARIABLE VIVO INTEGER;
+DECLARE VARIABLE INTENTOS INTEGER = 0;
+DECLARE VARIABLE PERIODO VARCHAR(40);
+BEGIN
+    LLEGADA = CAST('NOW' AS TIMESTAMP);
+    WHILE (1 = 1) DO
+    BEGIN
+        CIERRE = NULL;
+        SELECT TRANSACCION FROM CIERRES_EN_CURSO WHERE ID_LIQUIDACION = :LIQUIDACION INTO :CIERRE;
+        IF (CIERRE IS NULL) THEN
+            EXIT;
+        -- Another writer asked after this one came: his answer is this one's too. While he is
+        -- asking, this read waits for him.
+        VISTO = NULL;
+        SELECT VISTO_VIVO FROM CIERRES_VIGILADOS WHERE ID_LIQUIDACION = :LIQUIDACION AND TRANSACCION = :CIERRE
+            INTO :VISTO;
+        IF (VISTO > LLEGADA) THEN
+        BEGIN
+            VIVO = 1;
+            LEAVE;
+        END
+        INTENTOS = INTENTOS + 1;
+        IF (INTENTOS > 10) THEN
+        BEGIN
+            -- Asked over and over by others and never answered in time (a transaction that does
+            -- not wait): the write is refused rather than let into a run that may be closing.
+            VIVO = 1;
+            LEAVE;
+        END
+        -- Asked in a transaction of its own: the engine shows a transaction the running
+        -- transactions as they were the first time it looked, and this write may have looked
+        -- before that closing began. The moment of asking is written first, so it is earlier than
+        -- the answer. A closing that is gone loses its mark there, whatever becomes of this write.
+        -- A writer asking at the same moment, or removing the mark, makes this one look again.
+        VIVO = NULL;
+        IN AUTONOMOUS TRANSACTION DO
+        BEGIN
+            UPDATE OR INSERT INTO CIERRES_VIGILADOS (ID_LIQUIDACION, TRANSACCION, VISTO_VIVO)
+                VALUES (:LIQUIDACION, :CIERRE, CAST('NOW' AS TIMESTAMP)) MATCHING (ID_LIQUIDACION);
+            IF (EXISTS(SELECT 1 FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = :CIERRE)) THEN
+                VIVO = 1;
+            ELSE
+            BEGIN
+                VIVO = 0;
+                DELETE FROM CIERRES_EN_CURSO WHERE ID_LIQUIDACION = :LIQUIDACION AND TRANSACCION = :CIERRE;
+            END
+            WHEN GDSCODE DEADLOCK, GDSCODE LOCK_CONFLICT, GDSCODE UPDATE_CONFLICT,
+                 GDSCODE UNIQUE_KEY_VIOLATION DO
+                VIVO = NULL;
+        END
+        IF (VIVO IS NOT NULL) THEN
+            LEAVE;
+    END
+    IF (VIVO = 1) THEN
+    BEGIN
+        SELECT PERIODO_LIQUIDADO FROM LIQUIDACIONES WHERE ID_LIQUIDACION = :LIQUIDACION INTO :PERIODO;
+        EXCEPTION LIQUIDACION_CERRADA
+            'La liquidación ' || COALESCE(NULLIF(TRIM(PERIODO), ''), LIQUIDACION) ||
+            ' se está cerrando: sus recibos no se pueden modificar.';
+    END
+END^
+
+-- The same look at the closing's mark, before the line is written: a writer the closing refuses
+-- is told so before his new line exists, so the closing, which waits for every line being written
+-- in the run, does not wait for him while the engine is asked whether the closing is alive (a
+-- question every writer of the run asks while the closing runs). A line changed or deleted is
+-- held by the engine before this look, so the question is kept short for everyone (above). The
+-- look after the write, in the trigger below, is still the one that orders a writer against the
+-- closing.
+CREATE TRIGGER RECIBOS_CIERRE_EN_CURSO FOR RECIBOS
+ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
+AS
+DECLARE VARIABLE PERMISO VARCHAR(20);
+BEGIN
+    PERMISO = RDB$GET_CONTEXT('USER_TRANSACTION', 'ESCRITURA_LIQUIDACION_CERRADA');
+    IF (DELETING AND PERMISO = 'BORRAR' OR UPDATING AND PERMISO = 'RENUMERAR') THEN
+        EXIT;
+    IF (DELETING) THEN
+        EXECUTE PROCEDURE COMPROBAR_CIERRE_EN_CURSO(OLD.ID_LIQUIDACION);
+    ELSE
+        EXECUTE PROCEDURE COMPROBAR_CIERRE_EN_CURSO(NEW.ID_LIQUIDACION);
+    IF (UPDATING) THEN
+        IF (OLD.ID_LIQUIDACION IS DISTINCT FROM NEW.ID_LIQUIDACION) THEN
+            EXECUTE PROCEDURE COMPROBAR_CIERRE_EN_CURSO(OLD.ID_LIQUIDACION);
+END^
+
 CREATE TRIGGER RECIBOS_LIQUIDACION_ACTIVA FOR RECIBOS
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
 AS
@@ -718,8 +823,6 @@ DECLARE VARIABLE PENDIENTES INTEGER;
 DECLARE VARIABLE LIQUIDACION INTEGER;
 DECLARE VARIABLE ACTIVA VARCHAR(1);
 DECLARE VARIABLE PERIODO VARCHAR(40);
-DECLARE VARIABLE CIERRE BIGINT;
-DECLARE VARIABLE VIVO INTEGER;
 DECLARE VARIABLE EMPLEADO VARCHAR(200);
 BEGIN
     PERMISO = RDB$GET_CONTEXT('USER_TRANSACTION', 'ESCRITURA_LIQUIDACION_CERRADA');
@@ -754,34 +857,8 @@ BEGIN
     BEGIN
         ACTIVA = NULL;
         PERIODO = NULL;
-        CIERRE = NULL;
         -- The closing's mark is looked at before the run's row, which the closing changes.
-        SELECT TRANSACCION FROM CIERRES_EN_CURSO WHERE ID_LIQUIDACION = :LIQUIDACION INTO :CIERRE;
-        IF (CIERRE IS NOT NULL) THEN
-        BEGIN
-            -- Asked in a transaction of its own: the engine shows a transaction the running
-            -- transactions as they were the first time it looked, and this write may have looked
-            -- before that closing began. A closing that is gone loses its mark there, whatever
-            -- becomes of this write; another writer removing it at the same moment is no fault.
-            VIVO = 0;
-            IN AUTONOMOUS TRANSACTION DO
-            BEGIN
-                IF (EXISTS(SELECT 1 FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = :CIERRE)) THEN
-                    VIVO = 1;
-                ELSE
-                    DELETE FROM CIERRES_EN_CURSO WHERE ID_LIQUIDACION = :LIQUIDACION AND TRANSACCION = :CIERRE;
-                WHEN GDSCODE DEADLOCK, GDSCODE LOCK_CONFLICT, GDSCODE UPDATE_CONFLICT DO
-                    VIVO = 0;
-            END
-            IF (VIVO = 1) THEN
-            BEGIN
-                SELECT PERIODO_LIQUIDADO FROM LIQUIDACIONES WHERE ID_LIQUIDACION = :LIQUIDACION
-                    INTO :PERIODO;
-                EXCEPTION LIQUIDACION_CERRADA
-                    'La liquidación ' || COALESCE(NULLIF(TRIM(PERIODO), ''), LIQUIDACION) ||
-                    ' se está cerrando: sus recibos no se pueden modificar.';
-            END
-        END
+        EXECUTE PROCEDURE COMPROBAR_CIERRE_EN_CURSO(:LIQUIDACION);
         SELECT ACTIVA, PERIODO_LIQUIDADO FROM LIQUIDACIONES WHERE ID_LIQUIDACION = :LIQUIDACION
             INTO :ACTIVA, :PERIODO;
         IF (ACTIVA IS NULL) THEN

@@ -38,7 +38,7 @@ void TestInstalacion::createsDatabaseWithFirstUser() {
     QVERIFY(VerificarClave(QStringLiteral("s3creta"), stored));
     QCOMPARE(s.value(1).toString(), QStringLiteral("S"));
     s.close();
-    QVERIFY(VerificarBaseDatos(made.options()).contains(QStringLiteral("41 tablas")));
+    QVERIFY(VerificarBaseDatos(made.options()).contains(QStringLiteral("42 tablas")));
 }
 
 void TestInstalacion::refusesEmptyPassword() {

@@ -347,6 +347,9 @@ const ColumnSpec kColumns[] = {
     {"CIERRES_EN_CURSO", "ID_LIQUIDACION", "INTEGER", true},
     {"CIERRES_EN_CURSO", "TRANSACCION", "BIGINT", true},
     {"CIERRES_EN_CURSO", "INICIO", "TIMESTAMP", false},
+    {"CIERRES_VIGILADOS", "ID_LIQUIDACION", "INTEGER", true},
+    {"CIERRES_VIGILADOS", "TRANSACCION", "BIGINT", true},
+    {"CIERRES_VIGILADOS", "VISTO_VIVO", "TIMESTAMP", true},
     {"TURNOS_RECIBOS", "ID_PERSONAL", "INTEGER", true},
     {"TURNOS_RECIBOS", "ID_LIQUIDACION", "INTEGER", true},
     {"TURNOS_RECIBOS", "TRANSACCION", "BIGINT", false},
@@ -400,6 +403,7 @@ const KeySpec kPrimaryKeys[] = {
     {"CONF_CSV", "ID_CONF_CSV"},
     {"ACTUALIZACIONES_DATOS", "NOMBRE"},
     {"CIERRES_EN_CURSO", "ID_LIQUIDACION"},
+    {"CIERRES_VIGILADOS", "ID_LIQUIDACION"},
     {"TURNOS_RECIBOS", "ID_PERSONAL,ID_LIQUIDACION"},
 };
 
@@ -647,7 +651,7 @@ void TestSchema::tablesAreExactlyTheExpectedOnes() {
                                      QStringLiteral("select rdb$relation_name from rdb$relations"
                                                     " where rdb$system_flag = 0 and rdb$view_blr is null"));
     tables.sort();
-    QCOMPARE(tables.size(), 41);
+    QCOMPARE(tables.size(), 42);
     QCOMPARE(tables, expectedTables());
 }
 

@@ -207,6 +207,7 @@ private slots:
     void cierreInterrumpido_data();
     void cierreInterrumpido();
     void laMarcaDeUnCierreNuevoSeVeEnLaMismaEscritura();
+    void elCierreNoEsperaAlQueRechaza();
     void dosPedidosDeNuevoPago_data();
     void dosPedidosDeNuevoPago();
     void reglaDeLaBase_data();
@@ -705,6 +706,78 @@ void TestLiquidacionCerrada::laMarcaDeUnCierreNuevoSeVeEnLaMismaEscritura() {
     cierre.rollback();
 }
 
+// A clerk's line of March reaches the closing's check while another writer is asking the engine
+// whether the closing is alive, so he waits for that answer: the closing reads the lines meanwhile.
+// He has written nothing while he waits, so the closing does not wait for him: it goes through,
+// and he is refused. (Under load every writer the closing refuses waits so, for a question that
+// takes long.)
+void TestLiquidacionCerrada::elCierreNoEsperaAlQueRechaza() {
+    BaseLiquidacion& b = *base_;
+    db::Connection conexionMarca, conexionOficinista, conexionEva;
+    for (db::Connection* c : {&conexionMarca, &conexionOficinista, &conexionEva})
+        c->attach(b.base.options());
+    db::Transaction marca(conexionMarca, TdmSueldos::OpcionesEscritura());
+    db::Transaction escritura(conexionOficinista, TdmSueldos::OpcionesEscritura());
+    const qlonglong oficinista =
+        db::queryValue(escritura, QStringLiteral("select current_connection from rdb$database")).toLongLong();
+    // Eva's line keeps the closing reading the lines until the clerk is held in the check.
+    db::Transaction eva(conexionEva, TdmSueldos::OpcionesEscritura());
+    LineaDeEva(eva);
+
+    std::atomic<bool> retenida{false}, terminado{false};
+    QString rechazo = QStringLiteral("no se intentó");
+    std::thread oficinistaRetenido([&] {
+        if (!EsperarEstado(b.base.options(), MarcaDeMarzo, [&] { return terminado.load(); }))
+            return;
+        // The other writer, in the middle of his question.
+        db::Statement(marca,
+                      QStringLiteral("insert into CIERRES_VIGILADOS select ID_LIQUIDACION, TRANSACCION, "
+                                     "current_timestamp from CIERRES_EN_CURSO where ID_LIQUIDACION = 20"))
+            .execute();
+        retenida = true;
+        std::thread escribe([&] {
+            try {
+                db::Statement(escritura,
+                              QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, "
+                                             "ID_EMPRESA, ITEM, CONCEPTO, FORMULA, IMPORTE, TIPO, IMPRIMIR) "
+                                             "values (215, 11, 20, 1, '20', 'Bono', '75', 75, 4, 'S')"))
+                    .execute();
+                rechazo.clear();
+            } catch (const db::Error& e) {
+                rechazo = e.message();
+            }
+        });
+        // His answer comes once the closing has ended.
+        while (!terminado)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        marca.rollback();
+        escribe.join();
+    });
+    ConfirmacionAlLlegar confirmacion(
+        eva, b.base.options(),
+        {QStringLiteral("select count(*) from MON$STATEMENTS where MON$STATE = 1 and MON$ATTACHMENT_ID = %1")
+             .arg(oficinista)});
+    QString error;
+    try {
+        TCierreLiquidacion(*b.datos).NuevaLiquidacion(Marzo, Abril, Ahora);
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    terminado = true;
+    confirmacion.Abandonar();
+    oficinistaRetenido.join();
+    if (escritura.isActive())
+        escritura.rollback();
+    QVERIFY2(retenida, "the clerk was never held in the closing's check");
+    QVERIFY2(error.isEmpty(), qPrintable(QStringLiteral("the closing failed: ") + error));
+    QVERIFY2(rechazo == EnCierre || rechazo == Cerrada, qPrintable(rechazo));
+    QCOMPARE(Volcado(b.base, QStringLiteral("select ID_PERSONAL, CODIGO from CONCEPTOS_LIQUIDACION where "
+                                            "ID_LIQUIDACION = 20 order by 1, 2")),
+             (QStringList{"10|10", "11|10", "12|20"}));
+    QCOMPARE(Volcado(b.base, QStringLiteral("select IMPORTE from RECIBOS where ID_RECIBOS = 211")),
+             QStringList{"4000.0000"});
+}
+
 // Two clerks open "Nuevo Pago" on the same state and both accept: the first closes the run he saw
 // and makes the new one, the second is told and changes nothing, so the run just made stays open.
 void TestLiquidacionCerrada::dosPedidosDeNuevoPago_data() {
@@ -848,22 +921,26 @@ void TestLiquidacionCerrada::reglaDeLaBase() {
 // a new database.
 void TestLiquidacionCerrada::unaBaseAnteriorRecibeLaRegla_data() {
     QTest::addColumn<QStringList>("ddl");
+    // Earlier versions looked at the closing's mark only once the line was written.
+    const QStringList sinMiradaPrevia = {QStringLiteral("drop trigger RECIBOS_CIERRE_EN_CURSO"),
+                                         QStringLiteral("drop procedure COMPROBAR_CIERRE_EN_CURSO"),
+                                         QStringLiteral("drop table CIERRES_VIGILADOS")};
     const QStringList sinTurnos = {QStringLiteral("drop procedure TOMAR_TURNO_RECIBO"),
                                    QStringLiteral("drop table TURNOS_RECIBOS"),
                                    QStringLiteral("drop exception RECIBO_CONCEPTO_REPETIDO")};
     QTest::newRow("no rule") << QStringList{QStringLiteral("drop trigger RECIBOS_LIQUIDACION_ACTIVA")} +
-                                    sinTurnos +
+                                    sinMiradaPrevia + sinTurnos +
                                     QStringList{QStringLiteral("drop exception LIQUIDACION_CERRADA"),
                                                 QStringLiteral("drop table CIERRES_EN_CURSO")};
     QTest::newRow("the rule without the closing's mark")
-        << QStringList{QStringLiteral("alter trigger RECIBOS_LIQUIDACION_ACTIVA as begin end")} + sinTurnos +
-               QStringList{QStringLiteral("drop table CIERRES_EN_CURSO")};
+        << QStringList{QStringLiteral("alter trigger RECIBOS_LIQUIDACION_ACTIVA as begin end")} +
+               sinMiradaPrevia + sinTurnos + QStringList{QStringLiteral("drop table CIERRES_EN_CURSO")};
     const QString confiada = QStringLiteral(
         "alter trigger RECIBOS_LIQUIDACION_ACTIVA as begin if (exists(select 1 from CIERRES_EN_CURSO where "
         "ID_LIQUIDACION = new.ID_LIQUIDACION)) then exception LIQUIDACION_CERRADA; end");
-    QTest::newRow("the rule that trusted every mark") << QStringList{confiada} + sinTurnos;
+    QTest::newRow("the rule that trusted every mark") << QStringList{confiada} + sinMiradaPrevia + sinTurnos;
     // An upgrade cut off after the receipts' turns were made, before the trigger was replaced.
-    QTest::newRow("only the trigger left to replace") << QStringList{confiada};
+    QTest::newRow("only the trigger left to replace") << QStringList{confiada} + sinMiradaPrevia;
 }
 
 void TestLiquidacionCerrada::unaBaseAnteriorRecibeLaRegla() {
