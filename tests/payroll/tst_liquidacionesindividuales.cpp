@@ -72,6 +72,8 @@ private slots:
     void reciboVacioSinAccionesDeLinea();
     void excluirYBlanquear();
     void losTotalesSonDelReciboMostrado();
+    void recalcularMuestraLoQueLeyoYEscribio_data();
+    void recalcularMuestraLoQueLeyoYEscribio();
     void unaAccionRepintaSoloLoQueCambio();
     void liquidacionCerradaPorOtroUsuario_data();
     void liquidacionCerradaPorOtroUsuario();
@@ -621,6 +623,74 @@ void TestLiquidacionesIndividuales::losTotalesSonDelReciboMostrado() {
     QCOMPARE(total(QStringLiteral("edTotalRemuneracion")), Importe("7000"));
     QCOMPARE(total(QStringLiteral("edTotalNeto")), Importe("6500"));
     QVERIFY(dialogos_->mensajes().isEmpty());
+}
+
+// "Recalcular Totales" shows the lines its own request read, with the amounts it wrote, without
+// asking for them again; what another clerk changed meanwhile is among them, and a line he added
+// (which the grid does not hold) makes the grid read the receipt again.
+void TestLiquidacionesIndividuales::recalcularMuestraLoQueLeyoYEscribio_data() {
+    QTest::addColumn<QString>("otroUsuario");
+    QTest::addColumn<QStringList>("codigos");
+    QTest::addColumn<QString>("concepto10");
+    QTest::addColumn<QString>("neto");
+    QTest::addColumn<int>("sentencias"); // run by the click
+
+    QTest::newRow("nothing else changed")
+        << QString() << QStringList({QStringLiteral("10"), QStringLiteral("30")})
+        << QStringLiteral("SALARIO QUINCENAL") << Importe("4500") << 2;
+    QTest::newRow("another clerk renamed a line and typed its amount")
+        << QStringLiteral("update RECIBOS set CONCEPTO = 'Salario de marzo', IMPORTE = 6000 where ITEM = '10'")
+        << QStringList({QStringLiteral("10"), QStringLiteral("30")}) << QStringLiteral("Salario de marzo")
+        << Importe("5400") << 2;
+    QTest::newRow("another clerk added a line")
+        << QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, "
+                          "CONCEPTO, FORMULA, TIPO, IMPRIMIR) values (900, 10, 20, 1, '1', 'Bono', '100', 1, 'S')")
+        << QStringList({QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("30")})
+        << QStringLiteral("SALARIO QUINCENAL") << Importe("4590") << 3;
+}
+
+void TestLiquidacionesIndividuales::recalcularMuestraLoQueLeyoYEscribio() {
+    QFETCH(QString, otroUsuario);
+    QFETCH(QStringList, codigos);
+    QFETCH(QString, concepto10);
+    QFETCH(QString, neto);
+    QFETCH(int, sentencias);
+    base_->Empleado(Ana, Empresa, QStringLiteral("10000"), QStringLiteral("Ana"));
+    abrir();
+    for (const int concepto : {1, 5})
+        QVERIFY(ventana_->Reglas().AgregarConcepto(
+                    {Ana, Liquidacion, Empresa}, *ventana_->Reglas().Concepto(concepto), 0, data::Money()) > 0);
+    auto* recalcular = ventana_->findChild<QPushButton*>(QStringLiteral("spbtnCompletarLiquidacion"));
+    // The first receipt of the window prepares the statements and learns what its variables read.
+    elegir(1);
+    QTest::mouseClick(recalcular, Qt::LeftButton);
+    base_->base.exec(QStringLiteral("update RECIBOS set IMPORTE = null"));
+    elegir(1);
+    QCOMPARE(celda(filaDe(QStringLiteral("10")), ColRemuneracion), Importe("0"));
+    if (!otroUsuario.isEmpty())
+        base_->base.exec(otroUsuario);
+
+    const std::uint64_t antes = db::counters().executions;
+    QTest::mouseClick(recalcular, Qt::LeftButton);
+    QCOMPARE(static_cast<int>(db::counters().executions - antes), sentencias);
+    QVERIFY(dialogos_->mensajes().isEmpty());
+    QStringList mostrados;
+    for (int fila = 0; fila < grilla(QStringLiteral("grdRecibo"))->model()->rowCount(); ++fila)
+        mostrados << celda(fila, ColCodigo);
+    mostrados.sort();
+    QCOMPARE(mostrados, codigos);
+    QCOMPARE(celda(filaDe(QStringLiteral("10")), ColConcepto), concepto10);
+    QCOMPARE(total(QStringLiteral("edTotalNeto")), neto);
+    // The grid shows what is stored: the amounts as the database holds them.
+    for (const QString& codigo : codigos) {
+        db::Transaction lectura(base_->base.connection());
+        const QVariant guardado = db::queryValue(
+            lectura, QStringLiteral("select IMPORTE from RECIBOS where ID_PERSONAL = :p and ITEM = :item"),
+            {{QStringLiteral("p"), Ana}, {QStringLiteral("item"), codigo}});
+        const int fila = filaDe(codigo);
+        const int columna = codigo == QLatin1String("30") ? ColDescuento : ColRemuneracion;
+        QCOMPARE(celda(fila, columna), data::Money::fromNumeric(guardado.value<db::Numeric>()).format());
+    }
 }
 
 // "Recalcular Totales" and the arrow read the lines again, yet the grid is not started afresh:
