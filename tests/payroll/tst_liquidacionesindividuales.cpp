@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -75,6 +76,7 @@ private slots:
     void recalcularMuestraLoQueLeyoYEscribio_data();
     void recalcularMuestraLoQueLeyoYEscribio();
     void unaAccionRepintaSoloLoQueCambio();
+    void laGrillaSeVeComoLaDibujaElEstilo();
     void liquidacionCerradaPorOtroUsuario_data();
     void liquidacionCerradaPorOtroUsuario();
     void abreDesdeLaVentanaPrincipal();
@@ -764,6 +766,37 @@ void TestLiquidacionesIndividuales::unaAccionRepintaSoloLoQueCambio() {
                 .toInt(),
             2);
     }
+}
+
+// The receipt grid sets its cells' text itself, to spare the style's layout of every amount: it
+// must look exactly as the style draws it, codes, concepts, amounts, the current cell and a text
+// too long for its column included.
+void TestLiquidacionesIndividuales::laGrillaSeVeComoLaDibujaElEstilo() {
+    base_->Empleado(Ana, Empresa, QStringLiteral("10000"), QStringLiteral("Ana"));
+    abrir();
+    for (const int concepto : {1, 3, 5})
+        QVERIFY(ventana_->Reglas().AgregarConcepto({Ana, Liquidacion, Empresa},
+                                                   *ventana_->Reglas().Concepto(concepto), concepto == 3 ? 2 : 0,
+                                                   data::Money()) > 0);
+    base_->base.exec(QStringLiteral("update RECIBOS set CONCEPTO = 'Un concepto cuyo titulo no cabe en su "
+                                    "columna de la grilla del recibo' where ITEM = '11'"));
+    elegir(1);
+    QTest::mouseClick(ventana_->findChild<QPushButton*>(QStringLiteral("spbtnCompletarLiquidacion")),
+                      Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowExposed(ventana_.get()));
+    QTableView* vista = grilla(QStringLiteral("grdRecibo"));
+    vista->setFocus();
+    QCOMPARE(celda(filaDe(QStringLiteral("10")), ColRemuneracion), Importe("5000"));
+    QAbstractItemDelegate* propio = vista->itemDelegate();
+    const QImage suya = vista->viewport()->grab().toImage();
+    QStyledItemDelegate estilo;
+    vista->setItemDelegate(&estilo);
+    const QImage delEstilo = vista->viewport()->grab().toImage();
+    vista->setItemDelegate(propio);
+    QVERIFY(!suya.isNull());
+    suya.save(QStringLiteral("/tmp/h2/suya.png"));
+    delEstilo.save(QStringLiteral("/tmp/h2/estilo.png"));
+    QCOMPARE(suya, delEstilo);
 }
 
 void TestLiquidacionesIndividuales::liquidacionCerradaPorOtroUsuario_data() {
