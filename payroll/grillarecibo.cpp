@@ -8,9 +8,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QtMath>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QtMath>
 
 #include <functional>
 
@@ -75,7 +75,8 @@ public:
     // style lays every cell's text out to wrap it, which the amounts of a receipt, drawn anew at
     // every employee and every recalculation, would pay for cell by cell. Anything else (a text
     // that does not fit, an icon, a check box, an editor) is left to the style.
-    void paint(QPainter* pintor, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* pintor, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyleOptionViewItem opcion = option;
         initStyleOption(&opcion, index);
         const QWidget* vista = opcion.widget;
@@ -91,7 +92,8 @@ public:
             QStyledItemDelegate::paint(pintor, option, index);
             return;
         }
-        QPalette::ColorGroup grupo = (opcion.state & QStyle::State_Enabled) != 0 ? QPalette::Normal : QPalette::Disabled;
+        QPalette::ColorGroup grupo =
+            (opcion.state & QStyle::State_Enabled) != 0 ? QPalette::Normal : QPalette::Disabled;
         if (grupo == QPalette::Normal && (opcion.state & QStyle::State_Active) == 0)
             grupo = QPalette::Inactive;
         const bool elegida = (opcion.state & QStyle::State_Selected) != 0;
@@ -117,7 +119,8 @@ public:
             foco.QStyleOption::operator=(opcion);
             foco.rect = estilo->subElementRect(QStyle::SE_ItemViewItemFocusRect, &opcion, vista);
             foco.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
-            foco.backgroundColor = opcion.palette.color(grupo, elegida ? QPalette::Highlight : QPalette::Window);
+            foco.backgroundColor =
+                opcion.palette.color(grupo, elegida ? QPalette::Highlight : QPalette::Window);
             estilo->drawPrimitive(QStyle::PE_FrameFocusRect, &foco, pintor, vista);
         }
         pintor->restore();

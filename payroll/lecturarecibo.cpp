@@ -164,11 +164,11 @@ QDate FechaDe(const QVariant& valor) {
 } // namespace
 
 const QStringList& TLecturaRecibo::ColumnasLineas() {
-    static const QStringList columnas{
-        QStringLiteral("ID_RECIBOS"), QStringLiteral("ITEM"),       QStringLiteral("CONCEPTO"),
-        QStringLiteral("FORMULA"),    QStringLiteral("CANTIDAD"),   QStringLiteral("IMPPARCIAL"),
-        QStringLiteral("IMPORTE"),    QStringLiteral("TIPO"),       QStringLiteral("IMPRIMIR"),
-        QStringLiteral("TIPOSIJP")};
+    static const QStringList columnas{QStringLiteral("ID_RECIBOS"), QStringLiteral("ITEM"),
+                                      QStringLiteral("CONCEPTO"),   QStringLiteral("FORMULA"),
+                                      QStringLiteral("CANTIDAD"),   QStringLiteral("IMPPARCIAL"),
+                                      QStringLiteral("IMPORTE"),    QStringLiteral("TIPO"),
+                                      QStringLiteral("IMPRIMIR"),   QStringLiteral("TIPOSIJP")};
     return columnas;
 }
 

@@ -505,8 +505,9 @@ TResultadoCalculo TReglasRecibo::RecalcularRecibo(const TClaveRecibo& recibo, bo
 
 const QStringList& TReglasRecibo::ColumnasLineas() {
     static const QStringList columnas =
-        TLecturaRecibo::ColumnasLineas() +
-        QStringList{QStringLiteral("ID_PERSONAL"), QStringLiteral("ID_LIQUIDACION"), QStringLiteral("ID_EMPRESA")};
+        TLecturaRecibo::ColumnasLineas() + QStringList{QStringLiteral("ID_PERSONAL"),
+                                                       QStringLiteral("ID_LIQUIDACION"),
+                                                       QStringLiteral("ID_EMPRESA")};
     return columnas;
 }
 
@@ -544,7 +545,8 @@ TResultadoCalculo TReglasRecibo::CalcularPendientes(db::Transaction& transaccion
         // The lines as this transaction read them a moment ago, with the amounts it wrote: what a
         // read of the receipt right after the commit would give, without that read.
         std::unordered_map<int, data::Money> escritos(importes.begin(), importes.end());
-        const int importe = static_cast<int>(TLecturaRecibo::ColumnasLineas().indexOf(QStringLiteral("IMPORTE")));
+        const int importe =
+            static_cast<int>(TLecturaRecibo::ColumnasLineas().indexOf(QStringLiteral("IMPORTE")));
         for (QVariantList& linea : lineas) {
             if (const auto escrito = escritos.find(linea.at(0).toInt()); escrito != escritos.end())
                 linea[importe] = QVariant::fromValue(escrito->second.toNumeric());

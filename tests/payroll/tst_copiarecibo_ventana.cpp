@@ -278,8 +278,9 @@ void TestCopiaReciboVentana::importaDeUnPagoAnterior() {
     // Her earlier runs, newest first, once the clerk opens the list; not the current one.
     QCOMPARE(combo->count(), 1);
     QCOMPARE(combo->itemText(0), kLeerLiquidacion);
-    QCOMPARE(abrirPagosAnteriores(), QStringList({kLeerLiquidacion, QStringLiteral("Liquidación : 29/02/2024"),
-                                                  QStringLiteral("Liquidación : 31/01/2024")}));
+    QCOMPARE(abrirPagosAnteriores(),
+             QStringList({kLeerLiquidacion, QStringLiteral("Liquidación : 29/02/2024"),
+                          QStringLiteral("Liquidación : 31/01/2024")}));
     QCOMPARE(ventana_->IdsLiquidaciones(), QList<int>({16, 15}));
 
     elegirLiquidacion(2);

@@ -641,12 +641,14 @@ void TestLiquidacionesIndividuales::recalcularMuestraLoQueLeyoYEscribio_data() {
         << QString() << QStringList({QStringLiteral("10"), QStringLiteral("30")})
         << QStringLiteral("SALARIO QUINCENAL") << Importe("4500") << 2;
     QTest::newRow("another clerk renamed a line and typed its amount")
-        << QStringLiteral("update RECIBOS set CONCEPTO = 'Salario de marzo', IMPORTE = 6000 where ITEM = '10'")
+        << QStringLiteral(
+               "update RECIBOS set CONCEPTO = 'Salario de marzo', IMPORTE = 6000 where ITEM = '10'")
         << QStringList({QStringLiteral("10"), QStringLiteral("30")}) << QStringLiteral("Salario de marzo")
         << Importe("5400") << 2;
     QTest::newRow("another clerk added a line")
-        << QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, "
-                          "CONCEPTO, FORMULA, TIPO, IMPRIMIR) values (900, 10, 20, 1, '1', 'Bono', '100', 1, 'S')")
+        << QStringLiteral(
+               "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, "
+               "CONCEPTO, FORMULA, TIPO, IMPRIMIR) values (900, 10, 20, 1, '1', 'Bono', '100', 1, 'S')")
         << QStringList({QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("30")})
         << QStringLiteral("SALARIO QUINCENAL") << Importe("4590") << 3;
 }
@@ -660,8 +662,9 @@ void TestLiquidacionesIndividuales::recalcularMuestraLoQueLeyoYEscribio() {
     base_->Empleado(Ana, Empresa, QStringLiteral("10000"), QStringLiteral("Ana"));
     abrir();
     for (const int concepto : {1, 5})
-        QVERIFY(ventana_->Reglas().AgregarConcepto(
-                    {Ana, Liquidacion, Empresa}, *ventana_->Reglas().Concepto(concepto), 0, data::Money()) > 0);
+        QVERIFY(ventana_->Reglas().AgregarConcepto({Ana, Liquidacion, Empresa},
+                                                   *ventana_->Reglas().Concepto(concepto), 0,
+                                                   data::Money()) > 0);
     auto* recalcular = ventana_->findChild<QPushButton*>(QStringLiteral("spbtnCompletarLiquidacion"));
     // The first receipt of the window prepares the statements and learns what its variables read.
     elegir(1);
@@ -776,8 +779,8 @@ void TestLiquidacionesIndividuales::laGrillaSeVeComoLaDibujaElEstilo() {
     abrir();
     for (const int concepto : {1, 3, 5})
         QVERIFY(ventana_->Reglas().AgregarConcepto({Ana, Liquidacion, Empresa},
-                                                   *ventana_->Reglas().Concepto(concepto), concepto == 3 ? 2 : 0,
-                                                   data::Money()) > 0);
+                                                   *ventana_->Reglas().Concepto(concepto),
+                                                   concepto == 3 ? 2 : 0, data::Money()) > 0);
     base_->base.exec(QStringLiteral("update RECIBOS set CONCEPTO = 'Un concepto cuyo titulo no cabe en su "
                                     "columna de la grilla del recibo' where ITEM = '11'"));
     elegir(1);
@@ -794,8 +797,6 @@ void TestLiquidacionesIndividuales::laGrillaSeVeComoLaDibujaElEstilo() {
     const QImage delEstilo = vista->viewport()->grab().toImage();
     vista->setItemDelegate(propio);
     QVERIFY(!suya.isNull());
-    suya.save(QStringLiteral("/tmp/h2/suya.png"));
-    delEstilo.save(QStringLiteral("/tmp/h2/estilo.png"));
     QCOMPARE(suya, delEstilo);
 }
 

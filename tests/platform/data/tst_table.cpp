@@ -239,13 +239,12 @@ void TestTable::shownRowsReplaceThoseRead() {
     t->setStatement(QStringLiteral("select * from %1 order by ID").arg(name_));
     t->open();
     QVERIFY(t->moveToKey(3));
-    const QStringList columnas{QStringLiteral("NOTA"),  QStringLiteral("ID"),    QStringLiteral("NOMBRE"),
+    const QStringList columnas{QStringLiteral("NOTA"),   QStringLiteral("ID"),    QStringLiteral("NOMBRE"),
                                QStringLiteral("ACTIVO"), QStringLiteral("MONTO"), QStringLiteral("FECHA")};
-    const std::vector<QVariantList> filas{
-        {QVariant(), 1, QStringLiteral("Ana"), QStringLiteral("S"), QVariant::fromValue(db::Numeric{9900, 2}),
-         QDate(2024, 1, 15)},
-        {QStringLiteral("z"), 3, QStringLiteral("Ciro"), QVariant(), QVariant::fromValue(db::Numeric{100, 2}),
-         QVariant()}};
+    const std::vector<QVariantList> filas{{QVariant(), 1, QStringLiteral("Ana"), QStringLiteral("S"),
+                                           QVariant::fromValue(db::Numeric{9900, 2}), QDate(2024, 1, 15)},
+                                          {QStringLiteral("z"), 3, QStringLiteral("Ciro"), QVariant(),
+                                           QVariant::fromValue(db::Numeric{100, 2}), QVariant()}};
     const std::uint64_t antes = db::counters().executions;
     QVERIFY(!t->showRows(columnas.mid(1), filas));
     QCOMPARE(t->rowCount(), 4);
