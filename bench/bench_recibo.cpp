@@ -11,8 +11,9 @@
 // "Recibo" times one receipt recomputed again and again; "Veinte" twenty different employees,
 // each recomputed once; "Liquidacion" every receipt of the run, one after the other, through the
 // rules the window uses; "Ventana" the receipts as a clerk computes them in the pay-run window: the
-// next employee with the arrow, which shows his receipt, his totals and his earlier runs, then
-// "Recalcular Totales", which reads the lines and the totals again; "RecalcularEnVentana" the same,
+// next employee with the arrow, which shows his receipt and his totals (his earlier runs are read
+// when the clerk opens their list), then "Recalcular Totales", which computes the receipt and shows
+// its lines and totals as it read and wrote them; "RecalcularEnVentana" the same,
 // timing only "Recalcular Totales", and "FlechaEnVentana" timing only the arrow. A window pass
 // visits every receipt of the run, at most the first 1,000. Each window measure comes twice:
 // "...Pintada" lets the window paint after every click, as it does when a handler returns to the

@@ -117,7 +117,8 @@ void TFormulador::EmpezarCalculo() {
         lector_->Olvidar(hoy_);
 }
 
-std::vector<TLineaLeida> TFormulador::EmpezarRecibo(const TDatosLinea& recibo, bool pendientes) {
+std::vector<TLineaLeida> TFormulador::EmpezarRecibo(const TDatosLinea& recibo, bool pendientes,
+                                                    std::vector<QVariantList>* lineas) {
     if (recibo.IdEmpresa != linea_.IdEmpresa)
         throw std::invalid_argument("TFormulador::EmpezarRecibo: the receipt belongs to another company");
     hoy_ = DiaDelCalculo(entorno_);
@@ -125,7 +126,10 @@ std::vector<TLineaLeida> TFormulador::EmpezarRecibo(const TDatosLinea& recibo, b
     valores_.clear();
     TEntradasRecibo leidas =
         Lector().EmpezarRecibo(recibo.IdPersonal, recibo.IdEmpresa, recibo.IdLiquidacion, hoy_,
-                               partesrecibo::Conceptos | (pendientes ? partesrecibo::Pendientes : 0u));
+                               partesrecibo::Conceptos | (pendientes ? partesrecibo::Pendientes : 0u) |
+                                   (pendientes && lineas != nullptr ? partesrecibo::Lineas : 0u));
+    if (lineas != nullptr)
+        *lineas = std::move(leidas.Lineas);
     if ((leidas.Partes & partesrecibo::Conceptos) == 0)
         return {};
     UsarIdentificadores(leidas.Identificadores);

@@ -109,8 +109,10 @@ public:
     // The same for the receipt of `recibo` (its employee, company and run), with its first read
     // made in one request together with the concepts and, with `pendientes`, the receipt's lines
     // still without amount, which it returns. When there are none, nothing else was read and there
-    // is nothing to compute.
-    std::vector<TLineaLeida> EmpezarRecibo(const TDatosLinea& recibo, bool pendientes);
+    // is nothing to compute. With `lineas` (and `pendientes`), every line of the receipt as stored
+    // comes in the same request, its columns as TLecturaRecibo::ColumnasLineas() names them.
+    std::vector<TLineaLeida> EmpezarRecibo(const TDatosLinea& recibo, bool pendientes,
+                                           std::vector<QVariantList>* lineas = nullptr);
     // The amount the current line gets (`tipo` is its TIPO); the caller writes it once the
     // receipt is computed, and until then the gross and the sums of the run count it from here.
     void AnotarImporte(int tipo, std::int64_t importe);

@@ -6,11 +6,14 @@
 #include "platform/data/tablemodel.h"
 #include "platform/widgets/binder.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QtMath>
 
 #include <functional>
 #include <limits>
@@ -97,6 +100,61 @@ public:
     }
 
     std::function<std::optional<QString>(const QModelIndex&)> TextoRechazado;
+
+    // A cell of one short line of text drawn as the style draws it, the text set by the painter: the
+    // style lays every cell's text out to wrap it, which the amounts of a receipt, drawn anew at
+    // every employee and every recalculation, would pay for cell by cell. Anything else (a text
+    // that does not fit, an icon, a check box, an editor) is left to the style.
+    void paint(QPainter* pintor, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opcion = option;
+        initStyleOption(&opcion, index);
+        const QWidget* vista = opcion.widget;
+        const QStyle* estilo = vista != nullptr ? vista->style() : QApplication::style();
+        constexpr auto otros = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
+        const int margen = estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vista) + 1;
+        const QRect rect = opcion.rect.adjusted(margen, 0, -margen, 0);
+        const QFontMetrics& medidas = opcion.fontMetrics;
+        const bool sencilla = (opcion.features & otros) == 0 && (opcion.state & QStyle::State_Editing) == 0 &&
+                              !opcion.text.contains(QLatin1Char('\n'));
+        const qreal ancho = sencilla ? QFontMetricsF(opcion.font).horizontalAdvance(opcion.text) : 0;
+        if (!sencilla || ancho > rect.width()) {
+            QStyledItemDelegate::paint(pintor, option, index);
+            return;
+        }
+        QPalette::ColorGroup grupo =
+            (opcion.state & QStyle::State_Enabled) != 0 ? QPalette::Normal : QPalette::Disabled;
+        if (grupo == QPalette::Normal && (opcion.state & QStyle::State_Active) == 0)
+            grupo = QPalette::Inactive;
+        const bool elegida = (opcion.state & QStyle::State_Selected) != 0;
+        pintor->save();
+        pintor->setClipRect(opcion.rect);
+        estilo->drawPrimitive(QStyle::PE_PanelItemViewItem, &opcion, pintor, vista);
+        if (!opcion.text.isEmpty()) {
+            // Where the style's layout puts the line: across, by its exact width within the cell's.
+            const QRect linea = QStyle::alignedRect(opcion.direction, opcion.displayAlignment,
+                                                    QSize(qCeil(ancho), medidas.height()), rect);
+            const Qt::Alignment horizontal =
+                QStyle::visualAlignment(opcion.direction, opcion.displayAlignment) & Qt::AlignHorizontal_Mask;
+            const qreal libre = rect.width() - ancho;
+            const qreal x = rect.left() + ((horizontal & Qt::AlignRight) != 0     ? libre
+                                           : (horizontal & Qt::AlignHCenter) != 0 ? libre / 2
+                                                                                  : 0);
+            pintor->setFont(opcion.font);
+            pintor->setPen(opcion.palette.color(grupo, elegida ? QPalette::HighlightedText : QPalette::Text));
+            pintor->drawText(QPointF(x, linea.top() + medidas.ascent()), opcion.text);
+        }
+        if ((opcion.state & QStyle::State_HasFocus) != 0) {
+            QStyleOptionFocusRect foco;
+            foco.QStyleOption::operator=(opcion);
+            foco.rect = estilo->subElementRect(QStyle::SE_ItemViewItemFocusRect, &opcion, vista);
+            foco.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            foco.backgroundColor =
+                opcion.palette.color(grupo, elegida ? QPalette::Highlight : QPalette::Window);
+            estilo->drawPrimitive(QStyle::PE_FrameFocusRect, &foco, pintor, vista);
+        }
+        pintor->restore();
+    }
 
 private:
     mutable QPointer<QWidget> editor_;

@@ -5,8 +5,9 @@
 namespace {
 
 // The parts come out as rows of one shape, told apart by CLASE (the part's number; 3 for a
-// formula-variable name). A request for the lines stops when there are none: nothing would be
-// computed with the rest.
+// formula-variable name; with every line asked for, a line with its amount is part 128 and one
+// to compute part 1). A request for the lines stops when there are none to compute: nothing would
+// be computed with the rest.
 //
 // The latest closed runs are walked newest first through the descending index of the runs' keys,
 // from the employee's first run with remunerative lines on, and the walk stops at the last one
@@ -19,28 +20,36 @@ const char* const TextoLectura = R"(execute block (
 returns (
     CLASE smallint, ENTERO integer, OTRO_ENTERO integer, FECHA date, IMPORTE numeric(18,4),
     OTRO_IMPORTE numeric(18,4), CODIGO type of column VARIABLES_CONCEPTOS."VARIABLE",
-    TEXTO type of column RECIBOS.CONCEPTO, FORMULA type of column RECIBOS.FORMULA)
+    TEXTO type of column RECIBOS.CONCEPTO, FORMULA type of column RECIBOS.FORMULA,
+    TERCER_IMPORTE numeric(18,4), MARCA type of column RECIBOS.IMPRIMIR, TERCER_ENTERO integer)
 as
 declare variable HAY integer;
 declare variable OTRA integer;
 begin
     if (bin_and(PARTES, 1) <> 0) then
     begin
-        CLASE = 1;
         HAY = 0;
-        for select ID_RECIBOS, TIPO, CANTIDAD, IMPPARCIAL, ITEM, CONCEPTO, FORMULA from RECIBOS
+        for select ID_RECIBOS, TIPO, CANTIDAD, IMPPARCIAL, ITEM, CONCEPTO, FORMULA, IMPORTE, IMPRIMIR,
+            TIPOSIJP from RECIBOS
             where ID_PERSONAL = :PERSONAL and ID_LIQUIDACION = :LIQUIDACION and ID_EMPRESA = :EMPRESA
-            and IMPORTE is null and (TIPO is null or TIPO not in (5, 6, 7))
+            and (bin_and(:PARTES, 128) <> 0 or IMPORTE is null and (TIPO is null or TIPO not in (5, 6, 7)))
             order by case when TIPO = 1 then 0 else 1 end, ID_RECIBOS
-            into :ENTERO, :OTRO_ENTERO, :IMPORTE, :OTRO_IMPORTE, :CODIGO, :TEXTO, :FORMULA do
+            into :ENTERO, :OTRO_ENTERO, :IMPORTE, :OTRO_IMPORTE, :CODIGO, :TEXTO, :FORMULA,
+                :TERCER_IMPORTE, :MARCA, :TERCER_ENTERO do
         begin
-            HAY = 1;
+            CLASE = 128;
+            if (TERCER_IMPORTE is null and (OTRO_ENTERO is null or OTRO_ENTERO not in (5, 6, 7))) then
+            begin
+                CLASE = 1;
+                HAY = 1;
+            end
             suspend;
         end
         if (HAY = 0) then
             exit;
         ENTERO = null; OTRO_ENTERO = null; IMPORTE = null; OTRO_IMPORTE = null;
-        CODIGO = null; TEXTO = null; FORMULA = null;
+        CODIGO = null; TEXTO = null; FORMULA = null; TERCER_IMPORTE = null; MARCA = null;
+        TERCER_ENTERO = null;
     end
     if (bin_and(PARTES, 2) <> 0) then
     begin
@@ -133,13 +142,35 @@ begin
     end
 end)";
 
-enum Columna { Clase, Entero, OtroEntero, Fecha, Importe, OtroImporte, Codigo, Texto, Formula };
+enum Columna {
+    Clase,
+    Entero,
+    OtroEntero,
+    Fecha,
+    Importe,
+    OtroImporte,
+    Codigo,
+    Texto,
+    Formula,
+    TercerImporte,
+    Marca,
+    TercerEntero
+};
 
 QDate FechaDe(const QVariant& valor) {
     return valor.isNull() ? QDate() : valor.toDate();
 }
 
 } // namespace
+
+const QStringList& TLecturaRecibo::ColumnasLineas() {
+    static const QStringList columnas{QStringLiteral("ID_RECIBOS"), QStringLiteral("ITEM"),
+                                      QStringLiteral("CONCEPTO"),   QStringLiteral("FORMULA"),
+                                      QStringLiteral("CANTIDAD"),   QStringLiteral("IMPPARCIAL"),
+                                      QStringLiteral("IMPORTE"),    QStringLiteral("TIPO"),
+                                      QStringLiteral("IMPRIMIR"),   QStringLiteral("TIPOSIJP")};
+    return columnas;
+}
 
 TLecturaRecibo::TLecturaRecibo(db::Transaction& transaccion) : transaccion_(transaccion) {}
 
@@ -163,7 +194,15 @@ TEntradasRecibo TLecturaRecibo::Leer(const TPedidoRecibo& pedido) {
     TEntradasRecibo leidas;
     TVariablesLeidas& v = leidas.Variables;
     while (leer.next()) {
-        switch (leer.value(Clase).toInt()) {
+        const int clase = leer.value(Clase).toInt();
+        // A line to compute comes once, as such, and counts among every line too.
+        if ((clase == partesrecibo::Pendientes || clase == partesrecibo::Lineas) &&
+            (pedido.Partes & partesrecibo::Lineas) != 0)
+            leidas.Lineas.push_back({leer.value(Entero), leer.value(Codigo), leer.value(Texto),
+                                     leer.value(Formula), leer.value(Importe), leer.value(OtroImporte),
+                                     leer.value(TercerImporte), leer.value(OtroEntero), leer.value(Marca),
+                                     leer.value(TercerEntero)});
+        switch (clase) {
         case partesrecibo::Pendientes:
             leidas.Pendientes.push_back({leer.value(Entero).toInt(), leer.value(Codigo).toString(),
                                          leer.value(Texto).toString(), leer.value(Formula).toString(),
@@ -204,7 +243,8 @@ TEntradasRecibo TLecturaRecibo::Leer(const TPedidoRecibo& pedido) {
         }
     }
     const bool sinPendientes = (pedido.Partes & partesrecibo::Pendientes) != 0 && leidas.Pendientes.empty();
-    leidas.Partes = sinPendientes ? partesrecibo::Pendientes : pedido.Partes;
+    leidas.Partes =
+        sinPendientes ? pedido.Partes & (partesrecibo::Pendientes | partesrecibo::Lineas) : pedido.Partes;
     v.Partes = leidas.Partes & partesrecibo::Variables;
     v.PagadasDesde = pedido.Desde;
     v.PagadasHasta = pedido.Hasta;

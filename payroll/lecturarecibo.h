@@ -1,7 +1,8 @@
 #pragma once
 
 // What computing one receipt reads from the database before its first formula, in one request:
-// its lines still without amount, the company's concepts and formula-variable names, and what the
+// its lines still without amount (and, for a window that shows the receipt, every line), the
+// company's concepts and formula-variable names, and what the
 // payroll variables of the receipt read (the employee, the run computed, the runs paid in a range,
 // the month's earlier run, the latest closed runs). A request asks only for the parts it names.
 //
@@ -33,6 +34,7 @@ inline constexpr unsigned Actual = 8;     // the run computed: its remunerative 
 inline constexpr unsigned Pagadas = 16;   // the runs paid in a range, other than the computed one
 inline constexpr unsigned Anterior = 32;  // the employee's latest other run paid this month
 inline constexpr unsigned Cerradas = 64;  // the latest closed runs with remunerative lines of his
+inline constexpr unsigned Lineas = 128;   // with Pendientes: every line of the receipt, as stored
 inline constexpr unsigned Variables = Empleado | Actual | Pagadas | Anterior | Cerradas;
 } // namespace partesrecibo
 
@@ -94,6 +96,8 @@ struct TEntradasRecibo {
     unsigned Partes = 0;
     // Remunerative lines first, then the others, each group by key.
     std::vector<TLineaLeida> Pendientes;
+    // Lineas: every line, its columns as ColumnasLineas() names them, as the database gives them.
+    std::vector<QVariantList> Lineas;
     // Three texts a row: "1", a concept's code and its formula; "2", a formula-variable name and
     // an empty text. Concepts in the order the database gives them, then the names.
     QStringList Identificadores;
@@ -102,6 +106,9 @@ struct TEntradasRecibo {
 
 class TLecturaRecibo {
 public:
+    // The columns of each of TEntradasRecibo::Lineas, in their order.
+    static const QStringList& ColumnasLineas();
+
     explicit TLecturaRecibo(db::Transaction& transaccion);
     ~TLecturaRecibo();
     TLecturaRecibo(const TLecturaRecibo&) = delete;

@@ -10,6 +10,7 @@
 #include <QLocale>
 
 #include <limits>
+#include <unordered_map>
 
 namespace {
 
@@ -495,15 +496,23 @@ std::optional<TFalloCalculo> TReglasRecibo::Calcular(TFormulador& motor, const L
     return std::nullopt;
 }
 
-TResultadoCalculo TReglasRecibo::RecalcularRecibo(const TClaveRecibo& recibo) {
+TResultadoCalculo TReglasRecibo::RecalcularRecibo(const TClaveRecibo& recibo, bool conLineas) {
     const DeshacerSiQuedaAbierta deshacer(escritura_);
-    TResultadoCalculo resultado = CalcularPendientes(escritura_, recibo);
+    TResultadoCalculo resultado = CalcularPendientes(escritura_, recibo, conLineas);
     escritura_.commit();
     return resultado;
 }
 
-TResultadoCalculo TReglasRecibo::CalcularPendientes(db::Transaction& transaccion,
-                                                    const TClaveRecibo& recibo) {
+const QStringList& TReglasRecibo::ColumnasLineas() {
+    static const QStringList columnas =
+        TLecturaRecibo::ColumnasLineas() + QStringList{QStringLiteral("ID_PERSONAL"),
+                                                       QStringLiteral("ID_LIQUIDACION"),
+                                                       QStringLiteral("ID_EMPRESA")};
+    return columnas;
+}
+
+TResultadoCalculo TReglasRecibo::CalcularPendientes(db::Transaction& transaccion, const TClaveRecibo& recibo,
+                                                    bool conLineas) {
     // The kept engine works in escritura_; another transaction gets an engine of its own.
     std::unique_ptr<Calculo> ajeno;
     if (&transaccion != &escritura_)
@@ -515,13 +524,13 @@ TResultadoCalculo TReglasRecibo::CalcularPendientes(db::Transaction& transaccion
     // lines first, so the gross and the tax see them.
     TFormulador& motor = calculo.Motor(recibo.IdEmpresa, false);
     std::vector<LineaPendiente> pendientes;
+    std::vector<QVariantList> lineas;
     for (const TLineaLeida& leida :
-         motor.EmpezarRecibo({recibo.IdEmpresa, recibo.IdLiquidacion, recibo.IdPersonal, 0, 0}, true))
+         motor.EmpezarRecibo({recibo.IdEmpresa, recibo.IdLiquidacion, recibo.IdPersonal, 0, 0}, true,
+                             conLineas ? &lineas : nullptr))
         pendientes.push_back({leida.IdRecibo, recibo, leida.Item, leida.Concepto, leida.Formula,
                               CantidadEntera(leida.Cantidad), ImporteColumna(leida.ImpParcial),
                               Nulo(leida.Tipo) ? 0 : leida.Tipo.toInt()});
-    if (pendientes.empty())
-        return resultado;
     // The amounts are written when every line is computed; the engine counts them meanwhile.
     std::vector<std::pair<int, data::Money>> importes;
     for (const LineaPendiente& linea : pendientes) {
@@ -530,7 +539,21 @@ TResultadoCalculo TReglasRecibo::CalcularPendientes(db::Transaction& transaccion
         else
             ++resultado.Calculadas;
     }
-    calculo.Guardar(importes);
+    if (!importes.empty())
+        calculo.Guardar(importes);
+    if (conLineas) {
+        // The lines as this transaction read them a moment ago, with the amounts it wrote: what a
+        // read of the receipt right after the commit would give, without that read.
+        std::unordered_map<int, data::Money> escritos(importes.begin(), importes.end());
+        const int importe =
+            static_cast<int>(TLecturaRecibo::ColumnasLineas().indexOf(QStringLiteral("IMPORTE")));
+        for (QVariantList& linea : lineas) {
+            if (const auto escrito = escritos.find(linea.at(0).toInt()); escrito != escritos.end())
+                linea[importe] = QVariant::fromValue(escrito->second.toNumeric());
+            linea << recibo.IdPersonal << recibo.IdLiquidacion << recibo.IdEmpresa;
+        }
+        resultado.Lineas = std::move(lineas);
+    }
     return resultado;
 }
 

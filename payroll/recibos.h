@@ -123,6 +123,9 @@ struct TFalloCalculo {
 struct TResultadoCalculo {
     int Calculadas = 0;
     std::vector<TFalloCalculo> Fallos;
+    // When asked for: every line of the receipt as the computation left it stored, its columns as
+    // TReglasRecibo::ColumnasLineas() names them.
+    std::optional<std::vector<QVariantList>> Lineas;
 };
 
 class TReglasRecibo {
@@ -191,10 +194,15 @@ public:
     // associations: the remunerative lines first, then the others, each group by key, so the
     // gross and the salary tax see the same lines whatever order the database keeps. A line
     // the engine cannot compute stays without amount and the others go on.
-    TResultadoCalculo RecalcularRecibo(const TClaveRecibo& recibo);
+    // With `conLineas` the result brings every line of the receipt, read in the same request as
+    // those computed: a window that shows the receipt need not read it again.
+    TResultadoCalculo RecalcularRecibo(const TClaveRecibo& recibo, bool conLineas = false);
+    // The columns of TResultadoCalculo::Lineas, in their order: every column of RECIBOS.
+    static const QStringList& ColumnasLineas();
     // The same computation inside a transaction of the caller's, which commits it together with
     // what else it wrote (a copied receipt is computed before the copy is committed).
-    TResultadoCalculo CalcularPendientes(db::Transaction& transaccion, const TClaveRecibo& recibo);
+    TResultadoCalculo CalcularPendientes(db::Transaction& transaccion, const TClaveRecibo& recibo,
+                                         bool conLineas = false);
     // Computes one line again from its formula ("Calcular Concepto"); garnishment and
     // association lines keep their amounts. Empty when it was computed or left alone.
     std::optional<TFalloCalculo> CalcularLinea(int idRecibo);

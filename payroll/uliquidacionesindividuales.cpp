@@ -21,6 +21,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <unordered_map>
 
 TfrmLiquidacionesIndividuales* frmLiquidacionesIndividuales = nullptr;
 
@@ -87,6 +88,7 @@ TfrmLiquidacionesIndividuales::TfrmLiquidacionesIndividuales(TdmSueldos& datos, 
                        "actualmente esta seleccionado"));
     ui->cbbElegirEmpleado->addItem(TextoSinEmpleado());
     ui->cbbElegirLiquidacion->addItem(TCopiaRecibo::TextoSinPagoAnterior());
+    ui->cbbElegirLiquidacion->installEventFilter(this);
 
     crearListas();
     prepararGrillas();
@@ -376,7 +378,7 @@ void TfrmLiquidacionesIndividuales::cbbElegirEmpleadoSelect() {
     // recalculating work on them.
     FiltrarRecibosGrid(IdPersonal_, IdLiquidacion_, IdEmpresa_);
     CalcularTotales(true);
-    CargarOtrasLiquidaciones();
+    OlvidarOtrasLiquidaciones();
     FiltrarAsociacionesEmpleado(IdPersonal_);
     FiltrarEmbargosEmpleado(IdPersonal_);
     habilitarBotonesRecibo();
@@ -673,12 +675,37 @@ void TfrmLiquidacionesIndividuales::CalcularImporteConcepto() {
 
 void TfrmLiquidacionesIndividuales::RecalcularRecibo() {
     grilla_->ConfirmarEdicion();
-    const TResultadoCalculo calculo = reglas_.RecalcularRecibo(Recibo());
-    // One read of the lines for the whole receipt, however many were computed; the grid repaints
-    // the amounts that changed.
-    grilla_->Releer([this] { datos_.ibtbRecibos->refresh(); });
+    // The computation reads every line of the receipt in its one request: the grid shows those,
+    // with their new amounts, instead of asking the database for them again. Lines that another
+    // window pointed elsewhere, or that are not the ones read, are read again.
+    const bool mostradas = LineasDelRecibo();
+    const TResultadoCalculo calculo = reglas_.RecalcularRecibo(Recibo(), mostradas);
+    if (!(mostradas && calculo.Lineas && MostrarLineas(*calculo.Lineas)))
+        grilla_->Releer([this] { datos_.ibtbRecibos->refresh(); });
     CalcularTotales(true);
     MostrarFallos(calculo.Fallos);
+}
+
+bool TfrmLiquidacionesIndividuales::MostrarLineas(const std::vector<QVariantList>& lineas) {
+    data::Table& recibos = *datos_.ibtbRecibos;
+    if (recibos.rowCount() != static_cast<int>(lineas.size()))
+        return false;
+    // In the order the grid shows them, which is the database's: a line is found by its key.
+    const int clave = recibos.columnIndex(QStringLiteral("ID_RECIBOS"));
+    const auto claveLeida = TReglasRecibo::ColumnasLineas().indexOf(QStringLiteral("ID_RECIBOS"));
+    std::unordered_map<int, const QVariantList*> porClave;
+    for (const QVariantList& linea : lineas)
+        porClave.emplace(linea.at(claveLeida).toInt(), &linea);
+    std::vector<QVariantList> filas;
+    for (int fila = 0; fila < recibos.rowCount(); ++fila) {
+        const auto linea = porClave.find(recibos.value(fila, clave).toInt());
+        if (linea == porClave.end())
+            return false;
+        filas.push_back(*linea->second);
+    }
+    bool mostradas = false;
+    grilla_->Releer([&] { mostradas = recibos.showRows(TReglasRecibo::ColumnasLineas(), filas); });
+    return mostradas;
 }
 
 void TfrmLiquidacionesIndividuales::CalcularTotales(bool deLineasLeidas) {
@@ -864,6 +891,42 @@ void TfrmLiquidacionesIndividuales::lstboxOtrosEmpleadosClick(QListWidgetItem* e
     });
 }
 
+void TfrmLiquidacionesIndividuales::OlvidarOtrasLiquidaciones() {
+    // An employee's earlier runs take a probe of every run of the company: read at every arrow,
+    // they would make the arrow slower with every month closed.
+    QComboBox* combo = ui->cbbElegirLiquidacion;
+    if (combo->count() != 1 || combo->itemText(0) != TCopiaRecibo::TextoSinLiquidacion()) {
+        combo->clear();
+        combo->addItem(TCopiaRecibo::TextoSinLiquidacion());
+    }
+    IdsLiquidaciones_.clear();
+    otrasPorLeer_ = IdPersonal_ > 0;
+}
+
+bool TfrmLiquidacionesIndividuales::eventFilter(QObject* objeto, QEvent* evento) {
+    // The close box of the main window this window is embedded in ends the program without
+    // closing it: what is typed is stored first, or the program stays open with it.
+    if (evento->type() == QEvent::Close && objeto == window() && objeto != this &&
+        !ConfirmarLineaAntesDeCambiar()) {
+        evento->ignore();
+        return true;
+    }
+    if (objeto == ui->cbbElegirLiquidacion && otrasPorLeer_) {
+        switch (evento->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+            // Before the combo opens its list or moves to another entry.
+            Intentar([this] { CargarOtrasLiquidaciones(); });
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
 void TfrmLiquidacionesIndividuales::CargarOtrasLiquidaciones() {
     QStringList textos{TCopiaRecibo::TextoSinLiquidacion()};
     QList<int> ids;
@@ -873,14 +936,8 @@ void TfrmLiquidacionesIndividuales::CargarOtrasLiquidaciones() {
             ids.append(liquidacion.IdLiquidacion);
         }
     }
+    otrasPorLeer_ = false;
     QComboBox* combo = ui->cbbElegirLiquidacion;
-    // Employees of one office mostly share their earlier runs: a list that reads the same, on its
-    // first entry, stays as it is instead of being emptied, filled and painted again.
-    bool igual = ids == IdsLiquidaciones_ && combo->count() == textos.size() && combo->currentIndex() == 0;
-    for (int i = 0; igual && i < textos.size(); ++i)
-        igual = combo->itemText(i) == textos.at(i);
-    if (igual)
-        return;
     combo->clear();
     combo->addItems(textos);
     IdsLiquidaciones_ = ids;
@@ -916,17 +973,6 @@ void TfrmLiquidacionesIndividuales::closeEvent(QCloseEvent* evento) {
         return;
     }
     QWidget::closeEvent(evento);
-}
-
-bool TfrmLiquidacionesIndividuales::eventFilter(QObject* objeto, QEvent* evento) {
-    // The close box of the main window this window is embedded in ends the program without
-    // closing it: what is typed is stored first, or the program stays open with it.
-    if (evento->type() == QEvent::Close && objeto == window() && objeto != this &&
-        !ConfirmarLineaAntesDeCambiar()) {
-        evento->ignore();
-        return true;
-    }
-    return QWidget::eventFilter(objeto, evento);
 }
 
 bool TfrmLiquidacionesIndividuales::event(QEvent* evento) {

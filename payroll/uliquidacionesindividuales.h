@@ -128,7 +128,10 @@ public:
     void CerrarEmbargosYAsociaciones();
     // The copy list's entries are the employee combo's, each with its employee key.
     void CargarOtrosEmpleados();
-    // The import combo: its first entry, then the earlier runs of the employee shown.
+    // The import combo: its first entry, then the earlier runs of the employee shown. Choosing an
+    // employee leaves only the first entry; the runs are read when the clerk reaches for the
+    // combo (a click, a key, the wheel), so moving from one employee to the next reads nothing of
+    // his history.
     void CargarOtrasLiquidaciones();
     int TraerQuincenaConcepto(int idConcepto) const;
     int TraerTipoSijpConcepto(int idConcepto) const;
@@ -155,7 +158,12 @@ private:
     // no line in edit.
     bool LineasDelRecibo() const;
     bool HayLinea() const;
+    // Shows the receipt's lines as the computation read and wrote them; false, and nothing shown,
+    // when they are not the lines the grid holds.
+    bool MostrarLineas(const std::vector<QVariantList>& lineas);
     void MostrarFallos(const std::vector<TFalloCalculo>& fallos);
+    // The import combo with its first entry only, its runs read when it is reached for.
+    void OlvidarOtrasLiquidaciones();
     // The copy list lies over the lower left of the window, above the totals.
     void UbicarOtrosEmpleados();
     // Runs a replacement of the receipt and shows the receipt it left; a refusal is told to the
@@ -178,6 +186,7 @@ private:
     int IdEmpresa_ = 0;
     QList<int> IdsEmpleados_;
     QList<int> IdsLiquidaciones_;
+    bool otrasPorLeer_ = false; // the import combo still lacks the runs of the employee shown
     data::MemTable* vtEmbargosEmpleados_ = nullptr;
     data::MemTable* vtAsociacionesSolidaristas_ = nullptr;
     TGrillaRecibo* grilla_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include <ibase.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace data {
@@ -185,9 +186,10 @@ void Table::close() {
     if (select_)
         select_->close();
     exhausted_ = true;
+    given_.clear();
 }
 
-void Table::reopen(bool keepRow) {
+void Table::reopen(bool keepRow, std::vector<RowPtr>* given) {
     checkBrowseMode();
     QVariantList key;
     std::vector<int> keyColumns;
@@ -203,10 +205,16 @@ void Table::reopen(bool keepRow) {
         }
     }
     const int oldRow = keepRow ? currentRow() : 0;
-    const QString before = select_ ? select_->sql() : QString();
-    prepare();
-    const bool newShape = select_->sql() != before;
-    openCursor();
+    bool newShape = false;
+    if (given != nullptr) {
+        given_ = std::move(*given);
+        std::reverse(given_.begin(), given_.end());
+    } else {
+        const QString before = select_ ? select_->sql() : QString();
+        prepare();
+        newShape = select_->sql() != before;
+        openCursor();
+    }
     beginReset();
     // A new statement may bring other columns; they change inside the reset the views see.
     const QString problem = newShape ? setStoredColumns(describeColumns()) : QString();
@@ -246,7 +254,38 @@ void Table::setCondition(const QString& condition, const Parameters& params) {
         reopen(false);
 }
 
+bool Table::showRows(const QStringList& columns, const std::vector<QVariantList>& rows) {
+    if (!isOpen() || isEditing() || select_ == nullptr)
+        return false;
+    std::vector<int> from;
+    for (int i = 0; i < storedColumnCount(); ++i) {
+        const int at = static_cast<int>(columns.indexOf(column(i).name));
+        if (at < 0)
+            return false;
+        from.push_back(at);
+    }
+    std::vector<RowPtr> given;
+    for (const QVariantList& values : rows) {
+        auto row = std::make_unique<Row>(from.size());
+        for (std::size_t i = 0; i < from.size(); ++i)
+            (*row)[i] = values.value(from[i]);
+        given.push_back(std::move(row));
+    }
+    // What is left of the last read is not read on after these rows.
+    select_->close();
+    exhausted_ = true;
+    reopen(true, &given);
+    return true;
+}
+
 bool Table::fetchRows(int count, std::vector<RowPtr>& out) {
+    if (!given_.empty()) {
+        for (; count > 0 && !given_.empty(); --count) {
+            out.push_back(std::move(given_.back()));
+            given_.pop_back();
+        }
+        return true;
+    }
     const int columns = select_->columnCount();
     for (int n = 0; n < count; ++n) {
         if (!select_->next()) {
@@ -262,7 +301,7 @@ bool Table::fetchRows(int count, std::vector<RowPtr>& out) {
 }
 
 bool Table::hasPendingRows() const {
-    return select_ && !exhausted_ && select_->isOpen();
+    return !given_.empty() || (select_ && !exhausted_ && select_->isOpen());
 }
 
 int Table::keyIndex(const QString& key) const {

@@ -56,6 +56,12 @@ public:
     // The text sent to the server.
     QString effectiveStatement() const;
 
+    // Shows these rows in place of those read, as a read of the object's statement would give
+    // them, without asking the database: for a caller that has just read (and written) them itself
+    // in its own request. `columns` names the values of each row; the current row stays on its
+    // key. False, with nothing changed, when they lack one of the object's columns.
+    bool showRows(const QStringList& columns, const std::vector<QVariantList>& rows);
+
     QVariantList currentKey() const;
     bool moveToKey(const QVariantList& keyValues);
     bool moveToKey(const QVariant& keyValue) { return moveToKey(QVariantList{keyValue}); }
@@ -90,7 +96,8 @@ private:
     std::optional<QStringList> changedByOthers(const Row& original, const std::vector<int>& checked) const;
     db::Transaction& writer() const;
     void afterWrite();
-    void reopen(bool keepRow);
+    // Reads the statement again; with `given`, takes those rows instead.
+    void reopen(bool keepRow, std::vector<RowPtr>* given = nullptr);
 
     db::Connection& connection_;
     db::Transaction& read_;
@@ -104,6 +111,7 @@ private:
     Parameters conditionParams_;
     std::unique_ptr<db::Statement> select_;
     bool exhausted_ = true;
+    std::vector<RowPtr> given_; // rows showRows() gave, until they are taken
     bool metadataLoaded_ = false;
     QHash<QString, FieldMeta> fieldMeta_;
     std::vector<QString> fieldOf_; // per stored column: its column in the table, empty for others

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -54,6 +55,7 @@ private slots:
     void empleadosDeIgualTextoSeDistinguenPorSuClave();
     void importaDeUnPagoAnterior();
     void laListaDePagosAnterioresSigueAlEmpleado();
+    void laFlechaNoLeeLaHistoria();
     void salidasQueNoCambianElRecibo_data();
     void salidasQueNoCambianElRecibo();
 
@@ -61,6 +63,8 @@ private:
     void abrirEn(int idPersonal);
     void elegirEmpleado(int idPersonal);
     void elegirLiquidacion(int entrada);
+    // A click on the import combo, as the clerk opens it; its list is closed again. Its entries.
+    QStringList abrirPagosAnteriores();
     QListWidget* lista() const;
     void abrirLista();
     // Clicks the list entry of that employee; 0 for the placeholder.
@@ -133,8 +137,19 @@ void TestCopiaReciboVentana::elegirEmpleado(int idPersonal) {
     QCOMPARE(ventana_->IdPersonal(), idPersonal);
 }
 
+QStringList TestCopiaReciboVentana::abrirPagosAnteriores() {
+    auto* combo = ventana_->findChild<QComboBox*>(QStringLiteral("cbbElegirLiquidacion"));
+    QTest::mouseClick(combo, Qt::LeftButton);
+    combo->hidePopup();
+    QStringList entradas;
+    for (int entrada = 0; entrada < combo->count(); ++entrada)
+        entradas << combo->itemText(entrada);
+    return entradas;
+}
+
 void TestCopiaReciboVentana::elegirLiquidacion(int entrada) {
     auto* combo = ventana_->findChild<QComboBox*>(QStringLiteral("cbbElegirLiquidacion"));
+    abrirPagosAnteriores();
     combo->setCurrentIndex(entrada);
     emit combo->activated(entrada);
 }
@@ -260,12 +275,12 @@ void TestCopiaReciboVentana::importaDeUnPagoAnterior() {
     QCOMPARE(combo->count(), 1);
     QCOMPARE(combo->itemText(0), QStringLiteral("            ----------Leer de Pago Anterior----------"));
     elegirEmpleado(Ana);
-    // Her earlier runs, newest first; not the current one.
-    QStringList entradas;
-    for (int entrada = 0; entrada < combo->count(); ++entrada)
-        entradas << combo->itemText(entrada);
-    QCOMPARE(entradas, QStringList({kLeerLiquidacion, QStringLiteral("Liquidación : 29/02/2024"),
-                                    QStringLiteral("Liquidación : 31/01/2024")}));
+    // Her earlier runs, newest first, once the clerk opens the list; not the current one.
+    QCOMPARE(combo->count(), 1);
+    QCOMPARE(combo->itemText(0), kLeerLiquidacion);
+    QCOMPARE(abrirPagosAnteriores(),
+             QStringList({kLeerLiquidacion, QStringLiteral("Liquidación : 29/02/2024"),
+                          QStringLiteral("Liquidación : 31/01/2024")}));
     QCOMPARE(ventana_->IdsLiquidaciones(), QList<int>({16, 15}));
 
     elegirLiquidacion(2);
@@ -282,16 +297,16 @@ void TestCopiaReciboVentana::importaDeUnPagoAnterior() {
 
     // Luis has no earlier run: only the first entry.
     elegirEmpleado(Luis);
-    QCOMPARE(combo->count(), 1);
-    QCOMPARE(combo->itemText(0), kLeerLiquidacion);
+    QCOMPARE(abrirPagosAnteriores(), QStringList(kLeerLiquidacion));
 }
 
-// Each employee's own earlier runs; a list that would read the same is kept as it is, not
-// emptied and filled (and painted) again.
+// Each employee's own earlier runs, read when the clerk reaches for the list (a click, a key, the
+// wheel) and not as he moves from one employee to the next: an arrow costs the same whatever the
+// history. The list left as it was is not emptied and filled (and painted) again.
 void TestCopiaReciboVentana::laListaDePagosAnterioresSigueAlEmpleado() {
     abrirEn(Ana);
     auto* combo = ventana_->findChild<QComboBox*>(QStringLiteral("cbbElegirLiquidacion"));
-    QCOMPARE(combo->count(), 3);
+    QCOMPARE(abrirPagosAnteriores().size(), 3);
     elegirEmpleado(Luis);
     QCOMPARE(combo->count(), 1);
     QCOMPARE(combo->itemText(0), kLeerLiquidacion);
@@ -302,11 +317,76 @@ void TestCopiaReciboVentana::laListaDePagosAnterioresSigueAlEmpleado() {
     QCOMPARE(combo->count(), 1);
     QCOMPARE(llenada.count(), 0);
 
+    // Ana again, her list reached for by the keyboard: Down moves to her newest run and imports it.
     elegirEmpleado(Ana);
+    QCOMPARE(combo->count(), 1);
+    QTest::keyClick(combo, Qt::Key_Down);
     QCOMPARE(combo->count(), 3);
     QCOMPARE(combo->itemText(1), QStringLiteral("Liquidación : 29/02/2024"));
     QCOMPARE(ventana_->IdsLiquidaciones(), QList<int>({16, 15}));
+    QCOMPARE(combo->currentIndex(), 1);
+    QCOMPARE(codigosDelRecibo(), QStringList(QStringLiteral("10")));
+    QCOMPARE(celda(QStringLiteral("10"), ColRemuneracion), Importe("4800"));
+
+    // Her list again after Luis's, by the wheel.
+    elegirEmpleado(Luis);
+    elegirEmpleado(Ana);
+    QCOMPARE(combo->count(), 1);
     QCOMPARE(combo->currentIndex(), 0);
+    QWheelEvent rueda(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &rueda);
+    QCOMPARE(combo->count(), 3);
+    QCOMPARE(ventana_->IdsLiquidaciones(), QList<int>({16, 15}));
+    QVERIFY(dialogos_->mensajes().isEmpty());
+}
+
+// Going from one employee to the next costs as many page fetches (counted by the engine itself)
+// with five more years of closed runs as with two runs: the earlier runs of the import list are
+// read when the clerk opens it, and then all of them are there.
+void TestCopiaReciboVentana::laFlechaNoLeeLaHistoria() {
+    abrirEn(Ana);
+    auto* adelante = ventana_->findChild<QToolButton*>(QStringLiteral("btnEmpleadoAdelante"));
+    auto* atras = ventana_->findChild<QToolButton*>(QStringLiteral("btnEmpleadoAtras"));
+    const auto paginas = [&]() -> std::uint64_t {
+        // Once before counting: the statements are prepared and the pages in the cache.
+        QTest::mouseClick(adelante, Qt::LeftButton);
+        QTest::mouseClick(atras, Qt::LeftButton);
+        const std::uint64_t antes = base_->base.connection().pageFetches();
+        QTest::mouseClick(adelante, Qt::LeftButton);
+        QTest::mouseClick(atras, Qt::LeftButton);
+        return base_->base.connection().pageFetches() - antes;
+    };
+    const std::uint64_t conDos = paginas();
+    QCOMPARE(ventana_->IdPersonal(), Ana);
+    // Sixty monthly runs before them, from January 2019, each with a line of every employee; open
+    // while the lines go in.
+    db::Transaction escritura(base_->base.connection());
+    db::Statement historia(escritura, QStringLiteral(R"(execute block as
+        declare variable L integer = 100;
+        begin
+            while (L < 160) do
+            begin
+                insert into LIQUIDACIONES (ID_LIQUIDACION, FECHA_DE_PAGO, ACTIVA, ID_EMPRESA)
+                values (:L, dateadd(-1 day to dateadd(:L - 99 month to date '2019-01-01')), 'S', 1);
+                insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, TIPO, IMPORTE)
+                select 1000 + 3 * :L + ID_PERSONAL - 10, ID_PERSONAL, :L, 1, '10', 1, 100 from PERSONAL;
+                L = L + 1;
+            end
+            update LIQUIDACIONES set ACTIVA = 'N' where ID_LIQUIDACION between 100 and 159;
+        end)"),
+                           false);
+    historia.execute();
+    escritura.commit();
+    const std::uint64_t conSesenta = paginas();
+    QVERIFY2(conSesenta <= conDos + conDos / 10,
+             qPrintable(QStringLiteral("2 runs: %1 pages, 62 runs: %2").arg(conDos).arg(conSesenta)));
+
+    const QStringList entradas = abrirPagosAnteriores();
+    QCOMPARE(entradas.size(), 63);
+    QCOMPARE(entradas.at(1), QStringLiteral("Liquidación : 29/02/2024"));
+    QCOMPARE(entradas.at(3), QStringLiteral("Liquidación : 31/12/2023"));
+    QCOMPARE(entradas.last(), QStringLiteral("Liquidación : 31/01/2019"));
 }
 
 void TestCopiaReciboVentana::salidasQueNoCambianElRecibo_data() {

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -73,11 +74,14 @@ private slots:
     void reciboVacioSinAccionesDeLinea();
     void excluirYBlanquear();
     void losTotalesSonDelReciboMostrado();
+    void recalcularMuestraLoQueLeyoYEscribio_data();
+    void recalcularMuestraLoQueLeyoYEscribio();
     void unaAccionRepintaSoloLoQueCambio();
     void loTecleadoSeGuardaAntesDeCambiarDeEmpleado_data();
     void loTecleadoSeGuardaAntesDeCambiarDeEmpleado();
     void loRechazadoDetieneLaSalida_data();
     void loRechazadoDetieneLaSalida();
+    void laGrillaSeVeComoLaDibujaElEstilo();
     void liquidacionCerradaPorOtroUsuario_data();
     void liquidacionCerradaPorOtroUsuario();
     void abreDesdeLaVentanaPrincipal();
@@ -266,6 +270,9 @@ void TestLiquidacionesIndividuales::salir(const QString& salida, int entrada) {
                           lista->visualItemRect(lista->item(entrada)).center());
     } else if (salida == QLatin1String("importar")) {
         auto* combo = ventana_->findChild<QComboBox*>(QStringLiteral("cbbElegirLiquidacion"));
+        // The earlier runs are read as the clerk opens the list.
+        QTest::mouseClick(combo, Qt::LeftButton);
+        combo->hidePopup();
         QCOMPARE(combo->count(), 2);
         combo->setCurrentIndex(1);
         emit combo->activated(1);
@@ -698,6 +705,77 @@ void TestLiquidacionesIndividuales::losTotalesSonDelReciboMostrado() {
     QVERIFY(dialogos_->mensajes().isEmpty());
 }
 
+// "Recalcular Totales" shows the lines its own request read, with the amounts it wrote, without
+// asking for them again; what another clerk changed meanwhile is among them, and a line he added
+// (which the grid does not hold) makes the grid read the receipt again.
+void TestLiquidacionesIndividuales::recalcularMuestraLoQueLeyoYEscribio_data() {
+    QTest::addColumn<QString>("otroUsuario");
+    QTest::addColumn<QStringList>("codigos");
+    QTest::addColumn<QString>("concepto10");
+    QTest::addColumn<QString>("neto");
+    QTest::addColumn<int>("sentencias"); // run by the click
+
+    QTest::newRow("nothing else changed")
+        << QString() << QStringList({QStringLiteral("10"), QStringLiteral("30")})
+        << QStringLiteral("SALARIO QUINCENAL") << Importe("4500") << 2;
+    QTest::newRow("another clerk renamed a line and typed its amount")
+        << QStringLiteral(
+               "update RECIBOS set CONCEPTO = 'Salario de marzo', IMPORTE = 6000 where ITEM = '10'")
+        << QStringList({QStringLiteral("10"), QStringLiteral("30")}) << QStringLiteral("Salario de marzo")
+        << Importe("5400") << 2;
+    QTest::newRow("another clerk added a line")
+        << QStringLiteral(
+               "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, "
+               "CONCEPTO, FORMULA, TIPO, IMPRIMIR) values (900, 10, 20, 1, '1', 'Bono', '100', 1, 'S')")
+        << QStringList({QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("30")})
+        << QStringLiteral("SALARIO QUINCENAL") << Importe("4590") << 3;
+}
+
+void TestLiquidacionesIndividuales::recalcularMuestraLoQueLeyoYEscribio() {
+    QFETCH(QString, otroUsuario);
+    QFETCH(QStringList, codigos);
+    QFETCH(QString, concepto10);
+    QFETCH(QString, neto);
+    QFETCH(int, sentencias);
+    base_->Empleado(Ana, Empresa, QStringLiteral("10000"), QStringLiteral("Ana"));
+    abrir();
+    for (const int concepto : {1, 5})
+        QVERIFY(ventana_->Reglas().AgregarConcepto({Ana, Liquidacion, Empresa},
+                                                   *ventana_->Reglas().Concepto(concepto), 0,
+                                                   data::Money()) > 0);
+    auto* recalcular = ventana_->findChild<QPushButton*>(QStringLiteral("spbtnCompletarLiquidacion"));
+    // The first receipt of the window prepares the statements and learns what its variables read.
+    elegir(1);
+    QTest::mouseClick(recalcular, Qt::LeftButton);
+    base_->base.exec(QStringLiteral("update RECIBOS set IMPORTE = null"));
+    elegir(1);
+    QCOMPARE(celda(filaDe(QStringLiteral("10")), ColRemuneracion), Importe("0"));
+    if (!otroUsuario.isEmpty())
+        base_->base.exec(otroUsuario);
+
+    const std::uint64_t antes = db::counters().executions;
+    QTest::mouseClick(recalcular, Qt::LeftButton);
+    QCOMPARE(static_cast<int>(db::counters().executions - antes), sentencias);
+    QVERIFY(dialogos_->mensajes().isEmpty());
+    QStringList mostrados;
+    for (int fila = 0; fila < grilla(QStringLiteral("grdRecibo"))->model()->rowCount(); ++fila)
+        mostrados << celda(fila, ColCodigo);
+    mostrados.sort();
+    QCOMPARE(mostrados, codigos);
+    QCOMPARE(celda(filaDe(QStringLiteral("10")), ColConcepto), concepto10);
+    QCOMPARE(total(QStringLiteral("edTotalNeto")), neto);
+    // The grid shows what is stored: the amounts as the database holds them.
+    for (const QString& codigo : codigos) {
+        db::Transaction lectura(base_->base.connection());
+        const QVariant guardado = db::queryValue(
+            lectura, QStringLiteral("select IMPORTE from RECIBOS where ID_PERSONAL = :p and ITEM = :item"),
+            {{QStringLiteral("p"), Ana}, {QStringLiteral("item"), codigo}});
+        const int fila = filaDe(codigo);
+        const int columna = codigo == QLatin1String("30") ? ColDescuento : ColRemuneracion;
+        QCOMPARE(celda(fila, columna), data::Money::fromNumeric(guardado.value<db::Numeric>()).format());
+    }
+}
+
 // "Recalcular Totales" and the arrow read the lines again, yet the grid is not started afresh:
 // it repaints the cells that changed (the amounts), not the concepts around them, and an editor
 // left open is closed, so what it holds never lands on the next employee's line.
@@ -886,6 +964,35 @@ void TestLiquidacionesIndividuales::loRechazadoDetieneLaSalida() {
     QCOMPARE(ventana_->IdPersonal(), Luis);
     QCOMPARE(Volcado(base_->base, sql), antes);
     QCOMPARE(dialogos_->mensajes().size(), 1);
+}
+
+// The receipt grid sets its cells' text itself, to spare the style's layout of every amount: it
+// must look exactly as the style draws it, codes, concepts, amounts, the current cell and a text
+// too long for its column included.
+void TestLiquidacionesIndividuales::laGrillaSeVeComoLaDibujaElEstilo() {
+    base_->Empleado(Ana, Empresa, QStringLiteral("10000"), QStringLiteral("Ana"));
+    abrir();
+    for (const int concepto : {1, 3, 5})
+        QVERIFY(ventana_->Reglas().AgregarConcepto({Ana, Liquidacion, Empresa},
+                                                   *ventana_->Reglas().Concepto(concepto),
+                                                   concepto == 3 ? 2 : 0, data::Money()) > 0);
+    base_->base.exec(QStringLiteral("update RECIBOS set CONCEPTO = 'Un concepto cuyo titulo no cabe en su "
+                                    "columna de la grilla del recibo' where ITEM = '11'"));
+    elegir(1);
+    QTest::mouseClick(ventana_->findChild<QPushButton*>(QStringLiteral("spbtnCompletarLiquidacion")),
+                      Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowExposed(ventana_.get()));
+    QTableView* vista = grilla(QStringLiteral("grdRecibo"));
+    vista->setFocus();
+    QCOMPARE(celda(filaDe(QStringLiteral("10")), ColRemuneracion), Importe("5000"));
+    QAbstractItemDelegate* propio = vista->itemDelegate();
+    const QImage suya = vista->viewport()->grab().toImage();
+    QStyledItemDelegate estilo;
+    vista->setItemDelegate(&estilo);
+    const QImage delEstilo = vista->viewport()->grab().toImage();
+    vista->setItemDelegate(propio);
+    QVERIFY(!suya.isNull());
+    QCOMPARE(suya, delEstilo);
 }
 
 void TestLiquidacionesIndividuales::liquidacionCerradaPorOtroUsuario_data() {

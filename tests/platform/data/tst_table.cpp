@@ -22,6 +22,7 @@ private slots:
     void refusalsBeforeTheServer();
     void failedPostKeepsTheRowAndTheServersMessage();
     void refreshStaysOnTheCurrentRow();
+    void shownRowsReplaceThoseRead();
     void clientFilter_data();
     void clientFilter();
     void serverCondition();
@@ -228,6 +229,38 @@ void TestTable::refreshStaysOnTheCurrentRow() {
     t->refresh();
     QCOMPARE(t->asInt("ID"), 2);
     QCOMPARE(t->rowCount(), 3);
+}
+
+// Rows a caller read and wrote itself are shown as a read would give them, without one; rows that
+// lack a column of the table are refused whole.
+void TestTable::shownRowsReplaceThoseRead() {
+    fillSample();
+    auto t = makeTable(write_.get());
+    t->setStatement(QStringLiteral("select * from %1 order by ID").arg(name_));
+    t->open();
+    QVERIFY(t->moveToKey(3));
+    const QStringList columnas{QStringLiteral("NOTA"),   QStringLiteral("ID"),    QStringLiteral("NOMBRE"),
+                               QStringLiteral("ACTIVO"), QStringLiteral("MONTO"), QStringLiteral("FECHA")};
+    const std::vector<QVariantList> filas{{QVariant(), 1, QStringLiteral("Ana"), QStringLiteral("S"),
+                                           QVariant::fromValue(db::Numeric{9900, 2}), QDate(2024, 1, 15)},
+                                          {QStringLiteral("z"), 3, QStringLiteral("Ciro"), QVariant(),
+                                           QVariant::fromValue(db::Numeric{100, 2}), QVariant()}};
+    const std::uint64_t antes = db::counters().executions;
+    QVERIFY(!t->showRows(columnas.mid(1), filas));
+    QCOMPARE(t->rowCount(), 4);
+    QCOMPARE(t->asString("NOTA"), QStringLiteral("O'Hara"));
+
+    QVERIFY(t->showRows(columnas, filas));
+    QCOMPARE(db::counters().executions, antes);
+    QCOMPARE(t->asInt("ID"), 3);
+    QCOMPARE(t->asString("NOTA"), QStringLiteral("z"));
+    QCOMPARE(t->asMoney("MONTO"), data::Money::fromNumeric(db::Numeric{100, 2}));
+    QCOMPARE(ids(*t), QList<int>({1, 3}));
+    // What the rows were shown in place of is not read on after them; a refresh reads them all.
+    t->refresh();
+    QCOMPARE(ids(*t), QList<int>({1, 2, 3, 4}));
+    QVERIFY(t->moveToKey(3));
+    QCOMPARE(t->asString("NOTA"), QStringLiteral("O'Hara"));
 }
 
 void TestTable::clientFilter_data() {
