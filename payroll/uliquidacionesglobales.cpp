@@ -41,8 +41,10 @@ TGrillaRecibo::Disposicion DisposicionGlobal() {
 } // namespace
 
 TfrmLiquidacionesGlobales::TfrmLiquidacionesGlobales(TdmSueldos& datos, QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TfrmLiquidacionesGlobales>()), datos_(datos) {
+    : QWidget(parent), ui(std::make_unique<Ui::TfrmLiquidacionesGlobales>()), datos_(datos), duenia_(parent) {
     ui->setupUi(this);
+    if (duenia_ != nullptr)
+        duenia_->installEventFilter(this);
     setObjectName(QStringLiteral("frmLiquidacionesGlobales"));
     grilla_ = new TGrillaRecibo(*ui->grdRecibo, *datos_.ibtbRecibos, this, DisposicionGlobal());
     grilla_->FijarEditables(false, false);
@@ -195,7 +197,32 @@ void TfrmLiquidacionesGlobales::spbtnImportarClick() {
     }
 }
 
+bool TfrmLiquidacionesGlobales::ConfirmarAntesDeCerrar() {
+    try {
+        grilla_->ConfirmarEdicion();
+        return true;
+    } catch (const TGrillaRecibo::ERechazo& e) {
+        if (!e.Dicho())
+            MostrarInformacion(this, e.message());
+    } catch (const std::exception& e) {
+        MostrarError(this, e);
+    }
+    return false;
+}
+
 bool TfrmLiquidacionesGlobales::eventFilter(QObject* objeto, QEvent* evento) {
+    // The pay-run window closing (another module window opening, its own exit) or the close box of
+    // the main window, which ends the program without closing this one: what is typed is stored
+    // first, or both stay open with it.
+    if (evento->type() == QEvent::Close && objeto != this && (objeto == duenia_ || objeto == vigilada_) &&
+        isVisible()) {
+        if (!ConfirmarAntesDeCerrar()) {
+            evento->ignore();
+            return true;
+        }
+        if (objeto == duenia_)
+            close();
+    }
     if (objeto == ui->edDireccionArchivo && evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(evento)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_F4) {
@@ -207,11 +234,21 @@ bool TfrmLiquidacionesGlobales::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void TfrmLiquidacionesGlobales::closeEvent(QCloseEvent* evento) {
-    try {
-        grilla_->ConfirmarEdicion();
-    } catch (const std::exception& e) {
-        MostrarError(this, e);
+    if (!ConfirmarAntesDeCerrar()) {
+        evento->ignore();
+        return;
     }
     QWidget::closeEvent(evento);
     emit cerrada();
+}
+
+bool TfrmLiquidacionesGlobales::event(QEvent* evento) {
+    if (evento->type() == QEvent::ParentChange || evento->type() == QEvent::Show) {
+        if (vigilada_ != nullptr && vigilada_ != duenia_)
+            vigilada_->removeEventFilter(this);
+        vigilada_ = window() != this ? window() : nullptr;
+        if (vigilada_ != nullptr && vigilada_ != duenia_)
+            vigilada_->installEventFilter(this);
+    }
+    return QWidget::event(evento);
 }

@@ -15,6 +15,7 @@
 #include "payroll/importacionconcepto.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -61,8 +62,13 @@ signals:
 protected:
     void closeEvent(QCloseEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    bool event(QEvent* evento) override;
 
 private:
+    // A quantity or amount still being typed is stored, or refused with the text left in its cell
+    // (the clerk told once); false when the window must stay.
+    bool ConfirmarAntesDeCerrar();
+
     // The chosen concept's lines and the columns the grid lets the clerk type.
     TDestinoImportacion Destino() const;
 
@@ -72,4 +78,8 @@ private:
     int IdEmpresa_ = 0;
     int IdLiquidacion_ = 0;
     QStringList ItemsConceptos_;
+    // The pay-run window that made this one, and the main window both are embedded in: closing
+    // either leaves this window too.
+    QPointer<QWidget> duenia_;
+    QPointer<QWidget> vigilada_;
 };

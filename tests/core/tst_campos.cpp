@@ -12,14 +12,17 @@
 #include "core/uprincipal.h"
 #include "payroll/uemisionpagos.h"
 #include "payroll/uemisionpagosempleados.h"
+#include "payroll/uliquidacionesglobales.h"
 #include "personnel/uemisionasistencias.h"
 #include "tests/core/recorridocampos.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QInputDialog>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextStream>
@@ -85,6 +88,7 @@ private slots:
     void cleanupTestCase();
     // Before the walk of the other windows, whose "Nuevo pago" closes the run this one writes into.
     void reciboDePago();
+    void liquidacionGlobal();
     void recorrido_data();
     void recorrido();
     void cadaVentanaYDialogoRecorridos();
@@ -94,6 +98,8 @@ private:
     TdmSueldos& datos() const { return principal()->Datos(); }
     // Opens a module window as the clerk does, from the main window's button or menu entry.
     QWidget* abrir(const QString& instancia, const QString& entrada);
+    // Writes the rows out; those that failed.
+    QStringList anotarFilas(const QList<recorrido::Fila>& filas);
 
     std::unique_ptr<RespuestaCajas> cajas_;
     std::unique_ptr<BaseCampos> base_;
@@ -454,6 +460,10 @@ void TestCampos::cadaVentanaYDialogoRecorridos() {
             faltan << QStringLiteral("%1 (%2)").arg(instancia, campos.join(QStringLiteral(", ")));
         ventana->close();
     }
+    // Reached from the pay-run window's button, not registered with the main window.
+    for (const QString& interna : {QStringLiteral("frmLiquidacionesGlobales")})
+        if (!recorridas_.contains(interna))
+            faltan << interna;
     QVERIFY2(faltan.isEmpty(), qPrintable(QStringLiteral("Ventanas con campos que el recorrido no abre: ") +
                                           faltan.join("; ")));
     QStringList dialogos;
@@ -481,6 +491,44 @@ QString GuardadoEnRecibo(testsupport::TestDatabase& base, const QString& columna
            (texto.endsWith(QLatin1Char('0')) || texto.endsWith(QLatin1Char('.'))))
         texto.chop(1);
     return texto;
+}
+
+// A receipt line's quantity or typed amount, as a grid shows it in column `columnaGrilla`.
+struct Valor {
+    QString etiqueta;
+    QString columna;
+    int columnaGrilla;
+    bool entero;
+};
+
+struct Caso {
+    QString nombre;
+    QString texto;
+    QString guardable; // empty: to be refused
+};
+
+int EscalaImporte(testsupport::TestDatabase& base) {
+    return recorrido::LeerColumna(base.connection(), QStringLiteral("RECIBOS"), QStringLiteral("IMPPARCIAL"))
+        .escala;
+}
+
+// What the walk types into a quantity or amount, and what each is stored as when it is taken.
+QList<Caso> CasosDe(const Valor& v, int escala) {
+    const QString coma = QLocale().decimalPoint();
+    QList<Caso> casos{
+        {QStringLiteral("separadores del otro idioma"),
+         coma == QLatin1String(",") ? QStringLiteral("1,234.5") : QStringLiteral("1.234,5"), QString()},
+        {QStringLiteral("negativo"), QStringLiteral("-5"), QStringLiteral("-5")},
+        {QStringLiteral("decimales de más"),
+         QStringLiteral("1") + coma + QString(v.entero ? 1 : escala + 1, QLatin1Char('1')), QString()},
+        {QStringLiteral("vacío"), QString(), QString()},
+        {QStringLiteral("letras"), QStringLiteral("abc"), QString()},
+        {QStringLiteral("válido"), v.entero ? QStringLiteral("12") : QStringLiteral("12") + coma + "5",
+         v.entero ? QStringLiteral("12") : QStringLiteral("12.5")}};
+    casos.append(
+        v.entero ? Caso{QStringLiteral("más que un entero"), QStringLiteral("3000000000"), QString()}
+                 : Caso{QStringLiteral("más de lo que cabe"), QStringLiteral("1000000000000000"), QString()});
+    return casos;
 }
 
 } // namespace
@@ -549,40 +597,10 @@ void TestCampos::reciboDePago() {
         paginas->setCurrentIndex(0);
     };
 
-    struct Valor {
-        QString etiqueta;
-        QString columna;
-        int columnaGrilla;
-        bool entero;
-    };
-    const int escala =
-        recorrido::LeerColumna(base.connection(), QStringLiteral("RECIBOS"), QStringLiteral("IMPPARCIAL"))
-            .escala;
+    const int escala = EscalaImporte(base);
     const QList<Valor> valores{{QStringLiteral("Cantidad"), QStringLiteral("CANTIDAD"), 2, true},
                                {QStringLiteral("Importe"), QStringLiteral("IMPPARCIAL"), 3, false}};
-    struct Caso {
-        QString nombre;
-        QString texto;
-        QString guardable; // empty: to be refused
-    };
-    const QString coma = QLocale().decimalPoint();
-    const auto casosDe = [&](const Valor& v) {
-        QList<Caso> casos{
-            {QStringLiteral("separadores del otro idioma"),
-             coma == QLatin1String(",") ? QStringLiteral("1,234.5") : QStringLiteral("1.234,5"), QString()},
-            {QStringLiteral("negativo"), QStringLiteral("-5"), QStringLiteral("-5")},
-            {QStringLiteral("decimales de más"),
-             QStringLiteral("1") + coma + QString(v.entero ? 1 : escala + 1, QLatin1Char('1')), QString()},
-            {QStringLiteral("vacío"), QString(), QString()},
-            {QStringLiteral("letras"), QStringLiteral("abc"), QString()},
-            {QStringLiteral("válido"), v.entero ? QStringLiteral("12") : QStringLiteral("12") + coma + "5",
-             v.entero ? QStringLiteral("12") : QStringLiteral("12.5")}};
-        casos.append(
-            v.entero
-                ? Caso{QStringLiteral("más que un entero"), QStringLiteral("3000000000"), QString()}
-                : Caso{QStringLiteral("más de lo que cabe"), QStringLiteral("1000000000000000"), QString()});
-        return casos;
-    };
+    const auto casosDe = [escala](const Valor& v) { return CasosDe(v, escala); };
     QList<recorrido::Fila> filas;
     const auto anotar = [&](const QString& campo, const Caso& caso, const QString& resultado,
                             const QString& falla) {
@@ -679,18 +697,189 @@ void TestCampos::reciboDePago() {
     }
     QTest::mouseClick(ventana->findChild<QPushButton*>(QStringLiteral("spbtnSalir")), Qt::LeftButton);
 
+    const QStringList fallas = anotarFilas(filas);
+    QVERIFY2(fallas.isEmpty(), qPrintable(QLatin1Char('\n') + fallas.join(QLatin1Char('\n'))));
+    // The window and its two questions count as walked for the check of every window and dialog.
+    recorridas_ << QStringLiteral("frmLiquidacionesIndividuales");
+    raices_.insert(QStringLiteral("QInputDialog"));
+}
+
+QStringList TestCampos::anotarFilas(const QList<recorrido::Fila>& filas) {
     QStringList fallas;
-    for (const recorrido::Fila& f : std::as_const(filas)) {
+    for (const recorrido::Fila& f : filas) {
         filas_ << QStringLiteral("%1 | %2 | %3 | \"%4\" | %5%6")
                       .arg(f.ventana, f.campo, f.caso, f.tecleado, QString(f.resultado).replace('\n', ' '),
                            f.falla.isEmpty() ? QString() : QStringLiteral(" | FALLA: ") + f.falla);
         if (!f.falla.isEmpty())
             fallas << filas_.last();
     }
+    return fallas;
+}
+
+namespace {
+
+// Swallows the main window's close once every window over it let it through, as the program
+// would end there; `pasados` counts them.
+class CierreRetenido : public QObject {
+public:
+    int pasados = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* evento) override {
+        if (evento->type() != QEvent::Close)
+            return false;
+        ++pasados;
+        evento->ignore();
+        return true;
+    }
+};
+
+} // namespace
+
+// The one-concept window's quantity and amount cells, typed into as the walk types and left
+// without Enter by each way out: its own button, another module window opening (which closes the
+// pay-run window under it) and the main window's close box. A refused text is told once, stays
+// in its cell with the window open and nothing stored; a text taken is stored exactly.
+void TestCampos::liquidacionGlobal() {
+    auto& base = base_->prueba.base;
+    CierreRetenido retenido;
+    principal()->installEventFilter(&retenido);
+    const auto quitarFiltro = qScopeGuard([&] { principal()->removeEventFilter(&retenido); });
+
+    QPointer<QWidget> global;
+    const auto abrirGlobal = [&] {
+        QWidget* ventana = nullptr;
+        for (QWidget* w : principal()->findChildren<QWidget*>(QStringLiteral("frmLiquidacionesIndividuales")))
+            if (w->isVisible())
+                ventana = w;
+        if (ventana == nullptr)
+            ventana = abrir(QStringLiteral("frmLiquidacionesIndividuales"),
+                            QStringLiteral("mnuItLiquidacionActual"));
+        QTest::mouseClick(ventana->findChild<QPushButton*>(QStringLiteral("spbtnLiquidacionGlobal1")),
+                          Qt::LeftButton);
+        global = nullptr;
+        for (QWidget* w : principal()->findChildren<QWidget*>(QStringLiteral("frmLiquidacionesGlobales")))
+            if (w->isVisible())
+                global = w;
+        QVERIFY(global);
+        auto* conceptos = global->findChild<QComboBox*>(QStringLiteral("cbbElegirConcepto"));
+        const int entrada =
+            static_cast<int>(
+                qobject_cast<TfrmLiquidacionesGlobales*>(global)->ItemsConceptos().indexOf("940")) +
+            1;
+        QVERIFY(entrada > 0);
+        conceptos->setCurrentIndex(entrada);
+        emit conceptos->activated(entrada);
+    };
+    const auto grilla = [&] { return global->findChild<QTableView*>(QStringLiteral("grdRecibo")); };
+    const auto editor = [&]() -> QLineEdit* {
+        if (!global)
+            return nullptr;
+        for (QLineEdit* e : grilla()->viewport()->findChildren<QLineEdit*>())
+            if (!e->isHidden())
+                return e;
+        return nullptr;
+    };
+
+    struct Salida {
+        QString nombre;
+        std::function<void()> salir;
+        bool cierra; // a value taken closes the window
+    };
+    QPointer<QWidget> otra;
+    const QList<Salida> salidas{
+        {QStringLiteral("Liquidación Individual"),
+         [&] {
+             QTest::mouseClick(global->findChild<QPushButton*>(QStringLiteral("spbtnLiquidacionIndividual")),
+                               Qt::LeftButton);
+         },
+         true},
+        {QStringLiteral("otra ventana"),
+         [&] {
+             principal()->ItemMenu(QStringLiteral("mnuItPeriodos"))->trigger();
+             for (QWidget* w : principal()->findChildren<QWidget*>(QStringLiteral("frmPeriodos")))
+                 if (w->isVisible())
+                     otra = w;
+         },
+         true},
+        {QStringLiteral("cierre de la ventana principal"),
+         [&] {
+             QCloseEvent cierre;
+             QApplication::sendEvent(principal(), &cierre);
+         },
+         false}};
+
+    const int escala = EscalaImporte(base);
+    const QList<Valor> valores{{QStringLiteral("Cantidad"), QStringLiteral("CANTIDAD"), 1, true},
+                               {QStringLiteral("Importe"), QStringLiteral("IMPPARCIAL"), 2, false}};
+    QList<recorrido::Fila> filas;
+    for (const Salida& salida : salidas) {
+        for (const Valor& v : valores) {
+            const QString campo =
+                QStringLiteral("Grilla \"%1\", salida por %2").arg(v.etiqueta, salida.nombre);
+            for (const Caso& caso : CasosDe(v, escala)) {
+                if (!global || !global->isVisible())
+                    abrirGlobal();
+                QVERIFY(global);
+                const QString antes = GuardadoEnRecibo(base, v.columna);
+                const qsizetype vistas = cajas_->vistas().size();
+                const int pasados = retenido.pasados;
+                const QModelIndex celda = grilla()->model()->index(0, v.columnaGrilla);
+                const QPoint punto = grilla()->visualRect(celda).center();
+                QTest::mouseClick(grilla()->viewport(), Qt::LeftButton, {}, punto);
+                QTest::mouseDClick(grilla()->viewport(), Qt::LeftButton, {}, punto);
+                QVERIFY2(editor() != nullptr, qPrintable(campo));
+                recorrido::Teclear(editor(), caso.texto);
+                salida.salir();
+                QStringList mensajes;
+                for (qsizetype i = vistas; i < cajas_->vistas().size(); ++i)
+                    mensajes << cajas_->vistas().at(i).texto;
+                const QString mensaje = mensajes.join(QStringLiteral(" / "));
+                const QString guardado = GuardadoEnRecibo(base, v.columna);
+                const bool abierta = global && global->isVisible();
+                QString falla;
+                if (!caso.guardable.isEmpty()) {
+                    if (!mensajes.isEmpty() || guardado != caso.guardable)
+                        falla = QStringLiteral("se esperaba guardado \"%1\"").arg(caso.guardable);
+                    else if (salida.cierra == abierta || (!salida.cierra && retenido.pasados == pasados))
+                        falla = QStringLiteral("no dejó salir");
+                    filas.append(
+                        {QStringLiteral("Liquidación global"), campo, caso.nombre, caso.texto,
+                         mensajes.isEmpty() ? QStringLiteral("guardado \"%1\"").arg(guardado) : mensaje,
+                         falla});
+                } else {
+                    (void)QTest::qWaitFor([&] { return editor() != nullptr; });
+                    if (mensajes.size() != 1)
+                        falla = QStringLiteral("%1 mensajes, se guardó \"%2\"")
+                                    .arg(mensajes.size())
+                                    .arg(guardado);
+                    else if (const QString f = recorrido::FallaDeMensaje(v.etiqueta, v.columna, mensaje);
+                             !f.isEmpty())
+                        falla = f;
+                    else if (!abierta || retenido.pasados != pasados)
+                        falla = QStringLiteral("se cerró la ventana");
+                    else if (editor() == nullptr || editor()->text() != caso.texto)
+                        falla = QStringLiteral("no quedó lo tecleado");
+                    else if (guardado != antes)
+                        falla = QStringLiteral("se guardó \"%1\"").arg(guardado);
+                    filas.append({QStringLiteral("Liquidación global"), campo, caso.nombre, caso.texto,
+                                  mensaje, falla});
+                    if (editor() != nullptr)
+                        QTest::keyClick(editor(), Qt::Key_Escape);
+                }
+                if (otra) {
+                    otra->close();
+                    otra = nullptr;
+                }
+            }
+        }
+    }
+    if (global)
+        global->close();
+
+    const QStringList fallas = anotarFilas(filas);
     QVERIFY2(fallas.isEmpty(), qPrintable(QLatin1Char('\n') + fallas.join(QLatin1Char('\n'))));
-    // The window and its two questions count as walked for the check of every window and dialog.
-    recorridas_ << QStringLiteral("frmLiquidacionesIndividuales");
-    raices_.insert(QStringLiteral("QInputDialog"));
+    recorridas_ << QStringLiteral("frmLiquidacionesGlobales");
 }
 
 QTEST_MAIN(TestCampos)
