@@ -65,8 +65,9 @@ public:
     }
 
     QVariant Leer(const QModelIndex& index, const QString& texto) const {
+        // A title may end in a blank ("Importe "), which a message quoting it should not show.
         return TGrillaRecibo::LeerValor(*dataset(), dataset()->column(datasetColumn(index.column())).name,
-                                        headerData(index.column(), Qt::Horizontal).toString(),
+                                        headerData(index.column(), Qt::Horizontal).toString().trimmed(),
                                         index.column() == ColumnaCantidad, texto);
     }
 
