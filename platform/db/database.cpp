@@ -637,39 +637,40 @@ void Transaction::commitRetaining() {
 }
 
 void Transaction::rollback() {
+    undo(false);
+}
+
+void Transaction::rollbackRetaining() {
+    undo(true);
+}
+
+void Transaction::undo(bool retaining) {
     if (!transaction_)
         return;
+    // Nothing is sent on a lost connection: the server undoes what it holds when it lets the
+    // attachment go.
     if (link_->lost) {
         abandon();
         return;
     }
     try {
-        request(link_, [&](ThrowStatusWrapper* st) { transaction_->rollback(st); });
+        request(link_, [&](ThrowStatusWrapper* st) {
+            if (retaining)
+                transaction_->rollbackRetaining(st);
+            else
+                transaction_->rollback(st);
+        });
     } catch (const Error& e) {
         if (e.isConnectionLost()) {
             abandon();
             return;
         }
-        transaction_ = nullptr;
+        if (!retaining)
+            transaction_ = nullptr;
         throw;
     }
-    transaction_ = nullptr;
-}
-
-void Transaction::rollbackRetaining() {
-    if (!transaction_)
-        return;
-    if (link_->lost) {
-        abandon();
-        return;
-    }
-    try {
-        request(link_, [&](ThrowStatusWrapper* st) { transaction_->rollbackRetaining(st); });
-    } catch (const Error& e) {
-        if (!e.isConnectionLost())
-            throw;
-        abandon();
-    }
+    if (!retaining)
+        transaction_ = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -196,6 +196,8 @@ public:
 
 private:
     friend class Statement;
+    // Rolls back, or only undoes and goes on when `retaining`.
+    void undo(bool retaining);
     // Lets the transaction go without asking the server.
     void abandon();
 
