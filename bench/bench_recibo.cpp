@@ -6,7 +6,10 @@
 // the category; the formula-variable names are the installation's. The runs are those of the months
 // before the current one and the active run started on its first day, so the pay-run window, which
 // computes with today's date, reads the same history as the rules. The second argument is the
-// number of closed months: a receipt must cost the same after five years as after one.
+// number of closed months: a receipt must cost the same after five years as after one. The third
+// is 1 when the database file waits for the disk at every page written (forced writes), as the
+// program makes a clerk's database and as an office's server should keep it, and 0 when the engine
+// leaves its writes to the system: the difference is what the clerk's disk adds to each commit.
 //
 // "Recibo" times one receipt recomputed again and again; "Veinte" twenty different employees,
 // each recomputed once; "Liquidacion" every receipt of the run, one after the other, through the
@@ -27,7 +30,8 @@
 // leaves are collected before the clock starts, as a clerk's receipts come from lines added without
 // amount, not from a run blanked a moment ago.
 //
-// Each reports per receipt the pages the engine fetched ("paginas"), the statements prepared and
+// Each reports per receipt the pages the engine fetched ("paginas") and wrote to the file
+// ("escrituras", each a wait for the disk with forced writes), the statements prepared and
 // run, the transactions started and, over a server, the requests sent to it (TCP segments with
 // data, read from the kernel): a cost that grows with N or with the months is a read that walks the
 // history, a cost per line that should be per receipt is a statement prepared too often. The whole
@@ -160,14 +164,15 @@ std::uint64_t SegmentosEnviados() {
 
 class BaseCrecida {
 public:
-    BaseCrecida(int empleados, int meses, bool servidor)
+    BaseCrecida(int empleados, int meses, bool servidor, bool escrituraForzada)
         : empleados_(empleados), meses_(meses),
-          base_(QStringLiteral("recibo-v%1-%2-m%3-%4")
-                    .arg(VersionDatos)
-                    .arg(empleados)
-                    .arg(meses)
-                    .arg(InicioMes().toString(QStringLiteral("yyyyMM"))),
-                servidor, false, [this](db::Connection& c) { Llenar(c); }) {
+          base_(
+              QStringLiteral("recibo-v%1-%2-m%3-%4")
+                  .arg(VersionDatos)
+                  .arg(empleados)
+                  .arg(meses)
+                  .arg(InicioMes().toString(QStringLiteral("yyyyMM"))),
+              servidor, false, [this](db::Connection& c) { Llenar(c); }, escrituraForzada) {
         // The installation's configuration file: the brackets below are its own.
         if (!QFile::copy(testsupport::sourcePath(QStringLiteral("conf.cfg")),
                          QDir(carpeta_.path()).filePath(QStringLiteral("conf.cfg"))))
@@ -192,6 +197,8 @@ public:
     int Empleados() const { return empleados_; }
     // The pages the engine has fetched for the database so far, by every attachment.
     std::uint64_t Paginas() { return datos_->ibDbSueldos.pageFetches(); }
+    // The pages it has written to the file so far.
+    std::uint64_t Escrituras() { return datos_->ibDbSueldos.pageWrites(); }
     // True the first time a measure asks: that pass runs untimed.
     bool PrimeraVez(const std::string& medida) { return calentadas_.insert(medida).second; }
     // An employee in the middle of the keys, so neither end of an index helps.
@@ -371,14 +378,15 @@ private:
 
 // One grown database at a time: the next size, or the other mode, replaces it.
 std::unique_ptr<BaseCrecida> base;
-std::tuple<int, int, bool> clave{0, 0, false};
+std::tuple<int, int, bool, bool> clave{0, 0, false, false};
 
 BaseCrecida& Base(const benchmark::State& estado, bool servidor) {
-    const std::tuple<int, int, bool> pedida{static_cast<int>(estado.range(0)),
-                                            static_cast<int>(estado.range(1)), servidor};
+    const std::tuple<int, int, bool, bool> pedida{
+        static_cast<int>(estado.range(0)), static_cast<int>(estado.range(1)), servidor, estado.range(2) != 0};
     if (!base || clave != pedida) {
         base.reset();
-        base = std::make_unique<BaseCrecida>(std::get<0>(pedida), std::get<1>(pedida), servidor);
+        base = std::make_unique<BaseCrecida>(std::get<0>(pedida), std::get<1>(pedida), servidor,
+                                             std::get<3>(pedida));
         clave = pedida;
     }
     return *base;
@@ -392,6 +400,7 @@ public:
     // counted, and after they are.
     void Empezar() {
         paginas_ = base_.Paginas();
+        escrituras_ = base_.Escrituras();
         antes_ = db::counters();
         segmentos_ = SegmentosEnviados();
     }
@@ -402,10 +411,12 @@ public:
         ejecutadas_ += despues.executions - antes_.executions;
         transacciones_ += despues.transactionStarts - antes_.transactionStarts;
         paginasTotal_ += base_.Paginas() - paginas_;
+        escriturasTotal_ += base_.Escrituras() - escrituras_;
     }
     void Informar(benchmark::State& estado, double recibos, bool servidor) const {
         const double n = recibos * static_cast<double>(estado.iterations());
         estado.counters["paginas"] = static_cast<double>(paginasTotal_) / n;
+        estado.counters["escrituras"] = static_cast<double>(escriturasTotal_) / n;
         estado.counters["preparadas"] = static_cast<double>(preparadas_) / n;
         estado.counters["ejecutadas"] = static_cast<double>(ejecutadas_) / n;
         estado.counters["transacciones"] = static_cast<double>(transacciones_) / n;
@@ -420,12 +431,14 @@ private:
     BaseCrecida& base_;
     db::Counters antes_;
     std::uint64_t paginas_ = 0;
+    std::uint64_t escrituras_ = 0;
     std::uint64_t segmentos_ = 0;
     std::uint64_t preparadas_ = 0;
     std::uint64_t ejecutadas_ = 0;
     std::uint64_t transacciones_ = 0;
     std::uint64_t segmentosTotal_ = 0;
     std::uint64_t paginasTotal_ = 0;
+    std::uint64_t escriturasTotal_ = 0;
 };
 
 // One receipt of 30 lines recomputed: what the operator waits for after "Recalcular Totales".
@@ -604,37 +617,38 @@ void Ventana(benchmark::State& estado, bool servidor, Tramo tramo, bool pintar, 
 
 void Registrar(bool servidor) {
     const std::string modo = servidor ? "/servidor" : "/embebido";
-    // Five years of history only up to 1,000 employees: 10,000 would make a database of 36 million
-    // lines.
-    for (const auto& [empleados, meses] : {std::pair{100, 12}, std::pair{1000, 12}, std::pair{10000, 12},
-                                           std::pair{100, 60}, std::pair{1000, 60}}) {
-        benchmark::RegisterBenchmark(("Recibo" + modo).c_str(), BM_Recibo, servidor)
-            ->Args({empleados, meses})
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(("Veinte" + modo).c_str(), BM_Veinte, servidor)
-            ->Args({empleados, meses})
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(("Liquidacion" + modo).c_str(), BM_Liquidacion, servidor)
-            ->Args({empleados, meses})
-            ->Unit(benchmark::kSecond)
-            ->UseRealTime()
-            ->Iterations(1);
-        for (const auto& [nombre, tramo] :
-             {std::pair<std::string, Tramo>{"Ventana", Tramo::Todo},
-              std::pair<std::string, Tramo>{"RecalcularEnVentana", Tramo::Recalcular},
-              std::pair<std::string, Tramo>{"FlechaEnVentana", Tramo::Flecha}})
-            for (const bool pintar : {true, false}) {
-                const std::string completo = nombre + (pintar ? "Pintada" : "");
-                benchmark::RegisterBenchmark((completo + modo).c_str(), Ventana, servidor, tramo, pintar,
-                                             completo)
-                    ->Args({empleados, meses})
-                    ->Unit(benchmark::kSecond)
-                    ->UseRealTime()
-                    ->Iterations(1);
-            }
-    }
+    // Grouped by database, so that one is grown (or attached) once for all its measures. Five years
+    // of history only up to 1,000 employees: 10,000 would make a database of 36 million lines.
+    for (const int forzada : {0, 1})
+        for (const auto& [empleados, meses] : {std::pair{100, 12}, std::pair{1000, 12}, std::pair{10000, 12},
+                                               std::pair{100, 60}, std::pair{1000, 60}}) {
+            benchmark::RegisterBenchmark(("Recibo" + modo).c_str(), BM_Recibo, servidor)
+                ->Args({empleados, meses, forzada})
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            benchmark::RegisterBenchmark(("Veinte" + modo).c_str(), BM_Veinte, servidor)
+                ->Args({empleados, meses, forzada})
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            benchmark::RegisterBenchmark(("Liquidacion" + modo).c_str(), BM_Liquidacion, servidor)
+                ->Args({empleados, meses, forzada})
+                ->Unit(benchmark::kSecond)
+                ->UseRealTime()
+                ->Iterations(1);
+            for (const auto& [nombre, tramo] :
+                 {std::pair<std::string, Tramo>{"Ventana", Tramo::Todo},
+                  std::pair<std::string, Tramo>{"RecalcularEnVentana", Tramo::Recalcular},
+                  std::pair<std::string, Tramo>{"FlechaEnVentana", Tramo::Flecha}})
+                for (const bool pintar : {true, false}) {
+                    const std::string completo = nombre + (pintar ? "Pintada" : "");
+                    benchmark::RegisterBenchmark((completo + modo).c_str(), Ventana, servidor, tramo, pintar,
+                                                 completo)
+                        ->Args({empleados, meses, forzada})
+                        ->Unit(benchmark::kSecond)
+                        ->UseRealTime()
+                        ->Iterations(1);
+                }
+        }
 }
 
 } // namespace

@@ -163,17 +163,20 @@ inline int Medir(int& argc, char** argv) {
 // with) and kept: embedded, in VELTRAX_BENCH_CACHE (default /tmp/veltrax-bench-cache) under
 // `nombre` and the fingerprint of the schema it was made with, so a changed schema makes a new
 // one; over the server, made again in its folder and dropped at the end. With `copia`, each
-// embedded use works on a copy of its own, for a benchmark that changes what it measures on.
+// embedded use works on a copy of its own, for a benchmark that changes what it measures on. With
+// `escrituraForzada` the file waits for the disk at every page written, as the program makes a
+// clerk's database; without, the engine leaves the writes to the system.
 class BaseGuardada {
 public:
     BaseGuardada(const QString& nombre, bool servidor, bool copia,
-                 const std::function<void(db::Connection&)>& llenar)
-        : servidor_(servidor) {
+                 const std::function<void(db::Connection&)>& llenar, bool escrituraForzada = false)
+        : servidor_(servidor), escrituraForzada_(escrituraForzada) {
         QCryptographicHash huella(QCryptographicHash::Sha1);
         for (const char* archivo : {"db/schema.sql", "db/datos_iniciales.sql"})
             huella.addData(LeerArchivo(QString::fromLatin1(archivo)));
-        const QString archivo =
-            QStringLiteral("%1-%2.fdb").arg(nombre, QString::fromLatin1(huella.result().toHex().left(12)));
+        const QString archivo = QStringLiteral("%1%2-%3.fdb")
+                                    .arg(nombre, escrituraForzada ? QStringLiteral("-forzada") : QString(),
+                                         QString::fromLatin1(huella.result().toHex().left(12)));
         if (servidor) {
             opciones_.location = qEnvironmentVariable("VELTRAX_TEST_SERVER") + QLatin1Char(':') +
                                  qEnvironmentVariable("VELTRAX_TEST_SERVER_DIR", QStringLiteral("/tmp")) +
@@ -238,13 +241,14 @@ private:
     }
 
     void Crear(const std::function<void(db::Connection&)>& llenar) {
-        conexion_.create(opciones_, 8192, false);
+        conexion_.create(opciones_, 8192, escrituraForzada_);
         conexion_.executeScript(QString::fromUtf8(LeerArchivo(QStringLiteral("db/schema.sql"))));
         conexion_.executeScript(QString::fromUtf8(LeerArchivo(QStringLiteral("db/datos_iniciales.sql"))));
         llenar(conexion_);
     }
 
     bool servidor_;
+    bool escrituraForzada_;
     QTemporaryDir carpeta_{QStringLiteral("/tmp/bench-base-XXXXXX")};
     db::ConnectOptions opciones_;
     db::Connection conexion_;

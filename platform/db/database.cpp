@@ -536,20 +536,27 @@ QString Connection::serverVersion() {
 }
 
 std::uint64_t Connection::pageFetches() {
+    return engineCount(isc_info_fetches, QStringLiteral("cuántas páginas leyó"));
+}
+
+std::uint64_t Connection::pageWrites() {
+    return engineCount(isc_info_writes, QStringLiteral("cuántas páginas escribió"));
+}
+
+std::uint64_t Connection::engineCount(unsigned char item, const QString& what) {
     if (!isAttached())
         throw Error(QStringLiteral("No hay conexión con la base de datos."));
-    const unsigned char items[] = {isc_info_fetches, isc_info_end};
+    const unsigned char items[] = {item, isc_info_end};
     unsigned char buffer[32] = {};
     request(link_, [&](ThrowStatusWrapper* st) {
         link_->attachment->getInfo(st, sizeof items, items, sizeof buffer, buffer);
     });
     // The item, its length in two bytes, then the count in that many bytes, least significant first.
     const short length =
-        buffer[0] == isc_info_fetches
-            ? static_cast<short>(isc_vax_integer(reinterpret_cast<const char*>(buffer + 1), 2))
-            : 0;
+        buffer[0] == item ? static_cast<short>(isc_vax_integer(reinterpret_cast<const char*>(buffer + 1), 2))
+                          : 0;
     if (length <= 0 || 3 + length > static_cast<short>(sizeof buffer))
-        throw Error(QStringLiteral("El motor no informó cuántas páginas leyó."));
+        throw Error(QStringLiteral("El motor no informó %1.").arg(what));
     return static_cast<std::uint64_t>(isc_portable_integer(buffer + 3, length));
 }
 

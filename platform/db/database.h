@@ -157,10 +157,13 @@ public:
     // of that engine: what reads and writes cost, whatever its cache held. Benchmarks and tests
     // compare two readings of it.
     std::uint64_t pageFetches();
+    // The pages it has written to the file: with forced writes, each waits for the disk.
+    std::uint64_t pageWrites();
 
     Firebird::IAttachment* handle() const;
 
 private:
+    std::uint64_t engineCount(unsigned char item, const QString& what);
     friend class Transaction;
     friend class Statement;
     void open(const ConnectOptions& options, const QByteArray& dpb, bool creating);
