@@ -359,7 +359,7 @@ bool Dataset::replaceRowsInPlace(std::vector<RowPtr>& rows, const std::vector<in
             return false;
         for (const int key : keyColumns) {
             const auto k = static_cast<std::size_t>(key);
-            if (k >= held.size() || !sameValue(held[k], given[k]))
+            if (k >= held.size() || (held[k] != given[k] && !sameValue(held[k], given[k])))
                 return false;
         }
     }
