@@ -39,6 +39,11 @@ private:
     QString cell(int row, const QString& column) const;
     QModelIndex indexOf(int row, const QString& column) const;
     void typeIntoCell(int row, const QString& column, const QString& text);
+    // The table open on its second row, shown with NOMBRE, MONTO and the calculated SALUDO
+    // ("Hola " and the name), painted once.
+    void abrirConSaludo();
+    // The cells each dataChanged told of, one cell a signal: "row column".
+    QStringList celdasDichas(const QSignalSpy& cambios) const;
 
     std::unique_ptr<testsupport::TestDatabase> db_;
     std::unique_ptr<db::Transaction> read_;
@@ -120,6 +125,29 @@ void TestTableModel::typeIntoCell(int row, const QString& column, const QString&
     QTest::keyClick(editor, Qt::Key_Return);
     // The delegate commits the editor's text from the event loop.
     QTRY_VERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+}
+
+void TestTableModel::abrirConSaludo() {
+    table_->addCalculatedColumn(QStringLiteral("SALUDO"), data::ColumnType::Text, 20);
+    table_->setCalculateHandler([](data::CalcRow& fila) {
+        fila.setValue(QStringLiteral("SALUDO"),
+                      QStringLiteral("Hola ") + fila.value(QStringLiteral("NOMBRE")).toString());
+    });
+    model_->setColumns({QStringLiteral("NOMBRE"), QStringLiteral("MONTO"), QStringLiteral("SALUDO")});
+    table_->open();
+    table_->moveTo(1);
+    QCoreApplication::processEvents();
+}
+
+QStringList TestTableModel::celdasDichas(const QSignalSpy& cambios) const {
+    QStringList dichas;
+    for (const QList<QVariant>& senal : cambios) {
+        const auto desde = senal.at(0).value<QModelIndex>();
+        if (senal.at(1).value<QModelIndex>() != desde)
+            return {QStringLiteral("more than one cell at once")};
+        dichas << QStringLiteral("%1 %2").arg(desde.row()).arg(model_->columns().at(desde.column()));
+    }
+    return dichas;
 }
 
 void TestTableModel::gridShowsRowsAndFollowsTheFilter() {
@@ -231,15 +259,7 @@ void TestTableModel::readingInPlaceTellsOnlyTheCellsThatChanged() {
     QFETCH(bool, enSuLugar);
     QFETCH(bool, reinicio);
     QFETCH(QStringList, celdas);
-    table_->addCalculatedColumn(QStringLiteral("SALUDO"), data::ColumnType::Text, 20);
-    table_->setCalculateHandler([](data::CalcRow& fila) {
-        fila.setValue(QStringLiteral("SALUDO"),
-                      QStringLiteral("Hola ") + fila.value(QStringLiteral("NOMBRE")).toString());
-    });
-    model_->setColumns({QStringLiteral("NOMBRE"), QStringLiteral("MONTO"), QStringLiteral("SALUDO")});
-    table_->open();
-    table_->moveTo(1);
-    QCoreApplication::processEvents();
+    abrirConSaludo();
     db_->exec(cambio.arg(name_));
 
     QSignalSpy reinicios(model_.get(), &QAbstractItemModel::modelReset);
@@ -250,13 +270,7 @@ void TestTableModel::readingInPlaceTellsOnlyTheCellsThatChanged() {
 
     QCOMPARE(reinicios.count(), reinicio ? 1 : 0);
     if (!reinicio) {
-        QStringList dichas;
-        for (const QList<QVariant>& senal : cambios) {
-            const auto desde = senal.at(0).value<QModelIndex>();
-            QCOMPARE(senal.at(1).value<QModelIndex>(), desde);
-            dichas << QStringLiteral("%1 %2").arg(desde.row()).arg(model_->columns().at(desde.column()));
-        }
-        QCOMPARE(dichas, celdas);
+        QCOMPARE(celdasDichas(cambios), celdas);
     }
     // What the grid shows is what was read, whichever way it was told.
     for (int fila = 0; fila < table_->rowCount(); ++fila)
@@ -288,15 +302,7 @@ void TestTableModel::rowsShownAgainTellOnlyTheCellsThatChanged() {
     QFETCH(QString, cambio);
     QFETCH(bool, reinicio);
     QFETCH(QStringList, celdas);
-    table_->addCalculatedColumn(QStringLiteral("SALUDO"), data::ColumnType::Text, 20);
-    table_->setCalculateHandler([](data::CalcRow& fila) {
-        fila.setValue(QStringLiteral("SALUDO"),
-                      QStringLiteral("Hola ") + fila.value(QStringLiteral("NOMBRE")).toString());
-    });
-    model_->setColumns({QStringLiteral("NOMBRE"), QStringLiteral("MONTO"), QStringLiteral("SALUDO")});
-    table_->open();
-    table_->moveTo(1);
-    QCoreApplication::processEvents();
+    abrirConSaludo();
     const QStringList columnas = table_->columnNames().mid(0, 4);
     QCOMPARE(columnas, QStringList({"ID", "NOMBRE", "ACTIVO", "MONTO"}));
     std::vector<QVariantList> filas;
@@ -320,13 +326,7 @@ void TestTableModel::rowsShownAgainTellOnlyTheCellsThatChanged() {
 
     QCOMPARE(reinicios.count(), reinicio ? 1 : 0);
     if (!reinicio) {
-        QStringList dichas;
-        for (const QList<QVariant>& senal : cambios) {
-            const auto desde = senal.at(0).value<QModelIndex>();
-            QCOMPARE(senal.at(1).value<QModelIndex>(), desde);
-            dichas << QStringLiteral("%1 %2").arg(desde.row()).arg(model_->columns().at(desde.column()));
-        }
-        QCOMPARE(dichas, celdas);
+        QCOMPARE(celdasDichas(cambios), celdas);
         QCOMPARE(table_->currentRow(), 1);
     }
     // What the grid shows is what was given, whichever way it was told.
