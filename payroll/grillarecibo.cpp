@@ -353,8 +353,12 @@ void TGrillaRecibo::Releer(const std::function<void()>& lectura) {
         ~EnSuLugar() {
             grilla.modelo_->setUpdatesInPlace(false);
             grilla.vista_.setAutoScroll(desplaza);
-            if (desplaza && grilla.vista_.currentIndex().isValid())
-                grilla.vista_.scrollTo(grilla.vista_.currentIndex());
+            // Scrolling to a cell paints it again even when it is in sight already: a line
+            // shown whole needs no scrolling, and its cell keeps what it was painted with.
+            const QModelIndex actual = grilla.vista_.currentIndex();
+            if (desplaza && actual.isValid() &&
+                !grilla.vista_.viewport()->rect().contains(grilla.vista_.visualRect(actual)))
+                grilla.vista_.scrollTo(actual);
         }
     } enSuLugar(*this);
     lectura();

@@ -347,6 +347,72 @@ void Dataset::endReset(int row) {
     notifyContentChanged();
 }
 
+bool Dataset::replaceRowsInPlace(std::vector<RowPtr>& rows, const std::vector<int>& keyColumns) {
+    if (!isOpen() || isEditing() || resetting_ || pendingRow_ || keyColumns.empty() ||
+        (filtered_ && !filter_.isEmpty()) || rows.size() != visible_.size() ||
+        rows_.size() != visible_.size())
+        return false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& held = *visible_[i];
+        const Row& given = *rows[i];
+        if (given.size() != held.size() || !rowPassesLink(given))
+            return false;
+        for (const int key : keyColumns) {
+            const auto k = static_cast<std::size_t>(key);
+            if (k >= held.size() || (held[k] != given[k] && !sameValue(held[k], given[k])))
+                return false;
+        }
+    }
+    std::vector<std::pair<int, QList<int>>> changes;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Row& held = *visible_[i];
+        Row& given = *rows[i];
+        QList<int> columns;
+        for (int c = 0; c < storedCount_; ++c)
+            if (held[static_cast<std::size_t>(c)] != given[static_cast<std::size_t>(c)])
+                columns.append(c);
+        if (columns.isEmpty())
+            continue;
+        // A looked-up value follows its key columns, the other dataset being as it was; a
+        // calculated one may follow any value of the row.
+        std::vector<std::pair<int, QVariant>> looked;
+        for (int c = storedCount_; c < columnCount(); ++c) {
+            const Column& lookup = columns_[static_cast<std::size_t>(c)];
+            if (lookup.kind != ColumnKind::Lookup)
+                continue;
+            for (const QString& key : lookup.keyColumns)
+                if (columns.contains(columnIndex(key))) {
+                    looked.emplace_back(c, lookupValue(held, lookup));
+                    break;
+                }
+        }
+        const std::vector<QVariant> calculatedBefore =
+            calcCount_ > 0 ? calculated(held, false) : std::vector<QVariant>();
+        held = std::move(given);
+        calcCache_.erase(&held);
+        for (const auto& [c, before] : looked)
+            if (lookupValue(held, columns_[static_cast<std::size_t>(c)]) != before)
+                columns.append(c);
+        if (calcCount_ > 0) {
+            const std::vector<QVariant>& after = calculated(held, false);
+            for (int c = storedCount_; c < columnCount(); ++c) {
+                if (columns_[static_cast<std::size_t>(c)].kind != ColumnKind::Calculated)
+                    continue;
+                const auto slot = static_cast<std::size_t>(calcSlot_[static_cast<std::size_t>(c)]);
+                if (after[slot] != calculatedBefore[slot])
+                    columns.append(c);
+            }
+        }
+        changes.emplace_back(static_cast<int>(i), std::move(columns));
+    }
+    if (changes.empty())
+        return true;
+    for (const auto& [row, columns] : changes)
+        emit valuesChanged(row, columns);
+    notifyContentChanged();
+    return true;
+}
+
 void Dataset::refilter() {
     emit rowsAboutToBeReset();
     resetting_ = true;

@@ -226,6 +226,9 @@ signals:
     void rowsAboutToBeRemoved(int first, int last);
     void rowsRemoved(int first, int last);
     void rowChanged(int row);
+    // Rows taken again in place of the same rows (replaceRowsInPlace): the columns of `row`,
+    // stored, looked up and calculated, whose values differ from what it showed.
+    void valuesChanged(int row, const QList<int>& columns);
     // Lookup and calculated values of any row may have changed (a dataset they read changed).
     void derivedValuesChanged();
     // The rows themselves changed (not merely more were fetched): lookups that read this dataset
@@ -261,6 +264,11 @@ protected:
     // endReset places the cursor on `row` (clamped) and tells the views.
     void beginReset();
     void endReset(int row);
+    // `rows` in place of the rows held when they are those rows again, in the same order (equal
+    // values in `keyColumns`, each passing the filter): every row takes its new values and the
+    // views hear only of the values that changed (valuesChanged), not of a reset, so a grid keeps
+    // its rows and repaints those cells. False, with nothing changed, when they are other rows.
+    bool replaceRowsInPlace(std::vector<RowPtr>& rows, const std::vector<int>& keyColumns);
     // Inside a reset: the row whose columns equal values, fetching as far as needed; -1 when none.
     int findRow(const std::vector<int>& columns, const QVariantList& values, LocateOptions options = {});
     void setState(State state);

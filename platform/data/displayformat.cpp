@@ -4,7 +4,12 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
 
 namespace data {
 
@@ -124,30 +129,56 @@ QString dateText(const QDate& date, const QLocale& locale) {
 }
 
 QString formatScaled(Int128 raw, int scale, const QString& pattern, const QLocale& locale) {
-    const NumberPattern p = parseNumberPattern(pattern);
+    // Grids and totals format every amount with the same few patterns, drawn anew at every
+    // receipt: the last pattern is kept parsed.
+    thread_local QString lastPattern;
+    thread_local std::optional<NumberPattern> lastParsed;
+    if (!lastParsed || pattern != lastPattern) {
+        lastParsed = parseNumberPattern(pattern);
+        lastPattern = pattern;
+    }
+    const NumberPattern& p = *lastParsed;
     Int128 value = raw;
     if (p.maxDecimals < scale)
         value = divideRounded(raw, powerOfTen(scale - p.maxDecimals));
     else if (p.maxDecimals > scale)
         value = raw * powerOfTen(p.maxDecimals - scale);
     const bool negative = value < 0;
-    const QString plain = scaledToString(negative ? -value : value, p.maxDecimals);
-    QString integer = plain.section(QLatin1Char('.'), 0, 0);
-    QString fraction = p.maxDecimals > 0 ? plain.section(QLatin1Char('.'), 1, 1) : QString();
-    while (fraction.size() > p.minDecimals && fraction.endsWith(QLatin1Char('0')))
-        fraction.chop(1);
-    if (integer == QLatin1String("0") && p.minIntegerDigits == 0)
-        integer.clear();
-    while (integer.size() < p.minIntegerDigits)
-        integer.prepend(QLatin1Char('0'));
+    // The digits, the last maxDecimals of them after the point, with a digit before it.
+    Int128 magnitude = negative ? -value : value;
+    std::string digits;
+    if (magnitude <= Int128(std::numeric_limits<std::uint64_t>::max())) {
+        auto small = static_cast<std::uint64_t>(magnitude);
+        do {
+            digits += static_cast<char>('0' + small % 10);
+            small /= 10;
+        } while (small != 0);
+    } else {
+        do {
+            digits += static_cast<char>('0' + static_cast<int>(magnitude % 10));
+            magnitude /= 10;
+        } while (magnitude != 0);
+    }
+    while (static_cast<int>(digits.size()) <= p.maxDecimals)
+        digits += '0';
+    std::reverse(digits.begin(), digits.end());
+    const int integerDigits = static_cast<int>(digits.size()) - p.maxDecimals;
+    int fractionDigits = p.maxDecimals;
+    while (fractionDigits > p.minDecimals && digits[integerDigits + fractionDigits - 1] == '0')
+        --fractionDigits;
+    QString integer = integerDigits == 1 && digits[0] == '0' && p.minIntegerDigits == 0
+                          ? QString()
+                          : QString::fromLatin1(digits.data(), integerDigits);
+    if (integer.size() < p.minIntegerDigits)
+        integer.prepend(QString(p.minIntegerDigits - integer.size(), QLatin1Char('0')));
     if (p.groups)
         integer = groupDigits(integer, locale.groupSeparator());
     QString text = p.prefix;
     if (negative)
         text += locale.negativeSign();
     text += integer;
-    if (!fraction.isEmpty())
-        text += locale.decimalPoint() + fraction;
+    if (fractionDigits > 0)
+        text += locale.decimalPoint() + QString::fromLatin1(digits.data() + integerDigits, fractionDigits);
     return text + p.suffix;
 }
 

@@ -56,10 +56,12 @@ void MemTable::setMaster(Dataset* master, const QString& masterColumn, const QSt
         masterConnections_.push_back(
             connect(master, &Dataset::currentRowChanged, this, &MemTable::masterMoved));
         masterConnections_.push_back(connect(master, &Dataset::rowsReset, this, &MemTable::masterMoved));
-        masterConnections_.push_back(connect(master, &Dataset::rowChanged, this, [this](int row) {
+        const auto rowChanged = [this](int row) {
             if (master_ && row == master_->currentRow())
                 masterMoved();
-        }));
+        };
+        masterConnections_.push_back(connect(master, &Dataset::rowChanged, this, rowChanged));
+        masterConnections_.push_back(connect(master, &Dataset::valuesChanged, this, rowChanged));
     }
     if (isOpen())
         refresh();

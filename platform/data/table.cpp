@@ -274,6 +274,13 @@ bool Table::showRows(const QStringList& columns, const std::vector<QVariantList>
     // What is left of the last read is not read on after these rows.
     select_->close();
     exhausted_ = true;
+    // The same rows again (a receipt's lines with the amounts just written): the views hear of
+    // the values that changed, not of new rows.
+    std::vector<int> keys;
+    for (const QString& key : keys_)
+        keys.push_back(columnIndex(key));
+    if (std::find(keys.begin(), keys.end(), -1) == keys.end() && replaceRowsInPlace(given, keys))
+        return true;
     reopen(true, &given);
     return true;
 }

@@ -20,6 +20,14 @@ TableModel::TableModel(Dataset* dataset, QObject* parent) : QAbstractTableModel(
         if (row >= 0 && row < rowCount() && columnCount() > 0)
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
+    connect(dataset, &Dataset::valuesChanged, this, [this](int row, const QList<int>& columns) {
+        if (row < 0 || row >= rowCount())
+            return;
+        // Each cell alone: a view repaints the cells it is told of, and only those.
+        for (int section = 0; section < columnCount(); ++section)
+            if (columns.contains(mapping_[static_cast<std::size_t>(section)]))
+                emit dataChanged(index(row, section), index(row, section));
+    });
     connect(dataset, &Dataset::derivedValuesChanged, this, [this] {
         if (rowCount() > 0 && columnCount() > 0)
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));

@@ -1176,21 +1176,23 @@ void Statement::decodeRow() {
             };
             switch (c.sqlType) {
             case SQL_TEXT: {
-                QByteArray bytes(reinterpret_cast<const char*>(data), c.length);
+                const auto* text = reinterpret_cast<const char*>(data);
                 if (charSet == kOctets) {
-                    row_[i] = bytes;
+                    row_[i] = QByteArray(text, c.length);
                 } else {
-                    while (!bytes.isEmpty() && bytes.back() == ' ')
-                        bytes.chop(1);
-                    row_[i] = fromWin1252(bytes);
+                    qsizetype length = c.length;
+                    while (length > 0 && text[length - 1] == ' ')
+                        --length;
+                    row_[i] = fromWin1252(text, length);
                 }
                 break;
             }
             case SQL_VARYING: {
                 unsigned short len = 0;
                 std::memcpy(&len, data, sizeof len);
-                QByteArray bytes(reinterpret_cast<const char*>(data + sizeof len), len);
-                row_[i] = charSet == kOctets ? QVariant(bytes) : QVariant(fromWin1252(bytes));
+                const auto* text = reinterpret_cast<const char*>(data + sizeof len);
+                row_[i] =
+                    charSet == kOctets ? QVariant(QByteArray(text, len)) : QVariant(fromWin1252(text, len));
                 break;
             }
             case SQL_SHORT: {

@@ -95,6 +95,7 @@ inline const QDate kLastDate{9999, 12, 31};
 // that WIN1252 cannot hold.
 QByteArray toWin1252(const QString& text);
 QString fromWin1252(const QByteArray& bytes);
+QString fromWin1252(const char* bytes, qsizetype size);
 // True when every character of `text` has a WIN1252 code; otherwise `offending` gets the first
 // character that has none, whole (both halves of a surrogate pair).
 bool fitsWin1252(const QString& text, QString* offending = nullptr);

@@ -59,11 +59,15 @@ QByteArray toWin1252(const QString& text) {
 }
 
 QString fromWin1252(const QByteArray& bytes) {
+    return fromWin1252(bytes.constData(), bytes.size());
+}
+
+QString fromWin1252(const char* bytes, qsizetype size) {
     // Every row read passes here: the units are written in place, not appended one by one.
-    QString text(bytes.size(), Qt::Uninitialized);
+    QString text(size, Qt::Uninitialized);
     char16_t* unit = reinterpret_cast<char16_t*>(text.data());
-    for (char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
         *unit++ = b >= 0x80 && b <= 0x9F ? kHighHalf[b - 0x80] : char16_t{b};
     }
     return text;

@@ -33,6 +33,10 @@ Binder::Binder(Dataset& dataset, QObject* parent) : QObject(parent), dataset_(&d
         if (dataset_ && row == dataset_->currentRow())
             refresh(true);
     });
+    connect(&dataset, &Dataset::valuesChanged, this, [this](int row) {
+        if (dataset_ && row == dataset_->currentRow())
+            refresh(true);
+    });
     connect(&dataset, &Dataset::fieldChanged, this, &Binder::showColumn);
     flushId_ = dataset.addEditorFlush([this] { flush(); });
 }

@@ -23,16 +23,16 @@ void CachedPanelStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
     }
     // Everything the panel is drawn from: a panel that differs in any of it is drawn again.
     const qreal ratio = painter->device()->devicePixelRatioF();
-    const QString key = QStringLiteral("veltrax-panel-%1x%2-%3-%4-%5-%6-%7-%8-%9")
-                            .arg(option->rect.width())
-                            .arg(option->rect.height())
-                            .arg(static_cast<int>(option->state))
-                            .arg(option->palette.cacheKey())
-                            .arg(static_cast<int>(option->direction))
-                            .arg(frame->lineWidth)
-                            .arg(frame->midLineWidth)
-                            .arg(static_cast<int>(frame->features))
-                            .arg(ratio);
+    // Put together number by number: a text with nine place markers is rescanned for each of them,
+    // which would cost more than the panel it finds.
+    const QChar dash = QLatin1Char('-');
+    const QString key =
+        QLatin1String("veltrax-panel-") + QString::number(option->rect.width()) + QLatin1Char('x') +
+        QString::number(option->rect.height()) + dash + QString::number(static_cast<int>(option->state)) +
+        dash + QString::number(option->palette.cacheKey()) + dash +
+        QString::number(static_cast<int>(option->direction)) + dash + QString::number(frame->lineWidth) +
+        dash + QString::number(frame->midLineWidth) + dash +
+        QString::number(static_cast<int>(frame->features)) + dash + QString::number(ratio);
     QPixmap panel;
     if (!QPixmapCache::find(key, &panel)) {
         panel = QPixmap((QSizeF(option->rect.size()) * ratio).toSize());

@@ -77,6 +77,7 @@ private slots:
     void recalcularMuestraLoQueLeyoYEscribio_data();
     void recalcularMuestraLoQueLeyoYEscribio();
     void unaAccionRepintaSoloLoQueCambio();
+    void laLineaActualQuedaALaVista();
     void loTecleadoSeGuardaAntesDeCambiarDeEmpleado_data();
     void loTecleadoSeGuardaAntesDeCambiarDeEmpleado();
     void loRechazadoDetieneLaSalida_data();
@@ -814,6 +815,16 @@ void TestLiquidacionesIndividuales::unaAccionRepintaSoloLoQueCambio() {
             QVERIFY2(!pinto(fila, columna), qPrintable(QStringLiteral("%1 %2").arg(fila).arg(columna)));
     QCOMPARE(reinicios.count(), 0);
 
+    // With nothing left to compute and the focus where it was, nothing of the grid is painted again,
+    // not even the line the cursor is on.
+    QTRY_VERIFY(pinto(filaDe(QStringLiteral("10")), ColRemuneracion));
+    QCoreApplication::processEvents();
+    pintado->region = QRegion();
+    ventana_->findChild<QPushButton*>(QStringLiteral("spbtnCompletarLiquidacion"))->click();
+    QCoreApplication::processEvents();
+    QVERIFY(!pinto(vista->currentIndex().row(), ColCodigo));
+    QVERIFY(pintado->region.isEmpty());
+
     pintado->region = QRegion();
     QTest::mouseClick(ventana_->findChild<QToolButton*>(QStringLiteral("btnEmpleadoAdelante")),
                       Qt::LeftButton);
@@ -839,6 +850,36 @@ void TestLiquidacionesIndividuales::unaAccionRepintaSoloLoQueCambio() {
     QTest::keyClick(vista, Qt::Key_Return);
     QCOMPARE(cantidadGuardada(Luis, QStringLiteral("11")), 7);
     QCOMPARE(cantidadGuardada(Ana, QStringLiteral("11")), 2);
+}
+
+// A receipt longer than the grid: "Recalcular Totales" leaves the line the cursor is on in sight,
+// wherever the clerk had scrolled to.
+void TestLiquidacionesIndividuales::laLineaActualQuedaALaVista() {
+    base_->Empleado(Ana, Empresa, QStringLiteral("10000"), QStringLiteral("Ana"));
+    for (int i = 0; i < 40; ++i)
+        base_->base.exec(
+            QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, "
+                           "ITEM, CONCEPTO, FORMULA, TIPO, IMPRIMIR) values (:id, :p, :l, :e, :item, "
+                           "'Bono', '100', 1, 'S')"),
+            {{QStringLiteral("id"), 900 + i},
+             {QStringLiteral("item"), QStringLiteral("B%1").arg(i)},
+             {QStringLiteral("p"), Ana},
+             {QStringLiteral("l"), Liquidacion},
+             {QStringLiteral("e"), Empresa}});
+    abrir();
+    elegir(1);
+    QVERIFY(QTest::qWaitForWindowExposed(ventana_.get()));
+    QTableView* vista = grilla(QStringLiteral("grdRecibo"));
+    QCOMPARE(vista->model()->rowCount(), 40);
+    const auto aLaVista = [vista] {
+        return vista->viewport()->rect().contains(vista->visualRect(vista->currentIndex()));
+    };
+    QVERIFY(vista->currentIndex().isValid());
+    vista->scrollToTop();
+    QVERIFY(!aLaVista());
+    ventana_->findChild<QPushButton*>(QStringLiteral("spbtnCompletarLiquidacion"))->click();
+    QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("B39")), QStringLiteral("100.0000"));
+    QVERIFY(aLaVista());
 }
 
 void TestLiquidacionesIndividuales::loTecleadoSeGuardaAntesDeCambiarDeEmpleado_data() {

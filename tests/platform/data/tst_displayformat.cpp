@@ -28,6 +28,18 @@ void TestDisplayFormat::patterns_data() {
     QTest::newRow("numeric rounded to cents")
         << "C" << QVariant::fromValue(db::Numeric{-10005, 3}) << amount << "-10.01";
     QTest::newRow("double") << "C" << QVariant(1500.5) << amount << "1,500.50";
+    QTest::newRow("zero") << "C" << QVariant::fromValue(db::Numeric{0, 4}) << amount << "0.00";
+    QTest::newRow("zero without digits") << "C" << QVariant::fromValue(db::Numeric{0, 2}) << "#.##"
+                                         << "";
+    QTest::newRow("less than a cent below zero")
+        << "C" << QVariant::fromValue(db::Numeric{-40, 4}) << amount << "0.00";
+    QTest::newRow("a cent below zero")
+        << "C" << QVariant::fromValue(db::Numeric{-100, 4}) << amount << "-0.01";
+    QTest::newRow("beyond 64 bits once scaled")
+        << "C" << QVariant::fromValue(db::Numeric{std::numeric_limits<std::int64_t>::max(), 0}) << amount
+        << "9,223,372,036,854,775,807.00";
+    QTest::newRow("leading zeros") << "C" << QVariant(7) << "000.0"
+                                   << "007.0";
     QTest::newRow("integer") << "C" << QVariant(42) << amount << "42.00";
     QTest::newRow("money, spanish") << "es_ES" << QVariant::fromValue(data::Money::fromRaw(15000000))
                                     << amount << "1.500,00";

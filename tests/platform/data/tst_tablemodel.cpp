@@ -32,11 +32,18 @@ private slots:
     void gridFetchesAsItScrolls();
     void readingInPlaceTellsOnlyTheCellsThatChanged_data();
     void readingInPlaceTellsOnlyTheCellsThatChanged();
+    void rowsShownAgainTellOnlyTheCellsThatChanged_data();
+    void rowsShownAgainTellOnlyTheCellsThatChanged();
 
 private:
     QString cell(int row, const QString& column) const;
     QModelIndex indexOf(int row, const QString& column) const;
     void typeIntoCell(int row, const QString& column, const QString& text);
+    // The table open on its second row, shown with NOMBRE, MONTO and the calculated SALUDO
+    // ("Hola " and the name), painted once.
+    void abrirConSaludo();
+    // The cells each dataChanged told of, one cell a signal: "row column".
+    QStringList celdasDichas(const QSignalSpy& cambios) const;
 
     std::unique_ptr<testsupport::TestDatabase> db_;
     std::unique_ptr<db::Transaction> read_;
@@ -118,6 +125,29 @@ void TestTableModel::typeIntoCell(int row, const QString& column, const QString&
     QTest::keyClick(editor, Qt::Key_Return);
     // The delegate commits the editor's text from the event loop.
     QTRY_VERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+}
+
+void TestTableModel::abrirConSaludo() {
+    table_->addCalculatedColumn(QStringLiteral("SALUDO"), data::ColumnType::Text, 20);
+    table_->setCalculateHandler([](data::CalcRow& fila) {
+        fila.setValue(QStringLiteral("SALUDO"),
+                      QStringLiteral("Hola ") + fila.value(QStringLiteral("NOMBRE")).toString());
+    });
+    model_->setColumns({QStringLiteral("NOMBRE"), QStringLiteral("MONTO"), QStringLiteral("SALUDO")});
+    table_->open();
+    table_->moveTo(1);
+    QCoreApplication::processEvents();
+}
+
+QStringList TestTableModel::celdasDichas(const QSignalSpy& cambios) const {
+    QStringList dichas;
+    for (const QList<QVariant>& senal : cambios) {
+        const auto desde = senal.at(0).value<QModelIndex>();
+        if (senal.at(1).value<QModelIndex>() != desde)
+            return {QStringLiteral("more than one cell at once")};
+        dichas << QStringLiteral("%1 %2").arg(desde.row()).arg(model_->columns().at(desde.column()));
+    }
+    return dichas;
 }
 
 void TestTableModel::gridShowsRowsAndFollowsTheFilter() {
@@ -229,15 +259,7 @@ void TestTableModel::readingInPlaceTellsOnlyTheCellsThatChanged() {
     QFETCH(bool, enSuLugar);
     QFETCH(bool, reinicio);
     QFETCH(QStringList, celdas);
-    table_->addCalculatedColumn(QStringLiteral("SALUDO"), data::ColumnType::Text, 20);
-    table_->setCalculateHandler([](data::CalcRow& fila) {
-        fila.setValue(QStringLiteral("SALUDO"),
-                      QStringLiteral("Hola ") + fila.value(QStringLiteral("NOMBRE")).toString());
-    });
-    model_->setColumns({QStringLiteral("NOMBRE"), QStringLiteral("MONTO"), QStringLiteral("SALUDO")});
-    table_->open();
-    table_->moveTo(1);
-    QCoreApplication::processEvents();
+    abrirConSaludo();
     db_->exec(cambio.arg(name_));
 
     QSignalSpy reinicios(model_.get(), &QAbstractItemModel::modelReset);
@@ -248,19 +270,75 @@ void TestTableModel::readingInPlaceTellsOnlyTheCellsThatChanged() {
 
     QCOMPARE(reinicios.count(), reinicio ? 1 : 0);
     if (!reinicio) {
-        QStringList dichas;
-        for (const QList<QVariant>& senal : cambios) {
-            const auto desde = senal.at(0).value<QModelIndex>();
-            QCOMPARE(senal.at(1).value<QModelIndex>(), desde);
-            dichas << QStringLiteral("%1 %2").arg(desde.row()).arg(model_->columns().at(desde.column()));
-        }
-        QCOMPARE(dichas, celdas);
+        QCOMPARE(celdasDichas(cambios), celdas);
     }
     // What the grid shows is what was read, whichever way it was told.
     for (int fila = 0; fila < table_->rowCount(); ++fila)
         QCOMPARE(cell(fila, "SALUDO"),
                  QStringLiteral("Hola ") + table_->value(fila, table_->columnIndex("NOMBRE")).toString());
     QCOMPARE(view_->verticalHeader()->count(), table_->rowCount());
+}
+
+void TestTableModel::rowsShownAgainTellOnlyTheCellsThatChanged_data() {
+    QTest::addColumn<QList<int>>("ids");     // the rows shown, in their order
+    QTest::addColumn<QString>("cambio");     // "row column value" given in place of what was read
+    QTest::addColumn<bool>("reinicio");      // the views are reset
+    QTest::addColumn<QStringList>("celdas"); // else the cells they hear of
+    const QList<int> mismas{1, 2, 3};
+    QTest::newRow("un nombre") << mismas << QStringLiteral("1 NOMBRE Berta") << false
+                               << QStringList{"1 NOMBRE", "1 SALUDO"};
+    QTest::newRow("un monto") << mismas << QStringLiteral("2 MONTO 7") << false << QStringList{"2 MONTO"};
+    QTest::newRow("un campo que no se ve")
+        << mismas << QStringLiteral("0 ACTIVO N") << false << QStringList{};
+    QTest::newRow("nada") << mismas << QString() << false << QStringList{};
+    QTest::newRow("otro orden") << QList<int>{2, 1, 3} << QString() << true << QStringList{};
+    QTest::newRow("una fila menos") << QList<int>{1, 2} << QString() << true << QStringList{};
+}
+
+// Rows a caller read and wrote itself, shown again in place of the same rows, reach the views as
+// the cells whose values changed, the calculated ones included; other rows reset them.
+void TestTableModel::rowsShownAgainTellOnlyTheCellsThatChanged() {
+    QFETCH(QList<int>, ids);
+    QFETCH(QString, cambio);
+    QFETCH(bool, reinicio);
+    QFETCH(QStringList, celdas);
+    abrirConSaludo();
+    const QStringList columnas = table_->columnNames().mid(0, 4);
+    QCOMPARE(columnas, QStringList({"ID", "NOMBRE", "ACTIVO", "MONTO"}));
+    std::vector<QVariantList> filas;
+    for (const int id : ids) {
+        QVariantList fila;
+        for (const QString& columna : columnas)
+            fila << table_->value(id - 1, table_->columnIndex(columna));
+        filas.push_back(fila);
+    }
+    if (!cambio.isEmpty()) {
+        const QStringList partes = cambio.split(QLatin1Char(' '));
+        const int columna = static_cast<int>(columnas.indexOf(partes.at(1)));
+        filas[static_cast<std::size_t>(partes.at(0).toInt())][columna] =
+            partes.at(1) == QLatin1String("MONTO") ? QVariant::fromValue(db::Numeric{700, 2})
+                                                   : QVariant(partes.at(2));
+    }
+
+    QSignalSpy reinicios(model_.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy cambios(model_.get(), &QAbstractItemModel::dataChanged);
+    QVERIFY(table_->showRows(columnas, filas));
+
+    QCOMPARE(reinicios.count(), reinicio ? 1 : 0);
+    if (!reinicio) {
+        QCOMPARE(celdasDichas(cambios), celdas);
+        QCOMPARE(table_->currentRow(), 1);
+    }
+    // What the grid shows is what was given, whichever way it was told.
+    QCOMPARE(model_->rowCount(), static_cast<int>(filas.size()));
+    for (int fila = 0; fila < model_->rowCount(); ++fila) {
+        const QVariantList& dada = filas[static_cast<std::size_t>(fila)];
+        QCOMPARE(cell(fila, "NOMBRE"), dada.at(1).toString());
+        QCOMPARE(cell(fila, "SALUDO"), QStringLiteral("Hola ") + dada.at(1).toString());
+        QCOMPARE(table_->value(fila, table_->columnIndex("ACTIVO")), dada.at(2));
+    }
+    if (cambio.startsWith(QLatin1String("2 MONTO")))
+        QCOMPARE(cell(2, "MONTO"), QStringLiteral("7.00"));
 }
 
 QTEST_MAIN(TestTableModel)
