@@ -2,9 +2,12 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
 
 namespace data {
 
@@ -218,17 +221,30 @@ double decimalToDouble(const Decimal& value) {
 QString scaledToString(Int128 raw, int scale) {
     const bool negative = raw < 0;
     Int128 magnitude = negative ? -raw : raw;
-    QString digits;
-    do {
-        digits.prepend(QLatin1Char(static_cast<char>('0' + static_cast<int>(magnitude % 10))));
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (scale > 0) {
-        if (digits.size() <= scale)
-            digits.prepend(QString(scale - digits.size() + 1, QLatin1Char('0')));
-        digits.insert(digits.size() - scale, QLatin1Char('.'));
+    // Every amount a grid or a total shows passes here: its digits are taken, last first, in 64-bit
+    // arithmetic whenever they fit, and written once.
+    std::string digits;
+    if (magnitude <= Int128(std::numeric_limits<std::uint64_t>::max())) {
+        auto small = static_cast<std::uint64_t>(magnitude);
+        do {
+            digits += static_cast<char>('0' + small % 10);
+            small /= 10;
+        } while (small != 0);
+    } else {
+        do {
+            digits += static_cast<char>('0' + static_cast<int>(magnitude % 10));
+            magnitude /= 10;
+        } while (magnitude != 0);
     }
-    return negative ? QLatin1Char('-') + digits : digits;
+    // A digit before the point.
+    while (static_cast<int>(digits.size()) <= scale)
+        digits += '0';
+    if (negative)
+        digits += '-';
+    std::reverse(digits.begin(), digits.end());
+    if (scale > 0)
+        digits.insert(digits.size() - static_cast<std::size_t>(scale), 1, '.');
+    return QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size()));
 }
 
 } // namespace data

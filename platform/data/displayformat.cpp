@@ -4,12 +4,8 @@
 
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <limits>
 #include <optional>
-#include <string>
 
 namespace data {
 
@@ -145,30 +141,14 @@ QString formatScaled(Int128 raw, int scale, const QString& pattern, const QLocal
         value = raw * powerOfTen(p.maxDecimals - scale);
     const bool negative = value < 0;
     // The digits, the last maxDecimals of them after the point, with a digit before it.
-    Int128 magnitude = negative ? -value : value;
-    std::string digits;
-    if (magnitude <= Int128(std::numeric_limits<std::uint64_t>::max())) {
-        auto small = static_cast<std::uint64_t>(magnitude);
-        do {
-            digits += static_cast<char>('0' + small % 10);
-            small /= 10;
-        } while (small != 0);
-    } else {
-        do {
-            digits += static_cast<char>('0' + static_cast<int>(magnitude % 10));
-            magnitude /= 10;
-        } while (magnitude != 0);
-    }
-    while (static_cast<int>(digits.size()) <= p.maxDecimals)
-        digits += '0';
-    std::reverse(digits.begin(), digits.end());
-    const int integerDigits = static_cast<int>(digits.size()) - p.maxDecimals;
-    int fractionDigits = p.maxDecimals;
-    while (fractionDigits > p.minDecimals && digits[integerDigits + fractionDigits - 1] == '0')
+    const QString plain = scaledToString(negative ? -value : value, p.maxDecimals);
+    const qsizetype integerDigits = p.maxDecimals > 0 ? plain.size() - p.maxDecimals - 1 : plain.size();
+    qsizetype fractionDigits = p.maxDecimals;
+    while (fractionDigits > p.minDecimals && plain.at(integerDigits + fractionDigits) == QLatin1Char('0'))
         --fractionDigits;
-    QString integer = integerDigits == 1 && digits[0] == '0' && p.minIntegerDigits == 0
+    QString integer = integerDigits == 1 && plain.at(0) == QLatin1Char('0') && p.minIntegerDigits == 0
                           ? QString()
-                          : QString::fromLatin1(digits.data(), integerDigits);
+                          : plain.left(integerDigits);
     if (integer.size() < p.minIntegerDigits)
         integer.prepend(QString(p.minIntegerDigits - integer.size(), QLatin1Char('0')));
     if (p.groups)
@@ -178,7 +158,7 @@ QString formatScaled(Int128 raw, int scale, const QString& pattern, const QLocal
         text += locale.negativeSign();
     text += integer;
     if (fractionDigits > 0)
-        text += locale.decimalPoint() + QString::fromLatin1(digits.data() + integerDigits, fractionDigits);
+        text += locale.decimalPoint() + plain.mid(integerDigits + 1, fractionDigits);
     return text + p.suffix;
 }
 

@@ -23,6 +23,8 @@ private slots:
     void sumsStayExact();
     void text_data();
     void text();
+    void plainText_data();
+    void plainText();
     void fromStringReadsTheLocale_data();
     void fromStringReadsTheLocale();
     void overflowIsRefused();
@@ -124,6 +126,24 @@ void TestMoney::text() {
     QFETCH(qint64, raw);
     QFETCH(QString, text);
     QCOMPARE(Money::fromRaw(raw).format(QStringLiteral("###,##0.00"), QLocale(locale)), text);
+}
+
+// The text a formula and a stored value take: every decimal, a point, no groups.
+void TestMoney::plainText_data() {
+    QTest::addColumn<qint64>("raw");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << qint64(0) << "0.0000";
+    QTest::newRow("a ten-thousandth below zero") << qint64(-1) << "-0.0001";
+    QTest::newRow("half below zero") << qint64(-5000) << "-0.5000";
+    QTest::newRow("digits on both sides") << qint64(12345678) << "1234.5678";
+    QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "922337203685477.5807";
+    QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << "-922337203685477.5808";
+}
+
+void TestMoney::plainText() {
+    QFETCH(qint64, raw);
+    QFETCH(QString, text);
+    QCOMPARE(Money::fromRaw(raw).toString(), text);
 }
 
 void TestMoney::fromStringReadsTheLocale_data() {
