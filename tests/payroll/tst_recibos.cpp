@@ -37,6 +37,7 @@ private slots:
     void caminoDeUnaSolicitud();
     void unaFormulaErroneaNoDetieneLasDemas();
     void unImporteGuardadoSobreviveAlRecalculo();
+    void cadaImporteEnSuLineaEnUnReciboLargo();
     void lineasQueNoSeCalculan();
     void loQueNoSeAgregaDosVeces();
     void textosLargosSeRecortanAlAnchoDeLaLinea();
@@ -190,6 +191,53 @@ void TestRecibos::unImporteGuardadoSobreviveAlRecalculo() {
 
     QVERIFY(!reglas_->CalcularLinea(IdLinea(QStringLiteral("10"))).has_value());
     QCOMPARE(base_->ImporteLinea(Ana, Liquidacion, QStringLiteral("10")), QStringLiteral("10000.0000"));
+}
+
+void TestRecibos::cadaImporteEnSuLineaEnUnReciboLargo() {
+    // More lines than one request writes, mixed with lines that keep their amounts: an embargo
+    // line, and lines whose amount is already there. Luis's receipt and Ana's line of another
+    // company in the same run are left alone.
+    const auto linea = [&](int id, const TClaveRecibo& recibo, int tipo, const QString& formula,
+                           const QVariant& importe) {
+        base_->base.exec(QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, "
+                                        "ID_EMPRESA, ITEM, TIPO, FORMULA, IMPORTE) values (:id, :p, :l, :e, "
+                                        ":item, :tipo, :formula, :importe)"),
+                         {{QStringLiteral("id"), id},
+                          {QStringLiteral("p"), recibo.IdPersonal},
+                          {QStringLiteral("l"), recibo.IdLiquidacion},
+                          {QStringLiteral("e"), recibo.IdEmpresa},
+                          {QStringLiteral("item"), QString::number(id)},
+                          {QStringLiteral("tipo"), tipo},
+                          {QStringLiteral("formula"), formula},
+                          {QStringLiteral("importe"), importe}});
+    };
+    QStringList esperados;
+    for (int n = 1; n <= 75; ++n) {
+        const bool guardado = n % 5 == 0;
+        linea(3000 + n, ReciboAna, tipolinea::Remunerativo, QStringLiteral("%1 * 3").arg(n),
+              guardado ? Numero(QString::number(1000 + n)) : QVariant());
+        esperados << QStringLiteral("%1 %2.0000").arg(3000 + n).arg(guardado ? 1000 + n : 3 * n);
+    }
+    linea(3100, ReciboAna, tipolinea::Embargo, QStringLiteral("101"), Numero(QStringLiteral("75.5")));
+    esperados << QStringLiteral("3100 75.5000");
+    linea(3101, {Luis, Liquidacion, Empresa}, tipolinea::Remunerativo, QStringLiteral("7"), QVariant());
+    linea(3102, {Ana, Liquidacion, OtraEmpresa}, tipolinea::Remunerativo, QStringLiteral("8"), QVariant());
+    esperados << QStringLiteral("3101 null") << QStringLiteral("3102 null");
+
+    const TResultadoCalculo calculo = reglas_->RecalcularRecibo(ReciboAna);
+    QCOMPARE(calculo.Calculadas, 60);
+    QVERIFY(calculo.Fallos.empty());
+
+    QStringList importes;
+    db::Transaction lectura(base_->base.connection());
+    db::Statement leer(lectura,
+                       QStringLiteral("select ID_RECIBOS, IMPORTE from RECIBOS order by ID_RECIBOS"));
+    leer.open();
+    while (leer.next())
+        importes << leer.value(0).toString() + QLatin1Char(' ') +
+                        (leer.value(1).isNull() ? QStringLiteral("null")
+                                                : leer.value(1).value<db::Numeric>().toString());
+    QCOMPARE(importes, esperados);
 }
 
 void TestRecibos::lineasQueNoSeCalculan() {
