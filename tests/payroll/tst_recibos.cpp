@@ -56,7 +56,9 @@ private:
     TConceptoRecibo Concepto(int id) const;
     // ID_RECIBOS of Ana's line with that item.
     int IdLinea(const QString& item);
-    void Linea(int id, int tipo, const QVariant& importe, const TClaveRecibo& recibo = ReciboAna);
+    // A line whose item is its key; without a formula, FORMULA is null.
+    void Linea(int id, int tipo, const QVariant& importe, const TClaveRecibo& recibo = ReciboAna,
+               const QString& formula = QString());
 
     std::unique_ptr<BaseLiquidacion> base_;
     std::unique_ptr<TReglasRecibo> reglas_;
@@ -111,16 +113,19 @@ int TestRecibos::IdLinea(const QString& item) {
         .toInt();
 }
 
-void TestRecibos::Linea(int id, int tipo, const QVariant& importe, const TClaveRecibo& recibo) {
+void TestRecibos::Linea(int id, int tipo, const QVariant& importe, const TClaveRecibo& recibo,
+                        const QString& formula) {
     base_->base.exec(
-        QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, "
-                       "ITEM, TIPO, IMPORTE) values (:id, :p, :l, :e, :item, :tipo, :importe)"),
+        QStringLiteral(
+            "insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, ID_EMPRESA, ITEM, TIPO, "
+            "FORMULA, IMPORTE) values (:id, :p, :l, :e, :item, :tipo, :formula, :importe)"),
         {{QStringLiteral("id"), id},
          {QStringLiteral("p"), recibo.IdPersonal},
          {QStringLiteral("l"), recibo.IdLiquidacion},
          {QStringLiteral("e"), recibo.IdEmpresa},
          {QStringLiteral("item"), QString::number(id)},
          {QStringLiteral("tipo"), tipo},
+         {QStringLiteral("formula"), formula.isEmpty() ? QVariant() : QVariant(formula)},
          {QStringLiteral("importe"), importe}});
 }
 
@@ -197,31 +202,17 @@ void TestRecibos::cadaImporteEnSuLineaEnUnReciboLargo() {
     // More lines than one request writes, mixed with lines that keep their amounts: an embargo
     // line, and lines whose amount is already there. Luis's receipt and Ana's line of another
     // company in the same run are left alone.
-    const auto linea = [&](int id, const TClaveRecibo& recibo, int tipo, const QString& formula,
-                           const QVariant& importe) {
-        base_->base.exec(QStringLiteral("insert into RECIBOS (ID_RECIBOS, ID_PERSONAL, ID_LIQUIDACION, "
-                                        "ID_EMPRESA, ITEM, TIPO, FORMULA, IMPORTE) values (:id, :p, :l, :e, "
-                                        ":item, :tipo, :formula, :importe)"),
-                         {{QStringLiteral("id"), id},
-                          {QStringLiteral("p"), recibo.IdPersonal},
-                          {QStringLiteral("l"), recibo.IdLiquidacion},
-                          {QStringLiteral("e"), recibo.IdEmpresa},
-                          {QStringLiteral("item"), QString::number(id)},
-                          {QStringLiteral("tipo"), tipo},
-                          {QStringLiteral("formula"), formula},
-                          {QStringLiteral("importe"), importe}});
-    };
     QStringList esperados;
     for (int n = 1; n <= 75; ++n) {
         const bool guardado = n % 5 == 0;
-        linea(3000 + n, ReciboAna, tipolinea::Remunerativo, QStringLiteral("%1 * 3").arg(n),
-              guardado ? Numero(QString::number(1000 + n)) : QVariant());
+        Linea(3000 + n, tipolinea::Remunerativo, guardado ? Numero(QString::number(1000 + n)) : QVariant(),
+              ReciboAna, QStringLiteral("%1 * 3").arg(n));
         esperados << QStringLiteral("%1 %2.0000").arg(3000 + n).arg(guardado ? 1000 + n : 3 * n);
     }
-    linea(3100, ReciboAna, tipolinea::Embargo, QStringLiteral("101"), Numero(QStringLiteral("75.5")));
+    Linea(3100, tipolinea::Embargo, Numero(QStringLiteral("75.5")), ReciboAna, QStringLiteral("101"));
     esperados << QStringLiteral("3100 75.5000");
-    linea(3101, {Luis, Liquidacion, Empresa}, tipolinea::Remunerativo, QStringLiteral("7"), QVariant());
-    linea(3102, {Ana, Liquidacion, OtraEmpresa}, tipolinea::Remunerativo, QStringLiteral("8"), QVariant());
+    Linea(3101, tipolinea::Remunerativo, QVariant(), {Luis, Liquidacion, Empresa}, QStringLiteral("7"));
+    Linea(3102, tipolinea::Remunerativo, QVariant(), {Ana, Liquidacion, OtraEmpresa}, QStringLiteral("8"));
     esperados << QStringLiteral("3101 null") << QStringLiteral("3102 null");
 
     const TResultadoCalculo calculo = reglas_->RecalcularRecibo(ReciboAna);
