@@ -383,33 +383,20 @@ namespace {
 // Amounts written this many lines to a request; the unused places of the last one hold no key.
 constexpr int kImportesPorEscritura = 32;
 
-// The request's places for the amounts: a line's key and its amount, I0 and V0 onwards.
-QString LugaresImportes() {
+// A receipt's lines, walked once: each is found among the request's keys (I0 to I31, with its
+// amount in V0 to V31) and written where the walk stands. Looking up each line by its key instead
+// costs a descent of the key's index per line, a good part of what the write reads.
+QString TextoGuardarImportes() {
     QStringList lugares;
-    for (int i = 0; i < kImportesPorEscritura; ++i)
-        lugares << QStringLiteral(
-                       "I%1 type of column RECIBOS.ID_RECIBOS = ?, V%1 type of column RECIBOS.IMPORTE = ?")
-                       .arg(i);
-    return lugares.join(QStringLiteral(", "));
-}
-
-// Lines anywhere, each looked up by its key.
-QString TextoGuardarPorClave() {
-    QString cuerpo;
-    for (int i = 0; i < kImportesPorEscritura; ++i)
-        cuerpo += QStringLiteral("    update RECIBOS set IMPORTE = :V%1 where ID_RECIBOS = :I%1;\n").arg(i);
-    return QStringLiteral("execute block (%1) as\nbegin\n%2end").arg(LugaresImportes(), cuerpo);
-}
-
-// One receipt's lines, walked once: each is found among the request's keys and written where the
-// walk stands. Looking up each line by its key instead costs a descent of the key's index per
-// line, a good part of what the write reads.
-QString TextoGuardarRecorriendoRecibo() {
     QString busqueda;
-    for (int i = 0; i < kImportesPorEscritura; ++i)
+    for (int i = 0; i < kImportesPorEscritura; ++i) {
+        lugares << QStringLiteral("I%1 type of column RECIBOS.ID_RECIBOS = ?, V%1 type of column "
+                                  "RECIBOS.IMPORTE = ?")
+                       .arg(i);
         busqueda += QStringLiteral("        %1if (LINEA = I%2) then IMPORTE = V%2;\n")
                         .arg(i == 0 ? QString() : QStringLiteral("else "))
                         .arg(i);
+    }
     return QStringLiteral(
                "execute block (PERSONAL integer = ?, LIQUIDACION integer = ?, EMPRESA integer = ?, "
                "%1) as\n"
@@ -428,7 +415,7 @@ QString TextoGuardarRecorriendoRecibo() {
                "            update RECIBOS set IMPORTE = :IMPORTE where current of LINEAS;\n"
                "    end\n"
                "end")
-        .arg(LugaresImportes(), busqueda);
+        .arg(lugares.join(QStringLiteral(", ")), busqueda);
 }
 
 // Ends a computation's transaction when an error leaves it open: nothing of it is kept.
@@ -479,27 +466,20 @@ struct TReglasRecibo::Calculo {
         return *sentencia;
     }
 
-    // Writes the amounts, a few dozen to a request: `recibo`'s lines, or lines anywhere by their
-    // keys.
-    void Guardar(const std::vector<std::pair<int, data::Money>>& importes,
-                 const std::optional<TClaveRecibo>& recibo = std::nullopt) {
-        // The texts are made once: they are needed only the first time, to prepare the statements.
-        static const QString porRecibo = TextoGuardarRecorriendoRecibo();
-        static const QString porClave = TextoGuardarPorClave();
-        db::Statement& guardar =
-            recibo ? Sentencia(guardarRecibo, porRecibo, false) : Sentencia(guardarImportes, porClave, false);
-        const int primero = recibo ? 3 : 0;
-        if (recibo) {
-            guardar.bind(0, recibo->IdPersonal);
-            guardar.bind(1, recibo->IdLiquidacion);
-            guardar.bind(2, recibo->IdEmpresa);
-        }
+    // Writes the amounts of `recibo`'s lines, a few dozen to a request.
+    void Guardar(const TClaveRecibo& recibo, const std::vector<std::pair<int, data::Money>>& importes) {
+        // The text is made once: it is needed only the first time, to prepare the statement.
+        static const QString texto = TextoGuardarImportes();
+        db::Statement& guardar = Sentencia(guardarImportes, texto, false);
+        guardar.bind(0, recibo.IdPersonal);
+        guardar.bind(1, recibo.IdLiquidacion);
+        guardar.bind(2, recibo.IdEmpresa);
         for (std::size_t desde = 0; desde < importes.size(); desde += kImportesPorEscritura) {
             for (int i = 0; i < kImportesPorEscritura; ++i) {
                 const std::size_t n = desde + static_cast<std::size_t>(i);
                 const bool hay = n < importes.size();
-                guardar.bind(primero + 2 * i, hay ? QVariant(importes[n].first) : QVariant());
-                guardar.bind(primero + 2 * i + 1,
+                guardar.bind(3 + 2 * i, hay ? QVariant(importes[n].first) : QVariant());
+                guardar.bind(3 + 2 * i + 1,
                              hay ? QVariant::fromValue(importes[n].second.toNumeric()) : QVariant());
             }
             guardar.execute();
@@ -512,7 +492,6 @@ struct TReglasRecibo::Calculo {
     std::unique_ptr<TFormulador> motor;
     int empresa = 0;
     std::unique_ptr<db::Statement> guardarImportes;
-    std::unique_ptr<db::Statement> guardarRecibo;
     std::unique_ptr<db::Statement> leerLinea;
     std::unique_ptr<db::Statement> vaciarLinea;
 };
@@ -586,7 +565,7 @@ TResultadoCalculo TReglasRecibo::CalcularPendientes(db::Transaction& transaccion
             ++resultado.Calculadas;
     }
     if (!importes.empty())
-        calculo.Guardar(importes, recibo);
+        calculo.Guardar(recibo, importes);
     if (conLineas) {
         // The lines as this transaction read them a moment ago, with the amounts it wrote: what a
         // read of the receipt right after the commit would give, without that read.
@@ -638,7 +617,7 @@ std::optional<TFalloCalculo> TReglasRecibo::CalcularLinea(int idRecibo) {
     vaciar.execute();
     std::vector<std::pair<int, data::Money>> importes;
     std::optional<TFalloCalculo> fallo = Calcular(calculo.Motor(linea.Recibo.IdEmpresa), linea, importes);
-    calculo.Guardar(importes);
+    calculo.Guardar(linea.Recibo, importes);
     escritura_.commit();
     return fallo;
 }
